@@ -59,6 +59,9 @@ public:
     static constexpr uint16_t FLAGS_SKIP_ZYR_FILES_ = 0x1000;
     static constexpr uint16_t FLAGS_NUMBER_OF_SOURCES_ = 0x0800;
     static constexpr uint16_t FLAGS_GIVEN_PATH_INFO_ = 0x0400;
+    static constexpr uint16_t FLAGS_NO_DIRECTORY_CREATION_BY_SOURCE_DIRECTORY_NAME_ = 0x0200;
+    static constexpr uint16_t FLAGS_INTEGRITY_CHECK_ON_RESUME_ = 0x0080;
+    static constexpr uint16_t FLAGS_FIX_CURRENT_AMOUNT_ON_RESUME_ = 0x0040;
     static constexpr uint16_t FLAGS_EXTRA_OPTION_FLAGS_ = 0x0002;
     static constexpr uint16_t FLAGS_SYNC_EX_ = 0x0001;
     // Extra option flags: an option only the rsync-like synchronisation

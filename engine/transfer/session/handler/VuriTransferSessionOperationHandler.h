@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/operations/driver/VuriSessionOperationHandler.h"
+#include "engine/protocol/bodies/options/ZyrpStructTransferExtraOptions.h"
 #include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
@@ -433,6 +435,21 @@ private:
         VURI_TRANSFER_HANDLER_HELD_OPTIONS(VURI_TRANSFER_HANDLER_FIELD_)
 #undef VURI_TRANSFER_HANDLER_FIELD_
     };
+    // An option carried by one bit of a flag word of the transfer's extra
+    // options, and a flag word with the options it carries: the requesting
+    // side sets the bit of each option that is on, the accepting side
+    // switches on each option whose bit is present. Both sides read the one
+    // table (_syncExOptionWords), so that a bit is spelled once.
+    struct OptionBit {
+        bool Values::*option;
+        uint16_t bit;
+    };
+    struct OptionWord {
+        void (_zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions::*set)(uint16_t);
+        bool (_zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions::*has)(uint16_t) const;
+        std::span<const OptionBit> bits;
+    };
+    static std::span<const OptionWord> _syncExOptionWords();
 
     // A new handler of the constructor that takes args.
     template <typename... Args>

@@ -338,101 +338,47 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     if (!needed || !_syncExOptionsExchangeable()) return;
 
     Options& e = request->transferSyncExOptions();
-    const uint16_t flags = bits({{o.isSyncEx, 0x0001},
-                                 {o.isSyncExRsyncCompatible, 0x0002},
-                                 {bufferSize, 0x8000},
-                                 {fileFilter, 0x2000},
-                                 {o.isNoDirectoryCreationBySourceDirectoryName, 0x0200},
-                                 {o.getSkipZyrFile, 0x1000},
-                                 {o.getIntegrityCheckOnResume, 0x0080},
-                                 {o.getFixCurrentAmountOnResume, 0x0040}});
+    const uint16_t flags = bits(
+        {{o.isSyncEx, Options::FLAGS_SYNC_EX_},
+         {o.isSyncExRsyncCompatible, Options::FLAGS_EXTRA_OPTION_FLAGS_},
+         {bufferSize, Options::FLAGS_BUFFER_SIZE_},
+         {fileFilter, Options::FLAGS_FILE_FILTER_HANDLER_},
+         {o.isNoDirectoryCreationBySourceDirectoryName, Options::FLAGS_NO_DIRECTORY_CREATION_BY_SOURCE_DIRECTORY_NAME_},
+         {o.getSkipZyrFile, Options::FLAGS_SKIP_ZYR_FILES_},
+         {o.getIntegrityCheckOnResume, Options::FLAGS_INTEGRITY_CHECK_ON_RESUME_},
+         {o.getFixCurrentAmountOnResume, Options::FLAGS_FIX_CURRENT_AMOUNT_ON_RESUME_}});
     if (flags != 0) e.setFlags(flags);
     if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(0x8000);
     if (bufferSize) e.setBufferSize(_bufferSizeRequested);
     if (properCopy) e.setNumberOfSources(static_cast<uint32_t>(_sources.size()));
 
-    const uint16_t mscf = bits({{o.isSyncExIncludeModifiedNewer, 0x8000},
-                                {o.isSyncExIncludeModifiedIdent, 0x4000},
-                                {o.isSyncExIncludeModifiedOlder, 0x2000},
-                                {o.isSyncExIncludeSizeIdent, 0x0800},
-                                {o.isSyncExIncludeSizeDifferent, 0x0400},
-                                {o.isSyncExAndIncludes, 0x0200},
-                                {o.isSyncExExcludeModifiedSizeIdent, 0x0100},
-                                {o.isSyncExUseChecksum, 0x0080}});
-    if (mscf != 0) e.setModifiedSizeChecksumFilterFlags(mscf);
-    const uint16_t exclude = bits({{o.isSyncExExcludeModifiedNewer, 0x8000},
-                                   {o.isSyncExExcludeModifiedIdent, 0x4000},
-                                   {o.isSyncExExcludeModifiedOlder, 0x2000},
-                                   {o.isSyncExExcludeSizeDifferent, 0x0800},
-                                   {o.isSyncExExcludeSizeIdent, 0x0400},
-                                   {o.isSyncExExcludeModifiedNewerAndSizeDifferent, 0x0080},
-                                   {o.isSyncExExcludeModifiedIdentAndSizeDifferent, 0x0040},
-                                   {o.isSyncExExcludeModifiedOlderAndSizeDifferent, 0x0020},
-                                   {o.isSyncExExcludeModifiedNewerAndSizeIdent, 0x0008},
-                                   {o.isSyncExExcludeModifiedIdentAndSizeIdent, 0x0004},
-                                   {o.isSyncExExcludeModifiedOlderAndSizeIdent, 0x0002}});
-    if (exclude != 0) e.setAlterExcludeFlags(exclude);
+    for (const OptionWord& word : _syncExOptionWords()) {
+        uint16_t value = 0;
+        for (const OptionBit& b : word.bits) {
+            if (o.*b.option) value |= b.bit;
+        }
+        if (value != 0) (e.*word.set)(value);
+    }
     if (o.getSyncExModifyWindow > 0) e.setModifyWindow(static_cast<uint32_t>(o.getSyncExModifyWindow));
     if (o.getSyncExMinimumFileSize >= 0) e.setMinimumFileSize(static_cast<uint64_t>(o.getSyncExMinimumFileSize));
     if (o.getSyncExMaximumFileSize >= 0) e.setMaximumFileSize(static_cast<uint64_t>(o.getSyncExMaximumFileSize));
 
-    const uint16_t strategy = bits({{o.isSyncExIgnoreNew, 0x8000},
-                                    {o.isSyncExIgnoreExisting, 0x4000},
-                                    {o.isSyncExDeleteExtraneousFromDestination, 0x2000}});
-    if (strategy != 0) e.setStrategyFlags(strategy);
-    const uint16_t deletion = bits({{o.isSyncExDeleteDuring, 0x8000},
-                                    {o.isSyncExDeleteBefore, 0x4000},
-                                    {o.isSyncExDeleteDelay, 0x2000},
-                                    {o.isSyncExDeleteAfter, 0x1000},
-                                    {o.isSyncExDeleteExcluded, 0x0080},
-                                    {o.isSyncExForceDeleteDir, 0x0008}});
-    if (deletion != 0) e.setAlterDeleteFlags(deletion);
-    const uint16_t filter = bits({{o.isSyncExSafeLinks, 0x8000},
-                                  {o.isSyncExDevices, 0x4000},
-                                  {o.isSyncExSpecials, 0x2000},
-                                  {o.getSyncExOneFileSystem >= 1, 0x0800},
-                                  {o.getSyncExOneFileSystem >= 2, 0x0400}});
-    if (filter != 0) e.setAlterFilterFlags(filter);
-    const uint16_t family = bits({{o.isSyncExSuper, 0x4000},
-                                  {o.isSyncExNoSuper, 0x2000},
-                                  {o.isSyncExDirsNoRecursive, 0x1000},
-                                  {o.isSyncExRelative, 0x0800},
-                                  {o.isSyncExNoImpliedDirs, 0x0400}});
-    if (family != 0) e.setAlterOptionFlags(family);
+    const uint16_t oneFileSystem =
+        bits({{o.getSyncExOneFileSystem >= 1, 0x0800}, {o.getSyncExOneFileSystem >= 2, 0x0400}});
+    if (oneFileSystem != 0) e.setAlterFilterFlags(oneFileSystem);
+    if (o.isSyncExSuper) e.setAlterOptionFlags(0x4000);
     if (o.getBwLimit >= 0) e.setBwLimit(static_cast<uint64_t>(o.getBwLimit));
     if (o.getSyncExNumberOfMaximumDeletion >= 0) {
         e.setNumberOfMaximumDeletion(static_cast<uint32_t>(o.getSyncExNumberOfMaximumDeletion));
     }
 
     if (o.isSyncExBackup) e.setFileReadWriteControlFlags(0x8000);
-    uint16_t write = bits({{o.isSyncExInplace, 0x8000}, {o.isSyncExPartial, 0x4000}, {o.isSyncExWholeFile, 0x2000}});
     if (exchangeAls) {
-        write |=
-            bits({{true, 0x0800}, {_toExchange.keepOnAbort, 0x0400}, {_toExchange.keepOnPartialDirectory, 0x1000}});
+        e.setFileWriteFlags(
+            bits({{true, 0x0800}, {_toExchange.keepOnAbort, 0x0400}, {_toExchange.keepOnPartialDirectory, 0x1000}}));
     }
-    if (write != 0) e.setFileWriteFlags(write);
-    const uint16_t links = bits({{o.isSyncExMakeFilelinks, 0x8000},
-                                 {o.isSyncExMakeDirlinks, 0x4000},
-                                 {o.isSyncExCopyUnsafeLinks, 0x0100},
-                                 {o.isSyncExKeepDirlinks, 0x0080}});
-    if (links != 0) e.setLinkWriteFlags(links);
     _writeFileIOOptions(e);
 
-    const uint16_t attributes = bits({{o.isPreservePermissionMode, 0x8000},
-                                      {o.isPreservePermissionOwnerGroup, 0x4000},
-                                      {o.isPreservePermissionTimestamps, 0x2000},
-                                      {o.isPreservePermissionWin32Attributes, 0x1000},
-                                      {o.isPreservePermissionTimestampsNoDirectory, 0x0800},
-                                      {o.isPreservePermissionTimestampsOnDirectoryExit, 0x0400}});
-    if (attributes != 0) e.setFileAttributeFlags(attributes);
-    const uint16_t preserve = bits({{o.isPreserveExecutability, 0x8000},
-                                    {o.isPreserveOwner, 0x0800},
-                                    {o.isPreserveGroup, 0x0400},
-                                    {o.isPreserveByNames, 0x0200},
-                                    {o.isPreserveModified, 0x0080},
-                                    {o.isNotPreserveModifiedForDirectory, 0x0008},
-                                    {o.isNotPreserveModifiedForLink, 0x0004}});
-    if (preserve != 0) e.setAlterPreserveFlags(preserve);
     if (o.isUsingModePlus) e.setModePlus(o.getModePlus);
     if (o.isUsingModeMinus) e.setModeMinus(o.getModeMinus);
     if (o.isUsingModeDirectoryPlus) e.setModeDirectoryPlus(o.getModeDirectoryPlus);

@@ -276,73 +276,23 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
         e.getGivenPathInfoFlags(&_givenPath.source, &_givenPath.exists, &_givenPath.directory);
         _givenPath.path = _invert(e.getGivenPathInfoLength(), e.getGivenPathInfoPtr());
     }
-    if (e.hasFlags(0x0200)) o.isNoDirectoryCreationBySourceDirectoryName = true;
+    if (e.hasFlags(Options::FLAGS_NO_DIRECTORY_CREATION_BY_SOURCE_DIRECTORY_NAME_))
+        o.isNoDirectoryCreationBySourceDirectoryName = true;
     if (e.hasFlags(Options::FLAGS_SKIP_ZYR_FILES_)) o.getSkipZyrFile = true;
-    if (e.hasFlags(0x0080)) o.getIntegrityCheckOnResume = true;
-    if (e.hasFlags(0x0040)) o.getFixCurrentAmountOnResume = true;
+    if (e.hasFlags(Options::FLAGS_INTEGRITY_CHECK_ON_RESUME_)) o.getIntegrityCheckOnResume = true;
+    if (e.hasFlags(Options::FLAGS_FIX_CURRENT_AMOUNT_ON_RESUME_)) o.getFixCurrentAmountOnResume = true;
 
     // Each bit present switches its option on; an absent one leaves it.
-    const auto take = [](bool present, bool& option) { option = option || present; };
-    take(e.hasModifiedSizeChecksumFilterFlags(0x8000), o.isSyncExIncludeModifiedNewer);
-    take(e.hasModifiedSizeChecksumFilterFlags(0x4000), o.isSyncExIncludeModifiedIdent);
-    take(e.hasModifiedSizeChecksumFilterFlags(0x2000), o.isSyncExIncludeModifiedOlder);
-    take(e.hasModifiedSizeChecksumFilterFlags(0x0800), o.isSyncExIncludeSizeIdent);
-    take(e.hasModifiedSizeChecksumFilterFlags(0x0400), o.isSyncExIncludeSizeDifferent);
-    take(e.hasModifiedSizeChecksumFilterFlags(0x0200), o.isSyncExAndIncludes);
-    take(e.hasModifiedSizeChecksumFilterFlags(0x0100), o.isSyncExExcludeModifiedSizeIdent);
-    take(e.hasModifiedSizeChecksumFilterFlags(0x0080), o.isSyncExUseChecksum);
-    take(e.hasAlterExcludeFlags(0x8000), o.isSyncExExcludeModifiedNewer);
-    take(e.hasAlterExcludeFlags(0x4000), o.isSyncExExcludeModifiedIdent);
-    take(e.hasAlterExcludeFlags(0x2000), o.isSyncExExcludeModifiedOlder);
-    take(e.hasAlterExcludeFlags(0x0800), o.isSyncExExcludeSizeDifferent);
-    take(e.hasAlterExcludeFlags(0x0400), o.isSyncExExcludeSizeIdent);
-    take(e.hasAlterExcludeFlags(0x0080), o.isSyncExExcludeModifiedNewerAndSizeDifferent);
-    take(e.hasAlterExcludeFlags(0x0040), o.isSyncExExcludeModifiedIdentAndSizeDifferent);
-    take(e.hasAlterExcludeFlags(0x0020), o.isSyncExExcludeModifiedOlderAndSizeDifferent);
-    take(e.hasAlterExcludeFlags(0x0008), o.isSyncExExcludeModifiedNewerAndSizeIdent);
-    take(e.hasAlterExcludeFlags(0x0004), o.isSyncExExcludeModifiedIdentAndSizeIdent);
-    take(e.hasAlterExcludeFlags(0x0002), o.isSyncExExcludeModifiedOlderAndSizeIdent);
-    take(e.hasStrategyFlags(0x8000), o.isSyncExIgnoreNew);
-    take(e.hasStrategyFlags(0x4000), o.isSyncExIgnoreExisting);
-    take(e.hasStrategyFlags(0x2000), o.isSyncExDeleteExtraneousFromDestination);
-    take(e.hasAlterDeleteFlags(0x8000), o.isSyncExDeleteDuring);
-    take(e.hasAlterDeleteFlags(0x4000), o.isSyncExDeleteBefore);
-    take(e.hasAlterDeleteFlags(0x2000), o.isSyncExDeleteDelay);
-    take(e.hasAlterDeleteFlags(0x1000), o.isSyncExDeleteAfter);
-    take(e.hasAlterDeleteFlags(0x0080), o.isSyncExDeleteExcluded);
-    take(e.hasAlterDeleteFlags(0x0008), o.isSyncExForceDeleteDir);
-    take(e.hasAlterFilterFlags(0x8000), o.isSyncExSafeLinks);
-    take(e.hasAlterFilterFlags(0x4000), o.isSyncExDevices);
-    take(e.hasAlterFilterFlags(0x2000), o.isSyncExSpecials);
+    for (const OptionWord& word : _syncExOptionWords()) {
+        for (const OptionBit& b : word.bits) {
+            if ((e.*word.has)(b.bit)) o.*b.option = true;
+        }
+    }
     if (e.hasAlterFilterFlags(0x0800)) o.getSyncExOneFileSystem = 1;
     if (e.hasAlterFilterFlags(0x0400)) o.getSyncExOneFileSystem = 2;
     // Whether this side acts with its privileges is its own decision: the
     // peer's super flag is not taken.
     if (e.hasAlterOptionFlags(0x4000)) _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified super ignored");
-    take(e.hasAlterOptionFlags(0x2000), o.isSyncExNoSuper);
-    take(e.hasAlterOptionFlags(0x1000), o.isSyncExDirsNoRecursive);
-    take(e.hasAlterOptionFlags(0x0800), o.isSyncExRelative);
-    take(e.hasAlterOptionFlags(0x0400), o.isSyncExNoImpliedDirs);
-    take(e.hasLinkWriteFlags(0x8000), o.isSyncExMakeFilelinks);
-    take(e.hasLinkWriteFlags(0x4000), o.isSyncExMakeDirlinks);
-    take(e.hasLinkWriteFlags(0x0100), o.isSyncExCopyUnsafeLinks);
-    take(e.hasLinkWriteFlags(0x0080), o.isSyncExKeepDirlinks);
-    take(e.hasFileAttributeFlags(0x8000), o.isPreservePermissionMode);
-    take(e.hasFileAttributeFlags(0x4000), o.isPreservePermissionOwnerGroup);
-    take(e.hasFileAttributeFlags(0x2000), o.isPreservePermissionTimestamps);
-    take(e.hasFileAttributeFlags(0x1000), o.isPreservePermissionWin32Attributes);
-    take(e.hasFileAttributeFlags(0x0800), o.isPreservePermissionTimestampsNoDirectory);
-    take(e.hasFileAttributeFlags(0x0400), o.isPreservePermissionTimestampsOnDirectoryExit);
-    take(e.hasAlterPreserveFlags(0x8000), o.isPreserveExecutability);
-    take(e.hasAlterPreserveFlags(0x0800), o.isPreserveOwner);
-    take(e.hasAlterPreserveFlags(0x0400), o.isPreserveGroup);
-    take(e.hasAlterPreserveFlags(0x0200), o.isPreserveByNames);
-    take(e.hasAlterPreserveFlags(0x0080), o.isPreserveModified);
-    take(e.hasAlterPreserveFlags(0x0008), o.isNotPreserveModifiedForDirectory);
-    take(e.hasAlterPreserveFlags(0x0004), o.isNotPreserveModifiedForLink);
-    take(e.hasFileWriteFlags(0x8000), o.isSyncExInplace);
-    take(e.hasFileWriteFlags(0x4000), o.isSyncExPartial);
-    take(e.hasFileWriteFlags(0x2000), o.isSyncExWholeFile);
 
     if (e.hasModifiedSizeChecksumFilterFlags(0x0004))
         o.getSyncExModifyWindow = peer::clampedTo<int32_t>(e.getModifyWindow());
