@@ -113,10 +113,14 @@ void ZyrdtrFileResponderRecords::notifyFileRejected(ZyrdtFile& file, uint16_t re
 
 // A file that is not sent because its checksum found the destination holding
 // its content already still gets the attributes the run keeps, as rsync -c
-// gives such a file the source's time: skipped, it kept an older time.
+// gives such a file the source's time: skipped, it kept an older time. Only
+// a checksum run: a file passed over by its times (an update run's newer
+// destination file) stays as it is, as rsync --update leaves it.
 void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& record) {
     const sefo::io::SefoFileAttributes* peer = record.getCounterFileAttributes();
-    if (!_manager.isSyncExRsyncCompatible() || peer == nullptr || !record.isToPerformAsRegularFile()) return;
+    if (!_manager.isSyncExRsyncCompatible() || !_manager.getProperties().isSyncExUseChecksum() || peer == nullptr ||
+        !record.isToPerformAsRegularFile())
+        return;
     try {
         record.setFileAttributesToWrite(static_cast<uint8_t>(peer->getType()), peer->getBufferPtr(), peer->getLength());
         _manager.modifyFileAttributes(record);
