@@ -240,6 +240,7 @@ void VeskSyncDialog::_onPreviewPushButtonPressed() {
     }
     auto* preview = new VeskSynchronizationPreviewDialog(operation, this);
     preview->setSourceDirectory(sourceDirectory());
+    preview->setDestinationDirectory(destinationDirectory());
     // The listings belong to their preview and go with the dialog; one
     // still running then is cancelled and waited for.
     operation->setParent(preview);

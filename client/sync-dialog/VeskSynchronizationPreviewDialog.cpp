@@ -116,6 +116,22 @@ QString VeskSynchronizationPreviewDialog::formatEstimatedTime(qint64 ms) {
     return time.toString(QStringLiteral("hh:mm:ss"));
 }
 
+namespace {
+
+// The files to send below the source folder, those to delete below the
+// destination folder: the listings name them with the full path, and one
+// list relative beside one of full paths read as two kinds of name.
+QStringList namesBelow(QStringList names, const QString& folder) {
+    if (folder.isEmpty()) return names;
+    const QString prefix = VeskUtility::ensureEndingUnixPathSeparator(folder);
+    for (QString& name : names) {
+        if (name.startsWith(prefix)) name.remove(0, prefix.size());
+    }
+    return names;
+}
+
+}  // namespace
+
 void VeskSynchronizationPreviewDialog::_update() {
     if (_operation == nullptr) return;
     const qint64 size = _operation->transferSizeAccepted();
@@ -124,21 +140,11 @@ void VeskSynchronizationPreviewDialog::_update() {
     _dirs->setText(QString::number(_operation->numDirsAccepted()));
     _emptyDirs->setText(QString::number(_operation->numEmptyDirsAccepted()));
     if (_namesModel->rowCount() != static_cast<int>(_operation->numFilesAccepted())) {
-        // Below the source folder, as the files to delete are listed below
-        // the destination folder: a full path beside a relative one read
-        // as two kinds of name.
-        const QString prefix = VeskUtility::ensureEndingUnixPathSeparator(_sourceDirectory);
-        QStringList names = _operation->acceptedFileNames();
-        if (!_sourceDirectory.isEmpty()) {
-            for (QString& name : names) {
-                if (name.startsWith(prefix)) name.remove(0, prefix.size());
-            }
-        }
-        _namesModel->setStringList(names);
+        _namesModel->setStringList(namesBelow(_operation->acceptedFileNames(), _sourceDirectory));
     }
     if (_deletions != nullptr && !_deletionsListed &&
         _deletionModel->rowCount() != static_cast<int>(_deletions->numFilesAccepted())) {
-        _deletionModel->setStringList(_deletions->acceptedFileNames());
+        _deletionModel->setStringList(namesBelow(_deletions->acceptedFileNames(), _destinationDirectory));
     }
     const double rate = static_cast<double>(VeskUtility::fromFormattedDataSize(QStringLiteral("10MB"), false));
     const qint64 total =
@@ -166,7 +172,7 @@ QStringList VeskSynchronizationPreviewDialog::deletionNames() const {
 
 void VeskSynchronizationPreviewDialog::_deletionsOnFinished(VeskSessionOperation* operation, int result) {
     if (operation == nullptr || _deletions == nullptr) return;
-    _deletionModel->setStringList(operation->acceptedFileNames());
+    _deletionModel->setStringList(namesBelow(operation->acceptedFileNames(), _destinationDirectory));
     _deletionsListed = result == VeskSessionOperation::SESS_OP_RESULT_COMPLETED;
     if (!_deletionsListed) {
         _deletion->setText(

@@ -38,6 +38,9 @@ public:
     // The run's source folder, of which the listing names its files with
     // the full path.
     void setSourceDirectory(const QString& folder) { _sourceDirectory = folder; }
+    // The run's destination folder, of which the deletion listing names
+    // the entries with the full path.
+    void setDestinationDirectory(const QString& folder) { _destinationDirectory = folder; }
     // The run deletes what its source lacks: the listing the other way that
     // names those entries (not owned); null when it could not be made, which
     // the dialog says.
@@ -57,7 +60,7 @@ private:
     void _update();
 
     QPointer<VeskSessionOperation> _operation;
-    QString _sourceDirectory;
+    QString _sourceDirectory, _destinationDirectory;
     QDateTime _started;
     QLabel* _spinner;
     QMovie* _movie;

@@ -321,7 +321,8 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
     // And the preview names them, and what the run deletes.
     EXPECT_EQ(kobtest::sorted(previewNames), kobtest::sorted(made))
         << previewNames.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(below(root + "/dst", deletionNames), (QStringList{QStringLiteral("gone/x"), QStringLiteral("only")}));
+    // Both lists name their files below their folders, in one form.
+    EXPECT_EQ(kobtest::sorted(deletionNames), (QStringList{QStringLiteral("gone/x"), QStringLiteral("only")}));
     EXPECT_EQ(below(root + "/dst", deletionNames), deletedBy(items)) << items;
     EXPECT_EQ(estimatedSize, bytes) << items;
     EXPECT_EQ(op->totalSize(), estimatedSize);
@@ -354,7 +355,7 @@ TEST_F(SyncRuns, TheEstimateOfADownloadWithDeletionNamesWhatTheRunDeletes) {
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
     const std::string items = rsync({"-ai", "--update", "--delete", "--filter=P *.bak", "--filter=- *.tmp"}, true);
-    EXPECT_EQ(below(local + "/dst", names),
+    EXPECT_EQ(kobtest::sorted(names),
               (QStringList{QStringLiteral("gone/deep/x"), QStringLiteral("link"), QStringLiteral("only one")}));
     EXPECT_EQ(below(local + "/dst", names), deletedBy(items)) << items;
     EXPECT_EQ(treeOf(local + "/dst"), treeOf(twin + "/dst"));
