@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTransferProgress.h"
@@ -57,11 +58,34 @@ void ZyrTerminalProxyTransferRecording::init(const char* tag, const char* side, 
 
 namespace {
 
-// A line formatted into 2,048 characters at most; its length, or -1.
-int formatLine(char (&line)[2049], const char* format, va_list values) {
-    const int length = std::vsnprintf(line, sizeof(line), format, values);
-    if (length < 0) return -1;
-    return static_cast<size_t>(length) < sizeof(line) ? length : static_cast<int>(sizeof(line) - 1);
+// A record line formatted whole, however long its path: the log's line
+// cap of 2,047 characters would cut a long path's line and its line break
+// with it, gluing the next record onto it, which a resume then misreads
+// (its reader takes lines of up to 8,195 characters, beyond any path).
+// Empty when formatting failed.
+std::string formatLine(const char* format, va_list values) {
+    va_list again;
+    va_copy(again, values);
+    const int length = std::vsnprintf(nullptr, 0, format, values);
+    std::string line;
+    if (length > 0) {
+        line.resize(static_cast<size_t>(length) + 1);
+        if (std::vsnprintf(line.data(), line.size(), format, again) == length) {
+            line.resize(static_cast<size_t>(length));
+        } else {
+            line.clear();
+        }
+    }
+    va_end(again);
+    return line;
+}
+
+std::string formattedLine(const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    std::string line = formatLine(format, values);
+    va_end(values);
+    return line;
 }
 
 }  // namespace
@@ -79,14 +103,13 @@ off_t ZyrTerminalProxyTransferRecording::_append(const char* line, size_t count)
 
 void ZyrTerminalProxyTransferRecording::record(const char* format, ...) {
     if (_fd < 0) return;
-    char line[2049];
     va_list values;
     va_start(values, format);
-    const int length = formatLine(line, format, values);
+    const std::string line = formatLine(format, values);
     va_end(values);
-    if (length < 0) return;
+    if (line.empty()) return;
     std::lock_guard<std::mutex> hold(_mutex);
-    _append(line, static_cast<size_t>(length));
+    _append(line.data(), line.size());
 }
 
 void ZyrTerminalProxyTransferRecording::_fileLine(const FileKey& file, const char* line, size_t count,
@@ -113,26 +136,24 @@ void ZyrTerminalProxyTransferRecording::fileResult(const char* event, uint32_t s
                                                    const std::string& path) {
     ZYRTP_TRACE(_tag, "zyrtp::transfer::%s::out_listener[%u, %u]::%s srcIndex=%u seq=%u result=%s reason=%u path=%s",
                 _side, _termId, _opId, event, sourceIndex, sequence, result.c_str(), reason, path.c_str());
-    char line[2049];
-    const int length = hasSeveralSources() ? std::snprintf(line, sizeof(line), "%s %04X FT %08X SRC%u %s\n",
-                                                           result.c_str(), reason, sequence, sourceIndex, path.c_str())
-                                           : std::snprintf(line, sizeof(line), "%s %04X FT %08X %s\n", result.c_str(),
-                                                           reason, sequence, path.c_str());
-    if (length < 0) return;
-    _fileLine({sourceIndex, sequence}, line, std::min<size_t>(length, sizeof(line) - 1), false);
+    const std::string line =
+        hasSeveralSources()
+            ? formattedLine("%s %04X FT %08X SRC%u %s\n", result.c_str(), reason, sequence, sourceIndex, path.c_str())
+            : formattedLine("%s %04X FT %08X %s\n", result.c_str(), reason, sequence, path.c_str());
+    if (line.empty()) return;
+    _fileLine({sourceIndex, sequence}, line.data(), line.size(), false);
 }
 
 void ZyrTerminalProxyTransferRecording::fileEnded(const char* event, uint32_t sourceIndex, uint32_t sequence,
                                                   const std::string& result, const std::string& path) {
     ZYRTP_TRACE(_tag, "zyrtp::transfer::%s::out_listener[%u, %u]::%s srcIndex=%u seq=%u result=%s path=%s", _side,
                 _termId, _opId, event, sourceIndex, sequence, result.c_str(), path.c_str());
-    char line[2049];
-    const int length = hasSeveralSources() ? std::snprintf(line, sizeof(line), "%s ---- FT %08X SRC%u %s\n",
-                                                           result.c_str(), sequence, sourceIndex, path.c_str())
-                                           : std::snprintf(line, sizeof(line), "%s ---- FT %08X %s\n", result.c_str(),
-                                                           sequence, path.c_str());
-    if (length < 0) return;
-    _fileLine({sourceIndex, sequence}, line, std::min<size_t>(length, sizeof(line) - 1), result == "ST");
+    const std::string line =
+        hasSeveralSources()
+            ? formattedLine("%s ---- FT %08X SRC%u %s\n", result.c_str(), sequence, sourceIndex, path.c_str())
+            : formattedLine("%s ---- FT %08X %s\n", result.c_str(), sequence, path.c_str());
+    if (line.empty()) return;
+    _fileLine({sourceIndex, sequence}, line.data(), line.size(), result == "ST");
 }
 
 }  // namespace _zyr::_pi::terminal

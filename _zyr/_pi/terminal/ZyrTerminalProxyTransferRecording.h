@@ -17,8 +17,8 @@ class ZyrTerminalProxySender;
 
 // A transfer's recording file, "transfer." + process id + "." + terminal
 // id + "." + operation id + ".out" in the base directory: one result record
-// a line, each written with one unbuffered write and cut to 2,048
-// characters. An earlier file of the same name is replaced (a link of that
+// a line, each written whole with one unbuffered write (a long path's
+// line too, which the log's cap would cut with its line break). An earlier file of the same name is replaced (a link of that
 // name is removed, never followed); the file is created anew with mode
 // 0640. The client is told its path (0x14040000). Without the file the
 // records are dropped and the transfer goes on.

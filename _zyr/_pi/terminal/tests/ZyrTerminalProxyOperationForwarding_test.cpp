@@ -247,7 +247,8 @@ TEST_F(ForwardingFixture, TheRecordingFileHoldsOneRecordALineAndReplacesAnEarlie
     std::string records = zyrtest::readFile(path);
     EXPECT_EQ(records.substr(0, records.find("NG")),
               "SRC /local/a\nDST server:4430:/remote\nOK 0000 FT 00000001 /local/a\nSW ---- FT 00000002 /local/b\n");
-    EXPECT_EQ(records.size() - records.find("NG"), 2048u) << "a record is cut at 2,048 characters";
+    EXPECT_EQ(records.substr(records.find("NG")), "NG A003 FT 00000003 " + std::string(3000, 'p') + "\n")
+        << "a long record is written whole, with its line break";
 
     ZyrTerminalProxyOperationTransferResponderOutputListener download;
     download.init(TERM, OP, sender.get(), stream.get(), base.path());

@@ -40,5 +40,26 @@ TEST(ZyrTerminalProxyTransferRecordingTest, EachFileIsNamedOnceWithItsLatestStat
     }
 }
 
+// A path past the log's line cap (a chain of long folder names) is
+// recorded whole with its line break, in place of its in-transfer line
+// too, and the record after it stays a line of its own.
+TEST(ZyrTerminalProxyTransferRecordingTest, ALongPathsLineIsWrittenWhole) {
+    zyrtest::TempDir dir;
+    std::unique_ptr<ZyrTerminalProxyOperationContext> stream(
+        ZyrTerminalProxyOperationContext::createInstance(2, 1, nullptr, nullptr, dir.path()));
+    ZyrTerminalProxyTransferRecording recording;
+    recording.init("recording-test", "initiator", 1, 2, nullptr, stream.get(), dir.path());
+    ASSERT_FALSE(recording.getPath().empty());
+    recording.setNumberOfSources(1);
+    std::string deep = "/s";
+    for (int i = 0; i < 9; ++i) deep += "/d" + std::to_string(i) + std::string(238, 'x');
+    ASSERT_GT(deep.size(), 2100u);
+    recording.fileEnded("suspended", 0, 1, "ST", deep + "/f");
+    recording.fileResult("failed", 0, 1, "NG", 0xA00B, deep + "/f");
+    recording.fileResult("performed", 0, 2, "OK", 0, "/s/three.txt");
+    EXPECT_EQ(zyrtest::readFile(recording.getPath()),
+              "NG A00B FT 00000001 " + deep + "/f\nOK 0000 FT 00000002 /s/three.txt\n");
+}
+
 }  // namespace zyr_terminal_proxy_transfer_recording_test
 }  // namespace _zyr::_pi::terminal
