@@ -17,7 +17,29 @@ void VeskSessionThemeFilter::perform(QWidget* widget) const {
     }
 }
 
+namespace {
+
+// Titles too long for the bar together are shortened in their middle (each
+// keeps its user and its number) while the last tab, the placeholder, keeps
+// its whole text, so that every tab stays in sight: the bar scrolled
+// instead, clipping the first tab and hiding "New Session".
+class SessionTabBar : public QTabBar {
+public:
+    explicit SessionTabBar(QWidget* parent) : QTabBar(parent) {
+        setElideMode(Qt::ElideMiddle);
+        setUsesScrollButtons(false);
+    }
+
+protected:
+    QSize minimumTabSizeHint(int index) const override {
+        return index == count() - 1 ? tabSizeHint(index) : QTabBar::minimumTabSizeHint(index);
+    }
+};
+
+}  // namespace
+
 VeskTabWidget::VeskTabWidget(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new SessionTabBar(this));
     connect(this, &VeskTabWidget::tabBarPressed, this, &VeskTabWidget::onTabBarPressed);
     connect(this, &QTabWidget::currentChanged, this, &VeskTabWidget::onCurrentChanged);
 }

@@ -37,6 +37,30 @@ struct Tabs {
     }
 };
 
+// Seven sessions with long titles in a window of the main window's least
+// width: every tab, the last session's and the placeholder's included, lies
+// whole inside the bar (their titles shortened) and no scrolling hides one.
+TEST(TabWidget, SevenSessionsAndThePlaceholderAllShowInTheBar) {
+    VeskTabWidget tabs;
+    for (int i = 1; i <= 7; ++i) {
+        tabs.addTab(new QLabel("s"), QStringLiteral("someone@a-rather-long-host-name.example.org (%1)").arg(i));
+    }
+    tabs.addTab(new QLabel("+"), "New Session");
+    tabs.resize(840, 200);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    tabs.setCurrentIndex(6);
+    QApplication::processEvents();
+    const QRect bar = tabs.tabBar()->rect();
+    for (int i = 0; i < tabs.count(); ++i) {
+        EXPECT_TRUE(bar.contains(tabs.tabBar()->tabRect(i))) << i << " " << tabs.tabText(i).toStdString();
+    }
+    // The placeholder's text is not shortened.
+    EXPECT_GT(tabs.tabBar()->tabRect(7).width(), tabs.tabBar()->fontMetrics().horizontalAdvance("New Session"));
+    kobtest::expectWindowScreenshot(&tabs, QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                    QStringLiteral("seven-session-tabs"));
+}
+
 TEST(TabWidget, ThePlaceholderNeverStaysCurrent) {
     Tabs t;
     t.tabs.setCurrentIndex(1);
