@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -278,10 +277,18 @@ void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {
         handler.querySessionEvent(event);
         _sessionListener->onNegotiating(event);
     }
-    // A transport without a time-out of its own waits for the peer at most
-    // the handshake time-out while the handshake runs.
+    // A transport without a time-out of its own waits for the peer while
+    // the handshake runs at most the transport time-out the user asked for
+    // (the one its connect waited), else the handshake time-out. The
+    // transport starts counting the time-out after its first blocking wait
+    // (the second value) came back empty: a wait of a second keeps the whole
+    // wait to the time asked for and at most a second or two more (a silent
+    // server with 5 s was given up after 10 s, or 60 s with the default).
     const bool bounded = channel.getTransportTimeout() == 0;
-    if (bounded) channel.setTransportTimeout(_handshakeTimeout, _handshakeTimeout);
+    if (bounded) {
+        const uint32_t asked = handler._checkProps().getConnectionTimeout();
+        channel.setTransportTimeout(asked != 0 ? asked : _handshakeTimeout, 1);
+    }
     channel.setSignalHandling(true);
     const auto restore = [&] {
         channel.setSignalHandling(false);

@@ -17,6 +17,7 @@
 
 #include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/SilentTcpServer.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
@@ -100,6 +101,31 @@ TEST_F(EndToEnd, NoServerListeningGivesAConnectionFailure) {
     const auto said = finishSaying(*startClient(port, "alice", PASSWORD));
     EXPECT_EQ(said.printed.at("reason"), "0xB002");
     expectNoEmptyMessage(said.err);
+}
+
+// A server that takes the connection and never says a word is given up
+// after the transport time-out asked for, not after a multiple of it nor
+// the handshake's default: runs asking 2 s and 6 s, made at once, end in
+// that order, each no sooner than it asked, and the longer one well before
+// twice its time.
+TEST_F(EndToEnd, ASilentServerIsGivenUpAfterTheTransportTimeOutAskedFor) {
+    const zyrtest::SilentTcpServer silent;
+    ASSERT_NE(silent.port(), 0);
+    const std::string port = std::to_string(silent.port());
+    const auto started = std::chrono::steady_clock::now();
+    auto shorter = startClient(port, "alice", PASSWORD, "31", "", false, {"timeout=2"});
+    auto longer = startClient(port, "alice", PASSWORD, "31", "", false, {"timeout=6"});
+    const auto endOf = [&](SpawnedProgram& client) {
+        const Said said = finishSaying(client);
+        EXPECT_EQ(said.printed.count("reason") == 1 ? said.printed.at("reason") : "none", "0x9009") << said.told();
+        return std::chrono::steady_clock::now() - started;
+    };
+    const auto shortEnd = endOf(*shorter);
+    const auto longEnd = endOf(*longer);
+    EXPECT_GE(shortEnd, 2s);
+    EXPECT_GE(longEnd, 6s);
+    EXPECT_LT(shortEnd + 2s, longEnd);
+    EXPECT_LT(longEnd, 11s);  // twice the time asked for, less a second
 }
 
 // The server dies while the client waits for its WELCOME: the client ends
