@@ -251,14 +251,16 @@ uint16_t QFileItem::modesFromText(const QString& m) {
 }
 
 void QFileItem::updateModes(bool set, uint16_t setBits, bool unset, uint16_t unsetBits) {
-    qDebug().noquote() << "kob::cmdr::sess_file_item::update_modes set " << (set ? "true" : "false") << " ("
-                       << QString::number(setBits, 8) << ") unset " << (unset ? "true" : "false") << " ("
-                       << QString::number(unsetBits, 8) << ") modes_ " << modes() << " ...";
+    // One text: the stream's own blanks between the pieces doubled the line's.
+    qDebug().noquote() << QStringLiteral(
+                              "kob::cmdr::sess_file_item::update_modes set %1 (%2) unset %3 (%4) modes_ %5 ...")
+                              .arg(QLatin1String(set ? "true" : "false"), QString::number(setBits, 8),
+                                   QLatin1String(unset ? "true" : "false"), QString::number(unsetBits, 8), modes());
     uint16_t bits = modesFromText(modes());
     if (set) bits |= setBits;
     if (unset) bits &= static_cast<uint16_t>(~unsetBits);
     setModes(VeskUtility::permissionsStringFromModes(bits));
-    qDebug().noquote() << "kob::cmdr::sess_file_item::update_modes done (" << modes() << ").";
+    qDebug().noquote().nospace() << "kob::cmdr::sess_file_item::update_modes done (" << modes() << ").";
 }
 
 void QFileItem::writeTo(QDataStream& out) const {

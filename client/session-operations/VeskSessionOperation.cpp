@@ -358,8 +358,16 @@ void VeskSessionOperation::_onSourceTransferGrown(const QString& path) {
 }
 
 void VeskSessionOperation::setIndex(VeskSessionOperationQueueModel* model, int row) {
+    qDebug("kob::cmdr::sess_op::set_index (row=%ld) ...", static_cast<long>(row));
     _queueModel = model;
     _queueRow = row;
+    qDebug("kob::cmdr::sess_op::set_index done (uindex=%ld).", static_cast<long>(row));
+}
+
+void VeskSessionOperation::updateIndex(int row) {
+    qDebug("kob::cmdr::sess_op::update_index (row=%ld) ...", static_cast<long>(row));
+    _queueRow = row;
+    qDebug("kob::cmdr::sess_op::update_index done (uindex=%ld).", static_cast<long>(row));
 }
 
 // ---- Control ----
@@ -468,9 +476,26 @@ void VeskSessionOperation::_cleanupPreviousRecordingFile() {
 }
 
 void VeskSessionOperation::setOverwriteConfirmationResponse(int button) {
-    qDebug("kob::cmdr::sess_op::ow_confirm_resp 0x%x", static_cast<unsigned>(button));
+    qDebug("kob::cmdr::sess_op::ow_confirm_resp %s", answerName(button));
     _releaseOverwriteQuestion(button);
     qDebug("kob::cmdr::sess_op:ow_confirm_resp done.");
+}
+
+const char* VeskSessionOperation::answerName(int answer) {
+    switch (answer) {
+        case ANSWER_YES:
+            return "Yes";
+        case ANSWER_YES_TO_ALL:
+            return "YesToAll";
+        case ANSWER_NO:
+            return "No";
+        case ANSWER_NO_TO_ALL:
+            return "NoToAll";
+        case ANSWER_CANCEL:
+            return "Cancel";
+        default:
+            return "NoButton";
+    }
 }
 
 void VeskSessionOperation::_releaseOverwriteQuestion(int response) {
@@ -585,10 +610,18 @@ void VeskSessionOperation::setRecordingPath(const QString& path) {
 }
 
 void VeskSessionOperation::setTotalSize(int64_t size, int64_t numFiles, bool determined) {
-    if (_resuming) return;
-    _totalSize = size;
-    _totalNumFiles = numFiles;
-    if (determined) _totalSizeUnknown = false;
+    qDebug("kob::cmdr::sess_op::set_total_size (size=%lld, determined=%d) ...", static_cast<long long>(size),
+           determined ? 1 : 0);
+    if (!_resuming) {
+        _totalSize = size;
+        _totalNumFiles = numFiles;
+        if (determined) _totalSizeUnknown = false;
+    }
+    qDebug(
+        "kob::cmdr::sess_op::set_total_size done (totalSize=%lld, totalNumFiles=%lld, totalSizeUnknown=%d, "
+        "resuming=%d).",
+        static_cast<long long>(_totalSize.load()), static_cast<long long>(_totalNumFiles.load()),
+        _totalSizeUnknown.load() ? 1 : 0, _resuming.load() ? 1 : 0);
 }
 
 int64_t VeskSessionOperation::_takeInterrupted(const QString& fileName) {
@@ -645,6 +678,9 @@ void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) 
 }
 
 void VeskSessionOperation::addTransferred(int64_t size) {
+    qDebug("kob::cmdr::sess_op::add_transferred (size=%lld, totalSize=%lld, sourceFileSize=%lld) ...",
+           static_cast<long long>(size), static_cast<long long>(_totalSize.load()),
+           static_cast<long long>(_sourceFileSize.load()));
     if (state() == SESS_OP_STATE_WAITING) {
         QMutexLocker lock(&_mutex);
         if (_state.load() == SESS_OP_STATE_WAITING) {
@@ -655,13 +691,17 @@ void VeskSessionOperation::addTransferred(int64_t size) {
     }
     const bool firstBytes = writtenThisRun() == 0;
     int64_t counted = size;
+    int64_t eachFile = 0;
     {
         QMutexLocker lock(&_mutex);
         const int64_t again = std::min(_countedBeforeRun, size);
         _countedBeforeRun -= again;
         counted -= again;
         const auto file = _inFlight.find(_sourceFileName);
-        if (file != _inFlight.end()) *file += counted;
+        if (file != _inFlight.end()) {
+            *file += counted;
+            eachFile = *file;
+        }
     }
     _transfered += counted;
     _eachRun += size;
@@ -675,6 +715,9 @@ void VeskSessionOperation::addTransferred(int64_t size) {
     // the pace: the status bar's stand-in speed waits for them, and would
     // keep the second before the run for up to the pace's period.
     _emitDataChanged(firstBytes && writtenThisRun() > 0);
+    qDebug("kob::cmdr::sess_op::add_transferred done (transfered=%lld[eachRun=%lld, eachFile=%lld]).",
+           static_cast<long long>(_transfered.load()), static_cast<long long>(_eachRun.load()),
+           static_cast<long long>(eachFile));
 }
 
 void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) {
@@ -683,6 +726,10 @@ void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) 
 }
 
 void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
+    {
+        QMutexLocker lock(&_mutex);
+        qDebug() << "kob::cmdr::sess_op::on_file_transfer_completed (sourceFileName_=" << _sourceFileName << ")";
+    }
     {
         // The engine batches its acceptances and tells a file's end at
         // once: an end may come before the file's acceptance, which then
@@ -697,6 +744,7 @@ void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
         }
     }
     emit _sourceTransferCompleted(fileName);
+    qDebug("kob::cmdr::sess_op::on_file_transfer_completed done.");
 }
 
 bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason) {
@@ -747,7 +795,16 @@ bool VeskSessionOperation::_isFolderEntry(const QString& path) const {
     return false;
 }
 
-void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
+void VeskSessionOperation::onListed(int64_t sizeAccepted, int64_t transferSizeAccepted) {
+    qDebug("kob::cmdr::sess_opp::on_listed (sizeAccepted=%lld, transferSizeAccepted=%lld, resuming=%d) ...",
+           static_cast<long long>(sizeAccepted), static_cast<long long>(transferSizeAccepted),
+           _resuming.load() ? 1 : 0);
+    _takeListing(transferSizeAccepted);
+    qDebug("kob::cmdr::sess_op::on_listed (totalSize=%lld[unknown=%d]).", static_cast<long long>(_totalSize.load()),
+           _totalSizeUnknown.load() ? 1 : 0);
+}
+
+void VeskSessionOperation::_takeListing(int64_t transferSizeAccepted) {
     // A resumed run keeps the totals of the first, unless the first was
     // suspended before its listing ended: then the total would stay
     // unknown for good.
@@ -762,6 +819,17 @@ void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
 }
 
 void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
+    qDebug("kob::cmdr::sess_op::on_files_accepted (size=%lld, transferSize=%lld, numFiles=%lld) ...",
+           static_cast<long long>(size), static_cast<long long>(transferSize), static_cast<long long>(numFiles));
+    _takeAccepted(size, transferSize, numFiles);
+    qDebug(
+        "kob::cmdr::sess_op::on_files_accepted (sizeAccepted=%lld, transferSizeAccepted=%lld, "
+        "numFilesAccepted=%llu).",
+        static_cast<long long>(_sizeAccepted.load()), static_cast<long long>(_transferSizeAccepted.load()),
+        static_cast<unsigned long long>(_numFilesAccepted.load()));
+}
+
+void VeskSessionOperation::_takeAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
     // What the destination already holds of the accepted files is continued
     // from, not written: the engine reports it as written all the same.
     if (size > transferSize && transferSize >= 0) _heldThisRun += size - transferSize;
@@ -848,16 +916,26 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
                                                        const QString& destinationPath, bool& toAll) {
     switch (_owCachedResponse) {
         case ANSWER_CANCEL:
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm Cancel(cache).");
+            return false;
         case ANSWER_NO_TO_ALL:
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm NoToAll(cache).");
             return false;
         case ANSWER_YES_TO_ALL:
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm YesToAll(cache).");
             return true;
         default:
             break;
     }
     if (_resuming && sourcePath == _owLastSourcePath) {
-        if (_owResponse == ANSWER_NO) return false;
-        if (_owResponse == ANSWER_YES) return true;
+        if (_owResponse == ANSWER_NO) {
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm No [resuming].");
+            return false;
+        }
+        if (_owResponse == ANSWER_YES) {
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm Yes [resuming].");
+            return true;
+        }
     }
     {
         QMutexLocker lock(&_mutex);
@@ -907,16 +985,20 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
         case ANSWER_YES:
         case ANSWER_YES_TO_ALL:
             toAll = answer == ANSWER_YES_TO_ALL;
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm Yes or YesToAll.");
             return true;
         case ANSWER_NO:
         case ANSWER_NO_TO_ALL:
             _saturatingIncrement(_negativeUserResponseCount);
             toAll = answer == ANSWER_NO_TO_ALL;
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm No or NoToAll.");
             return false;
         case ANSWER_CANCEL:
             if (progress != nullptr) progress->cancel();
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm Cancel.");
             return false;
         default:
+            qDebug("kob::cmdr::sess_op::handle_ow_confirm Unknown.");
             return false;
     }
 }
@@ -930,13 +1012,29 @@ bool VeskSessionOperation::handleFileConfirmation(uint32_t, const QString& sourc
     const QString name = QFileInfo(sourcePath).fileName();
     const QRegularExpression& include = sourceIsFolder ? _includeDirsRegex : _includeFilesRegex;
     const QRegularExpression& exclude = sourceIsFolder ? _excludeDirsRegex : _excludeFilesRegex;
-    if (!include.pattern().isEmpty() && include.isValid() && include.match(name).hasMatch()) return true;
-    if (!exclude.pattern().isEmpty() && exclude.isValid() && exclude.match(name).hasMatch()) return false;
+    const char* const kind = sourceIsFolder ? "dir" : "file";
+    if (!include.pattern().isEmpty() && include.isValid()) {
+        if (include.match(name).hasMatch()) {
+            qDebug("kob::cmdr::sess_op:ff_confirm done [include_%s].", kind);
+            return true;
+        }
+        qDebug("kob::cmdr::sess_op:ff_confirm skipped [include_%s_unmatch].", kind);
+    }
+    if (!exclude.pattern().isEmpty() && exclude.isValid()) {
+        if (exclude.match(name).hasMatch()) {
+            qDebug("kob::cmdr::sess_op:ff_confirm done [exclude_%s].", kind);
+            return false;
+        }
+        qDebug("kob::cmdr::sess_op:ff_confirm skipped [exclude_%s_unmatch].", kind);
+    }
+    qDebug("kob::cmdr::sess_op:ff_confirm done [no_check].");
     return true;
 }
 
 void VeskSessionOperation::onCompleted() {
+    qDebug("kob::cmdr::sess_op::on_completed (state=%d, result=%d)", int(state()), int(result()));
     _finish(SESS_OP_RESULT_COMPLETED);
+    qDebug("kob::cmdr::sess_op::on_completed (state=%d, result=%d)", int(state()), int(result()));
 }
 
 void VeskSessionOperation::onFailed() {
@@ -944,7 +1042,9 @@ void VeskSessionOperation::onFailed() {
         qDebug("kob::cmdr::sess_op::on_failed skipped [suspended].");
         return;
     }
+    qDebug("kob::cmdr::sess_op::on_failed (state=%d, result=%d)", int(state()), int(result()));
     _finish(SESS_OP_RESULT_FAILED);
+    qDebug("kob::cmdr::sess_op::on_failed (state=%d, result=%d)", int(state()), int(result()));
 }
 
 void VeskSessionOperation::onAborted() {
@@ -961,6 +1061,8 @@ void VeskSessionOperation::onAborted() {
             _inFlight.clear();
             _suspendedAt = QDateTime::currentDateTime();
             _state = SESS_OP_STATE_SUSPENDED;
+            qDebug() << "kob::cmdr::sess_op::on_borted suspended (" << _sourceFileName << ","
+                     << _interrupted.value(_sourceFileName) << ")";
             lock.unlock();
             emit stateChanged(this, s, SESS_OP_STATE_SUSPENDED);
             _emitDataChanged(true);

@@ -186,7 +186,9 @@ public:
     bool runsEnded() const;
 
     void setIndex(VeskSessionOperationQueueModel* model, int row);
-    void updateIndex(int row) { _queueRow = row; }
+    void updateIndex(int row);
+    // The name of an answer to the overwrite question, as the log shows it.
+    static const char* answerName(int answer);
     int queueRow() const { return _queueRow.load(); }
 
     QString progressDesc(int& percent);
@@ -281,6 +283,10 @@ protected:
     QRegularExpression _includeFilesRegex, _excludeFilesRegex, _includeDirsRegex, _excludeDirsRegex;
 
 private:
+    // What a listing and an acceptance report changes (onListed and
+    // onFilesAccepted log around them).
+    void _takeListing(int64_t transferSizeAccepted);
+    void _takeAccepted(int64_t size, int64_t transferSize, uint64_t numFiles);
     // Where the time and the average of the run end: now while it runs, its
     // suspension while suspended, its end once finished.
     QDateTime _runEnd() const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/files/QFileItem.h"
+#include "testsupport/qt/KobCapturedLog.h"
 
 namespace {
 
@@ -75,6 +76,15 @@ TEST(QFileItem, ModesAreSetAndUnsetWithUnsetWinning) {
         EXPECT_EQ(f->modes().toStdString(), c.after) << c.before;
     }
     EXPECT_EQ(QFileItem::modesFromText("rwSr-xr-x"), 04655);
+    // The log lines carry single blanks.
+    kobtest::CapturedLog log;
+    std::unique_ptr<QFileItem> f(item("f", "File", "rwxr-xr-x"));
+    f->updateModes(true, 020, false, 0);
+    EXPECT_TRUE(
+        log.contains("kob::cmdr::sess_file_item::update_modes set true (20) unset false (0) modes_ rwxr-xr-x ..."))
+        << log.startingWith("kob::cmdr::sess_file_item");
+    EXPECT_TRUE(log.contains("kob::cmdr::sess_file_item::update_modes done (rwxrwxr-x)."))
+        << log.startingWith("kob::cmdr::sess_file_item");
 }
 
 TEST(QFileItem, ARenameIsAppliedOnceAndOnlyWithAPendingName) {

@@ -22,6 +22,7 @@
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/VeskUnreportedRunsThroughput.h"
+#include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/qt/KobModelCheck.h"
 
 namespace {
@@ -55,6 +56,50 @@ public:
     }
     int starts = 0;
 };
+
+// A run's steps are logged with their values: the total, each count of
+// bytes, the listing and the acceptance, the filter's verdicts, the
+// overwrite answer by its name and the end with its state and result.
+TEST(SessionOperation, ARunsStepsAreLoggedWithTheirValues) {
+    kobtest::CapturedLog log;
+    Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+    op.setFilters("^in", "^out", QString(), QString());
+    op.start();
+    op.setTotalSize(10, 1, true);
+    op.onFilesAccepted(10, 10, 1);
+    op.onListed(10, 10);
+    op.startTransfer("a", 10);
+    op.addTransferred(4);
+    EXPECT_TRUE(op.handleFileConfirmation(0, "/l/in1", false, 1, {}, false, "/r/in1", false, 0, {}, "/r", false));
+    EXPECT_FALSE(op.handleFileConfirmation(0, "/l/out1", false, 1, {}, false, "/r/out1", false, 0, {}, "/r", false));
+    EXPECT_TRUE(op.handleFileConfirmation(0, "/l/other", false, 1, {}, false, "/r/other", false, 0, {}, "/r", false));
+    op.setOverwriteConfirmationResponse(Op::ANSWER_NO_TO_ALL);
+    op.onTransferCompleted("a");
+    op.onCompleted();
+    for (const char* line :
+         {"kob::cmdr::sess_op::set_total_size (size=10, determined=1) ...",
+          "kob::cmdr::sess_op::set_total_size done (totalSize=10, totalNumFiles=1, "
+          "totalSizeUnknown=0, resuming=0).",
+          "kob::cmdr::sess_op::on_files_accepted (size=10, transferSize=10, numFiles=1) ...",
+          "kob::cmdr::sess_op::on_files_accepted (sizeAccepted=10, transferSizeAccepted=10, "
+          "numFilesAccepted=1).",
+          "kob::cmdr::sess_opp::on_listed (sizeAccepted=10, transferSizeAccepted=10, resuming=0) ...",
+          "kob::cmdr::sess_op::on_listed (totalSize=10[unknown=0]).",
+          "kob::cmdr::sess_op::add_transferred (size=4, totalSize=10, sourceFileSize=10) ...",
+          "kob::cmdr::sess_op:ff_confirm done [include_file].",
+          "kob::cmdr::sess_op:ff_confirm skipped [include_file_unmatch].",
+          "kob::cmdr::sess_op:ff_confirm done [exclude_file].",
+          "kob::cmdr::sess_op:ff_confirm skipped [exclude_file_unmatch].",
+          "kob::cmdr::sess_op:ff_confirm done [no_check].", "kob::cmdr::sess_op::ow_confirm_resp NoToAll",
+          "kob::cmdr::sess_op::on_file_transfer_completed done."}) {
+        EXPECT_TRUE(log.contains(line)) << line << "\n" << log.startingWith("kob::cmdr::sess_op");
+    }
+    EXPECT_TRUE(
+        log.hasInOrder({"kob::cmdr::sess_op::add_transferred done (transfered=4[eachRun=4, eachFile=",
+                        "kob::cmdr::sess_op::on_file_transfer_completed (sourceFileName_=",
+                        "kob::cmdr::sess_op::on_completed (state=", "kob::cmdr::sess_op::on_completed (state="}))
+        << log.startingWith("kob::cmdr::sess_op");
+}
 
 TEST(SessionOperation, AKnownTotalReachedIsNoSuccessUntilTheEngineEndsTheRun) {
     // The last byte is there, then the engine fails the run (the rename
