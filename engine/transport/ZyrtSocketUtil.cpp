@@ -834,6 +834,17 @@ int ZyrtSocketUtil::_set_sndbuf(int sock, long long bytes, const std::string& la
     return result;
 }
 
+void ZyrtSocketUtil::_set_congestion_control(int sock, const std::string& name, const std::string& label) {
+    if (name.empty()) return;
+    if (::setsockopt(sock, IPPROTO_TCP, TCP_CONGESTION, name.c_str(), static_cast<socklen_t>(name.size())) == 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_congestion_control %s %s", name.c_str(), label.c_str());
+        return;
+    }
+    _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                 "The TCP congestion control %s is not available %s (errno=%d); the system's is kept.", name.c_str(),
+                 label.c_str(), errno);
+}
+
 int ZyrtSocketUtil::_set_nodelay(int sock) {
     // Every send is a whole message or a whole piece already: holding a short
     // one back until the peer acknowledges the last only adds a delayed-ACK

@@ -166,6 +166,10 @@ public:
                             int* error);
     static int _set_short_recv_timeout(int sock, unsigned int timeout, const std::string& label);
     static int _set_sndbuf(int sock, long long bytes, const std::string& label);
+    // Asks for the TCP congestion-control algorithm of that name (nothing for
+    // an empty name). One the kernel lacks or refuses leaves the system's,
+    // with a line in the log: the connection works either way.
+    static void _set_congestion_control(int sock, const std::string& name, const std::string& label);
     // Sends short messages at once instead of coalescing them (TCP_NODELAY);
     // a failure (not a TCP socket) is only logged.
     static int _set_nodelay(int sock);

@@ -100,6 +100,10 @@ bool ClientConnect::parseOption(const char* word) {
         _initiator.setWebSocketProxyDirect(false);
         return true;
     }
+    if (isText(word, "tcp-cc", value)) {
+        _initiator.setTcpCongControl(value);
+        return true;
+    }
     if (isText(word, "proxy-user", value)) {
         _proxy = std::make_unique<ProxyCredentials>(value);
         _handlers = std::make_unique<_zyr::node::ZyrnHandlers>(nullptr, _handlers->getPassphraseInputEventHandler(),

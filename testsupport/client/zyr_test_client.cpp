@@ -49,6 +49,8 @@
 //   timeout=N    the transport time-out in seconds (default 30): how long a
 //                step waits for the server, and how long the session waits
 //                out a server whose stream ended
+//   tcp-cc=NAME  the TCP congestion-control algorithm of every TCP channel
+//                (the echo operation)
 //   proxy=HOST:PORT  the HTTP proxy of a WebSocket connection (default: none,
 //                not even one from the environment)
 //   proxy-user=NAME  the proxy's user name; its password is read from input

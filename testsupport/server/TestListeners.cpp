@@ -123,6 +123,20 @@ void TestListeners::acceptOn(Transport transport, Accept accept) {
     }).detach();
 }
 
+uint16_t TestListeners::portOf(Transport transport) const {
+    switch (transport) {
+        case Transport::WS:
+            return _wsPort;
+        case Transport::WSS:
+            return _wssPort;
+        case Transport::KELV:
+            return _kelvPort;
+        case Transport::TCP:
+            break;
+    }
+    return _tcpPort;
+}
+
 Connection TestListeners::next() {
     return _admission.next();
 }
@@ -147,6 +161,7 @@ bool TestListeners::open(const char* address, int tcpPort, const ListenerPorts& 
             std::fprintf(stderr, "cannot listen on WebSocket%s\n", tls ? " over TLS" : "");
             return false;
         }
+        (tls ? _wssPort : _wsPort) = static_cast<uint16_t>(port);
         std::printf("listening-%s %d\n", tls ? "wss" : "ws", port);
         acceptOn(tls ? Transport::WSS : Transport::WS,
                  [instance](sockaddr* peer, socklen_t* length) { return ws_accept(instance, peer, length); });
@@ -169,6 +184,7 @@ bool TestListeners::open(const char* address, int tcpPort, const ListenerPorts& 
             std::fprintf(stderr, "cannot listen on Kelv\n");
             return false;
         }
+        _kelvPort = static_cast<uint16_t>(port);
         std::printf("listening-kelv %d\n", port);
         acceptOn(Transport::KELV,
                  [listener](sockaddr* peer, socklen_t* length) { return kelv_posix_accept(listener, peer, length); });

@@ -50,6 +50,9 @@ public:
     void handshakeEnded(const Connection& connection) { _admission.ended(connection); }
     // The port of the TCP listener, once open.
     uint16_t tcpPort() const { return _tcpPort; }
+    // The port a connection of that transport came to (0 for a listener
+    // not open).
+    uint16_t portOf(Transport transport) const;
 
     // The accepting side's session over a connection: the properties learn
     // whether a WebSocket runs over TLS. The builder leaves the handle open.
@@ -66,6 +69,9 @@ private:
 
     Admission _admission;
     uint16_t _tcpPort = 0;
+    uint16_t _wsPort = 0;
+    uint16_t _wssPort = 0;
+    uint16_t _kelvPort = 0;
 };
 
 }  // namespace zyrtest

@@ -91,7 +91,9 @@
 //                let every user in as the local user NAME: the server keeps
 //                its own identity and gives what a session makes to NAME
 //   channels=N   offer each session N connections, the primary one
-//                included, on the TCP port (default 1: no secondary
+//                included, on the port and transport of its primary
+//                connection over WebSocket or WebSocket over TLS, else on
+//                the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
 //                its secondary channels are bound, and ends with 0xBFFB when
 //                they do not all come within the transport time-out. A
@@ -188,7 +190,7 @@ void saySecondary(int session, uint16_t reason) {
     std::fflush(stdout);
 }
 
-ZyrpSessionProperties* serverProperties(uint16_t port, uint32_t connections) {
+ZyrpSessionProperties* serverProperties(zyrtest::Transport transport, uint16_t port, uint32_t connections) {
     auto* props = ZyrpSessionProperties::createInstance(1);
     props->addCharacterTransferEncoding(65001);
     // SHA-256 first, then every other digest a transfer may name for its
@@ -204,7 +206,9 @@ ZyrpSessionProperties* serverProperties(uint16_t port, uint32_t connections) {
         ZyrpSessionSecondaryChannelServiceProperties channels;
         channels.setNumberOfChannels(static_cast<uint16_t>(std::min<uint32_t>(connections, 0xFFFF)));
         channels.setTcpBasePort(port);
-        channels.setTcpAllowed(true);
+        channels.setTcpAllowed(transport == zyrtest::Transport::TCP || transport == zyrtest::Transport::KELV);
+        channels.setWebSocketSecureAllowed(transport == zyrtest::Transport::WSS);
+        channels.setWebSocketPlainAllowed(transport == zyrtest::Transport::WS);
         props->addSecondaryChannelServiceProperties(channels);
     }
     return props;
@@ -222,8 +226,7 @@ struct Options {
     zyrtest::ListenerPorts listeners;
     std::string authorizedKeys;  // empty: passwords only
     uint32_t channels = 1;
-    uint16_t port = 0;  // where the server listens on TCP
-    std::string root;   // empty: the echo operation
+    std::string root;  // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
     std::string serve;          // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
@@ -310,7 +313,11 @@ void serve(int session, zyrtest::Connection connection, zyrtest::TestListeners& 
     {
         zyrtest::SessionEndPoint endpoint;
         try {
-            std::unique_ptr<ZyrpSessionProperties> props(serverProperties(options.port, options.channels));
+            const bool webSocket =
+                connection.transport == zyrtest::Transport::WS || connection.transport == zyrtest::Transport::WSS;
+            std::unique_ptr<ZyrpSessionProperties> props(serverProperties(
+                connection.transport, listeners.portOf(webSocket ? connection.transport : zyrtest::Transport::TCP),
+                options.channels));
             props->setApplyUserPermission(options.rights != nullptr);
             if (!options.callbackStore.empty())
                 props->setCallbackScript(true, "/bin/true", options.callbackStore, false, false, false);
@@ -405,7 +412,6 @@ int main(int argc, char** argv) {
     }
     zyrtest::TestListeners listeners(options.admission, [](const char* line) { sayLine(line); });
     if (!listeners.open(argv[1], port, options.listeners, argv[3], argv[4])) return 2;
-    options.port = listeners.tcpPort();
 
     const zyrtest::AuthorizedKeys authorizedKeys(options.authorizedKeys);
     {

@@ -13,7 +13,9 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
@@ -265,6 +267,26 @@ TEST_P(EndToEndProxy, CarriesTheOperationForTheRightProxyPasswordOnly) {
     ASSERT_TRUE(third.has_value());
     EXPECT_EQ(third->rfind("session 3 reason 0x0000", 0), 0U) << *third;
     expectQuiet(server->errorOutput());
+}
+
+// Secondary channels over WebSocket go through the same proxy as the
+// primary one and answer its question for credentials as the primary
+// connection does: the session has all its channels.
+TEST_P(EndToEndProxy, SecondaryChannelsPassTheProxyWithTheSessionsCredentials) {
+    const ProxyCase& c = GetParam();
+    if (!zyrtest::HttpProxy::available(c.kind)) GTEST_SKIP() << "the proxy is not installed";
+    zyrtest::HttpProxy proxy(c.kind, "carol", "proxy-pw-7");
+    ASSERT_FALSE(startServer({"ws=0", "wss=0", "channels=3"}).empty());
+    for (const char* transport : {"ws", "wss"}) {
+        SCOPED_TRACE(transport);
+        const std::vector<std::string> through = {std::string("transport=") + transport, "proxy=" + proxy.address(),
+                                                  "proxy-user=carol", "channels=3"};
+        auto said =
+            finishSaying(*startClient(listening[transport], "alice", PASSWORD, "31", "", false, through, "proxy-pw-7"));
+        EXPECT_EQ(said.printed["reason"], "0x0000") << said.told() << proxy.log();
+        EXPECT_EQ(said.printed["channels"], "3");
+        EXPECT_EQ(serverSession().at("channels"), "3");
+    }
 }
 
 // Tinyproxy answers wrong credentials with 401, squid asks again with 407.
@@ -555,6 +577,45 @@ TEST_F(EndToEnd, SecondaryChannelsWithAWrongProofAreRefusedAndNotCounted) {
     printed = finishClient(*startClient(port, "alice", PASSWORD, "31", "", false, {"channels=4"}));
     EXPECT_EQ(printed["reason"], "0x0000");
     EXPECT_EQ(printed["channels"], "4");
+}
+
+// The congestion-control algorithm a session names is the one of every TCP
+// channel it opens, the primary one and the secondary ones, as ss shows
+// them while the channels carry the operation.
+TEST_F(EndToEnd, EveryTcpChannelRunsTheSessionsCongestionControl) {
+    if (!zyrtest::haveProgram("ss")) GTEST_SKIP() << "ss is missing";
+    const std::string available = zyrtest::readFile("/proc/sys/net/ipv4/tcp_available_congestion_control");
+    const std::string system = zyrtest::readFile("/proc/sys/net/ipv4/tcp_congestion_control");
+    std::string algorithm;
+    for (const char* name : {"reno", "bbr", "cubic"}) {
+        if (available.find(name) != std::string::npos && system.rfind(name, 0) != 0) {
+            algorithm = name;
+            break;
+        }
+    }
+    if (algorithm.empty()) GTEST_SKIP() << "no congestion control besides the system's: " << available;
+    const std::string port = startServer({"channels=4"});
+    ASSERT_FALSE(port.empty());
+    std::vector<std::string> options = ENDLESS;
+    options.insert(options.end(), {"channels=4", "tcp-cc=" + algorithm});
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, options);
+    awaitBound(*server, 3);
+    // Each socket's line, then its details, which name its algorithm.
+    const zyrtest::CommandResult sockets =
+        zyrtest::runCommand({"ss", "-H", "-t", "-i", "-n", "-p", "state", "established", "dst", "127.0.0.1:" + port});
+    ASSERT_EQ(sockets.status, 0) << sockets.err;
+    const std::string owner = "pid=" + std::to_string(client->pid()) + ",";
+    int ours = 0;
+    int asked = 0;
+    std::istringstream lines(sockets.out);
+    for (std::string line, details; std::getline(lines, line) && std::getline(lines, details);) {
+        if (line.find(owner) == std::string::npos) continue;
+        ++ours;
+        asked += (" " + details + " ").find(" " + algorithm + " ") != std::string::npos;
+    }
+    EXPECT_EQ(ours, 4) << sockets.out;
+    EXPECT_EQ(asked, 4) << sockets.out;
+    client->kill(SIGKILL);
 }
 
 // An endless operation over four channels, killed at one end once the

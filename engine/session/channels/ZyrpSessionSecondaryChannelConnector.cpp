@@ -11,6 +11,7 @@
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/interaction/ZyrpConnectionEvent.h"
 #include "engine/protocol/interaction/ZyrpConnectionEventListener.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyCredentials.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"
@@ -33,6 +34,10 @@ const std::string LABEL = "for creating connection";
 [[noreturn]] void fail(const char* text, int error, int32_t line) {
     throw ZyrpException(CLAZZ, line, std::string(text) + " (errno=" + std::to_string(error) + ").",
                         ZyrpSessionSecondaryChannelConnector::REASON_CONNECTION_FAILURE_);
+}
+
+int askProxyCredentials(char* user, char* password, const char* proxy, const char* realm, void* context) {
+    return interaction::answerProxyCredentials(CLAZZ, user, password, proxy, realm, context);
 }
 
 const char* orNull(const std::string& text) {
@@ -68,7 +73,7 @@ _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::conne
             tep = _connectKelv(properties, host, port, kelvPort);
         } else if (wss || ws) {
             // A service that offers both kinds is reached over TLS.
-            tep = _connectWebSocket(properties, host, port, wss);
+            tep = _connectWebSocket(properties, cluster, host, port, wss);
         } else if (tcp) {
             tep = _connectTcp(properties, host, port);
         } else {
@@ -89,6 +94,7 @@ _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::_conn
     const int sock = _zyr::transport::ZyrtSocketConnector::connect(
         host, port, _zyr::transport::ZyrtSocketConnector::deadlineIn(timeout));
     if (sock == -1) fail("connect failed.", errno, __LINE__);
+    _zyr::transport::ZyrtSocketUtil::_set_congestion_control(sock, properties.getTcpCongestionControl(), LABEL);
     int error = 0;
     if ((properties.getTcpSocketSendBuffer() != 0 &&
          _zyr::transport::ZyrtSocketUtil::_set_sndbuf(sock, static_cast<long long>(properties.getTcpSocketSendBuffer()),
@@ -144,7 +150,8 @@ _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::_conn
 }
 
 _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::_connectWebSocket(
-    const ZyrpSessionProperties& properties, const std::string& host, uint16_t port, bool secure) {
+    const ZyrpSessionProperties& properties, const ZyrpSessionSecondaryChannelCluster& cluster, const std::string& host,
+    uint16_t port, bool secure) {
     const bool ignoreUnknownCA = properties.isWebSocketSecureIgnoreUnknownCA();
     ws_instance* instance = ws_client_instance_init(
         secure ? 1 : 0,
@@ -156,7 +163,10 @@ _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::_conn
         orNull(properties.getWebSocketProxy()), orNull(properties.getWebSocketProxyBypassList()),
         properties.getWebSocketProxyDirect() ? 1 : 0, 0);
     if (instance == nullptr) fail("WebSocket instance failed.", errno, __LINE__);
-    const int sock = ws_connect(instance, host.c_str(), port, nullptr, nullptr);
+    // A proxy that asks for credentials is answered as for the primary
+    // connection, by the session's proxy-authentication handler.
+    const int sock = ws_connect(instance, host.c_str(), port, askProxyCredentials,
+                                cluster.getWebSocketProxyAuthenticationEventHandler());
     const int error = errno;
     ws_instance_release(instance);
     if (sock < 0) fail("connect failed.", error, __LINE__);

@@ -32,7 +32,10 @@ private:
                                                             const std::string& host, uint16_t port);
     static _zyr::transport::ZyrtTxCtrlEndPoint* _connectKelv(const ZyrpSessionProperties& properties,
                                                              const std::string& host, uint16_t port, uint16_t kelvPort);
+    // A proxy's question for credentials goes to the cluster's
+    // proxy-authentication handler.
     static _zyr::transport::ZyrtTxCtrlEndPoint* _connectWebSocket(const ZyrpSessionProperties& properties,
+                                                                  const ZyrpSessionSecondaryChannelCluster& cluster,
                                                                   const std::string& host, uint16_t port, bool secure);
 };
 

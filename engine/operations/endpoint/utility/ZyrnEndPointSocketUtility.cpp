@@ -100,8 +100,12 @@ int ZyrnEndPointSocketUtility::_connectAny(const struct addrinfo* addresses, con
     ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, failure);
 }
 
-int ZyrnEndPointSocketUtility::__setup(int sock, uint32_t timeoutSeconds, const std::string& /*tcpCongControl*/,
+int ZyrnEndPointSocketUtility::__setup(int sock, uint32_t timeoutSeconds, const std::string& tcpCongControl,
                                        uint64_t sendBufferSize, int* err) {
+    // The session's congestion-control setting is asked for on every TCP
+    // channel, this one and the secondary ones, rather than carried and left
+    // unused: a setting the user made does what it says.
+    _zyr::transport::ZyrtSocketUtil::_set_congestion_control(sock, tcpCongControl, CONNECT_LABEL);
     if (sendBufferSize != 0) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup SO_SNDBUF %llu.", static_cast<unsigned long long>(sendBufferSize));
         if (_zyr::transport::ZyrtSocketUtil::_set_sndbuf(sock, static_cast<long long>(sendBufferSize), CONNECT_LABEL) !=

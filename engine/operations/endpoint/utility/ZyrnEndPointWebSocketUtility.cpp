@@ -1,18 +1,14 @@
 #include "engine/operations/endpoint/utility/ZyrnEndPointWebSocketUtility.h"
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <memory>
 
-#include "engine/operations/endpoint/ZyrnCaughtExceptions.h"
 #include "engine/operations/endpoint/ZyrnConnectLoop.h"
 #include "engine/operations/endpoint/ZyrnConnectionEventSteps.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnOwnedHandle.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEvent.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyCredentials.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"
 #include "engine/transport/ws/ws_api.h"
 #include "sefo/_std/log.h"
@@ -26,7 +22,6 @@ using _zyr::proto::interaction::listener::ZyrpConnectionEventListener;
 namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointWebSocketUtility";
-constexpr size_t CREDENTIAL_BUFFER = 256;
 
 const char* orNull(const std::string& text) {
     return text.empty() ? nullptr : text.c_str();
@@ -128,30 +123,6 @@ std::string ZyrnEndPointWebSocketUtility::_proxyForLog(const std::string& proxy)
 
 extern "C" int _zyr_node_websock_set_id_pw_callback(char* userBuffer, char* passwordBuffer, const char* proxyName,
                                                     const char* realm, void* context) {
-    using _zyr::node::CLAZZ;
-    if (context == nullptr || userBuffer == nullptr || passwordBuffer == nullptr) return -1;
-    auto* handler = static_cast<_zyr::node::ZyrnEndPointWebSocketUtility::ProxyAuthHandler*>(context);
-    int result = -1;
-    _zyr::node::runLoggingExceptions(CLAZZ, __LINE__, [&] {
-        const char* name = proxyName != nullptr ? proxyName : "";
-        const char* area = realm != nullptr ? realm : "";
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "ws_auth_callback name=%s realm=%s", name, area);
-        _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEvent event;
-        event.setName(name);
-        event.setRealm(area);
-        std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> answer(handler->createPerform(event));
-        const auto* response =
-            dynamic_cast<const _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEventResponse*>(answer.get());
-        if (response == nullptr) return;
-        const std::string& user = response->getUsername();
-        const std::string& password = response->getPassphrase();
-        if (user.size() >= _zyr::node::CREDENTIAL_BUFFER || password.size() >= _zyr::node::CREDENTIAL_BUFFER) {
-            return;
-        }
-        std::memcpy(userBuffer, user.c_str(), user.size() + 1);
-        std::memcpy(passwordBuffer, password.c_str(), password.size() + 1);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "ws_auth_callback username_pw_set.");
-        result = 0;
-    });
-    return result;
+    return _zyr::proto::interaction::answerProxyCredentials(_zyr::node::CLAZZ, userBuffer, passwordBuffer, proxyName,
+                                                            realm, context);
 }
