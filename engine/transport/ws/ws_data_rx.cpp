@@ -101,13 +101,48 @@ void handBack(ws_connection* c) {
     lws_rx_flow_control(c->wsi, 1);
 }
 
+// Well-formed UTF-8 (RFC 3629): no overlong form, no surrogate, nothing
+// beyond U+10FFFF, no sequence cut short.
+bool validUtf8(const uint8_t* bytes, size_t length) {
+    for (size_t i = 0; i < length;) {
+        const uint8_t lead = bytes[i];
+        size_t more = 0;
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (length - i - 1 < more) return false;
+        for (size_t k = 1; k <= more; ++k) {
+            const uint8_t next = bytes[i + k];
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
 void closeWatch(ws_connection* c) {
     if (c->rx.watch != nullptr) lws_set_timeout(c->rx.watch, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
 }
 
 // The close that answers the peer's: without a status, 1000; with one a
 // peer may send, that status and reason echoed; a body of one byte or a
-// status no peer may send fails the connection as a protocol error.
+// status no peer may send fails the connection as a protocol error, a
+// reason that is not UTF-8 as inconsistent data (1007), without a reason.
 void answerPeerClose(ws_data_rx& rx, const uint8_t* payload, size_t length) {
     rx.close_due = true;
     rx.close_reason_length = 0;
@@ -115,9 +150,9 @@ void answerPeerClose(ws_data_rx& rx, const uint8_t* payload, size_t length) {
         rx.close_status = LWS_CLOSE_STATUS_NORMAL;
         return;
     }
-    if (!ws_close_body_sendable(payload, length)) {
-        lwsl_user("a close no peer may send received: closing with %u\n", LWS_CLOSE_STATUS_PROTOCOL_ERR);
-        rx.close_status = LWS_CLOSE_STATUS_PROTOCOL_ERR;
+    if (const uint16_t failure = ws_close_answer_failure(payload, length); failure != 0) {
+        lwsl_user("a close no peer may send received: closing with %u\n", failure);
+        rx.close_status = failure;
         return;
     }
     rx.close_status = static_cast<uint16_t>(payload[0] << 8 | payload[1]);
@@ -214,6 +249,12 @@ bool ws_close_status_sendable(uint16_t status) {
 bool ws_close_body_sendable(const uint8_t* payload, size_t length) {
     if (length == 0) return true;
     return length >= 2 && ws_close_status_sendable(static_cast<uint16_t>(payload[0] << 8 | payload[1]));
+}
+
+uint16_t ws_close_answer_failure(const uint8_t* payload, size_t length) {
+    if (!ws_close_body_sendable(payload, length)) return LWS_CLOSE_STATUS_PROTOCOL_ERR;
+    if (length > 2 && !validUtf8(payload + 2, length - 2)) return LWS_CLOSE_STATUS_INVALID_PAYLOAD;
+    return 0;
 }
 
 ws_rx_consumed ws_data_rx_consume(ws_data_rx& rx, bool close_sent, const uint8_t* bytes, size_t got) {

@@ -77,6 +77,12 @@ bool ws_close_status_sendable(uint16_t status);
 // Whether a peer's close body (status and reason, or nothing) is one a peer
 // may send: not of one byte, and with a status a peer may send.
 bool ws_close_body_sendable(const uint8_t* payload, size_t length);
+// The status that answers a peer's close body: 0 when the close is echoed
+// (a status a peer may send and a reason of valid UTF-8, or no body);
+// 1002, the protocol error, for a body no peer may send; 1007, data
+// inconsistent with its type, for a reason that is not valid UTF-8
+// (RFC 6455 5.5.1, 8.1). Neither failure is answered with a reason.
+uint16_t ws_close_answer_failure(const uint8_t* payload, size_t length);
 
 // What handling the frames of one read asks of the connection.
 struct ws_rx_consumed {

@@ -421,11 +421,14 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             // A close the library read: it echoes one a peer may send; one
             // no peer may send fails the connection as a protocol error,
             // where the library would echo a one-byte body or a status
-            // from 5000 up.
-            if (ws_close_body_sendable(static_cast<const uint8_t*>(in), len)) return 0;
-            lwsl_user("a close no peer may send received: closing with %u\n", LWS_CLOSE_STATUS_PROTOCOL_ERR);
-            lws_close_reason(wsi, LWS_CLOSE_STATUS_PROTOCOL_ERR, nullptr, 0);
-            return -1;
+            // from 5000 up, and one whose reason is not UTF-8 as
+            // inconsistent data, where the library would echo the bytes.
+            if (const uint16_t failure = ws_close_answer_failure(static_cast<const uint8_t*>(in), len); failure != 0) {
+                lwsl_user("a close no peer may send received: closing with %u\n", failure);
+                lws_close_reason(wsi, static_cast<lws_close_status>(failure), nullptr, 0);
+                return -1;
+            }
+            return 0;
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
             // A reader made room or a writer added bytes.
             if (c != nullptr && c->wsi != nullptr && c->handle >= 0) {

@@ -280,16 +280,35 @@ TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
 // closes and ws_recv gives 0) and is answered at once, with the status
 // echoed where a close may carry it and 1002, the protocol error, for a
 // status no peer may send (RFC 6455 7.4: below 1000, 1004 to 1006, 1015 to
-// 2999, 5000 and up) or a body of one byte.
+// 2999, 5000 and up) or a body of one byte, and 1007 for a reason that is
+// not UTF-8 (RFC 6455 8.1).
 TEST_F(WsClient, APeersCloseEndsTheStreamAndIsAnsweredByTheRules) {
     zyrtest::TempDir dir;
     const struct {
         const char* body;
         const char* answer;
-    } cases[] = {{"", "03e8"},     {"0000", "03ea"}, {"03e8", "03e8"}, {"03e862796521", "03e862796521"},
-                 {"03ed", "03ea"}, {"03ee", "03ea"}, {"03e7", "03ea"}, {"03", "03ea"},
-                 {"03ec", "03ea"}, {"03f3", "03f3"}, {"07d0", "03ea"}, {"0bb8", "0bb8"},
-                 {"0fa1", "0fa1"}, {"1388", "03ea"}};
+    } cases[] = {{"", "03e8"},
+                 {"0000", "03ea"},
+                 {"03e8", "03e8"},
+                 {"03e862796521", "03e862796521"},
+                 {"03ed", "03ea"},
+                 {"03ee", "03ea"},
+                 {"03e7", "03ea"},
+                 {"03", "03ea"},
+                 {"03ec", "03ea"},
+                 {"03f3", "03f3"},
+                 {"07d0", "03ea"},
+                 {"0bb8", "0bb8"},
+                 {"0fa1", "0fa1"},
+                 {"1388", "03ea"},
+                 // A reason is UTF-8: one that is not (a stray byte, an
+                 // overlong form, a surrogate, a cut sequence) is answered
+                 // 1007 without a reason, and one that is, echoed.
+                 {"03e8ff", "03ef"},
+                 {"03e8c0af", "03ef"},
+                 {"03e8eda080", "03ef"},
+                 {"03e8e282", "03ef"},
+                 {"03e8c3a9e282ac", "03e8c3a9e282ac"}};
     for (const bool early : {false, true})
         for (const auto& c : cases) {
             // The library answers a close without a body with one without.

@@ -27,6 +27,9 @@ greet  a bare WebSocket server that writes its handshake answer, with --size
        "lo" instead (where the library reads it)
 client a websockets client that sends random bytes to a server and checks
        that they come back
+closer a client of raw frames to --url's host and port: after its upgrade
+       it sends a close with the body --close-body HEX and prints
+       "ANSWER <hex>" with the body of the server's close
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
        variants that real proxies do not produce, in the realm --realm
 
@@ -126,6 +129,27 @@ async def client(args):
     if got != data:
         sys.exit("echo differs")
     print("OK", flush=True)
+
+
+async def closer(args):
+    host, port = args.url.split("//", 1)[1].rstrip("/").rsplit(":", 1)
+    reader, writer = await asyncio.open_connection(host, int(port))
+    key = base64.b64encode(os.urandom(16)).decode()
+    writer.write(("GET / HTTP/1.1\r\nHost: %s:%s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: ws_api\r\n\r\n"
+                  % (host, port, key)).encode())
+    await reader.readuntil(b"\r\n\r\n")
+    body = bytes.fromhex(args.close_body)
+    mask = os.urandom(4)
+    writer.write(bytes([0x88, 0x80 | len(body)]) + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(body)))
+    await writer.drain()
+    while True:
+        head = await reader.readexactly(2)
+        data = await reader.readexactly(head[1] & 0x7f)
+        if head[0] & 0x0f == 0x08:
+            print("ANSWER %s" % data.hex(), flush=True)
+            writer.close()
+            return
 
 
 def ws_frame(first, payload):
@@ -316,7 +340,7 @@ async def proxy(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("role", choices=["echo", "greet", "client", "proxy"])
+    parser.add_argument("role", choices=["echo", "greet", "client", "closer", "proxy"])
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--name")
     parser.add_argument("--cert")
@@ -333,7 +357,7 @@ def main():
     parser.add_argument("--close-body")
     parser.add_argument("--close-early", action="store_true")
     args = parser.parse_args()
-    asyncio.run({"echo": echo, "greet": greet, "client": client, "proxy": proxy}[args.role](args))
+    asyncio.run({"echo": echo, "greet": greet, "client": client, "closer": closer, "proxy": proxy}[args.role](args))
 
 
 if __name__ == "__main__":

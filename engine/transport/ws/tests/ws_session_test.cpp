@@ -207,6 +207,29 @@ TEST_F(WsSession, PythonClientThroughOurServerWithAFrameLargerThanTheRing) {
     }
 }
 
+// Our server answers a client's close by the same rules as our client:
+// echoed with a status a peer may send and a UTF-8 reason, 1002 for a
+// status no peer may send, 1007 without a reason for one that is not UTF-8.
+TEST_F(WsSession, OurServerAnswersAClientsCloseByTheRules) {
+    if (!zyrtest::haveProgram("python3") ||
+        zyrtest::runCommand({"/usr/bin/python3", "-c", "import websockets"}).status != 0) {
+        GTEST_SKIP() << "python3-websockets";
+    }
+    const struct {
+        const char* body;
+        const char* answer;
+    } cases[] = {{"03e8", "03e8"},     {"03e862796521", "03e862796521"}, {"03ed", "03ea"},        {"03e8ff", "03ef"},
+                 {"03e8c0af", "03ef"}, {"03e8eda080", "03ef"},           {"03e8c3a9", "03e8c3a9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const auto result =
+            zyrtest::runCommand({"/usr/bin/python3", wsPeersScript(), "closer", "--url",
+                                 "ws://127.0.0.1:" + std::to_string(port()) + "/", "--close-body", c.body});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, std::string("ANSWER ") + c.answer + "\n");
+    }
+}
+
 TEST_F(WsSession, ConcurrentConnectsKeepTheirOwnSessions) {
     std::atomic<int> good{0};
     std::vector<std::thread> threads;
