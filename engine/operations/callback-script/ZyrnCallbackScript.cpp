@@ -88,19 +88,54 @@ std::string locationOf(int fd) {
     return std::string(target, static_cast<size_t>(n));
 }
 
-// An interpreted script is read by its interpreter through /dev/fd, so its
-// descriptor must survive the exec; a binary's must not.
+// An interpreted script is handed to its interpreter by the path it was
+// executed by, which the script sees as its own name ($0).
 bool isInterpreted(int fd) {
     char head[2];
     return ::pread(fd, head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
 }
 
-[[noreturn]] void runChild(int fd, bool interpreted, const char* pwd, char* const argv[], char* const envp[]) {
+// True when no one but the user or root can change what the names on the
+// way to path lead to: every directory above it is theirs and writable by no
+// one else, or sticky (then no one else may rename or remove their entries).
+bool onlyTheUserCanReplace(const std::string& path) {
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+        struct stat st {};
+        if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) return false;
+    }
+    return true;
+}
+
+// How the child executes the checked file.
+struct Launch {
+    int fd;
+    // An interpreter reads the script through /dev/fd, so then the
+    // descriptor must survive the exec.
+    bool interpreted;
+    // Empty: through the descriptor. Otherwise the path to execute, which
+    // must still name the checked file (device and inode) right before.
+    const char* path;
+    dev_t device;
+    ino_t inode;
+};
+
+[[noreturn]] void runChild(const Launch& launch, const char* pwd, char* const argv[], char* const envp[]) {
     ::setpgid(0, 0);
     if (::chdir(pwd) != 0 || _zyr_std_seteuid_to_process() != 0) ::_exit(ZyrnCallbackScript::CHILD_FAILURE_STATUS_);
-    const int flags = interpreted ? 0 : O_CLOEXEC;
-    const bool placed =
-        fd == SCRIPT_FD ? ::fcntl(fd, F_SETFD, interpreted ? 0 : FD_CLOEXEC) == 0 : ::dup3(fd, SCRIPT_FD, flags) >= 0;
+    if (launch.path != nullptr) {
+        struct stat st {};
+        if (::syscall(SYS_close_range, SCRIPT_FD, ~0U, 0) != 0 || ::stat(launch.path, &st) != 0 ||
+            st.st_dev != launch.device || st.st_ino != launch.inode) {
+            ::_exit(ZyrnCallbackScript::CHILD_FAILURE_STATUS_);
+        }
+        ::execve(launch.path, argv, envp);
+        ::_exit(ZyrnCallbackScript::CHILD_FAILURE_STATUS_);
+    }
+    const bool placed = launch.fd == SCRIPT_FD ? ::fcntl(launch.fd, F_SETFD, launch.interpreted ? 0 : FD_CLOEXEC) == 0
+                                               : ::dup3(launch.fd, SCRIPT_FD, launch.interpreted ? 0 : O_CLOEXEC) >= 0;
     if (!placed || ::syscall(SYS_close_range, SCRIPT_FD + 1, ~0U, 0) != 0) {
         ::_exit(ZyrnCallbackScript::CHILD_FAILURE_STATUS_);
     }
@@ -213,11 +248,21 @@ void runChecked(const ZyrnCallbackParameters& params, const std::string& user, c
         !_zyr::driver::VuriUtility::includesPathUnderDirectoryTree(locationOf(script.get()), homeTree)) {
         return skip("out_of_home");
     }
+    // A binary runs through the checked descriptor. An interpreted script
+    // runs by its configured path (its absolute form: the child changes
+    // directory first), so that it can find its own files; that is safe
+    // when no one else can put another file under that name between the
+    // check and the run, and the child makes sure the name still leads to
+    // the checked file. Where someone else could, it runs through the
+    // descriptor as well and sees /dev/fd/3 as its name.
+    const std::string execPath = scriptPath.front() == '/' ? scriptPath : given;
     const bool interpreted = isInterpreted(script.get());
+    const bool byPath = interpreted && onlyTheUserCanReplace(execPath) && onlyTheUserCanReplace(toOpen);
+    const Launch launch{script.get(), interpreted, byPath ? execPath.c_str() : nullptr, st.st_dev, st.st_ino};
 
     const pid_t pid = ::fork();
     if (pid < 0) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
-    if (pid == 0) runChild(script.get(), interpreted, pwd.c_str(), image.argv.data(), image.envp.data());
+    if (pid == 0) runChild(launch, pwd.c_str(), image.argv.data(), image.envp.data());
     int status = 0;
     if (waitForChild(pid, timeoutSeconds, status)) reportStatus(status);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "callback done.");

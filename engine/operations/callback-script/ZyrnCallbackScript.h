@@ -10,11 +10,14 @@ class ZyrnCallbackParameters;
 // exist, be executable and, as configured, be no symbolic link and lie under
 // the user's home directory. The very file that was checked runs: it is
 // opened without following a final link, refused unless it is a regular file
-// owned by the user or root and writable by no one else, and executed
-// through its descriptor. The child gets an explicit command line (never a
+// owned by the user or root and writable by no one else, and a binary is
+// executed through its descriptor. The child gets an explicit command line (never a
 // shell), exactly HOME, USER, USERNAME and LOGNAME, the working directory
 // and the permanent identity of the session user, and no descriptor beyond
-// the standard three and, for an interpreted script, its own. The wait for
+// the standard three and, for an interpreted script run through its
+// descriptor, that one. An interpreted script runs by its configured path
+// (so that it sees it as $0) when no one but the user or root can put
+// another file under that name, else through its descriptor. The wait for
 // the script is bounded: a script still running then is killed with its
 // process group and reaped. Nothing is thrown; every refusal and failure is
 // logged, and the operation's result is never changed.

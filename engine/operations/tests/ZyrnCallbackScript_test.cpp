@@ -155,6 +155,31 @@ TEST_F(ZyrnCallbackScriptTest, ALinkIsFollowedUnlessRefusedAndTestedLogicallyWhe
     EXPECT_EQ(recorded("args").substr(0, 6), "40961\n");
 }
 
+// Finds a file beside itself by its own name, as scripts commonly do.
+const char* const SELF_FINDING_SCRIPT =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$0\" > \"$HOME/self\"\n"
+    "/bin/cat \"$(dirname \"$0\")/beside\" > \"$HOME/args\" 2>/dev/null\n";
+
+TEST_F(ZyrnCallbackScriptTest, AnInterpretedScriptSeesItsConfiguredPathUnlessOthersCouldReplaceIt) {
+    ASSERT_EQ(::mkdir(dir.file("home/tools").c_str(), 0755), 0);
+    const std::string path = script("home/tools/cb.sh", SELF_FINDING_SCRIPT);
+    dir.write("home/tools/beside", "found\n");
+    configure(path);
+    run(home);
+    EXPECT_EQ(recorded("self"), path + "\n") << all();
+    EXPECT_EQ(recorded("args"), "found\n") << all();
+
+    // In a directory others may write to, the checked file still runs, but
+    // only through its descriptor.
+    ::unlink((home + "/args").c_str());
+    ASSERT_EQ(::chmod(dir.file("home/tools").c_str(), 0777), 0);
+    run(home);
+    ::chmod(dir.file("home/tools").c_str(), 0755);
+    EXPECT_EQ(recorded("self"), "/dev/fd/3\n") << all();
+    EXPECT_TRUE(logged("callback done.", 2)) << all();
+}
+
 TEST_F(ZyrnCallbackScriptTest, FailuresOfTheScriptAreLoggedWithTheirStatus) {
     configure(script("home/three.sh", "#!/bin/sh\nexit 3\n"));
     run(home);
