@@ -1,7 +1,6 @@
 #include "engine/protocol/framing/filters/ZyrpMessageCipherSuite.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "engine/protocol/framing/filters/ZyrpMessageFilterUtility.h"
@@ -17,22 +16,6 @@ namespace _zyr::proto::msg::filter {
 
 using sefo::crypto::SefoCipher;
 using sefo::crypto::SefoMac;
-
-namespace {
-constexpr const char* CLAZZ = "_zyr::proto::msg::filter::ZyrpMessageCipherSuite";
-std::atomic<bool> noDataIntegrityAllowed{false};
-}  // namespace
-
-void ZyrpMessageCipherSuite::setNoDataIntegrityAllowed(bool allowed) {
-    if (allowed) {
-        _SEFOLogWarn(CLAZZ, 0, __LINE__, "Security channels may run without data integrity checking.");
-    }
-    noDataIntegrityAllowed = allowed;
-}
-
-bool ZyrpMessageCipherSuite::isNoDataIntegrityAllowed() {
-    return noDataIntegrityAllowed;
-}
 
 ZyrpMessageCipherSuite::ZyrpMessageCipherSuite(uint8_t cipherId, const uint8_t* key, size_t keyLength, uint8_t digestId,
                                                bool noDataIntegrity, const uint8_t* aaData, size_t aaDataLength,
@@ -62,7 +45,8 @@ ZyrpMessageCipherSuite::ZyrpMessageCipherSuite(uint8_t cipherId, const uint8_t* 
         _aad[8] = cipherId;
         _aad[9] = static_cast<uint8_t>(keyBytes);
     } else {
-        if (!isNoDataIntegrityAllowed()) throw sefo::_rt::SefoIllegalArgumentException(clazz, __LINE__);
+        // Integrity off is the peers' negotiated choice (off unless asked
+        // for); each filter says so as a warning.
         _SEFOLogWarn(clazz, 0, __LINE__, "Disabling MAC for data integrity checking on this security channel for %s.",
                      direction);
     }

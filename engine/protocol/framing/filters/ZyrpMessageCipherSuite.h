@@ -20,15 +20,11 @@ namespace _zyr::proto::msg::filter {
 // them. Integrity is the GCM tag, or a separate HMAC or VMAC over the 4
 // sequence bytes (little-endian), the carried type and the plaintext.
 //
-// Switching integrity off is refused unless the process allows it; GCM
-// keeps its tag either way.
+// Switching integrity off is logged as a warning; GCM keeps its tag either
+// way.
 class ZyrpMessageCipherSuite {
 public:
     static constexpr size_t AAD_BYTES_ = 16;
-
-    // Allowing messages without integrity is logged as a warning.
-    static void setNoDataIntegrityAllowed(bool allowed);
-    static bool isNoDataIntegrityAllowed();
 
     // direction ("encryption" or "decryption") completes the warning when
     // integrity is off; clazz names the owner in the exceptions.

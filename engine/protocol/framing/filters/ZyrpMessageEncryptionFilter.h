@@ -30,8 +30,8 @@ namespace _zyr::proto::msg::filter {
 class ZyrpMessageEncryptionFilter : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
     // An unknown cipher id or a key shorter than the cipher's throws
-    // SefoIllegalArgumentException; so does noDataIntegrity with CBC or CTR
-    // unless the process allows it.
+    // SefoIllegalArgumentException; noDataIntegrity with CBC or CTR logs a
+    // warning and sends no MAC.
     ZyrpMessageEncryptionFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength, uint8_t digestId,
                                 bool noDataIntegrity, const uint8_t* aaData, size_t aaDataLength);
     ~ZyrpMessageEncryptionFilter() override;

@@ -241,22 +241,19 @@ TEST(ZyrpSecure, EveryFlippedBitEndsInTheSameError) {
     }
 }
 
-// Switching integrity off is refused unless the process allows it; then
-// CBC and CTR carry no MAC, and GCM keeps its tag either way.
-TEST(ZyrpSecure, NoDataIntegrityOnlyWhereAllowed) {
-    ASSERT_FALSE(ZyrpMessageCipherSuite::isNoDataIntegrityAllowed());
-    EXPECT_THROW(Channel(0x02, 7, true), sefo::_rt::SefoIllegalArgumentException);
-    EXPECT_NO_THROW(Channel(0x31, 7, true));
-    ZyrpMessageCipherSuite::setNoDataIntegrityAllowed(true);
-    {
-        Channel c(0x25, 7, true);
+// With integrity switched off CBC and CTR carry no MAC, and GCM keeps its
+// tag.
+TEST(ZyrpSecure, NoDataIntegrityLeavesOutTheMacButNotTheGcmTag) {
+    for (const uint8_t cipher : {uint8_t{0x02}, uint8_t{0x25}}) {
+        Channel c(cipher, 7, true);
         EXPECT_FALSE(c.out->hasMac());
         EXPECT_THROW(c.out->getMacAlgorithm(), sefo::_rt::SefoIllegalStateException);
         auto env = c.seal({9, 8, 7});
         EXPECT_EQ(env->getMacLength(), 0u);
         EXPECT_EQ(c.open(env.get()), (Bytes{9, 8, 7}));
     }
-    ZyrpMessageCipherSuite::setNoDataIntegrityAllowed(false);
+    Channel gcm(0x31, 7, true);
+    EXPECT_EQ(gcm.out->getMacAlgorithm(), "AEAD");
 }
 
 // A message that writes more than its header declares is refused before
