@@ -75,7 +75,7 @@ void SefoRawPuTTYPrivateKey::_loadLine(const std::string& line) {
     } else if (_startsWith(line, "Encryption")) {
         _loadEncryption(line);
     } else if (_startsWith(line, "Comment")) {
-        _takeHeaderValue(line, "Comment", _comment);
+        _loadComment(line);
     } else if (_startsWith(line, "Public-Lines")) {
         _loadPublicLines(line);
     } else if (_startsWith(line, "Private-Lines")) {
@@ -102,13 +102,20 @@ void SefoRawPuTTYPrivateKey::_loadEncryption(const std::string& line) {
     }
 }
 
-void SefoRawPuTTYPrivateKey::_takeHeaderValue(const std::string& line, std::string_view name, std::string& value) {
-    const size_t n = name.size();
-    if (line.size() < n + 2 || line.compare(0, n, name) != 0 || line[n] != ':' || line[n + 1] != ' ') {
-        return;
-    }
-    value.assign(line, n + 2, std::string::npos);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_value %.*s %s", static_cast<int>(n), name.data(), value.c_str());
+void SefoRawPuTTYPrivateKey::_takeHeaderValue(const std::string& line, std::string_view name,
+                                              std::string& value) const {
+    _takeValue(line, std::string(name).c_str(), value);
+}
+
+void SefoRawPuTTYPrivateKey::_loadComment(const std::string& line) {
+    // Only the one separating blank is dropped, not all white space behind
+    // the colon: puttygen writes the comment behind "Comment: " as it
+    // stands and the MAC covers it, so a comment's own leading blanks stay.
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return;
+    const size_t start =
+        colon + 1 < line.size() && (line[colon + 1] == ' ' || line[colon + 1] == '\t') ? colon + 2 : colon + 1;
+    _comment.assign(line, start, std::string::npos);
 }
 
 int32_t SefoRawPuTTYPrivateKey::_toInt32(const std::string& value) noexcept {
@@ -264,6 +271,8 @@ void SefoRawPuTTYPrivateKey::_verifyPrivateMAC() const {
     const bool same = computed && macLength == _macLength && CRYPTO_memcmp(mac, _mac, macLength) == 0;
     OPENSSL_cleanse(mac, sizeof mac);
     if (!same) {
+        // Told in words, as the other key readers do: a user who typed a
+        // wrong passphrase is shown this.
         throw sefo::_rt::SefoStdException(
             CLAZZ, __LINE__, std::string("The passphrase of the private key is wrong or the key file is damaged."));
     }

@@ -43,11 +43,12 @@ protected:
     // The passphrase as given, for the MAC key derivations.
     const std::string& _macPassphrase() const noexcept { return _passphraseCopy; }
 
-    // Takes the value of a header line "name: value". The name, a colon and
-    // exactly one space separate the value, which is the whole rest of the
-    // line, blanks at either end included: the MAC covers the comment as
-    // written. A line of any other form leaves value unchanged.
-    static void _takeHeaderValue(const std::string& line, std::string_view name, std::string& value);
+    // Takes the value of a header line "name: value", trimmed of blanks and
+    // tabs (the base's header rule). A line of any other form leaves value
+    // unchanged.
+    void _takeHeaderValue(const std::string& line, std::string_view name, std::string& value) const;
+    // The comment: the whole rest of the line behind the first colon.
+    void _loadComment(const std::string& line);
     // Reads a value of whole groups of eight hexadecimal digits into a new
     // buffer (four bytes per group, in order); an empty value gives no bytes.
     // Any other text gives SefoStdException naming clazz.

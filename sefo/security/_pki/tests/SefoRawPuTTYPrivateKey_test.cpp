@@ -201,6 +201,34 @@ TEST(SefoRawPuTTYPrivateKey, CommentsWithOuterBlanksFromSshKeygenKeysLoad) {
     }
 }
 
+// Header values are trimmed of blanks and tabs, with or without the blank
+// behind the colon; the comment keeps its own blanks, which the MAC covers.
+TEST(SefoRawPuTTYPrivateKey, HeaderLinesWithoutTheBlankOrWithTabsAndTrailingBlanksLoad) {
+    if (!zyrtest::haveProgram("puttygen")) {
+        GTEST_SKIP() << "puttygen missing";
+    }
+    TempDir dir;
+    for (const std::string& params : {std::string("version=2"), std::string("version=3,kdf=argon2id") + CHEAP_ARGON2}) {
+        for (const std::string pass : {"", "pw"}) {
+            SCOPED_TRACE(params + " pass=" + pass);
+            const GeneratedPuTTYKey g = generate(dir, {"-t", "ed25519"}, params, pass);
+            std::string text = g.ppk;
+            for (const char* name : {"Encryption", "Public-Lines", "Private-Lines", "Private-MAC", "Key-Derivation",
+                                     "Argon2-Passes", "Argon2-Salt"}) {
+                const size_t at = text.find(std::string("\n") + name + ": ");
+                if (at == std::string::npos) continue;
+                const size_t value = at + 1 + std::strlen(name) + 1;
+                text.replace(value, 1, std::string(name) == "Encryption" ? "" : "\t");
+                text.insert(text.find('\n', value), " \t");
+            }
+            text.replace(text.find("Comment: "), 9, "Comment:");
+            auto raw = load(text, pass, 0);
+            EXPECT_TRUE(raw->hasEdDSAPrivateKeyParameters());
+            EXPECT_EQ(privateNumbers(*raw), privateNumbers(*load(g.ppk, pass, 0)));
+        }
+    }
+}
+
 TEST(SefoRawPuTTYPrivateKey, HostileHeaderValuesAreRefusedBeforeAnyWork) {
     if (!zyrtest::haveProgram("puttygen")) {
         GTEST_SKIP() << "puttygen missing";
