@@ -203,12 +203,11 @@ ZyrpSessionProperties* serverProperties(zyrtest::Transport transport, uint16_t p
     props->setUseServerCertSecurity(true);
     props->setMaximumAuthenticationTries(3);
     if (connections > 1) {
-        ZyrpSessionSecondaryChannelServiceProperties channels;
-        channels.setNumberOfChannels(static_cast<uint16_t>(std::min<uint32_t>(connections, 0xFFFF)));
-        channels.setTcpBasePort(port);
-        channels.setTcpAllowed(transport == zyrtest::Transport::TCP || transport == zyrtest::Transport::KELV);
-        channels.setWebSocketSecureAllowed(transport == zyrtest::Transport::WSS);
-        channels.setWebSocketPlainAllowed(transport == zyrtest::Transport::WS);
+        using zyrtest::Transport;
+        const ZyrpSessionSecondaryChannelServiceProperties channels(
+            static_cast<uint16_t>(std::min<uint32_t>(connections, 0xFFFF)), port,
+            transport == Transport::TCP || transport == Transport::KELV, false, 0, transport == Transport::WSS,
+            transport == Transport::WS, 0, "", false);
         props->addSecondaryChannelServiceProperties(channels);
     }
     return props;

@@ -2,60 +2,62 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace _zyr::proto {
 
-// One secondary-channel offer of the accepting side: how many channels, on
-// which transports and ports, with which receive buffer, at which host.
+// One secondary-channel offer of the accepting side: how many channels
+// (the multiple degree), on which transports and base ports, with which
+// receive buffer, at which host, and whether the successive channels count
+// their ports up from the base ports.
 class ZyrpSessionSecondaryChannelServiceProperties {
 public:
+    // Owned by the caller.
+    static ZyrpSessionSecondaryChannelServiceProperties* createInstance(uint16_t multipleDegree, uint16_t basePort,
+                                                                        bool tcp, bool kelv, uint16_t baseKelvPort,
+                                                                        bool wss, bool ws, uint64_t recvBufferSize,
+                                                                        const std::string& hostname,
+                                                                        bool multiplePortFromBase);
     ZyrpSessionSecondaryChannelServiceProperties() = default;
+    ZyrpSessionSecondaryChannelServiceProperties(uint16_t multipleDegree, uint16_t basePort, bool tcp, bool kelv,
+                                                 uint16_t baseKelvPort, bool wss, bool ws, uint64_t recvBufferSize,
+                                                 const std::string& hostname, bool multiplePortFromBase);
+    ZyrpSessionSecondaryChannelServiceProperties(const ZyrpSessionSecondaryChannelServiceProperties&) = default;
+    ZyrpSessionSecondaryChannelServiceProperties& operator=(const ZyrpSessionSecondaryChannelServiceProperties&) =
+        default;
     virtual ~ZyrpSessionSecondaryChannelServiceProperties() = default;
 
+    // Sets every field, and logs them.
+    void setup(uint16_t multipleDegree, uint16_t basePort, bool tcp, bool kelv, uint16_t baseKelvPort, bool wss,
+               bool ws, uint64_t recvBufferSize, const std::string& hostname, bool multiplePortFromBase);
     // An owned copy.
-    ZyrpSessionSecondaryChannelServiceProperties* createClone() const;
+    virtual ZyrpSessionSecondaryChannelServiceProperties* createClone() const;
     // Copies every field into other.
     void query(ZyrpSessionSecondaryChannelServiceProperties& other) const;
 
-    void setNumberOfChannels(uint16_t n) { _numberOfChannels = n; }
-    uint16_t getNumberOfChannels() const { return _numberOfChannels; }
-    void setTcpBasePort(uint16_t port) { _tcpBasePort = port; }
-    uint16_t getTcpBasePort() const { return _tcpBasePort; }
-    void setTcpAllowed(bool on) { _tcpAllowed = on; }
-    bool isTcpAllowed() const { return _tcpAllowed; }
-    void setKelvAllowed(bool on) { _kelvAllowed = on; }
-    bool isKelvAllowed() const { return _kelvAllowed; }
-    void setKelvBasePort(uint16_t port) { _kelvBasePort = port; }
-    uint16_t getKelvBasePort() const { return _kelvBasePort; }
-    void setWebSocketSecureAllowed(bool on) { _webSocketSecureAllowed = on; }
-    bool isWebSocketSecureAllowed() const { return _webSocketSecureAllowed; }
-    void setWebSocketPlainAllowed(bool on) { _webSocketPlainAllowed = on; }
-    bool isWebSocketPlainAllowed() const { return _webSocketPlainAllowed; }
-    void setReceiveBufferSize(uint64_t size) { _receiveBufferSize = size; }
-    uint64_t getReceiveBufferSize() const { return _receiveBufferSize; }
-    void setHostname(const std::string& name) { _hostname = name; }
+    uint16_t getMultipleDegree() const { return _multipleDegree; }
+    uint16_t getBasePort() const { return _basePort; }
+    bool isTcp() const { return _tcp; }
+    bool isKelv() const { return _kelv; }
+    uint16_t getBaseKelvPort() const { return _baseKelvPort; }
+    bool isWss() const { return _wss; }
+    bool isWs() const { return _ws; }
+    uint64_t getRecvBufferSize() const { return _recvBufferSize; }
     const std::string& getHostname() const { return _hostname; }
     // Each channel of a Kelv offer takes the next ports after the previous
     // one's, counted from the base ports; otherwise all share the base ports.
-    void setMultiplePortFromBase(bool on) { _multiplePortFromBase = on; }
     bool isMultiplePortFromBase() const { return _multiplePortFromBase; }
-    // The ports of the channels, one per channel counted from the base port.
-    void setPorts(const std::vector<uint16_t>& ports) { _ports = ports; }
-    const std::vector<uint16_t>& getPorts() const { return _ports; }
 
 private:
-    uint16_t _numberOfChannels = 0;
-    uint16_t _tcpBasePort = 0;
-    bool _tcpAllowed = false;
-    bool _kelvAllowed = false;
-    uint16_t _kelvBasePort = 0;
-    bool _webSocketSecureAllowed = false;
-    bool _webSocketPlainAllowed = false;
-    uint64_t _receiveBufferSize = 0;
+    uint16_t _multipleDegree = 0;
+    uint16_t _basePort = 0;
+    bool _tcp = false;
+    bool _kelv = false;
+    uint16_t _baseKelvPort = 0;
+    bool _wss = false;
+    bool _ws = false;
+    uint64_t _recvBufferSize = 0;
     std::string _hostname;
     bool _multiplePortFromBase = false;
-    std::vector<uint16_t> _ports;
 };
 
 }  // namespace _zyr::proto

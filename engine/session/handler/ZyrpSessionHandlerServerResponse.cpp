@@ -193,11 +193,11 @@ void ZyrpSessionHandler::_prepareResponseForSupposedSecondaryChannels(ZyrpRespon
         for (uint64_t d = 0; d < descriptions; ++d) {
             ZyrpSessionSecondaryChannelServiceProperties service;
             properties.querySecondaryChannelServiceProperties(d, service);
-            const uint16_t degree = service.getNumberOfChannels();
+            const uint16_t degree = service.getMultipleDegree();
             // Kelv channels counted from the base take a port pair each.
-            const bool advance = service.isKelvAllowed() && service.isMultiplePortFromBase();
-            uint16_t port = service.getTcpBasePort();
-            uint16_t kelvPort = service.getKelvBasePort();
+            const bool advance = service.isKelv() && service.isMultiplePortFromBase();
+            uint16_t port = service.getBasePort();
+            uint16_t kelvPort = service.getBaseKelvPort();
             auto advancePorts = [&] {
                 if (!advance) return;
                 port = _nextPortNumber(port);
@@ -218,13 +218,11 @@ void ZyrpSessionHandler::_prepareResponseForSupposedSecondaryChannels(ZyrpRespon
             const std::string& host = service.getHostname();
             for (; channel < degree; ++channel) {
                 response->addSessionSecondaryChannelOption(
-                    port, service.isTcpAllowed(), service.isKelvAllowed(), kelvPort, service.isWebSocketSecureAllowed(),
-                    service.isWebSocketPlainAllowed(), static_cast<uint16_t>(host.size()),
-                    host.empty() ? nullptr : host.data());
+                    port, service.isTcp(), service.isKelv(), kelvPort, service.isWss(), service.isWs(),
+                    static_cast<uint16_t>(host.size()), host.empty() ? nullptr : host.data());
                 _checkChannelHandler();
-                _channelHandler->onSecondaryChannelOptionLoaded(
-                    index, port, service.isTcpAllowed(), service.isKelvAllowed(), kelvPort,
-                    service.isWebSocketSecureAllowed(), service.isWebSocketPlainAllowed(), host);
+                _channelHandler->onSecondaryChannelOptionLoaded(index, port, service.isTcp(), service.isKelv(),
+                                                                kelvPort, service.isWss(), service.isWs(), host);
                 ++index;
                 advancePorts();
             }

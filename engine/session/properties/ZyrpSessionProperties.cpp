@@ -138,7 +138,7 @@ void ZyrpSessionProperties::querySecondaryChannelServiceProperties(
 uint32_t ZyrpSessionProperties::countConnectionsOffered() const {
     uint32_t connections = 1;
     for (size_t d = 0; d < _secondaryChannelServices.size(); ++d) {
-        const uint16_t degree = _secondaryChannelServices[d]->getNumberOfChannels();
+        const uint16_t degree = _secondaryChannelServices[d]->getMultipleDegree();
         connections += d == 0 ? std::max<uint16_t>(degree, 1) - 1 : degree;
     }
     return connections;

@@ -309,13 +309,8 @@ TEST_F(AcceptingHandshakeTest, SecondaryChannelOffersTakeTheirPorts) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> offered;
         auto* properties = _zyr::proto::ZyrpSessionProperties::createInstance(1);
-        _zyr::proto::ZyrpSessionSecondaryChannelServiceProperties service;
-        service.setNumberOfChannels(c.degree);
-        service.setTcpAllowed(true);
-        service.setKelvAllowed(c.kelv);
-        service.setMultiplePortFromBase(c.fromBase);
-        service.setTcpBasePort(c.port);
-        service.setKelvBasePort(c.kelvPort);
+        const _zyr::proto::ZyrpSessionSecondaryChannelServiceProperties service(
+            c.degree, c.port, true, c.kelv, c.kelvPort, false, false, 0, "", c.fromBase);
         properties->addSecondaryChannelServiceProperties(service);
         _zyr::transport::ZyrtLocalLoopbackChannel transport;
         std::unique_ptr<_zyr::proto::ZyrpSessionHandler> handler(

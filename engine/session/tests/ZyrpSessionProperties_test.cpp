@@ -153,17 +153,17 @@ TEST(ZyrpSessionProperties, IndexedListsKeepOrderAndNameTheirList) {
 
 TEST(ZyrpSessionProperties, SecondaryChannelOffersAreClonedAndCopiedOut) {
     ZyrpSessionProperties p;
-    ZyrpSessionSecondaryChannelServiceProperties offer;
-    offer.setNumberOfChannels(4);
-    offer.setHostname("h1");
-    offer.setPorts({3000, 3001, 3002, 3003});
+    ZyrpSessionSecondaryChannelServiceProperties offer(4, 3000, true, true, 4000, false, true, 65536, "h1", true);
     p.addSecondaryChannelServiceProperties(offer);
-    offer.setHostname("changed later");
+    offer.setup(1, 1, false, false, 1, false, false, 1, "changed later", false);
     ZyrpSessionSecondaryChannelServiceProperties out;
     p.querySecondaryChannelServiceProperties(0, out);
-    EXPECT_EQ(out.getNumberOfChannels(), 4);
+    EXPECT_EQ(out.getMultipleDegree(), 4);
+    EXPECT_EQ(out.getBasePort(), 3000);
+    EXPECT_TRUE(out.isTcp() && out.isKelv() && !out.isWss() && out.isWs() && out.isMultiplePortFromBase());
+    EXPECT_EQ(out.getBaseKelvPort(), 4000);
+    EXPECT_EQ(out.getRecvBufferSize(), 65536u);
     EXPECT_EQ(out.getHostname(), "h1");
-    EXPECT_EQ(out.getPorts().size(), 4u);
 }
 
 TEST(ZyrpSessionProperties, OptionWordMasks) {
