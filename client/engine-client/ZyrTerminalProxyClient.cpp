@@ -503,6 +503,10 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
         handler->giveUpUnanswered();
         ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
     }
+    // A failed fetch here is an answer out of step with the request (a
+    // thread's death raised above): the exchange with the engine can no
+    // longer be trusted, so the session counts as gone and Reconnect starts
+    // it over, rather than going on as if the engine still answered in turn.
     if (fetched != 0) ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
     if (!quiet) qDebug("%s%s cmdresp received.", tag, subject.c_str());
     if (response->result != 0) {

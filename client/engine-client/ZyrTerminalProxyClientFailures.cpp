@@ -39,6 +39,12 @@ void ZyrTerminalProxyClient::throwFatal(const std::string& message, uint8_t exit
                                      isDisconnectingReason(reason));
 }
 
+// The exception of a dead engine-client thread carries the user's
+// paragraph before the channel's own words ("IPC receiver is finished
+// unexpectedly."): every window that catches a failure shows the
+// exception's text, and this is the one place that gives each of them the
+// user's words for it; the engine-loss box shows the channel's words as its
+// detail.
 std::string ZyrTerminalProxyClient::engineGoneText(const std::string& technical, bool unanswered) {
     const std::string happened =
         unanswered ? "The transfer engine of this session stopped answering, so the session ended."

@@ -79,6 +79,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientOperation::_roundTrip(const char* ste
         if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {
             ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
         }
+        // Out of step with the engine, as the terminal's exchange counts it.
         ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
     }
     qDebug("kob::zyrtpc::op::%s term_id %u op_id %u cmdresp received.", step, _terminalId, _operationId);

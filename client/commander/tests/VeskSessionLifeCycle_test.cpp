@@ -311,6 +311,11 @@ TEST_F(SessionLifeCycle, AnIdleSessionWhoseEngineIsKilledOrEndsIsDisconnectedAnd
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->text().startsWith(QStringLiteral("The transfer engine of this session stopped")))
             << box->text().toStdString();
+        // What happened and what to do lead; the channel's words are detail.
+        EXPECT_FALSE(box->text().contains(QStringLiteral("IPC"))) << box->text().toStdString();
+        EXPECT_EQ(box->informativeText(), QStringLiteral("Reconnect connects the session again."));
+        EXPECT_TRUE(box->detailedText().contains(QStringLiteral("finished unexpectedly.")))
+            << box->detailedText().toStdString();
         if (signal == SIGKILL) {
             expectScreenshot(window.get(), QStringLiteral("session-engine-lost"), QStringLiteral("session"));
             expectScreenshot(box, QStringLiteral("session-engine-lost-box"), QStringLiteral("session"));

@@ -71,7 +71,7 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
 
     connect(_session.get(), &VeskSession::connectFinished, this, &VeskSessionWidget::_onConnectFinished);
     connect(_session.get(), &VeskSession::remoteListed, this, &VeskSessionWidget::_onRemoteListed);
-    connect(_session.get(), &VeskSession::engineLost, this, &VeskSessionWidget::_onConnectionLost);
+    connect(_session.get(), &VeskSession::engineLost, this, &VeskSessionWidget::_onEngineLost);
     connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
     connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
     // A typed path is gone to, and the editor goes away; a double click on

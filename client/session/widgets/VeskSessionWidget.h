@@ -325,7 +325,8 @@ private:
     // The connection was lost while nothing the user asked for ran (the
     // engine gone, the keep-alive failed, a transfer cut off): the session
     // is disconnected at once and a box says why, with Reconnect shown.
-    void _onConnectionLost(const QString& text);
+    void _onConnectionLost(const QString& text, const QString& detail = QString());
+    void _onEngineLost(const QString& text);
     // Boxes now telling of a lost connection (_onFileSystemExceptionThrown).
     int _lossesBeingTold = 0;
     // The single entry of a command on one item: the index's item when it

@@ -118,7 +118,15 @@ void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const
     _hideRemoteBookmark();
 }
 
-void VeskSessionWidget::_onConnectionLost(const QString& text) {
+void VeskSessionWidget::_onEngineLost(const QString& text) {
+    // The box leads with what happened and what to do; the engine client's
+    // own words for the broken channel ("IPC receiver is finished
+    // unexpectedly.") are the detail, which tells the user nothing.
+    const qsizetype split = text.indexOf(QStringLiteral("\n\n"));
+    _onConnectionLost(split < 0 ? text : text.left(split), split < 0 ? QString() : text.mid(split + 2));
+}
+
+void VeskSessionWidget::_onConnectionLost(const QString& text, const QString& detail) {
     if (_closing || !_session->isConnected() || _lossesBeingTold > 0) {
         return;
     }
@@ -132,6 +140,7 @@ void VeskSessionWidget::_onConnectionLost(const QString& text) {
     box->setObjectName(QStringLiteral("connectionLostBox"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(tr("Reconnect connects the session again."));
+    if (!detail.isEmpty()) box->setDetailedText(detail);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
