@@ -3,6 +3,7 @@
 #include "engine/tools-api/_mod/ZyrLibraryManager.h"
 #include "engine/tools-api/_spi/ZyrOperationSpi.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace zyr::command {
 
@@ -11,12 +12,9 @@ constexpr const char* CLAZZ = "zyr::command::ZyrCommand";
 }
 
 ZyrCommand::ZyrCommand(_spi::ZyrOperationSpi* spi) : _spi(spi) {
-    try {
-        _mod::ZyrLibraryManager::s_register(this);
-    } catch (...) {
-        delete _spi;
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { delete _spi; });
+    _mod::ZyrLibraryManager::s_register(this);
+    undo.dismiss();
 }
 
 ZyrCommand::~ZyrCommand() {

@@ -31,6 +31,7 @@
 #include "sefo/security/base/SefoKey.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "sefo/security/base/SefoSecretKey.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::crypto {
 
@@ -122,12 +123,11 @@ SefoMac* SefoMac::createInstance(const std::string& name, bool useHashMac) {
             vmac = new CryptoPP::VMAC<CryptoPP::AES, 128>();
         }
         std::unique_ptr<sefo::security::_hash::SefoAuthenticationMessageCode> mac;
-        try {
+        {
+            sefo::_rt::SefoScopeGuard undo([&] { delete vmac; });
             mac = std::make_unique<sefo::security::_hash::SefoAuthenticationMessageCode>(
                 new sefo::security::_hash::SefoKeyRequiredMac(vmac));
-        } catch (...) {
-            delete vmac;
-            throw;
+            undo.dismiss();
         }
         SefoMac* result = new SefoMac(name, mac.get());
         mac.release();
@@ -141,13 +141,12 @@ SefoMac* SefoMac::createInstance(const std::string& name, bool useHashMac) {
 SefoMac::SefoMac(const std::string& name, sefo::security::_hash::SefoAuthenticationMessageCode* mac)
     : _algorithm(name), _mac(mac) {
     if (_mac == nullptr) {
-        try {
-            _createDigests();
-        } catch (...) {
+        sefo::_rt::SefoScopeGuard undo([&] {
             delete _outer;
             delete _inner;
-            throw;
-        }
+        });
+        _createDigests();
+        undo.dismiss();
     }
 }
 

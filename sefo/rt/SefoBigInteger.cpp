@@ -6,6 +6,7 @@
 
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::_rt {
 
@@ -42,11 +43,10 @@ SefoBigInteger* SefoBigInteger::createClone() const {
     } catch (const std::bad_alloc& e) {
         throw SefoStdException(CLAZZ, __LINE__, e);
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { delete clone; });
         clone->_load(_bytes, _length);
-    } catch (...) {
-        delete clone;
-        throw;
+        undo.dismiss();
     }
     return clone;
 }

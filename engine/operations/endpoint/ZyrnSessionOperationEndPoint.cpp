@@ -17,6 +17,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::node {
 
@@ -236,12 +237,9 @@ void ZyrnSessionOperationEndPoint::_beginAbortExemption() {
     uint16_t sequence = 0;
     if (!_exemptionSequence(sequence) || _abortExempt.exchange(true)) return;
     _abortExemptSequence = sequence;
-    try {
-        _session->beginBandwidthExemption(sequence);
-    } catch (...) {
-        _abortExempt = false;
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _abortExempt = false; });
+    _session->beginBandwidthExemption(sequence);
+    undo.dismiss();
 }
 
 void ZyrnSessionOperationEndPoint::_endAbortExemption() noexcept {

@@ -32,6 +32,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto::filter {
 
@@ -241,7 +242,8 @@ bool ZyrpSessionChannelBondingFilter::_pullStep(
         _busy = true;
         bool finalizing = false;
         uint16_t produced;
-        try {
+        {
+            sefo::_rt::SefoScopeGuard undo([&] { _busy = false; });
             produced = _handler->nextMessage(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest,
                                              fileSyncResponse, textBlock, signal, nop, &finalizing);
             if (finalizing) {
@@ -254,9 +256,7 @@ bool ZyrpSessionChannelBondingFilter::_pullStep(
                 request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse, textBlock,
                 signal, nop);
             if (produced == 0) _prepareNop(nop, ack);
-        } catch (...) {
-            _busy = false;
-            throw;
+            undo.dismiss();
         }
         _busy = false;
         // One thread waiting on the filter comes to take the next message,

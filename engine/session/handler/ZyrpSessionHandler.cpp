@@ -39,6 +39,7 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto {
 
@@ -150,12 +151,9 @@ ZyrpSessionHandler::ZyrpSessionHandler(
     _operationManager.init(properties, this, &_pauseHandler, operationListener, messageListener, false);
     _privilegeSeparationManager.init(properties, this);
     if (_loopback) return;
-    try {
-        _createSecurityHandlers(knownHostsHandler, serverAuthHandler);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _createSecurityHandlers(knownHostsHandler, serverAuthHandler);
+    undo.dismiss();
 }
 
 void ZyrpSessionHandler::_createSecurityHandlers(KnownHostsHandler* knownHostsHandler,

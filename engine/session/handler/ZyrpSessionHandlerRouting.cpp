@@ -27,7 +27,7 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/_std/log.h"
 #include "engine/session/operations/ZyrpRetainedHandler.h"
-#include "engine/runtime/ZyruAtExit.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto {
 
@@ -345,7 +345,7 @@ bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler
     if (op->isNegotiated()) return false;
     // Counted done however the hooks end, so that a reply waiting for this
     // message goes on.
-    const _zyr::util::ZyruAtExit done([this, op] {
+    const sefo::_rt::SefoScopeGuard done([this, op] {
         op->onNegotiationMessageDone();
         _wakeWaiters();
     });
@@ -403,7 +403,7 @@ void ZyrpSessionHandler::completeHello(msg::ZyrpHelloMessage* message) {
 
 void ZyrpSessionHandler::completeRequest(ZyrpRequestMessage* message) {
     if (message == nullptr) return;
-    const _zyr::util::ZyruAtExit counted([this] { _countHandshakeMessage(); });
+    const sefo::_rt::SefoScopeGuard counted([this] { _countHandshakeMessage(); });
     if (!_isAliveForMessaging()) return;
     ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), true, true)};
     if (!op) return;
@@ -440,7 +440,7 @@ void ZyrpSessionHandler::completeResponse(ZyrpResponseMessage* message) {
         return;
     }
     _countTx(message, &Counters::completed);
-    const _zyr::util::ZyruAtExit counted([this] { _countHandshakeMessage(); });
+    const sefo::_rt::SefoScopeGuard counted([this] { _countHandshakeMessage(); });
     if (!_isAliveForMessaging()) return;
     ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), false, true)};
     if (!op) return;

@@ -25,6 +25,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto {
 
@@ -346,12 +347,9 @@ void ZyrpSessionSender::_complete(msg::ZyrpMessage* message) {
     raise(_listener, &ZyrpMessageEventListener::onSent, message);
     const bool known = dispatchPlain(message, [this](auto* plain) {
         using M = std::remove_pointer_t<decltype(plain)>;
-        try {
-            (_handler->*ZyrpMessageKind<M>::complete)(plain);
-        } catch (...) {
-            releaseMessage(plain);
-            throw;
-        }
+        sefo::_rt::SefoScopeGuard undo([&] { releaseMessage(plain); });
+        (_handler->*ZyrpMessageKind<M>::complete)(plain);
+        undo.dismiss();
     });
     if (!known) {
         releaseMessage(message);

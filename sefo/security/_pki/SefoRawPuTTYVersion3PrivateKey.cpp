@@ -6,6 +6,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::_pki::key {
 
@@ -86,13 +87,12 @@ void SefoRawPuTTYVersion3PrivateKey::_queryMACKey(std::string& key) const {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
     ptty_strbuf* buf = strbuf_new_nm();
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { strbuf_free(buf); });
         _queryArgon2(_salt, _saltLength, static_cast<uint32_t>(_argon2Passes), _argon2Flavor, _argon2Memory,
                      _argon2Parallelism, buf);
         _appendWiping(key, std::string_view(buf->s + 48, 32));
-    } catch (...) {
-        strbuf_free(buf);
-        throw;
+        undo.dismiss();
     }
     strbuf_free(buf);
 }

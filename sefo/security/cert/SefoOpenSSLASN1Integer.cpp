@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::_pki::openssl {
 
@@ -29,11 +30,10 @@ SefoOpenSSLASN1Integer* SefoOpenSSLASN1Integer::createInstance(const ASN1_INTEGE
     if (integer == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { delete integer; });
         integer->_integer = duplicate(value, __LINE__);
-    } catch (...) {
-        delete integer;
-        throw;
+        undo.dismiss();
     }
     return integer;
 }
@@ -61,11 +61,10 @@ sefo::_rt::SefoBigInteger* SefoOpenSSLASN1Integer::createClone() const {
     if (clone == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { delete clone; });
         clone->_copyInDeep(*this);
-    } catch (...) {
-        delete clone;
-        throw;
+        undo.dismiss();
     }
     return clone;
 }

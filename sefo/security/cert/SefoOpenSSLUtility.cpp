@@ -13,6 +13,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::_pki::openssl {
 
@@ -123,11 +124,10 @@ size_t SefoOpenSSLUtility::createSignature(const ASN1_STRING* signature, unsigne
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
     size_t copied = 0;
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { std::free(block); });
         copied = _loadSignature(signature, block, size);
-    } catch (...) {
-        std::free(block);
-        throw;
+        undo.dismiss();
     }
     *out = block;
     *outLength = copied;
@@ -187,11 +187,10 @@ char* createObjectText(const ASN1_OBJECT* object, Loader loader, size_t* length)
     if (block == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { std::free(block); });
         *length = loader(object, block, size);
-    } catch (...) {
-        std::free(block);
-        throw;
+        undo.dismiss();
     }
     return block;
 }

@@ -11,6 +11,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::_pki::openssl {
 
@@ -52,11 +53,10 @@ SefoOpenSSLX500Principal* SefoOpenSSLX500Principal::createInstance(const X509_NA
     if (principal == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { delete principal; });
         principal->_loadFromName(name);
-    } catch (...) {
-        delete principal;
-        throw;
+        undo.dismiss();
     }
     return principal;
 }
@@ -66,11 +66,10 @@ SefoOpenSSLX500Principal* SefoOpenSSLX500Principal::createInstance(const void* d
     if (principal == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { delete principal; });
         principal->_loadFromDER(der, length);
-    } catch (...) {
-        delete principal;
-        throw;
+        undo.dismiss();
     }
     return principal;
 }
@@ -107,12 +106,11 @@ sefo::security::auth::x500::SefoX500Principal* SefoOpenSSLX500Principal::createC
     if (clone == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { delete clone; });
         clone->_copyInDeep(*this);
         clone->_loadFromName(_x509Name);
-    } catch (...) {
-        delete clone;
-        throw;
+        undo.dismiss();
     }
     return clone;
 }

@@ -23,6 +23,7 @@
 #include "sefo/security/cert/SefoOpenSSLUtility.h"
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
 #include "sefo/security/cert/SefoOpenSSLX509CRLEntry.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::_pki::openssl {
 
@@ -64,24 +65,18 @@ SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const void* der, size_t length) {
         _release();
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
-        _ensureX509_CRL();
-    } catch (...) {
-        _release();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _release(); });
+    _ensureX509_CRL();
+    undo.dismiss();
 }
 
 SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const SefoOpenSSLX509CRL& other) : SefoX509CRLImpl(other) {
-    try {
-        if (other._crl != nullptr) {
-            _load(other._crl);
-            _ensureX509_CRL();
-        }
-    } catch (...) {
-        _release();
-        throw;
+    sefo::_rt::SefoScopeGuard undo([&] { _release(); });
+    if (other._crl != nullptr) {
+        _load(other._crl);
+        _ensureX509_CRL();
     }
+    undo.dismiss();
 }
 
 SefoOpenSSLX509CRL& SefoOpenSSLX509CRL::operator=(const SefoOpenSSLX509CRL& other) {
@@ -143,12 +138,13 @@ void SefoOpenSSLX509CRL::_load(const X509_CRL* source) {
         X509_CRL_free(copy);
         internalError(CLAZZ, __LINE__);
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] {
+            std::free(block);
+            X509_CRL_free(copy);
+        });
         _store(block, static_cast<uint64_t>(length));
-    } catch (...) {
-        std::free(block);
-        X509_CRL_free(copy);
-        throw;
+        undo.dismiss();
     }
     std::free(block);
     X509_CRL_free(_crl);

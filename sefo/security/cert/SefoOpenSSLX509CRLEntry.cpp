@@ -14,6 +14,7 @@
 #include "sefo/security/cert/SefoOpenSSLCompatCRL.h"
 #include "sefo/security/cert/SefoOpenSSLExtensionValue.h"
 #include "sefo/security/cert/SefoOpenSSLInternalError.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::_pki::openssl {
 
@@ -113,12 +114,13 @@ void SefoOpenSSLX509CRLEntry::_loadFrom(const X509_REVOKED* revoked) {
         X509_REVOKED_free(copy);
         internalError(CLAZZ, __LINE__);
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] {
+            std::free(block);
+            X509_REVOKED_free(copy);
+        });
         _store(block, static_cast<uint64_t>(length));
-    } catch (...) {
-        std::free(block);
-        X509_REVOKED_free(copy);
-        throw;
+        undo.dismiss();
     }
     std::free(block);
     _revoked = copy;

@@ -17,6 +17,7 @@
 #include "sefo/security/cert/SefoTrustAnchor.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
 #include "sefo/security/key/SefoKeyStore.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::cert {
 
@@ -64,12 +65,9 @@ SefoPKIXParameters* SefoPKIXParameters::createInstance(SefoKeyStore* keyStore) {
 SefoPKIXParameters::SefoPKIXParameters() noexcept : _anchorCursor(_anchors.end()), _policyCursor(_policies.end()) {}
 
 SefoPKIXParameters::SefoPKIXParameters(SefoKeyStore* keyStore) : SefoPKIXParameters() {
-    try {
-        _loadTrustAnchors(keyStore);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _loadTrustAnchors(keyStore);
+    undo.dismiss();
 }
 
 SefoPKIXParameters::SefoPKIXParameters(const SefoCertSelector& targetConstraints) : SefoPKIXParameters() {
@@ -78,13 +76,10 @@ SefoPKIXParameters::SefoPKIXParameters(const SefoCertSelector& targetConstraints
 
 SefoPKIXParameters::SefoPKIXParameters(SefoKeyStore* keyStore, const SefoCertSelector& targetConstraints)
     : SefoPKIXParameters() {
-    try {
-        _targetConstraints = targetConstraints.createClone();
-        _loadTrustAnchors(keyStore);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _targetConstraints = targetConstraints.createClone();
+    _loadTrustAnchors(keyStore);
+    undo.dismiss();
 }
 
 SefoPKIXParameters::~SefoPKIXParameters() {

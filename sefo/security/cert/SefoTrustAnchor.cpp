@@ -12,6 +12,7 @@
 #include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::cert {
 
@@ -39,57 +40,42 @@ SefoX509Certificate* cloneX509(const SefoX509Certificate& certificate, int line)
 SefoTrustAnchor::SefoTrustAnchor(const std::string& caName, const SefoPublicKey& publicKey, const void* nameConstraints,
                                  size_t nameConstraintsLength)
     : _caName(caName) {
-    try {
-        _publicKey = publicKey.createClone();
-        _setNameConstraints(nameConstraints, nameConstraintsLength);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _publicKey = publicKey.createClone();
+    _setNameConstraints(nameConstraints, nameConstraintsLength);
+    undo.dismiss();
 }
 
 SefoTrustAnchor::SefoTrustAnchor(const SefoX500Principal& caPrincipal, const SefoPublicKey& publicKey,
                                  const void* nameConstraints, size_t nameConstraintsLength) {
-    try {
-        _caPrincipal = caPrincipal.createClone();
-        _publicKey = publicKey.createClone();
-        _setNameConstraints(nameConstraints, nameConstraintsLength);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _caPrincipal = caPrincipal.createClone();
+    _publicKey = publicKey.createClone();
+    _setNameConstraints(nameConstraints, nameConstraintsLength);
+    undo.dismiss();
 }
 
 SefoTrustAnchor::SefoTrustAnchor(const SefoX509Certificate& trustedCert, const void* nameConstraints,
                                  size_t nameConstraintsLength) {
-    try {
-        _trustedCert = cloneX509(trustedCert, __LINE__);
-        _caPrincipal = trustedCert.getSubjectX500Principal().createClone();
-        _setNameConstraints(nameConstraints, nameConstraintsLength);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _trustedCert = cloneX509(trustedCert, __LINE__);
+    _caPrincipal = trustedCert.getSubjectX500Principal().createClone();
+    _setNameConstraints(nameConstraints, nameConstraintsLength);
+    undo.dismiss();
 }
 
 SefoTrustAnchor::SefoTrustAnchor(const SefoTrustAnchor& other) {
-    try {
-        _copyInDeep(other);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _copyInDeep(other);
+    undo.dismiss();
 }
 
 SefoTrustAnchor& SefoTrustAnchor::operator=(const SefoTrustAnchor& other) {
     if (this != &other) {
         _destruct();
-        try {
-            _copyInDeep(other);
-        } catch (...) {
-            _destruct();
-            throw;
-        }
+        sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+        _copyInDeep(other);
+        undo.dismiss();
     }
     return *this;
 }

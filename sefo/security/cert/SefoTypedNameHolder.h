@@ -11,6 +11,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::cert::_mod {
 
@@ -26,11 +27,10 @@ public:
         try {
             Derived* holder = new Derived();
             holder->_type = type;
-            try {
+            {
+                sefo::_rt::SefoScopeGuard undo([&] { delete holder; });
                 holder->_name = name;
-            } catch (...) {
-                delete holder;
-                throw;
+                undo.dismiss();
             }
             return holder;
         } catch (const std::bad_alloc& e) {

@@ -6,6 +6,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/cert/SefoX500Principal.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::cert {
 
@@ -30,12 +31,9 @@ SefoX509CRLEntry::SefoX509CRLEntry(const SefoX500Principal& crlIssuer, const Sef
                                    SefoCRLReason reason)
     : _reason(reason) {
     _crlIssuer = clonePrincipal(&crlIssuer);
-    try {
-        _certificateIssuer = clonePrincipal(&certificateIssuer);
-    } catch (...) {
-        _destruct();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
+    _certificateIssuer = clonePrincipal(&certificateIssuer);
+    undo.dismiss();
 }
 
 SefoX509CRLEntry::SefoX509CRLEntry(const SefoX509CRLEntry& other) : SefoX509Extension(other) {
@@ -56,11 +54,10 @@ SefoX509CRLEntry::~SefoX509CRLEntry() {
 
 void SefoX509CRLEntry::_copyInDeep(const SefoX509CRLEntry& other) {
     _crlIssuer = clonePrincipal(other._crlIssuer);
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
         _certificateIssuer = clonePrincipal(other._certificateIssuer);
-    } catch (...) {
-        _destruct();
-        throw;
+        undo.dismiss();
     }
     _reason = other._reason;
 }

@@ -26,6 +26,7 @@
 #include "sefo/security/cert/SefoX509CRL.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
 #include "sefo/security/cert/SefoX509CertificateClone.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace sefo::security::cert {
 
@@ -77,11 +78,10 @@ std::unique_ptr<SefoOpenSSLASN1Integer> readCRLNumber(const SefoX509CRL& crl) {
         return nullptr;
     }
     std::unique_ptr<SefoOpenSSLASN1Integer> number;
-    try {
+    {
+        sefo::_rt::SefoScopeGuard undo([&] { ASN1_INTEGER_free(value); });
         number.reset(SefoOpenSSLASN1Integer::createInstance(value));
-    } catch (...) {
-        ASN1_INTEGER_free(value);
-        throw;
+        undo.dismiss();
     }
     ASN1_INTEGER_free(value);
     return number;

@@ -10,6 +10,7 @@
 #include "engine/transfer/output/ZyrdtRecordLock.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -108,12 +109,11 @@ ZyrdtFileReader* ZyrdtiFile::getReaderPtr(const ReaderOptions& options, const _z
         // The reader opens the file again through its descriptor, which
         // names what was opened, not a path.
         const int fd = openBeneath();
-        try {
+        {
+            sefo::_rt::SefoScopeGuard undo([&] { ::close(fd); });
             _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile("/proc/self/fd/" + std::to_string(fd)), options,
                                               digest, static_cast<int64_t>(getFileSize()));
-        } catch (...) {
-            ::close(fd);
-            throw;
+            undo.dismiss();
         }
         ::close(fd);
     } else {

@@ -11,7 +11,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "engine/runtime/ZyruAtExit.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -361,7 +361,7 @@ uint8_t ZyrdtrFileResponder::_finish(uint8_t result) {
 template <class Judge>
 uint16_t ZyrdtrFileResponder::_judge(ZyrdtFile& file, Judge&& judge) {
     _site->judging = &file;
-    const _zyr::util::ZyruAtExit judged([this] { _site->judging = nullptr; });
+    const sefo::_rt::SefoScopeGuard judged([this] { _site->judging = nullptr; });
     return judge();
 }
 
