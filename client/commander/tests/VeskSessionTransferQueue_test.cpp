@@ -399,6 +399,49 @@ TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
     EXPECT_EQ(failedRow, QStringLiteral("clash.bin  (") + cause + QLatin1Char(')'));
 }
 
+// A path longer than the server takes fails its file: the box and the
+// detail stay within the window, each of the box's lines whole.
+TEST_F(TransferQueue, ALongPathsFailureFitsTheBoxAndTheDetailInTheWindow) {
+    changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
+    std::string chain = "top";
+    for (int i = 0; i < 9; ++i) chain += "/d" + std::to_string(i) + std::string(238, 'x');
+    sh(local, "mkdir -p '" + chain + "' && echo f > '" + chain + "/f' && echo t > top/three.txt");
+    refreshBoth();
+    selectNames(session->localPane(), {"top"});
+    std::unique_ptr<QMimeData> dragged(session->localPane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->remotePane()->view(), dragged.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(queue->model()->rowCount() - 1);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    ASSERT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_FAILED);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (box = queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox"))) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_LE(box->width(), window->width());
+    const QFontMetrics metrics(informative->font());
+    // A line wraps at its blanks only: no word of it may be wider.
+    for (const QString& word : informative->text().split(QRegularExpression(QStringLiteral("\\s+")))) {
+        EXPECT_LE(metrics.horizontalAdvance(word), informative->width()) << word.toStdString();
+    }
+    expectScreenshot(box, QStringLiteral("queue-long-path-error"), QStringLiteral("session"));
+    box->button(QMessageBox::Ok)->click();
+    int detailWidth = 0;
+    auto detail = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        detailWidth = dialog->width();
+        expectScreenshot(dialog, QStringLiteral("detail-long-path-failed"), QStringLiteral("session"));
+        dialog->reject();
+    });
+    const QPoint cell =
+        cellCentre(queue->view(), queue->model()->rowCount() - 1, VeskSessionOperationQueueModel::COL_SOURCE);
+    QTest::mouseClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(*detail);
+    EXPECT_GT(detailWidth, 0);
+    EXPECT_LE(detailWidth, window->width());
+}
+
 // An upload whose folder cannot be written beside a file that arrives: the
 // box counts failed files, which are none, and names the folder.
 TEST_F(TransferQueue, AFailedFolderIsNamedButNotCountedAsAFailedFile) {

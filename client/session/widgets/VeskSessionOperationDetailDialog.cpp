@@ -114,6 +114,11 @@ VeskSessionOperationDetailDialog::VeskSessionOperationDetailDialog(VeskSessionOp
     _view->setSelectionMode(QAbstractItemView::SingleSelection);
     _view->setSelectionBehavior(QAbstractItemView::SelectRows);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A path wider than its column keeps one line and both its ends: the
+    // rows are of one height, and a path wrapped at its slashes ran over
+    // the rows below, a path cut at its end lost the name that tells it.
+    _view->setWordWrap(false);
+    _view->setTextElideMode(Qt::ElideMiddle);
     _view->setModel(model);
     _view->setColumnWidth(VeskSessionOperationDetailModel::COL_PROGRESS,
                           VeskWidgetUtility::pixelsForCharacters(12, _view));
@@ -160,8 +165,13 @@ void VeskSessionOperationDetailDialog::_fitWidthToPaths() {
     const QMargins margins = _mainLayout->contentsMargins();
     const int wanted = beside + widest + 4 * metrics.averageCharWidth() + margins.left() + margins.right() +
                        2 * _view->frameWidth() + _view->verticalScrollBar()->sizeHint().width();
+    // Within the window it opens over too: a screen wider than the window
+    // let it grow past the window's edge (1,560 pixels over 1,280), and the
+    // paths scroll within the view beyond that.
     const QScreen* shown = screen();
-    const int room = shown != nullptr ? shown->availableGeometry().width() - 40 : 1280;
+    int room = shown != nullptr ? shown->availableGeometry().width() - 40 : 1280;
+    if (const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr)
+        room = std::min(room, std::max(minimumWidth(), over->width()));
     if (wanted > width()) resize(std::min(wanted, room), height());
 }
 

@@ -201,6 +201,29 @@ QString endTextNameOf(const VeskSessionOperation* operation) {
 
 }  // namespace
 
+namespace {
+
+// The width of the box's lines: 80 characters, within the window.
+int failureLinesWidth(const QWidget& box) {
+    const QFontMetrics metrics(box.font());
+    const QWidget* window = box.parentWidget() != nullptr ? box.parentWidget()->window() : nullptr;
+    const int room = (window != nullptr ? window->width() : 1024) - 20 * metrics.averageCharWidth();
+    return std::max(30 * metrics.averageCharWidth(), std::min(80 * metrics.averageCharWidth(), room));
+}
+
+// A path no blank breaks is never wrapped: one longer than the box can
+// show ran past its edge. Each is cut in its middle to the box's lines
+// (the folder it starts in and its name stay); the detail lists them whole.
+QList<QPair<QString, uint16_t>> elidedPaths(QList<QPair<QString, uint16_t>> files, const QWidget& box) {
+    const QFontMetrics metrics(box.font());
+    // The ": " that follows a path goes on its line too.
+    const int room = failureLinesWidth(box) - metrics.horizontalAdvance(QStringLiteral(": "));
+    for (auto& file : files) file.first = metrics.elidedText(file.first, Qt::ElideMiddle, room);
+    return files;
+}
+
+}  // namespace
+
 void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation* operation, int result) {
     qDebug("kob::cmdr::sess_op_q_wdgt::op_on_finished (op=%p, result=%d) ...", static_cast<void*>(operation), result);
     if (operation == nullptr) return;
@@ -255,13 +278,14 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         // Beyond the count, which files failed and why, as the engine said:
         // the count alone leaves the user guessing.
         // A run that failed as a whole names the engine client's text.
-        box->setInformativeText(
-            operation->fileFailedCount() > 0
-                ? VeskUtility::formatTransferFailedFiles(operation->failedFiles(), operation->fileFailedCount())
-                : operation->failureText());
+        box->setInformativeText(operation->fileFailedCount() > 0
+                                    ? VeskUtility::formatTransferFailedFiles(
+                                          elidedPaths(operation->failedFiles(), *box), operation->fileFailedCount())
+                                    : operation->failureText());
         // The box's own format reaches only its main text.
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
             label->setTextFormat(Qt::PlainText);
+            if (operation->fileFailedCount() > 0) label->setMinimumWidth(failureLinesWidth(*box));
         }
         box->setDefaultButton(QMessageBox::NoButton);
         box->setAttribute(Qt::WA_DeleteOnClose);
