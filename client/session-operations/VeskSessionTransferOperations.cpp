@@ -93,7 +93,11 @@ void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress
         const auto stopped = [progress] { return progress->wasCanceled(); };
         try {
             uint64_t count = 0;
-            for (const auto& [folder, into] : folders) {
+            for (const auto& pair : folders) {
+                // Named, not bound: a lambda may not capture a structured
+                // binding under clang 14.
+                const std::string& folder = pair.first;
+                const std::string& into = pair.second;
                 const std::string remote = folder.empty() || folder.back() == '/' ? folder : folder + '/';
                 // Whether the run made (or found) the entry of a remote path.
                 const auto keptAt = [&remote, &into](const std::string& path) {
