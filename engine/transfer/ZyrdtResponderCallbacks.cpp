@@ -97,7 +97,7 @@ bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName,
            !_manager.getProperties().isSyncEx() && _manager.isSourceFolderTheDestination(relative);
 }
 
-std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isFile, bool isPath) const {
+std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isFile, bool isLink, bool isPath) const {
     const responder::ZyrdtrDestination* destination = _manager.getDestination();
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     std::string target = destination->getPath();
@@ -105,7 +105,10 @@ std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isF
         if (target.empty() || target.back() != '/') target += '/';
         target += normalised;
     };
-    if (!isFile || isPath) {
+    // A link, to a folder too, is one entry as a file is: named alone as the
+    // source, it goes under the destination's name when that is not there,
+    // as cp -r and rsync -l make it, not into a folder made of that name.
+    if ((!isFile && !isLink) || isPath) {
         if (!normalised.empty()) join();
     } else if (!destination->exists(true)) {
         if (!target.empty() && target.back() == '/') target += normalised;
@@ -192,7 +195,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
             _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
-        const std::string target = _targetPath(normalised, isFile, isPath);
+        const std::string target = _targetPath(normalised, isFile, isLink, isPath);
         _SEFOLogDebug(CLAZZ_, 0, __LINE__,
                       "notify_freq pre_confirm notified (%u, %llu, %zu, %s, %s, dir[enter=%d, exit=%d], "
                       "resume_request=%d).",

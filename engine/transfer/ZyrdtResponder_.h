@@ -160,7 +160,7 @@ private:
     // way; a side that has ended is not waited for.
     void _waitForLoaded() const;
     bool _cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative) const;
-    std::string _targetPath(const std::string& normalised, bool isFile, bool isPath) const;
+    std::string _targetPath(const std::string& normalised, bool isFile, bool isLink, bool isPath) const;
 
     responder::ZyrdtrManager _manager;
     responder::ZyrdtrFileResponder _fileResponder;

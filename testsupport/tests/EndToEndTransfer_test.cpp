@@ -427,6 +427,55 @@ TEST_F(EndToEndTransfer, TheDeleteTimingSwitchesDeleteOnlyWithTheDeletion) {
     }
 }
 
+// A link to a folder named alone as the source goes to a new name as the
+// link itself, as cp -r and rsync -a make it, and into a folder that is
+// there as the link beside the rest: uploaded and downloaded, as a copy and
+// as the rsync-like synchronisation.
+TEST_F(EndToEndTransfer, ALinkToAFolderGivenAsTheSourceArrivesAsTheLink) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    for (const std::string& at : {work.file("lk"), root + "/lk"}) {
+        ASSERT_EQ(zyrtest::runCommand(
+                      {"sh", "-c", "mkdir -p \"$1/dir\" && echo f > \"$1/dir/f\" && ln -s dir \"$1/lnk\"", "sh", at})
+                      .status,
+                  0);
+    }
+    // What a link holds, or "no link".
+    const auto linkText = [](const std::string& path) {
+        char text[64];
+        const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+        return length < 0 ? std::string("no link") : std::string(text, static_cast<size_t>(length));
+    };
+    const std::string judged = work.file("judged");
+    ::mkdir(judged.c_str(), 0755);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-r", work.file("lk/lnk"), judged + "/by-cp"}).status, 0);
+    ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", work.file("lk/lnk"), judged + "/by-rsync"}).status, 0);
+    const std::string port = startTransferServer({"sessions=8"});
+    ASSERT_FALSE(port.empty());
+    for (const bool upload : {true, false}) {
+        for (const char* how : {"recursive", "sync"}) {
+            SCOPED_TRACE(std::string(upload ? "upload " : "download ") + how);
+            const std::string name = std::string(upload ? "up-" : "down-") + how;
+            const std::string place = upload ? root : back;
+            std::vector<std::string> words = {"recursive"};
+            if (std::string(how) == "sync") words.emplace_back("sync");
+            const auto run = [&](const std::string& to) {
+                std::vector<std::string> all = words;
+                all.insert(all.end(), {upload ? "upload" : "download", upload ? work.file("lk/lnk") : "lk/lnk",
+                                       upload ? to : place + "/" + to});
+                const Said said = transfer(port, "31", false, all);
+                EXPECT_EQ(said.exitCode(), "0x0000") << said.told();
+            };
+            run(name);
+            EXPECT_EQ(linkText(place + "/" + name), "dir");
+            EXPECT_EQ(linkText(judged + "/by-cp"), "dir");
+            EXPECT_EQ(linkText(judged + "/by-rsync"), "dir");
+            ::mkdir((place + "/" + name + "-there").c_str(), 0755);
+            run(name + "-there");
+            EXPECT_EQ(linkText(place + "/" + name + "-there/lnk"), "dir");
+        }
+    }
+}
+
 // A partial directory the user names by an absolute path outside the
 // destination is the user's to choose: a download writes through it and
 // ends as a copy of the tree, leaving nothing there. The same directory
