@@ -10,6 +10,7 @@
 #include "engine/transfer/output/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/tools-api/ZyrTerminal.h"
+#include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
@@ -131,6 +132,8 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "delete")) return _delete = true;
     if (isFlag(word, "delete-before")) return _deleteBefore = true;
     if (isFlag(word, "delete-after")) return _deleteAfter = true;
+    if (isFlag(word, "stats")) return _stats = true;
+    if (isFlag(word, "progress")) return _progress = true;
     if (isFlag(word, "inplace")) return _inplace = true;
     if (isFlag(word, "copy-links")) return _copyLinks = true;
     if (isFlag(word, "skip")) return _skip = true;
@@ -323,6 +326,8 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
     if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
     if (_deleteBefore) p.setSyncExDeleteBefore(true);
     if (_deleteAfter) p.setSyncExDeleteAfter(true);
+    if (_stats) p.setSyncExRsyncCompatibleLogStats(true);
+    if (_progress) p.setSyncExRsyncCompatibleLogProgress(true);
     if (_inplace) p.setSyncExInplace(true);
     _applyMirroring(p);
     applyOwners(p, _owners);
@@ -366,6 +371,9 @@ uint16_t ClientTransfer::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line
 }
 
 uint16_t ClientTransfer::run(ClientCommand& command) const {
+    // rsync's statistics and progress go to the console, as a command-line
+    // program's do.
+    if (_stats || _progress) ZYRCLITerminalLogHandlerSetup();
     zyr::command::ZyrTransferCommandProperties p;
     command.applyTo(p);
     _fill(p, p.getHost(), p.getPort());

@@ -23,6 +23,9 @@
 //                  with sync, the time of the deletions (before the
 //                  files, or after them), as rsync's switches of those
 //                  names; without delete they delete nothing
+//   stats, progress
+//                  with sync, print rsync's statistics and progress, as
+//                  its --stats and --progress do
 //   inplace        with sync, write a file that is there in place, as
 //                  rsync --inplace does
 //   checksum       with sync, judge by content as rsync -c does
@@ -151,6 +154,8 @@ private:
     bool _delete = false;
     bool _deleteBefore = false;
     bool _deleteAfter = false;
+    bool _stats = false;
+    bool _progress = false;
     bool _inplace = false;
     std::string _owners;
     bool _copyLinks = false;

@@ -389,6 +389,30 @@ TEST_F(EndToEndTransfer, TheSynchronisationMirrorsAFolderReplacedByALink) {
     }
 }
 
+// An rsync-style run with statistics and progress prints what rsync -a
+// --stats --progress prints of the same tree: each file's name, its
+// finished progress line and the figures of what was sent.
+TEST_F(EndToEndTransfer, AnRsyncStyleRunPrintsStatisticsAndProgressAsRsyncDoes) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    const std::string top = work.file("top");
+    std::filesystem::create_directories(top + "/d");
+    std::ofstream(top + "/a") << "hello\n";
+    std::ofstream(top + "/d/b") << std::string(5000, 'b');
+    const Said ours = transfer(port, "31", false, {"recursive", "sync", "stats", "progress", "upload", top, "ours"});
+    ASSERT_EQ(ours.exitCode(), "0x0000") << ours.told();
+    const zyrtest::CommandResult theirs =
+        zyrtest::runCommand({"rsync", "-a", "--stats", "--progress", top, work.file("judged")});
+    ASSERT_EQ(theirs.status, 0) << theirs.err;
+    for (const char* line : {"\ntop/a\n", "\ntop/d/b\n", " 5,000 100% ", "\nNumber of regular files transferred: 2\n",
+                             "\nTotal transferred file size: 5,006", "\ntotal size is 5,006 "}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(("\n" + theirs.out).find(line), std::string::npos) << theirs.out;
+        EXPECT_NE(("\n" + ours.out).find(line), std::string::npos) << ours.out;
+    }
+}
+
 // A delete-timing switch of an rsync-like synchronisation deletes only
 // with the deletion asked for: alone it deletes nothing and the transfer
 // runs as without it, both ways (the server's side reads the switches from

@@ -79,15 +79,12 @@ uint16_t zyr_terminal_transfer_prop_setup(Props* p, bool& fileFilter, const Requ
     ZYRTP_TRACE(TAG, "sync_ex_rsync_compat_log_verbosity : %u(%d)", r->sync_ex_rsync_compat_log_verbosity.value,
                 r->sync_ex_rsync_compat_log_verbosity.unset);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat_log_quiet, setSyncExRsyncCompatibleLobQuiet);
-    // The transfer's properties hold no info and debug flags, no
-    // human-readable, statistics or progress switch of the rsync-style log
-    // yet: those fields are traced, not applied.
-    traceField(TAG, "sync_ex_rsync_compat_log_info_flags", r->sync_ex_rsync_compat_log_info_flags);
-    traceField(TAG, "sync_ex_rsync_compat_log_debug_flags", r->sync_ex_rsync_compat_log_debug_flags);
+    ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat_log_info_flags, setSyncExRsyncCompatibleLogInfoFlags);
+    ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat_log_debug_flags, setSyncExRsyncCompatibleLogDebugFlags);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat_log_out_format, setSyncExRsyncCompatibleLogOutFormat);
-    traceField(TAG, "sync_ex_rsync_compat_log_human_readable", r->sync_ex_rsync_compat_log_human_readable);
-    traceField(TAG, "sync_ex_rsync_compat_log_stats", r->sync_ex_rsync_compat_log_stats);
-    traceField(TAG, "sync_ex_rsync_compat_log_progress", r->sync_ex_rsync_compat_log_progress);
+    ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat_log_human_readable, setSyncExRsyncCompatibleLogHumanReadable);
+    ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat_log_stats, setSyncExRsyncCompatibleLogStats);
+    ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat_log_progress, setSyncExRsyncCompatibleLogProgress);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_include_modified_newer, setSyncExIncludeModifiedNewer);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_include_modified_ident, setSyncExIncludeModifiedIdent);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_include_modified_older, setSyncExIncludeModifiedOlder);

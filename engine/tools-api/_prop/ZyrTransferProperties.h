@@ -10,6 +10,19 @@
 
 namespace zyr::_prop {
 
+// The rsync-style output's switches of a transfer, which the command form
+// turns into the output's info and debug flags (no node option takes them).
+#define ZYR_TRANSFER_OUTPUT_OPTIONS(OPT)                                                                               \
+    OPT(std::string, syncExRsyncCompatibleLogInfoFlags, getSyncExRsyncCompatibleLogInfoFlags,                          \
+        setSyncExRsyncCompatibleLogInfoFlags, "")                                                                      \
+    OPT(std::string, syncExRsyncCompatibleLogDebugFlags, getSyncExRsyncCompatibleLogDebugFlags,                        \
+        setSyncExRsyncCompatibleLogDebugFlags, "")                                                                     \
+    OPT(bool, syncExRsyncCompatibleLogHumanReadable, isSyncExRsyncCompatibleLogHumanReadable,                          \
+        setSyncExRsyncCompatibleLogHumanReadable, false)                                                               \
+    OPT(bool, syncExRsyncCompatibleLogStats, isSyncExRsyncCompatibleLogStats, setSyncExRsyncCompatibleLogStats, false) \
+    OPT(bool, syncExRsyncCompatibleLogProgress, isSyncExRsyncCompatibleLogProgress,                                    \
+        setSyncExRsyncCompatibleLogProgress, false)
+
 // The plain options of a transfer: type, field, getter, setter, default.
 // Each has a node option of the same getter and setter, which receives it
 // unchanged; none is checked here.
@@ -265,6 +278,7 @@ public:
     void setUseProperCopyAndSync(bool value) { _useProperCopyAndSync = value; }
 
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_ACCESSORS)
+    ZYR_TRANSFER_OUTPUT_OPTIONS(ZYR_PROP_ACCESSORS)
 
 private:
     std::string _destinationHost;
@@ -290,6 +304,7 @@ private:
     std::string _groupmap;
     bool _useProperCopyAndSync = true;
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_FIELD)
+    ZYR_TRANSFER_OUTPUT_OPTIONS(ZYR_PROP_FIELD)
 };
 
 }  // namespace zyr::_prop

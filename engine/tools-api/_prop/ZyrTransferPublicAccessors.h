@@ -110,4 +110,5 @@
     void setGroupmap(const std::string& text) {                       \
         _store.setGroupmap(text);                                     \
     }                                                                 \
-    ZYR_TRANSFER_OPTIONS(ZYR_PROP_FORWARD)
+    ZYR_TRANSFER_OPTIONS(ZYR_PROP_FORWARD)                            \
+    ZYR_TRANSFER_OUTPUT_OPTIONS(ZYR_PROP_FORWARD)

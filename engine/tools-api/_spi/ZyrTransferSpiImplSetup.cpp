@@ -8,11 +8,14 @@
 #include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/_spi/ZyrRsyncCompatibleOutput.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
 #include "engine/tools-api/_mod/VuriTransferOutputParserAPI.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
 #include "engine/transfer/output/ZyrdtOutputParser.h"
+#include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace zyr::_spi {
@@ -72,6 +75,10 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
 void ZyrTransferSpiImpl::_setup(const command::ZyrTransferCommandProperties& properties) {
     const _prop::ZyrTransferProperties& p = properties._getStore();
     _zyr::node::ZyrnInitiatorTransferProperties& n = _properties;
+    if (p.isSyncExRsyncCompatible() && !setupRsyncCompatibleOutput(p)) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The rsync-compatible log file could not be opened (%s).",
+                     p.getSyncExRsyncCompatibleLogFile().c_str());
+    }
     conversion::setupCommand(properties, n, CLAZZ_, true);
     _setupTransfer(p);
     if (!n.isTransfer() && !n.isLoopback()) {
@@ -82,6 +89,11 @@ void ZyrTransferSpiImpl::_setup(const command::ZyrTransferCommandProperties& pro
         _resumeParser = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(
             p.getResumingInfoPath(), static_cast<uint32_t>(p.getNumberOfSources()));
     }
+    // Progress follows the acknowledged data, and the whole transfer's needs
+    // the listing ahead.
+    const bool wholeProgress = ZYRRsyncCompatLogHandlerGetProgress2();
+    if (!n.isNotifyAckSeq() && (ZYRRsyncCompatLogHandlerGetProgress1() || wholeProgress)) n.setNotifyAckSeq(true);
+    if (!n.getAheadListing() && wholeProgress) n.setAheadListing(true);
 }
 
 }  // namespace zyr::_spi

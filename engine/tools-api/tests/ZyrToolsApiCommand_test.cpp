@@ -21,7 +21,10 @@
 #include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrOperationSpi.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
+#include "engine/tools-api/_spi/ZyrRsyncCompatibleOutput.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
+#include "engine/transfer/output/ZyrRsyncCompatibleLogFlags.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -214,6 +217,67 @@ TEST(ToolsApiCommandConversion, ATransferCommandsSessionBecomesItsOwn) {
     EXPECT_EQ(n.getBufferSize(), 65536u);
     EXPECT_FALSE(n.isUseProperCopyAndSync());
     EXPECT_TRUE(n.isTransfer());
+}
+
+// The rsync-style switches make the output's flag texts: the verbosity's
+// words, the statistics' level, the progress words, then the transfer's own
+// flags.
+TEST(ToolsApiCommandRsyncOutput, TheSwitchesMakeTheInfoAndDebugFlagTexts) {
+    struct Row {
+        uint8_t verbosity;
+        bool stats;
+        bool progress;
+        const char* own;
+        const char* info;
+        const char* debug;
+    };
+    const Row rows[] = {
+        {0, false, false, "", "", ""},
+        {1, true, false, "", "v,stats2,", "v,"},
+        {2, true, true, "del2", "vv,stats3,flist2,name,progress,del2", "vv,del2"},
+        {5, false, true, "", "vvv,flist2,name,progress,", "vvv,"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.info);
+        EXPECT_EQ(zyr::_spi::rsyncCompatibleInfoFlagText(r.verbosity, r.stats, r.progress, r.own), r.info);
+        EXPECT_EQ(zyr::_spi::rsyncCompatibleDebugFlagText(r.verbosity, r.own), r.debug);
+    }
+}
+
+// A transfer command with rsync compatibility sets the process's output up
+// from its switches before it starts, and its progress asks for the
+// acknowledged data and the listing ahead; one without leaves the output
+// alone.
+TEST(ToolsApiCommandRsyncOutput, ACommandSetsTheOutputUpFromItsSwitches) {
+    const auto command = [](bool rsync) {
+        ZyrTransferCommandProperties p;
+        p.setHost("h", 7);
+        p.setDestinationHost("h", 7);
+        p.addSource("src");
+        p.setDestination("dst");
+        p.setSyncExRsyncCompatible(rsync);
+        p.setSyncExRsyncCompatibleLogStats(true);
+        p.setSyncExRsyncCompatibleLogProgress(true);
+        p.setSyncExRsyncCompatibleLogInfoFlags("progress2");
+        p.setSyncExRsyncCompatibleLogHumanReadable(true);
+        return std::unique_ptr<zyr::_spi::ZyrTransferSpiImpl>(
+            zyr::_spi::ZyrTransferSpiImpl::createInstance(p, nullptr));
+    };
+    ZYRRsyncCompatLogHandlerTeardown();
+    {
+        auto spi = command(false);
+        EXPECT_FALSE(ZYRRsyncCompatLogHandlerGetWorking());
+        EXPECT_FALSE(spi->_getProperties().getAheadListing());
+    }
+    auto spi = command(true);
+    EXPECT_TRUE(ZYRRsyncCompatLogHandlerGetWorking());
+    EXPECT_TRUE(ZYRRsyncCompatLogHandlerHasInfoFlags(ZYRRsyncCompatibleLogInfoFlagsLoad("stats2")));
+    EXPECT_TRUE(ZYRRsyncCompatLogHandlerHasInfoFlags(ZYRRsyncCompatibleLogInfoFlagsLoad("name")));
+    EXPECT_TRUE(ZYRRsyncCompatLogHandlerGetProgress2());
+    EXPECT_TRUE(ZYRRsyncCompatLogHandlerGetHumanReadable());
+    EXPECT_TRUE(spi->_getProperties().isNotifyAckSeq());
+    EXPECT_TRUE(spi->_getProperties().getAheadListing());
+    ZYRRsyncCompatLogHandlerTeardown();
 }
 
 TEST(ToolsApiCommandConversion, ATransferBetweenTwoRemoteSidesIsRefused) {
