@@ -1,5 +1,6 @@
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -133,15 +134,17 @@ size_t ZyrpStructExtensionBody::_s_recv_fixed(filter::ZyrpMessageIOFilter* io, u
     const size_t limit = _get_recv_limit();
     if (limit < HEAD_BYTES_ + size || size > MAX_BLOCK_) throw ZyrpStructException(clazz, line);
     _s_recv(io);
-    const size_t announced = getLengthInBytes();
-    if (announced < HEAD_BYTES_ + size || announced > limit) throw ZyrpStructException(clazz, line);
-    if (announced != HEAD_BYTES_ + size && policy == FixedLength::EXACT) {
+    const size_t fixed = HEAD_BYTES_ + size;
+    const size_t announced =
+        policy == FixedLength::UNCHECKED ? std::max(getLengthInBytes(), fixed) : getLengthInBytes();
+    if (announced < fixed || announced > limit) throw ZyrpStructException(clazz, line);
+    if (announced != fixed && policy == FixedLength::EXACT) {
         _SEFOLogUnexpected(clazz, 0, line, "Internal error.");
         throw ZyrpStructException(clazz, line);
     }
     readFully(io, content, size, clazz, line);
     _update_netio_performed(static_cast<uint16_t>(size));
-    _s_recv_skip(io, announced - HEAD_BYTES_ - size, clazz, line);
+    _s_recv_skip(io, announced - fixed, clazz, line);
     return announced;
 }
 

@@ -89,15 +89,15 @@ protected:
     void _check_padding(const ZyrpStructFieldReader& in, bool exact, const char* clazz, int line) const;
 
     // How a body of fixed content takes a head that announces more.
-    enum class FixedLength { EXACT, SKIP_LONGER };
+    enum class FixedLength { EXACT, SKIP_LONGER, UNCHECKED };
     // Bodies of a fixed content size: reads the head, then size content
     // bytes into content (at most 56). A head that announces less than head
     // and content is refused with ZyrpStructException before the content is
-    // read; one that announces more is refused too when EXACT (after
-    // "Internal error." at the unexpected level), else read to its
-    // announced end with the surplus dropped, so that trailing bytes never
-    // pass for the next body. Nothing beyond what the message holds is
-    // read. The count read.
+    // read, unless UNCHECKED, which reads the content all the same; one that
+    // announces more is refused too when EXACT (after "Internal error." at
+    // the unexpected level), else read to its announced end with the surplus
+    // dropped, so that trailing bytes never pass for the next body. Nothing
+    // beyond what the message holds is read. The count read.
     size_t _s_recv_fixed(filter::ZyrpMessageIOFilter* io, uint8_t* content, size_t size, FixedLength policy,
                          const char* clazz, int line);
     // Reads and drops n bytes of this body, counted.

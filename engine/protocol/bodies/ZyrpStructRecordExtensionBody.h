@@ -32,10 +32,17 @@ public:
     size_t s_recv(filter::ZyrpMessageIOFilter* io) override {
         if (_get_netio_performed() != 0) return 0;
         ZyrpStructFieldReader in = _s_recv_rest(io, _clazz, __LINE__);
-        _take_fixed(in);
-        _record.read(in);
+        try {
+            _take_fixed(in);
+            _record.read(in);
+        } catch (const ZyrpStructException&) {
+            // A record longer than the body announced.
+            if (_shortText != nullptr) throw ZyrpStructException(_clazz, __LINE__, std::string(_shortText));
+            throw;
+        }
         if (in.left() >= 8 || (_exactPadding && in.left() != _get_pad_length())) {
             if (_shortText != nullptr) throw ZyrpStructException(_clazz, __LINE__, std::string(_shortText));
+            _on_unexpected_padding(in.left());
             throw ZyrpStructException(_clazz, __LINE__);
         }
         _block = in.release();
@@ -53,6 +60,8 @@ protected:
     virtual void _put_fixed(ZyrpStructFieldWriter&) const {}
     virtual void _take_fixed(ZyrpStructFieldReader&) {}
     virtual void _trace(bool /*sent*/) const {}
+    // Told of a refused padding of left bytes, before the refusal.
+    virtual void _on_unexpected_padding(size_t /*left*/) const {}
     // A record of length bytes that would not fit a body is
     // ZyrpStructException, before anything changes.
     void _check_fits(size_t length) const {

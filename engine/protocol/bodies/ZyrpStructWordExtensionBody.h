@@ -7,9 +7,9 @@
 namespace _zyr::proto::msg::_struct::body {
 
 // The layout of the abort, error and mode bodies: always 8 bytes, the head,
-// a 16-bit word and two reserved zero bytes. A received head that announces
-// more is read to its end and the surplus dropped; one that announces less
-// is refused.
+// a 16-bit word and two reserved zero bytes. A received body is always read
+// as 8 bytes, whatever length its head announces; a head that announces
+// more is read to its end and the surplus dropped.
 class ZyrpStructWordExtensionBody : public ZyrpStructFixedExtensionBody {
 public:
     static constexpr uint16_t MEAN_LEN_ = 8;
@@ -21,7 +21,7 @@ protected:
     // The class's tag and its trace formats after writing and after reading
     // (head byte, units, word).
     ZyrpStructWordExtensionBody(const char* clazz, const char* sentFormat, const char* receivedFormat)
-        : ZyrpStructFixedExtensionBody(clazz, 4, FixedLength::SKIP_LONGER),
+        : ZyrpStructFixedExtensionBody(clazz, 4, FixedLength::UNCHECKED),
           _sentFormat(sentFormat),
           _receivedFormat(receivedFormat) {}
 

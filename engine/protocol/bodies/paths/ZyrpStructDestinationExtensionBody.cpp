@@ -7,7 +7,7 @@ namespace _zyr::proto::msg::_struct::body {
 ZyrpStructDestinationExtensionBody::ZyrpStructDestinationExtensionBody()
     : ZyrpStructRecordExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructTransferDestinationExtensionBody", 0,
                                     false,
-                                    "Insufficient length to read at a structure of destination extention body.") {}
+                                    "Insufficient length to read at a structure of destination extension body.") {}
 
 void ZyrpStructDestinationExtensionBody::setPath(uint16_t length, const void* bytes) {
     _check_fits(ZyrpStructPath::HEAD_SIZE_ + size_t{length});

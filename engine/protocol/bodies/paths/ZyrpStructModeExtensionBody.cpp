@@ -7,7 +7,7 @@ ZyrpStructModeExtensionBody::ZyrpStructModeExtensionBody()
                                   "[%02x][%04x][00][%04x]") {}
 
 void ZyrpStructModeExtensionBody::setModes(uint8_t copy, uint8_t overwrite, uint8_t faultAction) {
-    _word = static_cast<uint16_t>(((copy & 0x0F) << 12) | ((overwrite & 0x3F) << 4) | (faultAction & 0x0F));
+    _word = static_cast<uint16_t>(_word | ((copy & 0x0F) << 12) | ((overwrite & 0x3F) << 4) | (faultAction & 0x0F));
 }
 
 }  // namespace _zyr::proto::msg::_struct::body

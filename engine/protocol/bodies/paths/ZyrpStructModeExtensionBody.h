@@ -14,7 +14,8 @@ public:
 
     ZyrpStructModeExtensionBody();
 
-    // Replaces the three modes; bits beyond each field are dropped.
+    // ORs the three modes into the word, which starts at 0, so the first
+    // call on a new body sets them; bits beyond each field are dropped.
     void setModes(uint8_t copy, uint8_t overwrite, uint8_t faultAction);
     uint8_t getModeCopy() const { return static_cast<uint8_t>(_word >> 12); }
     uint8_t getModeOverwrite() const { return (_word >> 4) & 0x3F; }

@@ -4,7 +4,7 @@ namespace _zyr::proto::msg::_struct::body {
 
 ZyrpStructPathExtensionBody::ZyrpStructPathExtensionBody()
     : ZyrpStructRecordExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructPathExtensionBody", 4, false,
-                                    "Insufficient length to read at a structure of path extention body.") {}
+                                    "Insufficient length to read at a structure of path extension body.") {}
 
 void ZyrpStructPathExtensionBody::setPath(char separator, uint16_t length, const void* bytes) {
     _check_fits(ZyrpStructPath::HEAD_SIZE_ + size_t{length});

@@ -18,6 +18,10 @@ std::vector<uint8_t> ZyrpStructTextBlockExtensionBody::takeBufferPtr() {
     return copy;
 }
 
+void ZyrpStructTextBlockExtensionBody::_on_unexpected_padding(size_t left) const {
+    _SEFOLogInfo(_clazz, 0, __LINE__, "Unexpected padding in reading text block (%zu != %u).", left, _get_pad_length());
+}
+
 void ZyrpStructTextBlockExtensionBody::_trace(bool sent) const {
     if (sent) {
         _SEFOVLogDebug(_clazz, 0, __LINE__, "[%02x][%04x]...[PAD(%u)]", getNextMessageBody(), getLength(),

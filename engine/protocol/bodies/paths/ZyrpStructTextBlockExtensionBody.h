@@ -35,6 +35,7 @@ public:
 
 protected:
     void _trace(bool sent) const override;
+    void _on_unexpected_padding(size_t left) const override;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

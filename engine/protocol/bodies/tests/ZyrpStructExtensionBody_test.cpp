@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/protocol/bodies/ZyrpStructBodyCodes.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructCompressorResponseExtensionBody.h"
 #include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/bodies/operation/ZyrpStructErrorExtensionBody.h"
 #include "engine/transport/ZyrtIOException.h"
@@ -15,6 +16,7 @@
 using _zyr::proto::msg::_struct::ZyrpStructException;
 using _zyr::proto::msg::_struct::body::ZyrpStructAbortExtensionBody;
 using _zyr::proto::msg::_struct::body::ZyrpStructBodyCodes;
+using _zyr::proto::msg::_struct::body::ZyrpStructCompressorResponseExtensionBody;
 using _zyr::proto::msg::_struct::body::ZyrpStructErrorExtensionBody;
 using _zyr::proto::msg::_struct::body::ZyrpStructExtensionBody;
 using zyrptest::Bytes;
@@ -80,10 +82,11 @@ TEST(ZyrpStructExtensionBody, FixedSizeBodiesHonourTheLengthInTheirHead) {
     EXPECT_EQ(first.getReason(), 0xA001);
     EXPECT_EQ(second.getReason(), 0x1234);
 
-    // Announcing less than its fixed content, or more than the message
-    // holds, is refused.
-    zyrptest::Reading shorter({0x00, 0x00, 0x00, 0x00, 0xA0, 0x01, 0x00, 0x00});
-    ZyrpStructAbortExtensionBody empty;
+    // Announcing less than its fixed content (but for the abort, error and
+    // mode bodies, always read as 8 bytes), or more than the message holds,
+    // is refused.
+    zyrptest::Reading shorter({0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00});
+    ZyrpStructCompressorResponseExtensionBody empty;
     EXPECT_THROW(empty.s_recv(shorter.io()), ZyrpStructException);
     zyrptest::Reading beyond({0x00, 0x00, 0x00, 0x03, 0xA0, 0x01, 0x00, 0x00});
     ZyrpStructAbortExtensionBody limited;

@@ -85,6 +85,18 @@ TEST(ZyrpStructOperationBodies, WrongAnnouncedLengthsAreRefused) {
     expectRefused<ZyrpStructOperationModuleControlExtensionBody, ZyrpStructException>(
         {0, 0, 0, 2, 0x40, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     expectRefused<ZyrpStructOperationModuleControlExtensionBody, ZyrpStructException>({0, 0, 0, 1, 0x80, 3, 0, 0});
-    expectRefused<ZyrpStructErrorExtensionBody, ZyrpStructException>({0, 0, 0, 0, 0xA0, 1, 0, 0});
     expectRefused<ZyrpStructErrorExtensionBody, ZyrtIOException>({0, 0, 0, 1, 0xA0, 1});
+}
+
+// The abort and error bodies are 8 bytes whatever length the head announces.
+TEST(ZyrpStructOperationBodies, AbortAndErrorAreReadAsEightBytesWhenTheHeadAnnouncesLess) {
+    const Bytes zero{0, 0, 0, 0, 0xA0, 1, 0, 0};
+    zyrptest::Reading r1(zero);
+    ZyrpStructAbortExtensionBody abort;
+    EXPECT_EQ(abort.s_recv(r1.io()), 8u);
+    EXPECT_EQ(abort.getReason(), 0xA001);
+    zyrptest::Reading r2(zero);
+    ZyrpStructErrorExtensionBody error;
+    EXPECT_EQ(error.s_recv(r2.io()), 8u);
+    EXPECT_EQ(error.getReason(), 0xA001);
 }

@@ -12,6 +12,7 @@
 #include "engine/protocol/bodies/paths/ZyrpStructTextBlockExtensionBody.h"
 #include "engine/protocol/bodies/tests/ZyrpBodyGolden.h"
 #include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "sefo/io/tests/SefoFileTestSupport.h"
 
 using namespace _zyr::proto::msg::_struct::body;
 using _zyr::proto::msg::_struct::ZyrpStructException;
@@ -75,8 +76,10 @@ TEST(ZyrpStructPathBodies, SettersKeepWhatTheWireCanCarry) {
     ZyrpStructModeExtensionBody mode;
     mode.setModes(2, 1, 0);
     mode.setModes(1, 0, 0);
-    EXPECT_EQ(mode.getModeCopy(), 1);
-    EXPECT_EQ(mode.getModeOverwrite(), 0);
+    // The modes are ORed into the word.
+    EXPECT_EQ(mode.getModeCopy(), 3);
+    EXPECT_EQ(mode.getModeOverwrite(), 1);
+    EXPECT_EQ(mode.getModeFaultAction(), 0);
     EXPECT_TRUE(ZyrpStructModeExtensionBody::isCopyModeSupported(4));
     EXPECT_FALSE(ZyrpStructModeExtensionBody::isCopyModeSupported(5));
     EXPECT_TRUE(ZyrpStructModeExtensionBody::isFaultActionModeSupported(2));
@@ -113,11 +116,29 @@ TEST(ZyrpStructPathBodies, SettersKeepWhatTheWireCanCarry) {
 TEST(ZyrpStructPathBodies, LengthsThatDoNotFitTheRecordsAreRefused) {
     // An empty list announcing two units.
     expectRefused<ZyrpStructSourceExtensionBody, ZyrpStructException>({0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    // A path record longer than its body.
-    expectRefused<ZyrpStructDestinationExtensionBody, ZyrpStructException>({0, 0, 0, 1, 0, 0, 0, 9, 'a', 'b', 'c', 0});
+    // A path record longer than its body, and a body longer than its
+    // record by 8 bytes or more.
+    const auto refusal = [](auto body, const zyrptest::Bytes& wire) {
+        zyrptest::Reading r(wire);
+        try {
+            body.s_recv(r.io());
+        } catch (const ZyrpStructException& e) {
+            return e.getMessage();
+        }
+        return std::string("accepted");
+    };
+    const std::string destination = "Insufficient length to read at a structure of destination extension body.";
+    EXPECT_EQ(refusal(ZyrpStructDestinationExtensionBody(), {0, 0, 0, 1, 0, 0, 0, 9, 'a', 'b', 'c', 0}), destination);
+    EXPECT_EQ(refusal(ZyrpStructDestinationExtensionBody(),
+                      {0, 0, 0, 3, 0, 0, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+              destination);
+    EXPECT_EQ(refusal(ZyrpStructPathExtensionBody(), {0, 0, 0, 2, 0, '/', 0, 0, 0, 0, 0, 9, 'a', 'b', 'c', 0}),
+              "Insufficient length to read at a structure of path extension body.");
     // Pad 3 announced, 2 left.
+    sefofiletest::LogCapture log;
     expectRefused<ZyrpStructTextBlockExtensionBody, ZyrpStructException>(
         {0, 3, 0, 2, 0x40, 0, 0, 0x80, 0, 5, 0, 2, 'o', 'k', 0, 0});
+    EXPECT_TRUE(log.hasInfoStartingWith("Unexpected padding in reading text block (2 != 3)."));
     // A last record that still names another.
     expectRefused<ZyrpStructDestinationListExtensionBody, ZyrpStructException>(
         {0, 0, 0, 2, 0x01, 0, 0, 0, 0x01, 0, 0, 1, 'a', 0, 0, 0});
