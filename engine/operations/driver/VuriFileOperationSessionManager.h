@@ -63,7 +63,8 @@ public:
 
     bool isInitiator() const { return _handler->isInitiator(); }
     // The side's adapter, bound to half and handed over; null on the other
-    // side, SefoIllegalStateException when it was handed over already.
+    // side, SefoIllegalStateException "Transaction handler is already set."
+    // when it was handed over already.
     InitiatorAdapter* bindTransactionHandler(typename Traits::InitiatorCallbacks* half) {
         return _bind(_handler->isInitiator(), _initiatorAdapter, half);
     }
@@ -115,7 +116,10 @@ private:
     template <class Adapter, class Half>
     static Adapter* _bind(bool side, Adapter*& adapter, Half* half) {
         if (!side) return nullptr;
-        if (adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+        // The adapter goes to the first half bound to it.
+        if (adapter == nullptr) {
+            throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "Transaction handler is already set.");
+        }
         adapter->setApplicationHandler(half);
         return std::exchange(adapter, nullptr);
     }

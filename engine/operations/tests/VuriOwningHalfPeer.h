@@ -44,6 +44,7 @@ public:
         auto manager = std::make_unique<typename Op::SessionManager>(_intercepter.get(), _seed.handler.get(),
                                                                      &_seed.session(), true);
         _adapter = static_cast<typename Op::Adapter*>(manager->getSessionDriverHandle()->context);
+        sessionManager = manager.get();
         half.initiator =
             Op::Loader::load(std::move(manager), _zyr::node::ZyrnProperties(), &_seed.converter()).initiator;
         if (half.initiator == nullptr) return;
@@ -101,6 +102,8 @@ private:
 
 public:
     zyrtest::TempDir work;
+    // Owned by the half.
+    typename Op::SessionManager* sessionManager = nullptr;
 
 private:
     SeedRead<typename Op::Handler> _seed;

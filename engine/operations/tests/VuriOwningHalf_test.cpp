@@ -30,6 +30,7 @@
 #include "engine/operations/remove/session/VuriRemoveSessionNegotiationIntercepter.h"
 #include "engine/operations/tests/VuriOwningHalfPeer.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/ProcessCpu.h"
 
 namespace vuri_owning_half_test {
@@ -213,6 +214,18 @@ TEST(VuriOwningHalfOrder, TheModuleFinishedRequestFollowsTheReportBeforeIt) {
 // Waiting for more targets (no FIN yet) and for the answer to its report
 // (which never comes), the half's modules sleep: measured from the
 // process's scheduler statistics while the test thread sleeps.
+TYPED_TEST(VuriOwningHalf, ASecondBindingIsRefusedWithItsReason) {
+    zyroperationtest::OwningHalfPeer<TypeParam> peer(TypeParam::CORPUS_, TypeParam::SEED_, {"x"}, &this->listener,
+                                                     false);
+    ASSERT_NE(peer.half.initiator, nullptr);
+    try {
+        peer.sessionManager->bindTransactionHandler(peer.half.initiator.get());
+        ADD_FAILURE() << "bound twice";
+    } catch (const sefo::_rt::SefoIllegalStateException& e) {
+        EXPECT_EQ(e.getMessage(), "Transaction handler is already set.");
+    }
+}
+
 TYPED_TEST(VuriOwningHalf, AnIdleHalfDoesNotSpin) {
     for (const bool fin : {false, true}) {
         SCOPED_TRACE(fin ? "waiting for an answer" : "waiting for targets");
