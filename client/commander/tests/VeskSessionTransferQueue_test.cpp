@@ -529,6 +529,26 @@ TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
     EXPECT_EQ(files, QStringLiteral("0 files / 2 files"));
 }
 
+// An upload asked for while the remote pane goes into a folder (its
+// listing not come yet) goes where the pane then shows, not to the folder
+// it left.
+TEST_F(TransferQueue, AnUploadAskedWhileThePaneEntersAFolderGoesIntoThatFolder) {
+    changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
+    sh(root, "mkdir -p kill3");
+    sh(local, "echo a > a.txt");
+    refreshBoth();
+    selectNames(session->localPane(), {"a.txt"});
+    session->navigateRemote(QStringLiteral("kill3"));
+    session->_localUpload();
+    ASSERT_TRUE(waitListed(session));
+    ASSERT_EQ(session->remotePane()->model()->getWorkingDirectory(), QString::fromStdString(root + "/kill3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->model()->rowCount() > 0; }, 10000));
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    EXPECT_EQ(op->destinationPath(), QString::fromStdString(root + "/kill3"));
+    EXPECT_EQ(sh(root, "find . -name a.txt"), "./kill3/a.txt\n");
+}
+
 TEST_F(TransferQueue, AnUploadThatLeftHiddenEntriesOutSaysHowManyAndWhichPreferenceBringsThem) {
     changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
     sh(local,

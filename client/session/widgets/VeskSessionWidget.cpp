@@ -70,7 +70,12 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     layout->addWidget(_operationQueueWidget);
 
     connect(_session.get(), &VeskSession::connectFinished, this, &VeskSessionWidget::_onConnectFinished);
-    connect(_session.get(), &VeskSession::remoteListed, this, &VeskSessionWidget::_onRemoteListed);
+    connect(_session.get(), &VeskSession::remoteListed, this,
+            [this](const QString& folder, const QList<QFileItem*>& items,
+                   const VeskFileListModel::RemoteListing& listing, const QString& error, bool lost) {
+                _remoteListingsOut = std::max(0, _remoteListingsOut - 1);
+                _onRemoteListed(folder, items, listing, error, lost);
+            });
     connect(_session.get(), &VeskSession::engineLost, this, &VeskSessionWidget::_onEngineLost);
     connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
     connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
@@ -307,6 +312,7 @@ void VeskSessionWidget::navigateRemote(const QString& path) {
     }
     _remoteRefreshing = path.isEmpty();
     _remotePane->setBusy(true);
+    ++_remoteListingsOut;
     QString target = path;
     if (!path.isEmpty() && !path.startsWith(QLatin1Char('/'))) {
         target = VeskUtility::ensureEndingUnixPathSeparator(_remoteModel->getWorkingDirectory()) + path;

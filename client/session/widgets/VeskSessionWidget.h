@@ -373,6 +373,9 @@ private:
     // The remote listing asked last reads the folder again (a refresh),
     // not another one: its log line says so.
     bool _remoteRefreshing = false;
+    // The remote listings asked for whose results have not come yet: the
+    // pane's folder may be about to change.
+    int _remoteListingsOut = 0;
     ListenerFactory _reconnectListenerFactory;
     VeskFileListModel* _localModel;
     VeskFileListModel* _remoteModel;

@@ -123,7 +123,11 @@ void VeskSessionWidget::_onFileDroppedOnLocal(const QList<QFileItem*>& sourceIte
 void VeskSessionWidget::_onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems, const QFileItem* folder) {
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote (files=%lld) ...",
            static_cast<long long>(sourceItems.size()));
-    _copyToRemote(sourceItems, folder != nullptr ? pathOf(folder) : _remoteModel->getWorkingDirectory());
+    if (folder != nullptr) {
+        _copyToRemote(sourceItems, pathOf(folder));
+    } else {
+        _copyToRemote(sourceItems);
+    }
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote upld_schduled.");
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote done.");
 }
@@ -138,6 +142,22 @@ bool VeskSessionWidget::_buildTransferOptions(fs::KobZyrTransferOptions& options
 }
 
 void VeskSessionWidget::_copyToRemote(const QList<QFileItem*>& items) {
+    if (_remoteListingsOut > 0) {
+        // The pane goes to another folder (a double click, a typed path)
+        // and still shows the one it leaves: the folder the upload takes is
+        // the one the pane shows once its listing has come, so that what
+        // the user sees and where the files go never differ.
+        auto* held = new QObject(this);
+        const QList<QFileItem*> clones = clonesFor(items, held);
+        connect(this, &VeskSessionWidget::remoteListed, held, [this, held, clones](VeskSessionWidget*, bool) {
+            if (_remoteListingsOut > 0) return;
+            disconnect(this, &VeskSessionWidget::remoteListed, held, nullptr);
+            if (_session->isConnected()) _copyToRemote(clones, _remoteModel->getWorkingDirectory());
+            held->deleteLater();
+        });
+        qDebug("kob::cmdr::sess_wdgt::copy_to_remote deferred [listing_out].");
+        return;
+    }
     _copyToRemote(items, _remoteModel->getWorkingDirectory());
 }
 
