@@ -34,11 +34,10 @@ bool setupRsyncCompatibleOutput(const _prop::ZyrTransferProperties& p) {
         rsyncCompatibleInfoFlagText(verbosity, p.isSyncExRsyncCompatibleLogStats(),
                                     p.isSyncExRsyncCompatibleLogProgress(), p.getSyncExRsyncCompatibleLogInfoFlags());
     const std::string debug = rsyncCompatibleDebugFlagText(verbosity, p.getSyncExRsyncCompatibleLogDebugFlags());
-    return ZYRRsyncCompatLogHandlerSetup(p.getSyncExRsyncCompatibleLogFile().c_str(),
-                                         p.isSyncExRsyncCompatibleLogQuiet(),
-                                         ZYRRsyncCompatibleLogInfoFlagsLoad(info.c_str()),
-                                         ZYRRsyncCompatibleLogDebugFlagsLoad(debug.c_str()),
-                                         p.isSyncExRsyncCompatibleLogHumanReadable());
+    return ZYRRsyncCompatLogHandlerSetup(
+        p.getSyncExRsyncCompatibleLogFile().c_str(), p.isSyncExRsyncCompatibleLogQuiet(),
+        ZYRRsyncCompatibleLogInfoFlagsLoad(info.c_str()), ZYRRsyncCompatibleLogDebugFlagsLoad(debug.c_str()),
+        p.isSyncExRsyncCompatibleLogHumanReadable());
 }
 
 }  // namespace zyr::_spi
