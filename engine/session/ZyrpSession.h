@@ -249,8 +249,8 @@ public:
     // bandwidth buckets (an aborted operation's queued messages leave at
     // once), and the session's other messages keep the limit; exemptions
     // nest.
-    void beginBandwidthExemption(uint16_t operationSequence);
-    void endBandwidthExemption(uint16_t operationSequence);
+    void beginBandwidthExemption(uint16_t operationSequence, bool receiving = false);
+    void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     void notifyKelvCongestionMode(const std::string& mode);
     void performPrivilegeSeparation();
     void revertPrivilegeSeparation();

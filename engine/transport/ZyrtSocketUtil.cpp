@@ -298,12 +298,15 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
 // with a debt.
 int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
-    const auto exempt = [this, debt] { return debt != nullptr && _bandwidthExempt.load(std::memory_order_acquire); };
+    const auto exempt = [this, debt] {
+        return (debt != nullptr ? _bandwidthExempt : _receiveExempt).load(std::memory_order_acquire);
+    };
     BackOff backOff;
     for (;;) {
         if (exempt()) {
             const long long limit = channel.getLimitationInForce();
-            if (limit > 0) *debt = std::min<int64_t>(*debt + wanted, (limit >> 3) * MOST_DEBT_SECONDS);
+            if (debt != nullptr && limit > 0)
+                *debt = std::min<int64_t>(*debt + wanted, (limit >> 3) * MOST_DEBT_SECONDS);
             return wanted;
         }
         const int64_t owed = debt != nullptr ? debt->load() : 0;
@@ -330,6 +333,14 @@ void ZyrtSocketUtil::setBandwidthExempt(bool exempt) {
         // exemption cannot miss the wake.
         std::lock_guard<std::mutex> held(_grantMutex);
         _bandwidthExempt.store(exempt, std::memory_order_release);
+    }
+    _grantWake.notify_all();
+}
+
+void ZyrtSocketUtil::setReceiveBandwidthExempt(bool exempt) {
+    {
+        std::lock_guard<std::mutex> held(_grantMutex);
+        _receiveExempt.store(exempt, std::memory_order_release);
     }
     _grantWake.notify_all();
 }

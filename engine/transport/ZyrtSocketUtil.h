@@ -104,6 +104,13 @@ public:
     // once. Receiving keeps the limit: what arrives cannot be told apart by
     // operation before it is read.
     void setBandwidthExempt(bool exempt);
+    // While the receiving exemption lasts, receiving takes no grant either:
+    // the session sets it while an operation whose data this side receives
+    // is cancelled, so that what the peer had sent of it ahead of the
+    // cancel's answer is read at once and dropped (nothing is owed for it:
+    // the peer paced its own sending), instead of holding the cancel for
+    // as long as the limit takes to read it.
+    void setReceiveBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
     // While a deadline is set (a time of the steady clock; its zero for
@@ -276,6 +283,7 @@ private:
     // The exemption and the wake of a wait for a grant (setBandwidthExempt),
     // and the bytes sent while exempt, still owed to the buckets.
     std::atomic<bool> _bandwidthExempt{false};
+    std::atomic<bool> _receiveExempt{false};
     std::atomic<int64_t> _txDebt{0};
     std::mutex _grantMutex;
     std::condition_variable _grantWake;

@@ -54,6 +54,9 @@ public:
     void setBandwidthExempt(bool exempt) {
         _forward([&](auto& u) { u.setBandwidthExempt(exempt); });
     }
+    void setReceiveBandwidthExempt(bool exempt) {
+        _forward([&](auto& u) { u.setReceiveBandwidthExempt(exempt); });
+    }
     void setTimeout(unsigned int timeout, unsigned int specified) {
         _forward([&](auto& u) { u.setTimeout(timeout, specified); });
     }

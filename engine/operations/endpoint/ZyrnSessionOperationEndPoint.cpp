@@ -25,10 +25,10 @@ namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
 
-void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) noexcept {
+void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence, bool receiving) noexcept {
     if (session == nullptr) return;
     try {
-        session->endBandwidthExemption(sequence);
+        session->endBandwidthExemption(sequence, receiving);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
     }
@@ -38,16 +38,18 @@ void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) noexcept
 // none without a session.
 class BandwidthExemption {
 public:
-    BandwidthExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) : _session(session), _sequence(sequence) {
-        if (_session != nullptr) _session->beginBandwidthExemption(_sequence);
+    BandwidthExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence, bool receiving)
+        : _session(session), _sequence(sequence), _receiving(receiving) {
+        if (_session != nullptr) _session->beginBandwidthExemption(_sequence, _receiving);
     }
-    ~BandwidthExemption() { endExemption(_session, _sequence); }
+    ~BandwidthExemption() { endExemption(_session, _sequence, _receiving); }
     BandwidthExemption(const BandwidthExemption&) = delete;
     BandwidthExemption& operator=(const BandwidthExemption&) = delete;
 
 private:
     _zyr::proto::ZyrpSession* _session;
     const uint16_t _sequence;
+    const bool _receiving;
 };
 }  // namespace
 
@@ -237,13 +239,22 @@ void ZyrnSessionOperationEndPoint::_beginAbortExemption() {
     uint16_t sequence = 0;
     if (!_exemptionSequence(sequence) || _abortExempt.exchange(true)) return;
     _abortExemptSequence = sequence;
+    _abortExemptReceiving = _receivesData();
     sefo::_rt::SefoScopeGuard undo([&] { _abortExempt = false; });
-    _session->beginBandwidthExemption(sequence);
+    _session->beginBandwidthExemption(sequence, _abortExemptReceiving);
     undo.dismiss();
 }
 
 void ZyrnSessionOperationEndPoint::_endAbortExemption() noexcept {
-    if (_abortExempt.exchange(false)) endExemption(_session, _abortExemptSequence);
+    if (_abortExempt.exchange(false)) endExemption(_session, _abortExemptSequence, _abortExemptReceiving);
+}
+
+// Whether this side's half is the one that receives the operation's data
+// (a transfer's receiving half, a download's on the requesting side): what
+// the peer had sent of it before the cancel's answer is then waiting to be
+// read ahead of that answer.
+bool ZyrnSessionOperationEndPoint::_receivesData() {
+    return _getInitiator() == nullptr && _getResponder() != nullptr;
 }
 
 bool ZyrnSessionOperationEndPoint::_isHalfPerforming() {
@@ -276,7 +287,7 @@ bool ZyrnSessionOperationEndPoint::_stopHalf(uint16_t reason, bool immediately) 
         // The session's other operations keep the limit.
         uint16_t sequence = 0;
         const bool exempting = _exemptionSequence(sequence);
-        BandwidthExemption exempt(exempting ? _session : nullptr, sequence);
+        BandwidthExemption exempt(exempting ? _session : nullptr, sequence, _receivesData());
         while (half->isPerforming()) {
             std::this_thread::sleep_for(std::chrono::microseconds(ABORT_POLL_USEC));
             ZyrnEndPointUtility::checkSignal(this);

@@ -126,6 +126,10 @@ void ZyrtTxCtrlEndPoint::setBandwidthExempt(bool exempt) {
     if (_util != nullptr) _util->setBandwidthExempt(exempt);
 }
 
+void ZyrtTxCtrlEndPoint::setReceiveBandwidthExempt(bool exempt) {
+    if (_util != nullptr) _util->setReceiveBandwidthExempt(exempt);
+}
+
 void ZyrtTxCtrlEndPoint::setTimeout(unsigned int timeout, unsigned int specified) {
     _guarded(__LINE__)->setTimeout(timeout, specified);
 }

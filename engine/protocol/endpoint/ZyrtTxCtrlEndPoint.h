@@ -64,6 +64,7 @@ public:
     // Exempts the connection from its bandwidth buckets, or ends the
     // exemption; nothing without a transport.
     void setBandwidthExempt(bool exempt);
+    void setReceiveBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified) override;
     unsigned int getTimeout() const override;
     // The transport's deadline (ZyrtSocketUtil::setDeadline); a zero time

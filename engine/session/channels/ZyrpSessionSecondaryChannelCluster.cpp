@@ -292,6 +292,12 @@ void ZyrpSessionSecondaryChannelCluster::queryBandwidthManagement(
     _checkPrimary().queryBandwidthManagement(send, receive, loadManager, disabled, transmit, receiveContext);
 }
 
+void ZyrpSessionSecondaryChannelCluster::setReceiveBandwidthExempt(bool exempt) {
+    for (ZyrpSessionSecondaryChannel* channel : _channels) {
+        if (auto* tep = channel->getTxcTep()) tep->setReceiveBandwidthExempt(exempt);
+    }
+}
+
 void ZyrpSessionSecondaryChannelCluster::updateBandwidthManagement(int64_t send, int64_t receive) {
     int64_t primarySend = 0, primaryReceive = 0;
     bool loadManager = false, disabled = false;

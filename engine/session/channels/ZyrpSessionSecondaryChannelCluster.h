@@ -121,6 +121,8 @@ public:
                                   _zyr::transport::ZyrtBandwidthManagedChannelContext** transmit,
                                   _zyr::transport::ZyrtBandwidthManagedChannelContext** receiveContext) const;
     void updateBandwidthManagement(int64_t send, int64_t receive);
+    // Every channel receives without its bandwidth grants while exempt.
+    void setReceiveBandwidthExempt(bool exempt);
     uint32_t getStatisticsRecordingInterval() const;
     const _zyr::util::ZyruStatisticsRecorderParameters* getStatisticsRcordingParameters() const;
     virtual bool runStatisticsRecording(struct timeval* next, bool force);

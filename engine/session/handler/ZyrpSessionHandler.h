@@ -396,8 +396,12 @@ public:
     // Each begin exempts the messages of the operation with that sequence
     // (0: every message of the session) from the transports' bandwidth
     // buckets until its end; exemptions nest.
-    void beginBandwidthExemption(uint16_t operationSequence);
-    void endBandwidthExemption(uint16_t operationSequence);
+    // An exemption that receives (the cancel of an operation whose data
+    // this side receives) also lets every channel read without grants until
+    // its end, so that what the peer sent ahead of the cancel's answer is
+    // read at once.
+    void beginBandwidthExemption(uint16_t operationSequence, bool receiving = false);
+    void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     bool isBandwidthExempt(uint16_t operationSequence) const override;
     int64_t getSendLimitInForce() const override;
     void _checkPrimaryChannel() const;
@@ -555,8 +559,10 @@ private:
     WebSocketProxyDefaultHandler* _webSocketProxyDefaultHandler = nullptr;
     ZyrpSessionIdentifier* _sessionIdentifier = nullptr;
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
+    void _setReceiveBandwidthExempt(bool exempt);
     mutable std::mutex _exemptionLock;
     std::multiset<uint16_t> _exemptOperations;
+    unsigned _receivingExemptions = 0;
     // Whether any exemption lasts: the senders ask for every message.
     std::atomic<bool> _exempting{false};
     ZyrpSessionSecondaryChannelCluster* _secondaryChannelCluster = nullptr;

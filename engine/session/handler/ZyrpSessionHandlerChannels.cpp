@@ -80,17 +80,26 @@ void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t
     if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->updateBandwidthManagement(c, d);
 }
 
-void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence) {
+void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence, bool receiving) {
     std::lock_guard<std::mutex> guard(_exemptionLock);
     _exemptOperations.insert(operationSequence);
     _exempting = true;
+    if (receiving && _receivingExemptions++ == 0) _setReceiveBandwidthExempt(true);
 }
 
-void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence) {
+void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence, bool receiving) {
     std::lock_guard<std::mutex> guard(_exemptionLock);
+    if (receiving && _receivingExemptions > 0 && --_receivingExemptions == 0) _setReceiveBandwidthExempt(false);
     const auto found = _exemptOperations.find(operationSequence);
     if (found != _exemptOperations.end()) _exemptOperations.erase(found);
     _exempting = !_exemptOperations.empty();
+}
+
+void ZyrpSessionHandler::_setReceiveBandwidthExempt(bool exempt) {
+    if (_primaryChannel != nullptr) {
+        if (auto* tep = _primaryChannel->getTxcTep()) tep->setReceiveBandwidthExempt(exempt);
+    }
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setReceiveBandwidthExempt(exempt);
 }
 
 bool ZyrpSessionHandler::isBandwidthExempt(uint16_t operationSequence) const {
