@@ -173,8 +173,10 @@ QJsonObject* VeskEPServerConfiguration::toJsonObject() const {
     VESK_SITE_FIELDS(VESK_SITE_WRITE)
 #undef VESK_SITE_WRITE
     // The password itself is in the keyring: neither the repository nor an
-    // exported file carries it.
+    // exported file carries it, nor the proxy's credentials typed into its
+    // address ("user:password@host"), which go to the keyring too.
     o->insert(QStringLiteral("password"), _obscurePassword(QString()));
+    o->insert(QStringLiteral("wsProxyServerAddress"), _splitProxyAddress(wsProxyServerAddress_).second);
     if (localBookmark_) {
         std::unique_ptr<QJsonObject> b(localBookmark_->toJson());
         o->insert(QStringLiteral("localBookmark"), *b);

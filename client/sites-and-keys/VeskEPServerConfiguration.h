@@ -1,4 +1,6 @@
 #pragma once
+
+#include <utility>
 #include <functional>
 
 #include <QJsonObject>
@@ -161,6 +163,9 @@ private:
     // restore gives the empty text.
     static QString _obscurePassword(const QString& password);
     static QString _restorePassword(const QString& stored);
+    // A proxy address split into the credentials before its "@" (empty for
+    // none) and the address without them.
+    static std::pair<QString, QString> _splitProxyAddress(const QString& address);
 
 #define VESK_SITE_MEMBER(kind, type, getter, Setter, fresh, absent) type getter##_;
     VESK_SITE_FIELDS(VESK_SITE_MEMBER)

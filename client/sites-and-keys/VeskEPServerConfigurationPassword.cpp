@@ -60,7 +60,21 @@ bool VeskEPServerConfiguration::passwordChangedSinceKeyring() const {
     return !keyringKnown_ || keyringId_ != id_ || keyringPassword_ != password_;
 }
 
+std::pair<QString, QString> VeskEPServerConfiguration::_splitProxyAddress(const QString& address) {
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < start) return {QString(), address};
+    return {address.mid(start, at - start), address.left(start) + address.mid(at + 1)};
+}
+
 void VeskEPServerConfiguration::putPasswordInKeyring() {
+    // Credentials typed into the proxy's address answer the proxy's
+    // question from the keyring; the address is stored without them.
+    const QString proxyCredentials = _splitProxyAddress(wsProxyServerAddress_).first;
+    if (!proxyCredentials.isEmpty() && !id_.isEmpty()) {
+        VeskSitePasswordKeyring::setPassword(VeskSitePasswordKeyring::proxyCredentialsId(id_), proxyCredentials);
+    }
     if (!passwordChangedSinceKeyring()) return;
     VeskSitePasswordKeyring::setPassword(id_, password_);
     leavePasswordInKeyring();

@@ -151,6 +151,26 @@ TEST_F(VeskSitePasswords, RepositoryKeepsPasswordsInTheKeyringOnly) {
     for (const QString& pw : {kPasswordA, kPasswordB}) EXPECT_EQ(kobtest::filesHolding(pw), QStringList());
 }
 
+// Credentials typed into the proxy's address go to the site's proxy item in
+// the keyring; the file keeps the address without them.
+TEST_F(VeskSitePasswords, ProxyCredentialsInTheAddressGoToTheKeyringNotTheFile) {
+    const QString proxyItem = VeskSitePasswordKeyring::proxyCredentialsId(kIdA);
+    kobtest::keyringRemovePassword(proxyItem);
+    {
+        KeyringSites sites;
+        VeskEPServerConfiguration* site = passwordSite(kIdA, kPasswordA);
+        site->setWsProxyServerAddress(QStringLiteral("carol:sentinel-proxy-pw-3@proxy.example"));
+        sites.list = {site};
+        ASSERT_TRUE(saveRepository(sites.list));
+    }
+    EXPECT_EQ(kobtest::filesHolding(QStringLiteral("sentinel-proxy-pw-3")), QStringList());
+    EXPECT_EQ(keyringSecretOf(service, proxyItem), "carol:sentinel-proxy-pw-3");
+    KeyringSites back = loadRepository();
+    ASSERT_EQ(back.list.size(), 1u);
+    EXPECT_EQ(back.find(kIdA)->wsProxyServerAddress(), QStringLiteral("proxy.example"));
+    kobtest::keyringRemovePassword(proxyItem);
+}
+
 // A file written before the keyring holds the password obscured: reading it
 // moves the password into the keyring and writes the file without it,
 // keeping the rest of the file as it was.

@@ -14,7 +14,9 @@ import sys
 
 # key: (JSON type, the value a record keeps when the key cannot be taken)
 PREFERENCES = {
-    "locale": (str, "C"), "applicationLog": (bool, True), "sessionLog": (bool, True),
+    # a record without a language of its own takes the program's, en_US, on
+    # a machine set to no language (the tests run in the C locale)
+    "locale": (str, "en_US"), "applicationLog": (bool, True), "sessionLog": (bool, True),
     "logLevel": (str, "normal"), "logRolling": (bool, False), "logRollingFileSize": (int, 1048576),
     "logRollingBackups": (int, 5), "externalCooperationLog": (bool, False),
     "externalCooperationLogKeepDays": (int, 3), "transferControlConcurrentLimit": (int, 1),

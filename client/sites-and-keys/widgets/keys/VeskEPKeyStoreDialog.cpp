@@ -412,7 +412,8 @@ void VeskEPKeyStoreDialog::_savePublicKeyButtonOnClicked(bool) {
     // line end, the next key appended to an authorized_keys file after it
     // ("cat key.pub >> authorized_keys") joined this key's line and both
     // were lost. Readers of the line take it either way.
-    _saveKeyText("save_pubkey", key->rfc4253KeyData().toUtf8() + '\n', tr("Choose file to save public key"),
+    const QByteArray line = key->rfc4253KeyData().toUtf8();
+    _saveKeyText("save_pubkey", line.isEmpty() ? line : line + '\n', tr("Choose file to save public key"),
                  QStandardPaths::writableLocation(QStandardPaths::HomeLocation), false);
 }
 
