@@ -23,6 +23,7 @@
 
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskLocale.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/qt/KobWidgetTesting.h"
@@ -122,7 +123,8 @@ TEST(VeskStartup, TheLogHoldsTheStartUpLinesOnlyWhenTheLevelIsExactlyDebug) {
     const QList<QByteArray> lines = debug.split('\n');
     ASSERT_GE(lines.size(), 8) << debug.toStdString();
     EXPECT_EQ(lines[0], "kob::main ...");
-    const QLocale locale(QString{});
+    // No language in the file: the program's own on a machine set to none.
+    const QLocale locale = VeskLocale::defaultOrProgramLanguage().locale();
     EXPECT_EQ(lines[1], QStringLiteral("kob::main locale_determined QLocale::%1 / QLocale::%2 / \"%3\"")
                             .arg(QMetaEnum::fromType<QLocale::Country>().valueToKey(locale.territory()),
                                  QMetaEnum::fromType<QLocale::Language>().valueToKey(locale.language()), locale.name())
