@@ -253,8 +253,9 @@ TEST_F(EndToEndTransfer, AReplacedFileKeepsItsModeAsRsyncWithoutPermissionsLeave
 // with what it holds, and the walk goes on: with the default fail action,
 // which halts at a failed file, every other entry arrives all the same, both
 // ways. The transfer's exit code is the reason of a name that cannot be held
-// (0x9006), and the requesting side's result record names the folder, in a
-// download as in an upload (its line cut at the record's line length).
+// (0x9006), and the requesting side's result record and its output name
+// the folder, in a download as in an upload (the record's line cut at the
+// record's line length).
 TEST_F(EndToEndTransfer, AFolderWithAPathTooLongIsPassedOverAndTheRestArrives) {
     const std::string deep = work.file("deep");
     ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
@@ -295,6 +296,9 @@ TEST_F(EndToEndTransfer, AFolderWithAPathTooLongIsPassedOverAndTheRestArrives) {
         ASSERT_EQ(failed.size(), 1u) << zyrtest::readFile(record);
         EXPECT_EQ(failed.front().rfind("NG 9006 FT ", 0), 0u) << failed.front();
         EXPECT_NE(failed.front().find("/deep/10xxx"), std::string::npos) << failed.front();
+        // The client names the folder passed over (its line cut at the log
+        // line's length), whichever side's walk passed it.
+        EXPECT_NE((said.out + said.err).find("/deep/10" + std::string(248, 'x')), std::string::npos) << said.told();
     };
     const Said up = transfer(port, "31", false, {"recursive", "record=" + work.file("up.rec"), "upload", deep, "up"});
     check(up, root + "/up", work.file("up.rec"));

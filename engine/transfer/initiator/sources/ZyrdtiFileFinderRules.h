@@ -26,8 +26,11 @@ public:
     // A subdirectory whose specifier reaches this many bytes is not entered:
     // it is reported to the peer as failed with REASON_PATH_TOO_LONG_, the
     // reason with which a receiver refuses a name it cannot hold, so that
-    // both sides' results name it; the walk goes on with the next entry and
-    // the report fails that folder alone, whatever the fail action.
+    // both sides' results and outputs name it; the walk goes on with the
+    // next entry and the report fails that folder alone, whatever the fail
+    // action. The transfer then ends with that reason, not 0 as for a step
+    // that passes a deep folder over silently: a copy that left a folder
+    // out is not whole, as rsync's exit 23 tells a partial transfer.
     static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
     static constexpr uint16_t REASON_PATH_TOO_LONG_ = 0x9006;
     static constexpr char DOT_ = '.';
