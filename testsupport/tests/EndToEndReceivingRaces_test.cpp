@@ -123,8 +123,10 @@ protected:
     std::string outside;
 };
 
+// A folder moved away under a file being made ends that file as not found
+// (0xA001), the cause the system call gave.
 bool endedAsAFileResult(const std::string& exit) {
-    return exit == "0x0000" || exit == "0xA003" || exit == "0xA005" || exit == "0xAFFE";
+    return exit == "0x0000" || exit == "0xA001" || exit == "0xA003" || exit == "0xA005" || exit == "0xAFFE";
 }
 
 // The folder above the destination swapped for a link to a copy of the tree

@@ -650,7 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"in_place_into_roots_directory", false, false, "locked/one.bin", "0xA003", &DENIED_SAYS},
                       Refusal{"temporary_over_roots_file", true, false, "mine/kept.bin", "0xA003", &DENIED_SAYS},
                       Refusal{"in_place_over_roots_file", false, false, "mine/kept.bin", "0xA003", &DENIED_SAYS},
-                      Refusal{"tree_into_roots_directory", false, true, "locked/tree", "0xA005", &WRITE_ERROR_SAYS}),
+                      Refusal{"tree_into_roots_directory", false, true, "locked/tree", "0xA003", &DENIED_SAYS}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With attributes kept, an unprivileged receiver gives no file to the
