@@ -76,7 +76,7 @@ void announceSides(Listener& listener, const _zyr::node::ZyrnInitiatorTransferPr
 
 // The transfer's sides go to its output listener (the sending side's when
 // both are set) or else as the header lines of the result records: the
-// transfer, each source and the destination, each side by its path
+// transfer (in a terminal's session), each source and the destination, each side by its path
 // description, written and read back by the same functions.
 void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
     if (_initiatorOutput) {
@@ -92,7 +92,9 @@ void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
     const auto write = [output](const std::string& line) {
         _SEFOOLog(output, CLAZZ_, 0, __LINE__, "%s", line.c_str());
     };
-    write(Lines::transferHeader(n.getHost(), n.getPort()));
+    // Only a transfer within a terminal's session names the server: a
+    // command's own connection is its record's alone.
+    if (_getTerminalEndPoint() != nullptr) write(Lines::transferHeader(n.getHost(), n.getPort()));
     const auto count = static_cast<uint32_t>(n.getNumberOfSources());
     uint32_t index = 0;
     n.resetSourceIterator();

@@ -27,6 +27,7 @@
 #include "engine/transfer/output/ZyrRsyncCompatibleLogFlags.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/TempDir.h"
 
 namespace zyr_tools_api_command_test {
 
@@ -321,6 +322,56 @@ TEST(ToolsApiCommandConversion, OnlyTheLibrarysRecordContextIsTaken) {
     EXPECT_TRUE(spi->_getProperties().isLoopback());
 }
 
+// Binds fd to a free loopback port; the port, 0 on failure.
+uint16_t bindToLoopback(int fd) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+        return 0;
+    }
+    return ntohs(a.sin_port);
+}
+
+// A command from src to dst, both sides on the loopback port.
+void setLoopbackCommand(ZyrTransferCommandProperties& p, uint16_t port) {
+    p.setHost("127.0.0.1", port);
+    p.setDestinationHost("127.0.0.1", port);
+    p.addSource("src");
+    p.setDestination("dst");
+    p.setTransportTimeout(2);
+}
+
+// A command's result records name its sides but not the server, which only
+// a transfer within a terminal's session writes.
+TEST(ToolsApiCommandOutput, ACommandsRecordsHaveNoTransferLine) {
+    zyr::ZyrLibrary::init();
+    zyr::ZyrLibrary::startUp(0, 0, false, false, false, "");
+    zyrtest::TempDir dir;
+    const std::string log = dir.file("output.log");
+    std::unique_ptr<zyr::_spi::ZyrRecordContextImpl> context(
+        zyr::_spi::ZyrRecordContextImpl::createInstanceSingleRun("", false, false, 0, true, log));
+    // A port nothing listens on: the command ends at once, refused.
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(probe, 0);
+    const uint16_t port = bindToLoopback(probe);
+    ::close(probe);
+    ASSERT_NE(port, 0);
+    ZyrTransferCommandProperties p;
+    setLoopbackCommand(p, port);
+    std::unique_ptr<zyr::_spi::ZyrTransferSpiImpl> spi(zyr::_spi::ZyrTransferSpiImpl::createInstance(p, context.get()));
+    spi->execute();
+    spi.reset();
+    context.reset();
+    const std::string written = zyrtest::readFile(log);
+    EXPECT_NE(written.find("SRC src\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("DST 127.0.0.1:" + std::to_string(port) + ":dst\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("TRANSFER"), std::string::npos) << written;
+    EXPECT_TRUE(zyr::ZyrLibrary::cleanUp());
+}
+
 // A command aborted while it still connects (the server has taken the
 // connection into its backlog but never answers) ends with the abort's
 // reason once the connect gives up, not with the connect's time-out.
@@ -329,19 +380,11 @@ TEST(ToolsApiCommandAbort, AnAbortWhileTheCommandConnectsEndsItWithTheAbortsReas
     zyr::ZyrLibrary::startUp(0, 0, false, false, false, "");
     const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(silent, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const uint16_t port = bindToLoopback(silent);
+    ASSERT_NE(port, 0);
     ASSERT_EQ(::listen(silent, 1), 0);
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &length);
     ZyrTransferCommandProperties p;
-    p.setHost("127.0.0.1", ntohs(a.sin_port));
-    p.setDestinationHost("127.0.0.1", ntohs(a.sin_port));
-    p.addSource("src");
-    p.setDestination("dst");
-    p.setTransportTimeout(2);
+    setLoopbackCommand(p, port);
     std::unique_ptr<zyr::_spi::ZyrTransferSpiImpl> spi(zyr::_spi::ZyrTransferSpiImpl::createInstance(p, nullptr));
     std::thread running([&] { spi->execute(); });
     // The listener turns readable once the command's connection waits in
