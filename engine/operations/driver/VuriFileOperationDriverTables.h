@@ -21,6 +21,12 @@ int ignoreTextBlock_(void*, Message*, ZFMP_SESS_EXCEPTION*) noexcept {
     return TEXT_BLOCK_IGNORED_;
 }
 
+// A handshake kind a table leaves to the session, whatever the arguments.
+template <class Message>
+int ignoreHandshake_(void*, Message*, ZFMP_SESS_EXCEPTION*) noexcept {
+    return ZFMP_SESS_DRIVER_NOT_HANDLED_;
+}
+
 // The owning side's table (the adapter's nextMessage takes a FILE
 // REQUEST, a REQUEST and a SIGNAL slot): FILE REQUESTs and REQUESTs out, FILE RESPONSEs
 // and REQUESTs in.
@@ -96,7 +102,8 @@ _ZFMP_SESS_DRIVER* fileOperationResponderTable(A* adapter) {
 
 // The table of an operation whose halves exchange only REQUESTs and
 // SIGNALs after its opening, alike on both sides (the adapter's nextMessage
-// takes a REQUEST and a SIGNAL slot); every file-level kind answers 225.
+// takes a REQUEST and a SIGNAL slot); every file-level kind answers 225 and
+// the handshake kinds 127, neither looking at its arguments.
 template <class A, const char* Clazz>
 _ZFMP_SESS_DRIVER* requestOperationTable(A* adapter) {
     using namespace _zyr::proto::msg;
@@ -120,6 +127,9 @@ _ZFMP_SESS_DRIVER* requestOperationTable(A* adapter) {
     t->completeFileSyncResponse = t->failFileSyncResponse = t->notifyFileSyncResponse =
         &ignoreTextBlock_<ZyrpFileSyncResponseMessage>;
     t->completeTextBlock = t->failTextBlock = t->notifyTextBlock = &ignoreTextBlock_<ZyrpTextBlockMessage>;
+    t->completeWelcome = t->failWelcome = t->notifyWelcome = &ignoreHandshake_<ZyrpWelcomeMessage>;
+    t->completeHello = t->failHello = t->notifyHello = &ignoreHandshake_<ZyrpHelloMessage>;
+    t->completeResponse = t->failResponse = t->notifyResponse = &ignoreHandshake_<ZyrpResponseMessage>;
     return t;
 }
 

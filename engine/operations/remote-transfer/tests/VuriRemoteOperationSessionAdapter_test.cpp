@@ -40,6 +40,10 @@ void expectKindsNotCarried(T& t) {
     EXPECT_EQ(d.notifyWelcome(c, nullptr, &e), 127);
     EXPECT_EQ(d.failHello(c, nullptr, &e), 127);
     EXPECT_EQ(d.completeResponse(c, nullptr, &e), 127);
+    // The handshake entries answer 127 whatever their arguments.
+    EXPECT_EQ(d.completeWelcome(nullptr, nullptr, nullptr), 127);
+    EXPECT_EQ(d.notifyHello(nullptr, nullptr, &e), 127);
+    EXPECT_EQ(d.failResponse(c, nullptr, nullptr), 127);
     EXPECT_EQ(d.notifyRequest(nullptr, nullptr, &e), 129);
     EXPECT_EQ(e, nullptr);
 }
