@@ -43,6 +43,10 @@ void VuriListRawResponder::start() {
     _receiver.start();
 }
 
+// Without a reason of the manager the server's listing exit code is the
+// result: it is the only way a caller learns that the listing itself failed
+// (a missing path, say) while the session went well, and the engine's
+// callers take it as the operation's exit code.
 uint16_t VuriListRawResponder::getErrorCode() const {
     const uint16_t reason = _manager.getReason();
     return reason != 0 ? reason : _receiver.getExitCode();
