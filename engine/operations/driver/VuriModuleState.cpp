@@ -29,21 +29,21 @@ VuriModuleState::MODULE_STATE VuriModuleState::_getState() const {
 }
 
 void VuriModuleState::notifyState(MODULE_STATE state) {
-    std::function<void()> wake;
+    std::vector<std::function<void()>> wakes;
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (!allowed(_state.load(std::memory_order_relaxed), state)) {
             throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
         }
         _state.store(state, std::memory_order_release);
-        if (state == MODULE_STATE_FINISHED_) wake = _onFinished;
+        if (state == MODULE_STATE_FINISHED_) wakes = _onFinished;
     }
-    if (wake) wake();
+    for (const auto& wake : wakes) wake();
 }
 
-void VuriModuleState::setOnFinished(std::function<void()> wake) {
+void VuriModuleState::addOnFinished(std::function<void()> wake) {
     std::lock_guard<std::mutex> guard(_lock);
-    _onFinished = std::move(wake);
+    _onFinished.push_back(std::move(wake));
 }
 
 }  // namespace _zyr::driver

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace _zyr::driver {
 
@@ -38,15 +39,16 @@ public:
     // What wakes the module that waits for this one's output: run after each
     // move to finished, outside the state's lock, so that a consumer whose
     // wait tests isFinished under its own lock never sleeps past the end.
-    // Set while wiring the half, before its threads start.
-    void setOnFinished(std::function<void()> wake);
+    // Added while wiring the half, before its threads start; each added
+    // wake runs.
+    void addOnFinished(std::function<void()> wake);
 
 private:
     // Moves are made under the lock; the state is read without it, since
     // every step of every module reads it.
     mutable std::mutex _lock;
     std::atomic<MODULE_STATE> _state{MODULE_STATE_WAITING_};
-    std::function<void()> _onFinished;
+    std::vector<std::function<void()>> _onFinished;
 };
 
 }  // namespace _zyr::driver

@@ -104,12 +104,20 @@ void VuriRunner::_runLoop(const char* tag) {
     Pacer pacer;
     try {
         while (!isStop()) {
+            // Noted before the step looks, so that a ring during the step
+            // ends the wait after it at once.
+            const uint64_t seen = _arrivals != nullptr ? _arrivals->count() : 0;
+            _rungOnly = false;
             const uint8_t result = perform();
             if (result >= STEP_FINISHED_) break;
             const uint32_t pause = pacer.next(result);
             if (pause == 0) continue;
             _onSleepStarted();
-            _pause(pause);
+            if (_rungOnly && _arrivals != nullptr && pause > FIRST_PAUSE_) {
+                _arrivals->waitAfter(seen, ARRIVAL_BOUND_);
+            } else {
+                _pause(pause);
+            }
             _onSleepEnded();
         }
     } catch (const sefo::_rt::SefoException& e) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
+#include "engine/operations/queues/VuriWorkSignal.h"
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoRunnable.h"
@@ -22,6 +24,8 @@ class VuriModuleState;
 // step (perform): a result of 0 is progress and the next step follows at
 // once, 1 to 126 means wait (1 ms after progress, then 2 ms), 127 or more
 // ends the loop; a failure aborts the half with the reason it carries.
+// A module whose work arrives by a ring of its own signal waits on that
+// signal instead of sleeping again once the first pause has passed.
 class VuriRunner : public sefo::_rt::SefoRunnable {
 public:
     static constexpr uint8_t STEP_PROGRESS_ = 0;
@@ -32,6 +36,7 @@ public:
     static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
     static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
     static constexpr uint16_t REASON_INTERNAL_ERROR_ = 0xFFFE;
+    static constexpr uint32_t FIRST_PAUSE_ = 1000;
 
     // The pause before the next step after a result: none after progress,
     // 1,000 microseconds on the first wait, 2,000 on each further one.
@@ -42,7 +47,7 @@ public:
                 _waits = 0;
                 return 0;
             }
-            return ++_waits == 1 ? 1000 : 2000;
+            return ++_waits == 1 ? FIRST_PAUSE_ : 2000;
         }
 
     private:
@@ -63,7 +68,10 @@ public:
     // False without a manager, else whether it has a reason or is aborting.
     static bool hasAbort(const VuriManager* manager);
 
-    void stop() { _threadManager.stop(); }
+    void stop() {
+        _threadManager.stop();
+        if (_arrivals != nullptr) _arrivals->ring();
+    }
     void join() { _threadManager.join(); }
     bool isRunning() const { return _running; }
     bool isStop() const { return _threadManager.isStop(); }
@@ -94,6 +102,17 @@ protected:
     // The pause itself: a sleep of the given time, unless the module waits
     // for its work to change instead.
     virtual void _pause(uint32_t microseconds);
+    // The signal that everything the module's idle step waits for rings
+    // (its queues filling, the modules it follows ending, the peer's ends);
+    // set before the thread starts. Each ring wakes this module alone.
+    void _arriveBy(VuriWorkSignal& signal) { _arrivals = &signal; }
+    // Said by a step that found nothing to do and whose work comes only by
+    // a ring of that signal: after the first pause, which lets a burst of
+    // work gather, the loop waits for a ring instead of sleeping again. The
+    // wait is bounded, so that an abort, which rings nothing, or a change
+    // nobody rang for costs at most that bound.
+    void _idleUntilRung() { _rungOnly = true; }
+    static constexpr std::chrono::milliseconds ARRIVAL_BOUND_{20};
     // The common start: the thread is named after the tag with "_thread";
     // a failing start aborts the half with 0xBFFB and finishes the module.
     void _startAs(const char* tag);
@@ -123,6 +142,8 @@ private:
     std::atomic<bool> _finished{false};
     _zyr::util::ZyruThreadManager _threadManager;
     VuriManager* _manager = nullptr;
+    VuriWorkSignal* _arrivals = nullptr;
+    bool _rungOnly = false;
 };
 
 template <class Step>

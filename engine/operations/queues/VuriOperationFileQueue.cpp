@@ -31,6 +31,7 @@ bool VuriOperationFileQueue::_offer(VuriOperationFile* file) {
     _files.push_back(file);
     ++_count;
     _cond.notify_all();
+    if (_taker != nullptr) _taker->ring();
     return true;
 }
 

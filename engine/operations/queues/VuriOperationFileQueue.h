@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/operations/files/VuriOperationFile.h"
+#include "engine/operations/queues/VuriWorkSignal.h"
 
 namespace _zyr::driver {
 
@@ -24,6 +25,9 @@ public:
     virtual std::mutex& getMutex() { return _mutex; }
     virtual std::condition_variable& getCond() { return _cond; }
     virtual void setCapacity(uint64_t capacity);
+    // The signal of the module that takes the files: each file offered
+    // rings it. Set before the threads start.
+    void ringOnOffer(VuriWorkSignal& signal) { _taker = &signal; }
     virtual uint64_t size();
     // False when full.
     virtual bool offer(VuriOperationFile* file);
@@ -41,6 +45,7 @@ private:
     std::condition_variable _cond;
     std::list<VuriOperationFile*> _files;
     uint64_t _count = 0;
+    VuriWorkSignal* _taker = nullptr;
 };
 
 }  // namespace _zyr::driver

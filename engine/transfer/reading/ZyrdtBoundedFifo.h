@@ -84,7 +84,7 @@ public:
     }
     // The stage that offers the elements: its end wakes a waitForPollFrom.
     void fedBy(VuriModuleState& stage) {
-        stage.setOnFinished([this] {
+        stage.addOnFinished([this] {
             const _zyr::util::ZyruBriefLockGuard guard(_mutex);
             _elementCame.notify_all();
         });

@@ -126,11 +126,13 @@ void ZyrdtiFileSyncResponder::notifySource(const std::string& path) {
 
 void ZyrdtiFileSyncResponder::notifyFin() {
     if (!_finReceived.exchange(true)) _SEFOLogDebug(CLAZZ, 0, __LINE__, "Done.");
+    _arrived.ring();
 }
 
 void ZyrdtiFileSyncResponder::notifySyncDeleterFin() {
     _manager();
     if (!_syncDeleterFinished.exchange(true)) _SEFOLogDebug(CLAZZ, 0, __LINE__, "Done.");
+    _arrived.ring();
 }
 
 // Queries and results.
@@ -145,6 +147,7 @@ void ZyrdtiFileSyncResponder::notifyFileSync(ZyrdtiSyncFile* file, uint16_t reas
     if (check) {
         file->setAbortReason(reason);
         _offerWaiting(_results, file, [] {});
+        _arrived.ring();
         return;
     }
     ZyrdtiManager& manager = _manager();
@@ -154,6 +157,7 @@ void ZyrdtiFileSyncResponder::notifyFileSync(ZyrdtiSyncFile* file, uint16_t reas
     _statistics.updateOnFileForAccepted(0);
     // Accepted before the worker can take it up.
     _offerWaiting(_work, file, [&] { manager.notifySyncFileAccepted(file); });
+    _arrived.ring();
 }
 
 // The step.
@@ -186,7 +190,10 @@ uint8_t ZyrdtiFileSyncResponder::_step() {
     _session().flushSyncFileResponses();
     // The peer reports its ends after its last query and result, so the
     // queues are looked at after the flags.
-    if (!_finReceived || !_syncDeleterFinished || _work.size() != 0 || _results.size() != 0) return STEP_IDLE_;
+    if (!_finReceived || !_syncDeleterFinished || _work.size() != 0 || _results.size() != 0) {
+        _idleUntilRung();
+        return STEP_IDLE_;
+    }
     manager.onModuleFinished(ZyrdtiManager::MODULE_FILE_SYNC_RESPONDER_, STEP_FINISHED_, _state);
     return STEP_FINISHED_;
 }

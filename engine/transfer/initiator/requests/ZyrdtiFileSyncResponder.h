@@ -44,7 +44,7 @@ public:
     static constexpr uint64_t QUEUE_CAPACITY_ = 10000;
     static constexpr uint8_t STEP_IDLE_ = 17;
 
-    ZyrdtiFileSyncResponder() = default;
+    ZyrdtiFileSyncResponder() { _arriveBy(_arrived); }
     ~ZyrdtiFileSyncResponder() override;
 
     // Wiring, before the thread starts. Neither is owned.
@@ -100,6 +100,8 @@ private:
     void _complete(ZyrdtiSyncFile& file, uint16_t reason, const char* done);
     void _reject(ZyrdtiSyncFile& file, uint16_t reason);
 
+    // Rung by each query and result, and by the peer's ends.
+    VuriWorkSignal _arrived;
     std::atomic<bool> _finReceived{false};
     std::atomic<bool> _syncDeleterFinished{false};
     ZyrdtModuleState _state;

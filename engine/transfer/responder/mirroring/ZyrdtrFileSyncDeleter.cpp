@@ -19,6 +19,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -43,7 +44,14 @@ std::string delayedListDirectoryOf(const ZyrdtrManager& manager) {
 
 }  // namespace
 
-ZyrdtrFileSyncDeleter::ZyrdtrFileSyncDeleter() = default;
+ZyrdtrFileSyncDeleter::ZyrdtrFileSyncDeleter() {
+    _arriveBy(_arrived);
+}
+
+void ZyrdtrFileSyncDeleter::setRequesterState(ZyrdtModuleState* state) {
+    _requesterState = state;
+    if (state != nullptr) state->addOnFinished([this] { _arrived.ring(); });
+}
 
 ZyrdtrFileSyncDeleter::~ZyrdtrFileSyncDeleter() {
     stop();
@@ -93,6 +101,8 @@ void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     ZyrdtrManager& manager = _manager();
     _claimAnswer(*file);
+    // Whatever becomes of the answer, the deleter may have its last one.
+    const sefo::_rt::SefoScopeGuard ring([this] { _arrived.ring(); });
     if (reason != 0 && reason != REASON_NOT_FOUND_AT_SOURCE_) {
         _statistics.updateOnFileForErrorConfirming(0);
         manager.notifySyncFileRejected(file, reason);
@@ -154,7 +164,10 @@ uint8_t ZyrdtrFileSyncDeleter::_step() {
     if (_requesterState == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     if (_delayed != nullptr && !_delayed->isImporting() && !_delayed->isClosed()) {
         // Every answer must be in the list before it is read back.
-        if (!_requesterState->isFinished() || manager.getSizeOfSyncFiles() != 0) return STEP_WAIT_;
+        if (!_requesterState->isFinished() || manager.getSizeOfSyncFiles() != 0) {
+            _idleUntilRung();
+            return STEP_WAIT_;
+        }
         _delayed->fixExport();
     }
     return _stepInner();
@@ -251,8 +264,12 @@ uint8_t ZyrdtrFileSyncDeleter::_stepInner() {
         return STEP_PROGRESS_;
     }
     if (!_requesterState->isFinished() || _deleting.size() != 0 || !_inLine.empty() ||
-        manager.getSizeOfSyncFiles() != 0)
+        manager.getSizeOfSyncFiles() != 0) {
+        // A path in line waits for another module's judgement of an offer,
+        // which rings nothing: that wait keeps its timed pauses.
+        if (_inLine.empty()) _idleUntilRung();
         return STEP_IDLE_;
+    }
     if (_delayed != nullptr && !_delayed->isClosed()) return STEP_IDLE_;
     ZyrpSessionResponder_& session = _session();
     session.flushSyncFileRequests();

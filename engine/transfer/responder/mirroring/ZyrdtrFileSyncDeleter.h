@@ -59,7 +59,7 @@ public:
     // Wiring, before the thread starts. None is owned.
     void setManager(ZyrdtrManager* manager);
     void setSessionResponder(ZyrpSessionResponder_* responder) { _responder = responder; }
-    void setRequesterState(ZyrdtModuleState* state) { _requesterState = state; }
+    void setRequesterState(ZyrdtModuleState* state);
     ZyrdtModuleState& getState() { return _state; }
     void query(ZyrdtrFileSyncDeleterStatistics& statistics) const { _statistics.query(statistics); }
     bool hasDelayedDeleteFiles() const { return _delayed != nullptr; }
@@ -105,6 +105,8 @@ private:
     void _notify(ZyrdtrSyncFile& file, uint16_t reason);
 
     ZyrdtModuleState _state;
+    // Rung by each answer and by the requester's end.
+    VuriWorkSignal _arrived;
     VuriOperationFileQueue _deleting;
     ZyrdtrManager* _managerPtr = nullptr;
     ZyrpSessionResponder_* _responder = nullptr;

@@ -16,6 +16,16 @@ namespace {
 constexpr const char* CLAZZ = ZyrdtrFileSyncRequester::TAG_;
 }
 
+ZyrdtrFileSyncRequester::ZyrdtrFileSyncRequester() {
+    _arriveBy(_arrived);
+    _waiting.ringOnOffer(_arrived);
+}
+
+void ZyrdtrFileSyncRequester::setFinderState(ZyrdtModuleState* state) {
+    _finderState = state;
+    if (state != nullptr) state->addOnFinished([this] { _arrived.ring(); });
+}
+
 ZyrdtrFileSyncRequester::~ZyrdtrFileSyncRequester() {
     stop();
     join();
@@ -85,7 +95,10 @@ uint8_t ZyrdtrFileSyncRequester::_step() {
     session.flushSyncFileRequests();
     // The finder offers its last path before it reports its end, so the
     // queue is looked at after the state.
-    if (!_finderState->isFinished() || _waiting.size() != 0) return STEP_IDLE_;
+    if (!_finderState->isFinished() || _waiting.size() != 0) {
+        _idleUntilRung();
+        return STEP_IDLE_;
+    }
     session.flushSyncFileRequests();
     if (manager.supportsOperationModuleControl()) {
         session.shutdownSyncFileRequests(true);

@@ -31,13 +31,13 @@ public:
     static constexpr uint8_t STEP_IDLE_ = 17;
     static constexpr uint16_t REASON_OUT_OF_DOC_ROOT_ = 0xAFFE;
 
-    ZyrdtrFileSyncRequester() = default;
+    ZyrdtrFileSyncRequester();
     ~ZyrdtrFileSyncRequester() override;
 
     // Wiring, before the thread starts. None is owned.
     void setManager(ZyrdtrManager* manager);
     void setSessionResponder(ZyrpSessionResponder_* responder) { _responder = responder; }
-    void setFinderState(ZyrdtModuleState* state) { _finderState = state; }
+    void setFinderState(ZyrdtModuleState* state);
     ZyrdtModuleState& getState() { return _state; }
     VuriOperationFileQueue& getFilesQueueOnWaiting() { return _waiting; }
     void query(ZyrdtrFileSyncRequesterStatistics& statistics) const { _statistics.query(statistics); }
@@ -63,6 +63,8 @@ private:
     uint16_t _refusal(const ZyrdtrSyncFile& file) const;
 
     ZyrdtModuleState _state;
+    // Rung by each path offered and by the finder's end.
+    VuriWorkSignal _arrived;
     VuriOperationFileQueue _waiting;
     ZyrdtrManager* _managerPtr = nullptr;
     ZyrpSessionResponder_* _responder = nullptr;

@@ -132,7 +132,7 @@ protected:
     }
     // Starts the responder's thread, told when it has finished.
     void startWatched() {
-        responder.getState().setOnFinished([this] {
+        responder.getState().addOnFinished([this] {
             std::lock_guard<std::mutex> guard(finishLock);
             finished.notify_all();
         });

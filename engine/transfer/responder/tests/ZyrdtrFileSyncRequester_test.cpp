@@ -88,4 +88,25 @@ TEST_F(SyncRequester, FullSessionQueueHoldsThePathBack) {
     EXPECT_EQ(queries(), (std::vector<std::string>{"./a 0"}));
 }
 
+// While the finder walks, the requester's thread waits for the next path or
+// the finder's end instead of looking again every 2 ms: over 300 ms of
+// walking with three paths it pauses a few times per path and once per
+// bound of its wait, where steps of 2 ms made about 150 pauses.
+TEST_F(SyncRequester, WaitsForPathsInsteadOfSleepingInSteps) {
+    start();
+    requester.start();
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        offer("./p" + std::to_string(i));
+    }
+    finishState(finder.getState());
+    for (int i = 0; i < 10000 && !requester.getState().isFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(requester.getState().isFinished());
+    EXPECT_EQ(queries(), (std::vector<std::string>{"./p0 0", "./p1 0", "./p2 0"}));
+    _zyr::driver::transfer::responder::ZyrdtrFileSyncRequesterStatistics statistics;
+    requester.query(statistics);
+    EXPECT_LT(statistics.getSleepNumberOfTimes(), 40u);
+}
+
 }  // namespace zyrdtr_file_sync_requester_test
