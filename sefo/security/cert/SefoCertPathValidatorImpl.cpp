@@ -75,14 +75,16 @@ SefoCertPathValidatorResult* SefoCertPathValidatorImpl::createValidate(const Sef
         working.push_back(certificate.get());
         owned.push_back(std::move(certificate));
     }
-    // A path without any certificate proves nothing about a peer.
-    if (working.empty()) {
+    // A path without any certificate would pass under any anchor and so
+    // prove nothing about a peer: it is refused where an anchor could take
+    // it. Without anchors it finds none, as every path does.
+    copy->resetTrustAnchorsIterator();
+    if (working.empty() && copy->hasNextTrustAnchor()) {
         throw SefoCertPathValidatorException(CLAZZ, __LINE__, "The given certificate path is empty.", nullptr,
                                              SefoCertPathValidatorException::OTHER_FAILURE);
     }
 
     std::unique_ptr<SefoCertPathValidatorException> lastFailure;
-    copy->resetTrustAnchorsIterator();
     while (copy->hasNextTrustAnchor()) {
         const SefoTrustAnchor& anchor = copy->nextTrustAnchor();
         try {

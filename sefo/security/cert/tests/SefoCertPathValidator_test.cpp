@@ -339,13 +339,16 @@ TEST_F(SefoCertPathValidatorTest, RefusesEmptyPathsAndEmptyAnchorSets) {
     } catch (const SefoCertPathValidatorException& e) {
         EXPECT_EQ(e.getReason(), Reason::OTHER_FAILURE);
     }
+    // Without anchors every path, an empty one too, finds none.
     SefoPKIXParameters none;
     auto path = makePath({leaf.get(), inter.get()});
-    try {
-        delete v->createValidate(*path, none);
-        FAIL() << "validated without anchors";
-    } catch (const SefoCertPathValidatorException& e) {
-        EXPECT_EQ(e.getReason(), Reason::NO_VALID_TRUST_ANCHOR);
+    for (const SefoCertPath* tried : {path.get(), empty.get()}) {
+        try {
+            delete v->createValidate(*tried, none);
+            FAIL() << "validated without anchors";
+        } catch (const SefoCertPathValidatorException& e) {
+            EXPECT_EQ(e.getReason(), Reason::NO_VALID_TRUST_ANCHOR);
+        }
     }
 }
 
