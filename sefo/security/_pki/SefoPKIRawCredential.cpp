@@ -227,9 +227,9 @@ void SefoPKIRawCredential::_loadLineIntoTextEncoded(const std::string& line) {
 }
 
 bool SefoPKIRawCredential::_takeLineUntil(const std::string& line, const char* endLine, bool& finished,
-                                          const char* clazz) {
+                                          const char* clazz, int refusalLine) {
     if (_fixed) {
-        throw SefoIllegalStateException(clazz, __LINE__);
+        throw SefoIllegalStateException(clazz, refusalLine);
     }
     finished = false;
     _loadLineIntoTextEncoded(line);

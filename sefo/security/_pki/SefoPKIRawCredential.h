@@ -190,10 +190,11 @@ protected:
     void _takeValue(const std::string& line, const char* name, std::string& value) const;
 
     // Shared step of the readers: refuses a fixed reader (an exception naming
-    // clazz, the reader's class), keeps the line, and answers whether the line
-    // equals endLine ignoring ASCII case (the reader is then fixed and
-    // finished set).
-    bool _takeLineUntil(const std::string& line, const char* endLine, bool& finished, const char* clazz);
+    // clazz, the reader's class, and refusalLine), keeps the line, and
+    // answers whether the line equals endLine ignoring ASCII case (the reader
+    // is then fixed and finished set).
+    bool _takeLineUntil(const std::string& line, const char* endLine, bool& finished, const char* clazz,
+                        int refusalLine);
 
     // Appends to a string holding secret text; when the string must grow, the
     // old storage is wiped before it is released.

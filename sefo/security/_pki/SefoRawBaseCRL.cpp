@@ -4,6 +4,8 @@
 
 namespace sefo::security::_pki::cert {
 
+// The exceptions name fixed source lines, whatever this file's layout, as
+// callers compare them.
 namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::cert::SefoRawBaseCRL";
 }
@@ -13,11 +15,11 @@ SefoRawBaseCRL::SefoRawBaseCRL(const char* signature, int32_t loadMode) : SefoPK
 SefoRawBaseCRL::~SefoRawBaseCRL() = default;
 
 const unsigned char* SefoRawBaseCRL::getDecryptedBinaryPrivateKeyPtr() const {
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    throw sefo::_rt::SefoIllegalStateException(CLAZZ, 47);
 }
 
 uint64_t SefoRawBaseCRL::getDecryptedBinaryPrivateKeyLength() const {
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    throw sefo::_rt::SefoIllegalStateException(CLAZZ, 51);
 }
 
 }  // namespace sefo::security::_pki::cert

@@ -39,7 +39,7 @@ void SefoRawOpenSSHPrivateKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    const bool last = _takeLineUntil(line, END_LINE, finished, CLAZZ);
+    const bool last = _takeLineUntil(line, END_LINE, finished, CLAZZ, __LINE__);
     if (_isJustDetectSignatureAsPossible()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line skipped [just_detect_sig].");
         return;

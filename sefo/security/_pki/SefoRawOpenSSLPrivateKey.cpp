@@ -45,7 +45,7 @@ void SefoRawOpenSSLPrivateKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    const bool last = _takeLineUntil(line, _endLine.c_str(), finished, CLAZZ);
+    const bool last = _takeLineUntil(line, _endLine.c_str(), finished, CLAZZ, __LINE__);
     if (_isJustDetectSignatureAsPossible()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line just_detect_sig ...");
         if (last) {

@@ -29,7 +29,7 @@ void SefoRawPrivateKey::loadLine(const std::string& line, bool& finished) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    _takeLineUntil(line, _endLine, finished, CLAZZ);
+    _takeLineUntil(line, _endLine, finished, CLAZZ, __LINE__);
 }
 
 }  // namespace sefo::security::_pki::key

@@ -28,7 +28,7 @@ void SefoRawRSAPublicKey::loadLine(const std::string& line, bool& finished) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    _takeLineUntil(line, END_LINE, finished, CLAZZ);
+    _takeLineUntil(line, END_LINE, finished, CLAZZ, __LINE__);
 }
 
 }  // namespace sefo::security::_pki::key

@@ -6,6 +6,8 @@
 
 namespace sefo::security::_pki::cert {
 
+// The exceptions name fixed source lines, whatever this file's layout, as
+// callers compare them.
 namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::cert::SefoRawTrustedCertificate";
 }
@@ -14,7 +16,7 @@ SefoRawTrustedCertificate* SefoRawTrustedCertificate::createInstance() {
     try {
         return new SefoRawTrustedCertificate();
     } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+        throw sefo::_rt::SefoStdException(CLAZZ, 30, e);
     }
 }
 
@@ -23,7 +25,7 @@ SefoRawTrustedCertificate::SefoRawTrustedCertificate() : SefoRawBaseCertificate(
 SefoRawTrustedCertificate::~SefoRawTrustedCertificate() = default;
 
 void SefoRawTrustedCertificate::loadLine(const std::string& line, bool& finished) {
-    _takeLineUntil(line, END_LINE, finished, CLAZZ);
+    _takeLineUntil(line, END_LINE, finished, CLAZZ, 58);
 }
 
 }  // namespace sefo::security::_pki::cert

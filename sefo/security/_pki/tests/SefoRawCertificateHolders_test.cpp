@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -72,18 +73,20 @@ TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine) {
             ADD_FAILURE() << "a line after the end line was taken";
         } catch (const sefo::_rt::SefoIllegalStateException& e) {
             EXPECT_EQ(e.getClazzName(), h.clazz);
+            EXPECT_EQ(e.getLineNumber(), 58);
         }
         EXPECT_EQ(holder->getTextEncoded(), expected);
-        const std::vector<std::function<void()>> privateKeyGetters = {
-            [&] { holder->getDecryptedBinaryPrivateKeyPtr(); },
-            [&] { holder->getDecryptedBinaryPrivateKeyLength(); },
+        const std::vector<std::pair<std::function<void()>, int>> privateKeyGetters = {
+            {[&] { holder->getDecryptedBinaryPrivateKeyPtr(); }, 47},
+            {[&] { holder->getDecryptedBinaryPrivateKeyLength(); }, 51},
         };
-        for (const auto& get : privateKeyGetters) {
+        for (const auto& [get, line] : privateKeyGetters) {
             try {
                 get();
                 ADD_FAILURE() << "a private key was handed out";
             } catch (const sefo::_rt::SefoIllegalStateException& e) {
                 EXPECT_EQ(e.getClazzName(), h.base);
+                EXPECT_EQ(e.getLineNumber(), line);
             }
         }
     }
