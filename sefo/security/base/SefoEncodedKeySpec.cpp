@@ -13,7 +13,7 @@
 namespace sefo::security::keyspec {
 
 namespace {
-constexpr const char* CLAZZ = "sefo::security::keyspec::SefoEncodedKeySpec";
+constexpr const char* CLAZZ = "sefo::security::spec::SefoEncodedKeySpec";
 }
 
 SefoEncodedKeySpec::SefoEncodedKeySpec() noexcept = default;

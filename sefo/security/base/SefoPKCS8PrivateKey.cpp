@@ -31,7 +31,7 @@ SefoPKCS8PrivateKey* SefoPKCS8PrivateKey::createInstance(
     const sefo::security::keyspec::SefoPKCS8EncodedKeySpec& keySpec) {
     return SefoKeyUtility::_createKeyFromSpec<SefoPKCS8PrivateKey>(
         keySpec, "PKCS#8", "sefo::security::key::_factory::SefoPKCS8PrivateKey", __LINE__,
-        "A key format of the given encoded key is not 'PKCS#8'.");
+        "A key format of the given key specification is not 'PKCS#8'.");
 }
 
 }  // namespace sefo::security::key::_factory

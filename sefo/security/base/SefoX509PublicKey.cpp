@@ -30,7 +30,7 @@ SefoX509PublicKey* SefoX509PublicKey::createClone() const {
 SefoX509PublicKey* SefoX509PublicKey::createInstance(const sefo::security::keyspec::SefoX509EncodedKeySpec& keySpec) {
     return SefoKeyUtility::_createKeyFromSpec<SefoX509PublicKey>(
         keySpec, "X.509", "sefo::security::key::_factory::SefoX509PublicKey", __LINE__,
-        "A key format of the given encoded key is not 'X.509'.");
+        "A key format of the given key specification is not 'X.509'.");
 }
 
 }  // namespace sefo::security::key::_factory

@@ -41,7 +41,8 @@ Key* createFromSpec(const SefoKeyFactory& factory, const sefo::security::keyspec
     }
     if (!factory._validateKeySpecAlgorithm(clone->getAlgorithm())) {
         throw SefoInvalidKeySpecException(
-            CLAZZ, __LINE__, "A key algorithm of the given encoded key dose not match to one of this key factory.");
+            CLAZZ, __LINE__,
+            "A key algorithm of the given key specification does not match to one of this key factory.");
     }
     return Key::createInstance(*clone);
 }

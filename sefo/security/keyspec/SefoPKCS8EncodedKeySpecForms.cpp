@@ -14,7 +14,7 @@ namespace sefo::security::keyspec {
 
 namespace {
 
-const char* const CLAZZ = "sefo::security::keyspec::SefoPKCS8EncodedKeySpec";
+const char* const CLAZZ = "sefo::security::spec::SefoPKCS8EncodedKeySpec";
 
 }  // namespace
 

@@ -21,7 +21,7 @@ namespace sefo::security::keyspec {
 
 namespace {
 
-const char* const CLAZZ = "sefo::security::keyspec::SefoRFC4253EncodedKeySpec";
+const char* const CLAZZ = "sefo::security::spec::SefoRFC4253EncodedKeySpec";
 
 // PEM type code of the converter's one-line OpenSSH text.
 constexpr int OPENSSH_TEXT = 8;
@@ -48,7 +48,7 @@ SefoRFC4253EncodedKeySpec* SefoRFC4253EncodedKeySpec::createClone() const {
     try {
         return new SefoRFC4253EncodedKeySpec(*this);
     } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException("sefo::security::keyspec::SefoRFC4253EncodedKeySpec", __LINE__, e);
+        throw sefo::_rt::SefoStdException("sefo::security::spec::SefoRFC4253EncodedKeySpec", __LINE__, e);
     }
 }
 
@@ -57,7 +57,7 @@ SefoRFC4253EncodedKeySpec* SefoRFC4253EncodedKeySpec::createInstanceFromRFC4253P
     try {
         return new SefoRFC4253EncodedKeySpec(blob, length, std::string());
     } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException("sefo::security::keyspec::SefoRFC4253EncodedKeySpec", __LINE__, e);
+        throw sefo::_rt::SefoStdException("sefo::security::spec::SefoRFC4253EncodedKeySpec", __LINE__, e);
     }
 }
 

@@ -13,7 +13,7 @@
 namespace sefo::security::keyspec {
 
 namespace {
-const char* const CLAZZ = "sefo::security::keyspec::SefoX509EncodedKeySpec";
+const char* const CLAZZ = "sefo::security::spec::SefoX509EncodedKeySpec";
 }
 
 SefoX509EncodedKeySpec* SefoX509EncodedKeySpec::createInstanceFromPEM(const void* text, size_t length) {

@@ -70,7 +70,8 @@ TEST(KeyFactory, RefusesKeySpecsOfWrongClassOrAlgorithm) {
     auto f = factory("EdDSA");
 
     const std::string wrongType = "The given type of an encoded key is not supported.";
-    const std::string wrongAlg = "A key algorithm of the given encoded key dose not match to one of this key factory.";
+    const std::string wrongAlg =
+        "A key algorithm of the given key specification does not match to one of this key factory.";
     EXPECT_EQ(messageOf([&] { delete f->createPrivate(pub); }), wrongType);
     EXPECT_EQ(messageOf([&] { delete f->createPublic(priv); }), wrongType);
     EXPECT_EQ(messageOf([&] { delete f->createPrivate(derived); }), wrongType);

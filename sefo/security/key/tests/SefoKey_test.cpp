@@ -226,7 +226,7 @@ TEST(SefoKey, KeysFromKeySpecsOfTheWrongFormatAreRefused) {
         SefoPKCS8PrivateKey::createInstance(SefoPKCS8EncodedKeySpec());
         ADD_FAILURE() << "no exception";
     } catch (const SefoInvalidKeySpecException& e) {
-        EXPECT_EQ(e.getMessage(), "A key format of the given encoded key is not 'PKCS#8'.");
+        EXPECT_EQ(e.getMessage(), "A key format of the given key specification is not 'PKCS#8'.");
         EXPECT_EQ(std::string(e.what()).rfind("sefo::security::SefoInvalidKeySpecException @ "
                                               "sefo::security::key::_factory::SefoPKCS8PrivateKey:L",
                                               0),
@@ -236,7 +236,7 @@ TEST(SefoKey, KeysFromKeySpecsOfTheWrongFormatAreRefused) {
         SefoX509PublicKey::createInstance(SefoX509EncodedKeySpec());
         ADD_FAILURE() << "no exception";
     } catch (const sefo::security::SefoGeneralSecurityException& e) {
-        EXPECT_EQ(e.getMessage(), "A key format of the given encoded key is not 'X.509'.");
+        EXPECT_EQ(e.getMessage(), "A key format of the given key specification is not 'X.509'.");
     }
 }
 
@@ -282,7 +282,7 @@ TEST(SefoEncodedKeySpec, FormatsCopiesAndTheSshBlob) {
         SefoEncodedKeySpec().getEncoded(nullptr, 0);
         ADD_FAILURE() << "no exception";
     } catch (const SefoInsufficientBufferException& e) {
-        EXPECT_EQ(e.getClazzName(), "sefo::security::keyspec::SefoEncodedKeySpec");
+        EXPECT_EQ(e.getClazzName(), "sefo::security::spec::SefoEncodedKeySpec");
         EXPECT_EQ(e.getRequired(), 0u);
     }
 }
