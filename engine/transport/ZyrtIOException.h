@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include <cstdint>
 #include <string>
 
@@ -10,23 +11,10 @@ namespace _zyr::transport::io {
 // A failure of a byte transport: the socket, Kelv or WebSocket connection
 // under a message endpoint broke, was closed or stalled beyond its I/O
 // time-out.
-class ZyrtIOException : public sefo::io::SefoIOException {
+class ZyrtIOException : public sefo::_rt::SefoExceptionOn<ZyrtIOException, sefo::io::SefoIOException> {
 public:
-    ZyrtIOException() noexcept;
-    ZyrtIOException(const ZyrtIOException& other) noexcept;
-    ZyrtIOException(std::string clazzName, int32_t lineNumber) noexcept;
-    ZyrtIOException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
-    ZyrtIOException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    ~ZyrtIOException() noexcept override;
-
-    ZyrtIOException& operator=(const ZyrtIOException& other) noexcept;
-
-    const char* what() const noexcept override;
-    // A new heap copy owned by the caller; null when memory runs out.
-    sefo::_rt::SefoException* createClone() const noexcept override;
-
-protected:
-    void _copyInDeep(const ZyrtIOException& other) noexcept;
+    static constexpr const char* CLASS_NAME_ = "_zyr::transport::ZyrtIOException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace _zyr::transport::io

@@ -1,23 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace sefo::io {
 
 // A lock attempt interrupted by a signal.
-class SefoFileLockInterruptionException : public SefoIOException {
+class SefoFileLockInterruptionException
+    : public sefo::_rt::SefoExceptionOn<SefoFileLockInterruptionException, SefoIOException> {
 public:
-    SefoFileLockInterruptionException() noexcept;
-    SefoFileLockInterruptionException(const SefoFileLockInterruptionException& other) noexcept;
-    SefoFileLockInterruptionException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoFileLockInterruptionException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    ~SefoFileLockInterruptionException() noexcept override;
-
-    SefoFileLockInterruptionException& operator=(const SefoFileLockInterruptionException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
-
+    static constexpr const char* CLASS_NAME_ = "sefo::io::SefoFileLockInterruptionException";
+    using SefoExceptionOn::SefoExceptionOn;
     // True when the dynamic class of the exception is exactly this class.
     static bool clazzOf(const sefo::_rt::SefoException& e) noexcept;
 };
