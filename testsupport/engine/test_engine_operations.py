@@ -97,8 +97,10 @@ def notifications(data, operation_id):
     return out
 
 
-@unittest.skipUnless(ready("ZYR_ENGINE", "ZYR_TEST_SERVER"), "ZYR_ENGINE or ZYR_TEST_SERVER is not set")
-class Operations(EngineTest):
+class OperationsTest(EngineTest):
+    """A terminal of the engine connected to the test server, and the runs
+    of its operations."""
+
     def setUp(self):
         super().setUp()
         self.start_server()
@@ -146,6 +148,9 @@ class Operations(EngineTest):
                 f.write(os.urandom(size))
         return tree, sizes
 
+
+@unittest.skipUnless(ready("ZYR_ENGINE", "ZYR_TEST_SERVER"), "ZYR_ENGINE or ZYR_TEST_SERVER is not set")
+class Operations(OperationsTest):
     def test_an_upload_and_a_download_report_their_progress_and_results(self):
         tree, sizes = self.make_tree()
         # The sending side counts the bytes the server acknowledges when asked.

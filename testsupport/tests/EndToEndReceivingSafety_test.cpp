@@ -78,6 +78,13 @@ protected:
         return startServer(options);
     }
 
+    // The document root becomes the user's, as a home is, which the user
+    // reaches: a session given to that user acts with its rights.
+    void giveRootTo(uid_t uid, gid_t gid) {
+        ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(root.c_str(), uid, gid), 0);
+    }
+
     Said upload(const std::string& port, const std::vector<std::string>& words) {
         return finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
     }
@@ -469,6 +476,7 @@ TEST_F(ReceivingSafety, ARootServerKeepsSetIdBitsOnlyWhereItMayGiveAnyOwner) {
     ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
     ASSERT_EQ(::chmod(others.c_str(), 04755), 0);
 
+    giveRootTo(nobody, nogroup);
     for (const bool asNobody : {false, true}) {
         const std::string into = asNobody ? "as-nobody" : "as-itself";
         std::vector<std::string> options = {"root=" + root, "sessions=1"};
@@ -487,10 +495,10 @@ TEST_F(ReceivingSafety, ARootServerKeepsSetIdBitsOnlyWhereItMayGiveAnyOwner) {
 
 // A server that gives what a session makes to nobody: what the session
 // uploads, with or without the peer's attributes, belongs to nobody, not to
-// root, whatever owner the peer's files had; a change of attributes gives
-// no owner but nobody and its group, and a set-id bit only where the
-// entry's owner is one the session may give. One terminal session runs
-// every step.
+// root, whatever owner the peer's files had; a change of attributes does
+// what nobody may: it gives no owner but nobody and its group, changes
+// nobody's own files only, and neither gives root's file away nor makes it
+// set-user-id. One terminal session runs every step.
 TEST_F(ReceivingSafety, AMappedSessionGivesWhatItMakesAndChangesOnlyToItsUser) {
     uid_t nobody = 0;
     gid_t nogroup = 0;
@@ -504,6 +512,7 @@ TEST_F(ReceivingSafety, AMappedSessionGivesWhatItMakesAndChangesOnlyToItsUser) {
     // root's own, beside what the session makes
     const std::string theirs = root + "/theirs";
     ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo t > \"$1\" && chmod 755 \"$1\"", "sh", theirs}).status, 0);
+    giveRootTo(nobody, nogroup);
     const std::string port = startServer({"root=" + root, "terminal", "unix-user=nobody", "sessions=1"});
     ASSERT_FALSE(port.empty());
     const std::string script =
@@ -517,18 +526,18 @@ TEST_F(ReceivingSafety, AMappedSessionGivesWhatItMakesAndChangesOnlyToItsUser) {
                                  " theirs\n"
                                  "chmod 4755 prog\n");
     const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"script", script}));
-    // The two owners nobody may not give are refused, each with its reason.
-    EXPECT_EQ(countOf(said.out, "exit 0xB802"), 2u) << said.told();
-    EXPECT_EQ(countOf(said.out, "exit 0x0000"), 6u) << said.told();
+    // The two owners nobody may not give and the two changes of root's file
+    // are refused, each with the system's reason.
+    EXPECT_EQ(countOf(said.out, "exit 0xB802"), 4u) << said.told();
+    EXPECT_EQ(countOf(said.out, "exit 0x0000"), 4u) << said.told();
     struct Expected {
         const char* path;
         uid_t uid;
         gid_t gid;
         unsigned mode;
     };
-    for (const Expected& e :
-         {Expected{"prog", nobody, nogroup, 04755}, Expected{"tree", nobody, nogroup, 02755},
-          Expected{"tree/inner.txt", nobody, nogroup, 0644}, Expected{"theirs", nobody, nogroup, 0755}}) {
+    for (const Expected& e : {Expected{"prog", nobody, nogroup, 04755}, Expected{"tree", nobody, nogroup, 02755},
+                              Expected{"tree/inner.txt", nobody, nogroup, 0644}, Expected{"theirs", 0, 0, 0755}}) {
         SCOPED_TRACE(e.path);
         struct stat st {};
         ASSERT_EQ(::lstat((root + "/" + e.path).c_str(), &st), 0);
@@ -555,6 +564,7 @@ TEST_F(ReceivingSafety, AMappedSessionAppliesNoOwnerThePeerAsksForToAFileWritten
     ASSERT_EQ(::chown((root + "/tree").c_str(), nobody, nogroup), 0);
     const std::string theirs = work.write("root/tree/theirs.txt", "old\n");
     ASSERT_EQ(::chown(theirs.c_str(), nobody, nogroup), 0);
+    giveRootTo(nobody, nogroup);
     const std::string port = startServer({"root=" + root, "unix-user=nobody", "sessions=1"});
     ASSERT_FALSE(port.empty());
     const Said up = upload(port, {"recursive", "sync", "inplace", "owners=0:0", "upload", source + "/tree/", "tree"});

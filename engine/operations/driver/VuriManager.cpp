@@ -3,6 +3,7 @@
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/halves/VuriSessionAdapter.h"
+#include "engine/operations/driver/VuriRunner.h"
 #include "engine/operations/driver/VuriSessionDriver.h"
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
@@ -26,6 +27,7 @@ VuriManager::~VuriManager() {
 void VuriManager::_destruct() noexcept {
     std::lock_guard<std::mutex> guard(_lock);
     _arToken.reset();
+    _userIdentity.reset();
     _state = LOAD_STATE_NONE_;
     _protocolVersion = 0;
     _operationModuleControl = false;
@@ -188,6 +190,19 @@ void VuriManager::_setup(_session::VuriSessionDriver* sessionDriver, const VuriP
     if (sessionDriver->isApplyUserPermission() && sessionDriver->hasUnixUserPermissioin()) {
         _arToken.reset(VuriAccessRightsToken::createInstance(sessionDriver->getUnixUserPermissioinUID(),
                                                              sessionDriver->getUnixUserPermissioinGID()));
+        const uid_t uid = _arToken->getUID();
+        const gid_t gid = _arToken->getGID();
+        _userIdentity.emplace(uid, gid, _zyr::util::ZyruFileSystemIdentity::groupsOf(uid, gid));
+    }
+}
+
+void VuriManager::actAsUser(_zyr::util::ZyruFileSystemIdentity::Scope& scope) const {
+    if (!_userIdentity) return;
+    try {
+        scope.take(*_userIdentity);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Acting as the authenticated user was failed (%s).", e.what());
+        throw VuriException(CLAZZ, __LINE__, &e, VuriRunner::REASON_FILE_ACCESS_DENIED_);
     }
 }
 

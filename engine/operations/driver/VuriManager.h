@@ -11,6 +11,7 @@
 
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/runtime/process/ZyruFileSystemIdentity.h"
 
 namespace _zyr::_rt {
 class ZyrFile;
@@ -114,6 +115,12 @@ public:
     virtual bool supportsOperationModuleControl() const { return _supportsOperationModuleControl(); }
     virtual bool hasAccessRightsToken() const { return _arToken != nullptr; }
     virtual VuriAccessRightsToken* getAccessRightsToken() const;
+    // Gives the calling thread the file-system identity of the user the
+    // access-rights token names, with the user's groups, so that the kernel
+    // lets the half's file calls do only what that user may; nothing
+    // without a token. A thread of the half takes it before its first file
+    // call. One the process cannot take throws VuriException with 0xA003.
+    void actAsUser(_zyr::util::ZyruFileSystemIdentity::Scope& scope) const;
 
     // True when the session's document roots grant the access; otherwise
     // the rejection is filled in.
@@ -229,6 +236,7 @@ private:
     uint8_t _protocolVersion = 0;
     bool _operationModuleControl = false;
     std::unique_ptr<VuriAccessRightsToken> _arToken;
+    std::optional<_zyr::util::ZyruFileSystemIdentity> _userIdentity;  // the token's user's
     std::string _endPointProto;
     std::string _endPointLocal;
     std::string _endPointForeign;

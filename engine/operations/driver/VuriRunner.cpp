@@ -98,9 +98,19 @@ void VuriRunner::_pause(uint32_t microseconds) {
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }
 
+void VuriRunner::_actAsUser(_zyr::util::ZyruFileSystemIdentity::Scope& scope) noexcept {
+    try {
+        if (_manager != nullptr) _manager->actAsUser(scope);
+    } catch (const sefo::_rt::SefoException& e) {
+        _handleAbortNoExceptionThrown(e);
+    }
+}
+
 void VuriRunner::_runLoop(const char* tag) {
     _SEFOLogDebug(tag, 0, __LINE__, "run ...");
     notifyRunning();
+    _zyr::util::ZyruFileSystemIdentity::Scope asUser;
+    _actAsUser(asUser);
     Pacer pacer;
     try {
         while (!isStop()) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/operations/queues/VuriWorkSignal.h"
+#include "engine/runtime/process/ZyruFileSystemIdentity.h"
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoRunnable.h"
@@ -94,8 +95,14 @@ protected:
     VuriManager* _getManager() const { return _manager; }
 
     // The common thread body: the step loop of perform with the module's log
-    // tag.
+    // tag, its end included, under the file-system identity of the user the
+    // half acts for (_actAsUser).
     void _runLoop(const char* tag);
+    // Gives the calling thread the identity of the user the half acts for
+    // (VuriManager::actAsUser); when the process cannot take it, the half
+    // is aborted with its reason, which the next step of every module sees
+    // before it touches a file.
+    void _actAsUser(_zyr::util::ZyruFileSystemIdentity::Scope& scope) noexcept;
     // Around each pause of the loop, for a module that measures its sleeps.
     virtual void _onSleepStarted() {}
     virtual void _onSleepEnded() {}

@@ -1,11 +1,11 @@
 #include "engine/runtime/process/setuid_util.h"
 
 #include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "engine/runtime/process/ZyruFileSystemIdentity.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/uprof/uprof.h"
 
@@ -35,25 +35,6 @@ int switchPermanently(uid_t uid, gid_t gid, const gid_t* groups, int count) {
     return verifyPermanent(uid, gid);
 }
 
-// The groups of the user with the given id, the primary group included;
-// just the primary group when the user cannot be looked up.
-std::vector<gid_t> groupsOfUid(uid_t uid, gid_t primary) {
-    std::vector<gid_t> groups;
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-        int count = MAX_GROUPS;
-        groups.assign(static_cast<size_t>(count), primary);
-        if (::getgrouplist(found->pw_name, primary, groups.data(), &count) >= 0 && count > 0) {
-            groups.resize(static_cast<size_t>(count));
-            return groups;
-        }
-    }
-    groups.assign(1, primary);
-    return groups;
-}
-
 }  // namespace
 
 extern "C" {
@@ -76,7 +57,7 @@ int _zyr_std_seteuid_to_process(void) {
     if (::seteuid(0) != 0) return -1;
     std::vector<gid_t> groups;
     try {
-        groups = groupsOfUid(uid, gid);
+        groups = _zyr::util::ZyruFileSystemIdentity::groupsOf(uid, gid);
     } catch (...) {
         return -1;
     }

@@ -147,7 +147,10 @@ public:
     bool isSyncExDeleteDelay() const { return isSyncExDeleting() && _properties.isSyncExDeleteDelay(); }
     bool isSyncExDeleteDuring() const { return isSyncExDeleting() && _properties.isSyncExDeleteDuring(); }
     bool isSyncExRsyncCompatible() const { return _properties.isSyncExRsyncCompatible(); }
-    bool isPrivileged() const { return _properties.isPrivileged(); }
+    // The privilege of the user the half acts for: a session that gives what
+    // it makes to another user than root has that user's, not the server's,
+    // which its threads do not have either (VuriManager::actAsUser).
+    bool isPrivileged() const { return _properties.isPrivileged() && !givesToOneUser(); }
     // Whether this is the accepting side, whose options came from the peer.
     bool isAcceptingSide() const { return _acceptingSide; }
 

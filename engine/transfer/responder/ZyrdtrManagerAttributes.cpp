@@ -109,11 +109,10 @@ bool ZyrdtrManager::isTryAccessedStayInProgress() const {
 
 bool ZyrdtrManager::isPreserveSetIdBits(bool d, bool l) const {
     // Only a session that may give a file to any owner: not one that gives
-    // what it makes to the user it let in, whose files a peer's owner must
-    // not take over with its set-id bits.
-    const bool anyOwner = isPrivileged() && !givesToOneUser();
-    return anyOwner && (isPreserveFileAttributesAll(d, l) || isPreserveFileAttributesOwnerGroup(d, l) ||
-                        isPreserveFileAttributesOwner(d, l));
+    // what it makes to the user it let in (not privileged then), whose files
+    // a peer's owner must not take over with its set-id bits.
+    return isPrivileged() && (isPreserveFileAttributesAll(d, l) || isPreserveFileAttributesOwnerGroup(d, l) ||
+                              isPreserveFileAttributesOwner(d, l));
 }
 
 ZyrdtrAttributeChoice ZyrdtrManager::chooseFileAttributes(bool d, bool l) const {

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriManager.h"
@@ -80,16 +79,6 @@ std::string resolved(const std::string& path) {
     } catch (const sefo::io::SefoIOException& e) {
         fail(__LINE__, e.getErrno(), path);
     }
-}
-
-// Whether a session that gives what it makes to the user of token may give
-// an entry the group gid: that user's own group or one of its groups.
-bool mayGiveGroup(const VuriAccessRightsToken& token, uint32_t gid) {
-    if (gid == token.getGID()) return true;
-    for (int32_t i = 0; i < token.getNumberOfGroups(); ++i) {
-        if (token.getGroup(i) == gid) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -328,41 +317,6 @@ void ZyrdiChangeAttributeModification::_walkDirectory(const std::string& path, E
     }
 }
 
-const VuriAccessRightsToken* ZyrdiChangeAttributeModification::_mappedUser() const {
-    if (!_manager.hasAccessRightsToken()) return nullptr;
-    const VuriAccessRightsToken* token = _manager.getAccessRightsToken();
-    return token != nullptr && token->getUID() != 0 ? token : nullptr;
-}
-
-uint16_t ZyrdiChangeAttributeModification::_givableMode(const std::string& path, const struct stat& st,
-                                                        uint16_t mode) const {
-    const VuriAccessRightsToken* user = _mappedUser();
-    if (user == nullptr) return mode;
-    // A bit the entry has already stays; a new one only where the entry's
-    // owner (or group) is one the session may give.
-    uint16_t withheld = 0;
-    if ((mode & S_ISUID) != 0 && (st.st_mode & S_ISUID) == 0 && st.st_uid != user->getUID()) withheld |= S_ISUID;
-    if ((mode & S_ISGID) != 0 && (st.st_mode & S_ISGID) == 0 && !mayGiveGroup(*user, st.st_gid)) withheld |= S_ISGID;
-    if (withheld != 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                     "A set-id bit was not given, since the session may not give the file's owner (%s, %04o).",
-                     VuriSafeName::escape(path).c_str(), static_cast<unsigned>(withheld));
-    }
-    return static_cast<uint16_t>(mode & ~withheld);
-}
-
-void ZyrdiChangeAttributeModification::_checkGivableOwner(const std::string& path, const struct stat& st, uint32_t uid,
-                                                          uint32_t gid) const {
-    const VuriAccessRightsToken* user = _mappedUser();
-    if (user == nullptr) return;
-    const bool owner = uid == st.st_uid || uid == user->getUID();
-    const bool group = gid == st.st_gid || mayGiveGroup(*user, gid);
-    if (owner && group) return;
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "An owner the session may not give was refused (%s, uid=%u, gid=%u).",
-                 VuriSafeName::escape(path).c_str(), uid, gid);
-    throw VuriException(CLAZZ, __LINE__, R::UNPERMITTED_OPERATION_);
-}
-
 void ZyrdiChangeAttributeModification::_change(const std::string& path, const Entry& entry, bool checked) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification %s", VuriSafeName::escape(path).c_str());
     const bool link = S_ISLNK(entry.st.st_mode);
@@ -378,9 +332,7 @@ void ZyrdiChangeAttributeModification::_change(const std::string& path, const En
             VuriUtility::computeMode(current, _settings.usingModeSubstitute, _settings.usingModePlus,
                                      _settings.usingModeMinus, _settings.modesSubstitute, _settings.modesPlus,
                                      _settings.modesMinus, _settings.modifiers, S_ISDIR(entry.st.st_mode), false, 0);
-        const uint16_t givable = _givableMode(path, entry.st, mode);
-        if ((givable & 07777) != (current & 07777) && changeMode(entry.fd, givable & 07777) != 0)
-            fail(__LINE__, errno, path);
+        if ((mode & 07777) != (current & 07777) && changeMode(entry.fd, mode & 07777) != 0) fail(__LINE__, errno, path);
     }
     if (_settings.changesOwner()) {
         uint32_t uid = entry.st.st_uid;
@@ -388,7 +340,6 @@ void ZyrdiChangeAttributeModification::_change(const std::string& path, const En
         VuriUtility::computeOwnerGroup(_settings.usingUidNumber, _settings.usingGidNumber, _settings.usingUidString,
                                        _settings.usingGidString, _settings.uidNumber, _settings.gidNumber,
                                        _settings.uidString, _settings.gidString, uid, gid);
-        _checkGivableOwner(path, entry.st, uid, gid);
         if (::fchownat(entry.fd, "", uid, gid, AT_EMPTY_PATH) != 0) fail(__LINE__, errno, path);
     }
     _keepWithin(path, [&] {
@@ -414,9 +365,6 @@ bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::st
                                                     bool checked) {
     const bool mode = _settings.changesMode();
     if (mode && !haveFchmodat2.load(std::memory_order_relaxed)) return false;
-    // What a mapped session may give depends on the entry's owners: the
-    // general road reads them from the entry's own descriptor.
-    if (_mappedUser() != nullptr) return false;
     struct stat st {};
     if (mode || _roots) {
         if (::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) fail(__LINE__, errno, path);

@@ -15,7 +15,6 @@ class ZyruUnixModeModifierList;
 }
 
 namespace _zyr::driver {
-class VuriAccessRightsToken;
 class VuriManager;
 }  // namespace _zyr::driver
 
@@ -108,18 +107,6 @@ private:
     // never followed): no descriptor of its own is opened. False, with
     // nothing changed, when the entry must take the general road.
     bool _changeNamed(int directory, const std::string& name, const std::string& path, bool checked);
-    // The user a session gives what it makes to, unless it is root; null for
-    // a session that may give any owner.
-    const VuriAccessRightsToken* _mappedUser() const;
-    // The mode a session of a mapped user gives: a set-id bit the entry
-    // lacks only where the entry's owner (set-user-id) or group
-    // (set-group-id) is one the session may give, as a received file keeps
-    // set-id bits only where the session may give its owner.
-    uint16_t _givableMode(const std::string& path, const struct stat& st, uint16_t mode) const;
-    // A session of a mapped user gives an entry no other owner than that
-    // user and no other group than its own: VuriException with the reason
-    // of an unpermitted operation otherwise.
-    void _checkGivableOwner(const std::string& path, const struct stat& st, uint32_t uid, uint32_t gid) const;
     // 0 when the document roots let path change, else the reason.
     uint16_t _refusal(const std::string& path);
     void _checkGranted(const std::string& path);

@@ -15,6 +15,9 @@ constexpr const char* LOOK_AHEAD_TAG = ZyrdtrFileResponder::TAG_;
 }  // namespace
 
 void ZyrdtrFileResponder::run() {
+    // Taken before the looking-ahead thread starts, which takes it over.
+    _zyr::util::ZyruFileSystemIdentity::Scope asUser;
+    _actAsUser(asUser);
     _startLookingAhead();
     _runLoop(TAG_);
     _stopLookingAhead();

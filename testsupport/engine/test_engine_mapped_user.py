@@ -1,0 +1,131 @@
+"""A session the server, run as root, gives to another local user (nobody),
+driven through the real engine program: what the session makes is that
+user's, and it may do only what that user may: it makes no device, gives
+none of root's files away and sets no set-user-id bit on them, while its
+ordinary operations work as for any user."""
+import os
+import pwd
+import stat
+import unittest
+
+import test_engine_operations as O
+from test_engine import ready
+from test_engine_operations import texts, tree_contents
+
+# What the receiving side applies of an rsync -a like run, as the desktop
+# client asks for it.
+SYNC = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+            sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
+            preserve_permission_timestamps_on_dir_exit=1)
+
+
+def nobody():
+    try:
+        entry = pwd.getpwnam("nobody")
+    except KeyError:
+        return None
+    return (entry.pw_uid, entry.pw_gid) if entry.pw_uid != 0 else None
+
+
+@unittest.skipUnless(ready("ZYR_ENGINE", "ZYR_TEST_SERVER"), "ZYR_ENGINE or ZYR_TEST_SERVER is not set")
+@unittest.skipUnless(os.geteuid() == 0 and nobody(), "needs root and the user nobody")
+class MappedUser(O.OperationsTest):
+    def start_server(self, options=(), **kwargs):
+        # nobody reaches the root, which is its own, as a user's home.
+        os.chmod(self.work, 0o755)
+        server = super().start_server(options=["unix-user=nobody"] + list(options), **kwargs)
+        os.chmod(server.dir, 0o755)
+        self.uid, self.gid = nobody()
+        os.chown(server.root, self.uid, self.gid)
+        return server
+
+    def upload(self, sources, destination, **fields):
+        return self.run_operation("operation_create_transfer", source_paths=texts(*sources),
+                                  destination_path=destination, copy_in_recursive=1,
+                                  destination_host="127.0.0.1", destination_port=self.server.port, **fields)
+
+    def roots_file(self, name, mode=0o644):
+        path = os.path.join(self.server.root, name)
+        with open(path, "w") as f:
+            f.write("root's\n")
+        os.chmod(path, mode)
+        return path
+
+    def owners_beneath(self, top):
+        """Each entry beneath top, top included, by its path relative to
+        top, with its owner and group."""
+        out = {".": (os.lstat(top).st_uid, os.lstat(top).st_gid)}
+        for d, dirs, names in os.walk(top):
+            for n in dirs + names:
+                st = os.lstat(os.path.join(d, n))
+                out[os.path.relpath(os.path.join(d, n), top)] = (st.st_uid, st.st_gid)
+        return out
+
+    def test_a_device_offered_is_not_made(self):
+        tree = os.path.join(self.local, "tree")
+        os.makedirs(tree)
+        os.mknod(os.path.join(tree, "disk"), 0o644 | stat.S_IFBLK, os.makedev(7, 0))
+        os.mknod(os.path.join(tree, "mem"), 0o644 | stat.S_IFCHR, os.makedev(1, 1))
+        with open(os.path.join(tree, "plain.txt"), "w") as f:
+            f.write("plain\n")
+        _, result = self.upload([tree], "up", sync_ex_devices=1, **SYNC)
+        landed = os.path.join(self.server.root, "up", "tree")
+        made = [n for n in os.listdir(landed) if not stat.S_ISREG(os.lstat(os.path.join(landed, n)).st_mode) or
+                os.lstat(os.path.join(landed, n)).st_uid != self.uid]
+        self.assertEqual(made, [], result)
+        self.assertEqual(os.listdir(landed), ["plain.txt"], result)
+
+    def test_roots_files_are_not_given_away_or_made_set_user_id(self):
+        given = self.roots_file("given.txt")
+        flagged = self.roots_file("flagged.txt", 0o755)
+        _, result = self.run_operation("operation_create_chattr", paths=texts("given.txt"), use_owner_uid_num=1,
+                                       uid_num=self.uid)
+        self.assertNotEqual(result, (0, 0))
+        _, result = self.run_operation("operation_create_chattr", paths=texts("flagged.txt"), use_mode_subst=1,
+                                       mode_subst=0o4755)
+        self.assertNotEqual(result, (0, 0))
+        for path, mode in ((given, 0o644), (flagged, 0o755)):
+            st = os.lstat(path)
+            self.assertEqual((st.st_uid, st.st_gid, stat.S_IMODE(st.st_mode)), (0, 0, mode), path)
+
+    def test_a_sync_upload_gives_its_folders_and_files_to_the_user(self):
+        tree, _ = self.make_tree()
+        os.makedirs(os.path.join(tree, "sub", "deeper"))
+        _, result = self.upload([tree], "up", **SYNC)
+        self.assertEqual(result, (0, 0))
+        up = os.path.join(self.server.root, "up")
+        owners = self.owners_beneath(up)
+        # rsync's rule: a source folder named without a trailing "/" is made
+        # inside the destination.
+        self.assertEqual(set(owners), {".", "tree", "tree/a.bin", "tree/b.txt", "tree/sub", "tree/sub/c.bin",
+                                       "tree/sub/deeper"})
+        self.assertEqual({p: o for p, o in owners.items() if o != (self.uid, self.gid)}, {})
+
+    def test_ordinary_operations_still_work(self):
+        tree, sizes = self.make_tree()
+        _, result = self.upload([tree], "up")
+        self.assertEqual(result, (0, 0))
+        root = self.server.root
+        self.assertEqual(self.owners_beneath(os.path.join(root, "up")),
+                         {p: (self.uid, self.gid) for p in (".", "a.bin", "b.txt", "sub", "sub/c.bin")})
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        _, result = self.run_operation("operation_create_transfer", source_paths=texts("up"),
+                                       destination_path=back, copy_in_recursive=1,
+                                       source_host="127.0.0.1", source_port=self.server.port)
+        self.assertEqual(result, (0, 0))
+        self.assertEqual({n: len(b) for n, b in tree_contents(os.path.join(back, "up")).items()}, sizes)
+        _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)
+        self.assertEqual(result, (0, 0))
+        self.assertEqual(os.lstat(os.path.join(root, "m", "n")).st_uid, self.uid)
+        _, result = self.run_operation("operation_create_rename", sources=texts("up/b.txt"),
+                                       destination="m/b.txt")
+        self.assertEqual(result, (0, 0))
+        self.assertTrue(os.path.isfile(os.path.join(root, "m", "b.txt")))
+        _, result = self.run_operation("operation_create_remove", targets=texts("up"), recursive=1)
+        self.assertEqual(result, (0, 0))
+        self.assertFalse(os.path.exists(os.path.join(root, "up")))
+
+
+if __name__ == "__main__":
+    unittest.main()
