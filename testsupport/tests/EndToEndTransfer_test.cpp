@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/FileOpenHold.h"
@@ -118,6 +121,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Road{"wss_ctr_hmac_deflate", "wss", "25", true, 1},
                       Road{"wss_four_channels_deflate", "wss", "31", true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While the server takes nothing (stopped mid-upload), what the client
+// holds stays at a few chunks per queue between its threads: the stage in
+// front of the socket no longer fills the 16 MiB its queue may hold, which
+// raised the client's peak to over 60 MiB; it now stays near 32 MiB. The upload
+// then finishes intact.
+TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
+    ::mkdir(work.file("large").c_str(), 0755);
+    const std::string big = work.file("large/big");
+    {
+        std::ofstream out(big, std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761U) >> 13);
+        for (int i = 0; i < 256; ++i) {
+            block[0] = static_cast<char>(i);
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+    }
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    ::mkdir((root + "/up").c_str(), 0755);
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, {"upload", big, "up"});
+    // Stopped once the file being written has appeared beneath the root.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::filesystem::is_empty(root + "/up") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(std::filesystem::is_empty(root + "/up")) << client->errorOutput();
+    server->kill(SIGSTOP);
+    // The client fills what it may while the server is stopped: its peak
+    // grows until every queue in front of the full socket is full.
+    uint64_t peak = client->peakResidentBytes();
+    for (int stable = 0, i = 0; stable < 5 && i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const uint64_t now = client->peakResidentBytes();
+        stable = now == peak ? stable + 1 : 0;
+        peak = now;
+    }
+    server->kill(SIGCONT);
+    const Said up = finishSaying(*client);
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/up"), zyrtest::treeContentsDigest(work.file("large")));
+    EXPECT_LT(peak, 40ULL << 20) << "the client's peak resident memory while the server was stopped";
+}
 
 // A WebSocket over TLS through a proxy that asks for a password carries a
 // transfer up and back as it carries any operation.

@@ -18,6 +18,12 @@ namespace {
 // How long a stage that takes no content waits for room at most before it
 // asks the session for the other kinds again.
 constexpr uint32_t CONTENT_ROOM_SLICE_ = 16000;
+// The content the output queue holds ahead of an unlimited transport: four
+// chunks of the size the sending side reads, enough that the sender thread
+// always finds the next one while it writes; the link's own backlog waits in
+// the socket's buffer, which the system sizes to the link. The 16 MiB the
+// queue takes otherwise only held memory.
+constexpr uint64_t UNLIMITED_CONTENT_AHEAD_ = 2ULL << 20;
 }  // namespace
 
 ZyrpSessionSendingStage::ZyrpSessionSendingStage(const char* tag, const char* threadName, const char* startFailed,
@@ -109,7 +115,7 @@ bool ZyrpSessionSendingStage::_pollSession(ZyrpMessageSlots& s, bool& noBlock) {
 uint64_t ZyrpSessionSendingStage::_contentBound() const {
     if (_isInline() || _channel == nullptr) return 0;
     const int64_t bitsPerSecond = _channel->getSendLimitInForce();
-    if (bitsPerSecond <= 0) return 0;
+    if (bitsPerSecond <= 0) return UNLIMITED_CONTENT_AHEAD_;
     const uint64_t eighth = static_cast<uint64_t>(bitsPerSecond) / 8 / 8;
     return eighth == 0 ? 1 : eighth;
 }

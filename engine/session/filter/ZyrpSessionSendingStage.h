@@ -93,8 +93,8 @@ protected:
     virtual bool _passesSecure() const = 0;
     void _convertUnexpected(int line);
     // The content the output queue may hold under the limit in force (an
-    // eighth of a second of it); 0 without a limit, and inline, where the
-    // thread in front drains the queue as it fills.
+    // eighth of a second of it), a few chunks without a limit; 0 inline,
+    // where the thread in front drains the queue as it fills.
     uint64_t _contentBound() const;
     // Shuts the output queue down.
     void _abortConverted() { _output.shutdown(); }

@@ -107,7 +107,13 @@ public:
         const _zyr::transport::ZyrtMessageHolders holders{request,   response,   fileRequest, fileResponse,
                                                           fsRequest, fsResponse, dataChunk,   textBlock,
                                                           signal,    nop,        nullptr,     nullptr};
-        _zyr::proto::placePlain(holders, _outgoing.front());
+        // A kind the stage does not ask for now (content while its queue
+        // holds enough) waits, in order, for a later call.
+        msg::ZyrpMessage* front = _outgoing.front();
+        if ((front->isDataChunk() && dataChunk == nullptr) || (front->isTextBlock() && textBlock == nullptr) ||
+            (front->isSignal() && signal == nullptr))
+            return 0;
+        _zyr::proto::placePlain(holders, front);
         _outgoing.pop_front();
         return 1;
     }
