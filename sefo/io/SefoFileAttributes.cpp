@@ -726,9 +726,10 @@ void SefoFileAttributes::_saveAsWin(const std::string&) {
 // come last so that nothing after them touches the file. A record received
 // as a packed form never follows a symbolic link at the path: a link that
 // replaced the file must not redirect the changes to its target. The status
-// is taken first, once, and only when a step keeps something from it or,
-// through a descriptor, where it lets an owner or a mode the file already
-// has go unwritten (as rsync does): each change is a write of the inode.
+// is taken first, once, when a step keeps something from it or where it
+// lets an owner or a mode the file already has go unwritten (as rsync does,
+// by path as well): each change is a write of the inode, and a look costs
+// less than a change (by path, the change itself is several calls).
 void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChanged) {
     const std::string& path = target.path;
     const bool noFollow = _received;
@@ -739,15 +740,19 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
         // Only the owner, the group and the mode are compared with it.
         st = *target.known;
     } else if (_saveAsStatPosixNeedsStatus() ||
-               (throughDescriptor && (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE |
-                                                ATTR_MODE_EXECUTE | ATTR_MODE_EXECNISE)) != 0)) {
+               (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE |
+                          ATTR_MODE_EXECNISE)) != 0) {
         const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st)
                        : noFollow             ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
                                               : sefo::_std::tstat(path.c_str(), &st);
         if (rc != 0) statErrno = errno != 0 ? errno : EIO;
     }
     const bool statOk = statErrno == 0;
-    const bool held = throughDescriptor && statOk;
+    // By path the look and the change are two calls on the name, as a
+    // change by path alone would meet whatever the name holds by then. A
+    // symbolic link found at the name has no mode of its own to compare:
+    // the changes go ahead and fail as they did without a look.
+    const bool held = statOk && !S_ISLNK(st.st_mode);
 
     int firstErrno = 0;
     std::string firstCall;

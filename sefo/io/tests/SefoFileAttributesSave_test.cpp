@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sefo/_std/log.h"
@@ -259,10 +261,11 @@ TEST_F(SefoFileAttributesSave, ThroughADescriptorAsThroughThePath) {
     EXPECT_EQ(statOf(dir.file("fd-both times")).st_atim.tv_sec, 1200000000);
 }
 
-// Through a descriptor an owner and a mode the file already has are not
-// written again (its change time stays); a change of owner clears the set-id
-// bits, so a mode with them is written after it even when it was the same.
-TEST_F(SefoFileAttributesSave, ThroughADescriptorWhatTheFileHasIsLeft) {
+// Through a descriptor as through the path, an owner and a mode the file
+// already has are not written again (its change time stays); a change of
+// owner clears the set-id bits, so a mode with them is written after it even
+// when it was the same.
+TEST_F(SefoFileAttributesSave, WhatTheFileHasIsLeftThroughADescriptorOrThePath) {
     struct Case {
         const char* name;
         mode_t before;
@@ -275,28 +278,37 @@ TEST_F(SefoFileAttributesSave, ThroughADescriptorWhatTheFileHasIsLeft) {
         {"same owner, other mode", 0600, 0640, ~0u, true},
         {"other owner, set-id mode kept", 06750, 06750, 1, true},
     };
-    for (const Case& k : cases) {
-        if (k.owner != ~0u && ::geteuid() != 0) continue;  // only root gives a file away
-        const std::string f = makeFile(k.name, k.before);
-        const struct stat before = statOf(f);
-        const uint32_t uid = k.owner == ~0u ? before.st_uid : k.owner;
-        const uint32_t gid = k.owner == ~0u ? before.st_gid : k.owner;
-        const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        bool changed = false;
-        values(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID, k.mode, uid, gid)->save(fd, f, changed);
-        ::close(fd);
-        const struct stat after = statOf(f);
-        EXPECT_TRUE(changed) << k.name;
-        EXPECT_EQ(after.st_mode & 07777, k.mode) << k.name;
-        EXPECT_EQ(after.st_uid, uid) << k.name;
-        EXPECT_EQ(after.st_gid, gid) << k.name;
-        const bool same =
-            after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
-        if (!k.written) {
-            EXPECT_TRUE(same) << k.name;
+    for (const bool byPath : {false, true})
+        for (const Case& k : cases) {
+            if (k.owner != ~0u && ::geteuid() != 0) continue;  // only root gives a file away
+            const std::string f = makeFile(std::string(k.name) + (byPath ? " by path" : ""), k.before);
+            const struct stat before = statOf(f);
+            const uint32_t uid = k.owner == ~0u ? before.st_uid : k.owner;
+            const uint32_t gid = k.owner == ~0u ? before.st_gid : k.owner;
+            // A write now would move the change time past the coarse clock's
+            // tick.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            bool changed = false;
+            const auto record = values(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID, k.mode, uid, gid);
+            if (byPath) {
+                record->save(f, changed);
+            } else {
+                const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                record->save(fd, f, changed);
+                ::close(fd);
+            }
+            const struct stat after = statOf(f);
+            EXPECT_TRUE(changed) << k.name;
+            EXPECT_EQ(after.st_mode & 07777, k.mode) << k.name;
+            EXPECT_EQ(after.st_uid, uid) << k.name;
+            EXPECT_EQ(after.st_gid, gid) << k.name;
+            const bool same =
+                after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+            if (!k.written) {
+                EXPECT_TRUE(same) << k.name;
+            }
         }
-    }
 }
 
 TEST_F(SefoFileAttributesSave, ErrorPoliciesOnAMissingPath) {

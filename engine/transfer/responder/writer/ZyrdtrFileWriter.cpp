@@ -70,10 +70,13 @@ mode_t completedFileMode(mode_t bits) {
 bool takeOwnerAndMode(int fd, const struct stat& model) {
     struct stat now {};
     if (::fstat(fd, &now) != 0) return false;
-    if ((now.st_uid != model.st_uid || now.st_gid != model.st_gid) && ::fchown(fd, model.st_uid, model.st_gid) != 0 &&
-        now.st_gid != model.st_gid)
-        ::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
-    if (::fstat(fd, &now) != 0) return false;
+    // Looked at again only after an owner was given: a file that has the
+    // model's owner already keeps what the first look saw.
+    if (now.st_uid != model.st_uid || now.st_gid != model.st_gid) {
+        if (::fchown(fd, model.st_uid, model.st_gid) != 0 && now.st_gid != model.st_gid)
+            ::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+        if (::fstat(fd, &now) != 0) return false;
+    }
     const bool sameOwner = now.st_uid == model.st_uid && now.st_gid == model.st_gid;
     return ::fchmod(fd, model.st_mode & (sameOwner ? 07777 : 0777)) == 0;
 }
@@ -321,8 +324,10 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
                                                : _setupTemporaryDirectory(s.temporaryDirectory, false, s);
     if (!leftover && !s.resumed && !s.besideExisting) _keepTemporaryDirectoryOnDestinationFileSystem();
     _setupPartialDirectory(s);
-    if (!s.rsyncCompatible2 && _destinationDirectory->exists(_destinationName) &&
-        !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation)) {
+    // A destination that is not there (ENOENT) is none to refuse; the access
+    // check tells that as well as a look of its own would.
+    if (!s.rsyncCompatible2 && !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation) &&
+        errno != ENOENT) {
         // EPERM: the file system refuses the change even to root (an
         // immutable file), which is not a question of rights.
         const int error = errno;
