@@ -64,7 +64,9 @@ class ZyrpSessionChannelBondingFilter : public sefo::_rt::SefoRunnable,
                                         public ZyrpChannelBondingHub {
 public:
     static constexpr uint32_t INBOUND_WINDOW_ = 65536;
-    static constexpr uint64_t INBOUND_LENGTH_LIMIT_ = 64ULL << 20;
+    // Enough for the connections' skew, a few chunks each: beyond it a
+    // connection's own socket buffer holds what its link carries.
+    static constexpr uint64_t INBOUND_LENGTH_LIMIT_ = 16ULL << 20;
     // A third of the smallest send window.
     static constexpr uint32_t ACK_STRIDE_ = 128;
     static constexpr uint32_t MINIMUM_OUTBOUND_CAPACITY_ = 384;

@@ -400,6 +400,24 @@ TEST_F(BondingFilter, ReorderQueueRefusesBytesBeyondItsLimitButNeverTheNextMessa
     EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{2}));
 }
 
+// What the reorder queue may hold is a few chunks per channel, not a second
+// copy of the session's buffers: with 64 MiB the receiving side of a 1 GiB
+// upload over four channels peaked at over 90 MiB whenever its writer fell
+// behind. Two chunks of 9 MiB waiting for an earlier message are already
+// more than it holds.
+TEST_F(BondingFilter, ReorderQueueHoldsAtMostAFewChunksPerChannel) {
+    RecordingChannel* channel = addChannel();
+    filter.start();
+    giveUpRefusedOffers(channel);
+    const size_t chunk = 9U << 20;
+    filter.notifyDataChunk(receivedChunk(1, chunk));  // held
+    filter.notifyDataChunk(receivedChunk(2, chunk));  // beyond the limit
+    filter.notifyRequest(received(2, 0));
+    filter.notifyRequest(received(0, 0));
+    EXPECT_EQ(hub.awaitDelivered(3), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{1}));
+}
+
 // A side that only receives sends the acknowledgement in a NOP once
 // ACK_STRIDE_ messages were delivered, without waiting for the NOP pacing.
 TEST_F(BondingFilter, DeliveredStrideOfMessagesIsAcknowledgedAtOnce) {
