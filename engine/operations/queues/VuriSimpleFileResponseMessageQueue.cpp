@@ -32,6 +32,7 @@ bool VuriSimpleFileResponseMessageQueue::offer(uint32_t fileSequence, uint16_t r
     class Accepted : public ResponseWriter {
     public:
         explicit Accepted(uint16_t reason) : _reason(reason) {}
+        uint16_t getReason() const override { return _reason; }
         void write(ZyrpMultipleFileResponseMessage& bundle) const override {
             bundle.setResponseFlags(flagsOf(_reason));
             if (_reason != 0) bundle.setError(_reason);
@@ -82,7 +83,8 @@ void VuriSimpleFileResponseMessageQueue::_addResponse(ZyrpMultipleFileResponseMe
 
 ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createResponse(uint32_t fileSequence, bool flush,
                                                                                    const ResponseWriter& writer) {
-    _SEFOLogDebug(_tag, 0, __LINE__, "create_resp_msg seq=%u, flush=%d ...", fileSequence, flush ? 1 : 0);
+    _SEFOLogDebug(_tag, 0, __LINE__, "create_resp_msg seq=%u, reason=%u, flush=%d ...", fileSequence,
+                  static_cast<unsigned>(writer.getReason()), flush ? 1 : 0);
     if (_bundle != nullptr) {
         if (!_bundleIsFull()) {
             _addResponse(*_bundle, fileSequence, writer);

@@ -34,6 +34,8 @@ protected:
     class ResponseWriter {
     public:
         virtual ~ResponseWriter() = default;
+        // The answer's reason, 0 for an accepted file.
+        virtual uint16_t getReason() const = 0;
         virtual void write(_zyr::proto::msg::ZyrpMultipleFileResponseMessage& bundle) const = 0;
         virtual void write(_zyr::proto::msg::ZyrpSingleFileResponseMessage& single) const = 0;
     };

@@ -12,6 +12,7 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "sefo/io/tests/SefoFileTestSupport.h"
 
 using _zyr::driver::_session::q::VuriMessageQueue;
 using _zyr::driver::_session::q::VuriSimpleFileResponseMessageQueue;
@@ -81,7 +82,11 @@ TEST(VuriSimpleFileResponseMessageQueue, AnswersGoSingleOrIntoABundle) {
     ASSERT_TRUE(queue.offer(2, 0, false));
     EXPECT_TRUE(queue.hasBuffered());
     EXPECT_TRUE(queue.isEmpty());
-    ASSERT_TRUE(queue.offer(3, 0xA001, true));
+    {
+        sefofiletest::LogCapture log;
+        ASSERT_TRUE(queue.offer(3, 0xA001, true));
+        EXPECT_TRUE(log.hasDebug("create_resp_msg seq=3, reason=40961, flush=1 ..."));
+    }
     EXPECT_FALSE(queue.hasBuffered());
     ASSERT_EQ(queue.size(), 1u);
     ZyrpMessage* bundle = queue.poll();

@@ -680,13 +680,11 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
     }
 }
 
-bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, const std::string& relative,
+bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, const std::string& /*relative*/,
                                                 bool forRemoval, const ZyrdtrDestination* destination,
                                                 ZyrdtrManager& manager, const std::string& backupDirectory,
                                                 const std::string& suffix) {
     if (file == nullptr || destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "move_to_backup_dir_on_rsync_compat %s (%s)", file->getPath().c_str(),
-                  relative.c_str());
     // Only this side's own user may name a backup directory outside the
     // destination.
     return ZyrdtrBackup::moveIntoDirectory(*destination, file->getPath(), backupDirectory, suffix, forRemoval,

@@ -27,6 +27,7 @@ public:
     uint64_t acknowledgementSequence = 0;
     bool written = false;
 
+    uint16_t getReason() const override { return reason; }
     void write(ZyrpMultipleFileResponseMessage& bundle) const override { _write(bundle); }
     void write(ZyrpSingleFileResponseMessage& single) const override { _write(single); }
 
