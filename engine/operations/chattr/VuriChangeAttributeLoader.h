@@ -7,9 +7,12 @@
 
 namespace _zyr::driver::chattr {
 
+inline constexpr char CHANGE_ATTRIBUTE_LOADER_CLAZZ_[] = "_zyr::driver::chattr::VuriChangeAttributeLoader";
+
 // The owning half where this side accepted the change-attributes, else the
 // requesting half.
-using VuriChangeAttributeLoader = VuriFileOperationLoader<VuriChangeAttributeInitiator, VuriChangeAttributeResponder,
-                                                          session::VuriChangeAttributeSessionManager>;
+using VuriChangeAttributeLoader =
+    VuriFileOperationLoader<VuriChangeAttributeInitiator, VuriChangeAttributeResponder,
+                            session::VuriChangeAttributeSessionManager, CHANGE_ATTRIBUTE_LOADER_CLAZZ_>;
 
 }  // namespace _zyr::driver::chattr

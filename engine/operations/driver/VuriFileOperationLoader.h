@@ -16,7 +16,8 @@ class VuriStringConverter;
 // (Initiator) where the session manager's handler accepted the operation,
 // else the requesting half (Responder). Each half's load(sessionManager,
 // properties, converter) sets it up and takes the session manager over.
-template <class Initiator, class Responder, class SessionManager>
+// Clazz names the operation's loader in its exceptions.
+template <class Initiator, class Responder, class SessionManager, const char* Clazz>
 class VuriFileOperationLoader {
 public:
     // Exactly one of the two is set.
@@ -30,8 +31,7 @@ public:
     // A null session manager throws SefoNullPointerException.
     static LoadedHalf load(std::unique_ptr<SessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
                            const VuriStringConverter* converter) {
-        if (sessionManager == nullptr)
-            throw sefo::_rt::SefoNullPointerException("_zyr::driver::VuriFileOperationLoader", __LINE__);
+        if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(Clazz, __LINE__);
         LoadedHalf half;
         if (sessionManager->isInitiator())
             half.initiator = Initiator::load(std::move(sessionManager), properties, converter);

@@ -7,9 +7,12 @@
 
 namespace _zyr::driver::mkd {
 
+inline constexpr char MAKE_DIRECTORY_LOADER_CLAZZ_[] = "_zyr::driver::mkd::VuriMakeDirectoryLoader";
+
 // The owning half where this side accepted the make-directory, else the
 // requesting half.
-using VuriMakeDirectoryLoader = VuriFileOperationLoader<VuriMakeDirectoryInitiator, VuriMakeDirectoryResponder,
-                                                        session::VuriMakeDirectorySessionManager>;
+using VuriMakeDirectoryLoader =
+    VuriFileOperationLoader<VuriMakeDirectoryInitiator, VuriMakeDirectoryResponder,
+                            session::VuriMakeDirectorySessionManager, MAKE_DIRECTORY_LOADER_CLAZZ_>;
 
 }  // namespace _zyr::driver::mkd

@@ -7,9 +7,11 @@
 
 namespace _zyr::driver::listraw {
 
+inline constexpr char LIST_RAW_LOADER_CLAZZ_[] = "_zyr::driver::listraw::VuriListRawLoader";
+
 // The accepting half where this side accepted the listing, else the
 // requesting half.
-using VuriListRawLoader =
-    VuriFileOperationLoader<VuriListRawInitiator, VuriListRawResponder, session::VuriListRawSessionManager>;
+using VuriListRawLoader = VuriFileOperationLoader<VuriListRawInitiator, VuriListRawResponder,
+                                                  session::VuriListRawSessionManager, LIST_RAW_LOADER_CLAZZ_>;
 
 }  // namespace _zyr::driver::listraw

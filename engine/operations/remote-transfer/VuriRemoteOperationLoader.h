@@ -7,9 +7,12 @@
 
 namespace _zyr::driver::rop {
 
+inline constexpr char REMOTE_OPERATION_LOADER_CLAZZ_[] = "_zyr::driver::rop::VuriRemoteOperationLoader";
+
 // The initiator half on the requesting side, the responder half on the
 // accepting side.
-using VuriRemoteOperationLoader = VuriFileOperationLoader<VuriRemoteOperationInitiator, VuriRemoteOperationResponder,
-                                                          session::VuriRemoteOperationSessionManager>;
+using VuriRemoteOperationLoader =
+    VuriFileOperationLoader<VuriRemoteOperationInitiator, VuriRemoteOperationResponder,
+                            session::VuriRemoteOperationSessionManager, REMOTE_OPERATION_LOADER_CLAZZ_>;
 
 }  // namespace _zyr::driver::rop

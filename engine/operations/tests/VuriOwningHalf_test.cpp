@@ -31,6 +31,7 @@
 #include "engine/operations/tests/VuriOwningHalfPeer.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 #include "testsupport/ProcessCpu.h"
 
 namespace vuri_owning_half_test {
@@ -223,6 +224,15 @@ TYPED_TEST(VuriOwningHalf, ASecondBindingIsRefusedWithItsReason) {
         ADD_FAILURE() << "bound twice";
     } catch (const sefo::_rt::SefoIllegalStateException& e) {
         EXPECT_EQ(e.getMessage(), "Transaction handler is already set.");
+    }
+}
+
+TEST(VuriMakeDirectoryLoader, ANullSessionManagerIsRefusedInTheLoadersName) {
+    try {
+        _zyr::driver::mkd::VuriMakeDirectoryLoader::load(nullptr, _zyr::node::ZyrnProperties(), nullptr);
+        ADD_FAILURE() << "loaded without a session manager";
+    } catch (const sefo::_rt::SefoNullPointerException& e) {
+        EXPECT_EQ(e.getClazzName(), "_zyr::driver::mkd::VuriMakeDirectoryLoader");
     }
 }
 

@@ -7,10 +7,12 @@
 
 namespace _zyr::driver::pwd {
 
+inline constexpr char PRINT_WORKING_DIRECTORY_LOADER_CLAZZ_[] = "_zyr::driver::pwd::VuriPrintWorkingDirectoryLoader";
+
 // The accepting half where this side accepted the printing, else the
 // requesting half.
 using VuriPrintWorkingDirectoryLoader =
     VuriFileOperationLoader<VuriPrintWorkingDirectoryInitiator, VuriPrintWorkingDirectoryResponder,
-                            session::VuriPrintWorkingDirectorySessionManager>;
+                            session::VuriPrintWorkingDirectorySessionManager, PRINT_WORKING_DIRECTORY_LOADER_CLAZZ_>;
 
 }  // namespace _zyr::driver::pwd
