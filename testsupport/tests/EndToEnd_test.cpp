@@ -105,22 +105,50 @@ TEST_F(EndToEnd, NoServerListeningGivesAConnectionFailure) {
     expectNoEmptyMessage(said.err);
 }
 
-// A server that takes the connection and never says a word is given up
-// after the transport time-out asked for, not after a multiple of it nor
-// the handshake's default: runs asking 2 s and 6 s, made at once, end in
-// that order, each no sooner than it asked, and the longer one well before
-// twice its time.
-TEST_F(EndToEnd, ASilentServerIsGivenUpAfterTheTransportTimeOutAskedFor) {
+// A server that takes the connection and never says a word: over TCP it
+// never greets, over WebSocket it never answers the upgrade (or the TLS
+// handshake), or the HTTP proxy before it never answers the CONNECT.
+struct Silence {
+    const char* name;
+    const char* transport;
+    bool viaProxy;
+    const char* reason;  // what the client ends with
+};
+
+class EndToEndSilentServer : public EndToEnd, public ::testing::WithParamInterface<Silence> {};
+
+// The silent server is given up after the transport time-out asked for, not
+// after a multiple of it, the handshake's or the library's default, nor
+// never: runs asking 2 s and 6 s, made at once, end in that order, each no
+// sooner than it asked, and the longer one well before twice its time. A
+// client still connecting after 40 s is killed, so that a connect that
+// never ends fails the test instead of holding it up.
+TEST_P(EndToEndSilentServer, ASilentServerIsGivenUpAfterTheTransportTimeOutAskedFor) {
+    const Silence silence = GetParam();
     const zyrtest::SilentTcpServer silent;
     ASSERT_NE(silent.port(), 0);
     const std::string port = std::to_string(silent.port());
+    std::vector<std::string> words = {std::string("transport=") + silence.transport};
+    if (silence.viaProxy) words.push_back("proxy=127.0.0.1:" + port);
+    const auto asking = [&](const char* timeout) {
+        std::vector<std::string> extra = words;
+        extra.emplace_back(timeout);
+        return extra;
+    };
     const auto started = std::chrono::steady_clock::now();
-    auto shorter = startClient(port, "alice", PASSWORD, "31", "", false, {"timeout=2"});
-    auto longer = startClient(port, "alice", PASSWORD, "31", "", false, {"timeout=6"});
+    auto shorter = startClient(port, "alice", PASSWORD, "31", "", false, asking("timeout=2"));
+    auto longer = startClient(port, "alice", PASSWORD, "31", "", false, asking("timeout=6"));
     const auto endOf = [&](SpawnedProgram& client) {
+        const bool ended = client.wait(40s).has_value();
+        const auto end = std::chrono::steady_clock::now() - started;
+        if (!ended) client.kill(SIGKILL);
         const Said said = finishSaying(client);
-        EXPECT_EQ(said.printed.count("reason") == 1 ? said.printed.at("reason") : "none", "0x9009") << said.told();
-        return std::chrono::steady_clock::now() - started;
+        EXPECT_TRUE(ended) << "still connecting after 40 s\n" << said.told();
+        EXPECT_EQ(said.printed.count("reason") == 1 ? said.printed.at("reason") : "none", silence.reason)
+            << said.told();
+        // A connect given up is told as a time-out.
+        if (silence.transport != std::string("tcp")) EXPECT_NE(said.told().find("timed out"), std::string::npos);
+        return end;
     };
     const auto shortEnd = endOf(*shorter);
     const auto longEnd = endOf(*longer);
@@ -129,6 +157,12 @@ TEST_F(EndToEnd, ASilentServerIsGivenUpAfterTheTransportTimeOutAskedFor) {
     EXPECT_LT(shortEnd + 2s, longEnd);
     EXPECT_LT(longEnd, 11s);  // twice the time asked for, less a second
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, EndToEndSilentServer,
+                         ::testing::Values(Silence{"tcp", "tcp", false, "0x9009"}, Silence{"ws", "ws", false, "0xB002"},
+                                           Silence{"wss", "wss", false, "0xB002"},
+                                           Silence{"ws_through_a_proxy", "ws", true, "0xB002"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The server dies while the client waits for its WELCOME: the client ends
 // at once with the reason of a server that turned the connection away.

@@ -165,8 +165,9 @@ _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::_conn
     if (instance == nullptr) fail("WebSocket instance failed.", errno, __LINE__);
     // A proxy that asks for credentials is answered as for the primary
     // connection, by the session's proxy-authentication handler.
-    const int sock = ws_connect(instance, host.c_str(), port, askProxyCredentials,
-                                cluster.getWebSocketProxyAuthenticationEventHandler());
+    const int sock =
+        ws_connect(instance, host.c_str(), port, askProxyCredentials,
+                   cluster.getWebSocketProxyAuthenticationEventHandler(), properties.getConnectionTimeout());
     const int error = errno;
     ws_instance_release(instance);
     if (sock < 0) fail("connect failed.", error, __LINE__);

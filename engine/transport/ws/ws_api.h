@@ -36,8 +36,15 @@ ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_se
 void ws_instance_release(ws_instance* instance);
 
 // A session handle (0 to 1023) once the WebSocket connection is established.
+// A connect not established within timeout_seconds (the proxy's answer, then
+// the connection and its handshake, each) fails with ETIMEDOUT; 0 leaves it to
+// the library's own limits. The time-out and its error number are ours: the
+// library's limit alone would end a silent server's connect after its own
+// default whatever the user asked for (its close of the half-made connection
+// is no connection error, and went unseen), and EINVAL would not let the
+// caller tell the user that the server did not answer in time.
 int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id_pw_callback callback,
-               void* callback_context);
+               void* callback_context, uint32_t timeout_seconds = 0);
 // Why the calling thread's last ws_connect failed, in words for the user:
 // the proxy's refusal with its status and realm, a proxy that cannot be
 // reached, the library's reason for a failed connection or handshake. Empty

@@ -20,7 +20,8 @@
 
 namespace {
 
-// How long the proxy may take to connect and to answer.
+// How long the proxy may take to connect and to answer when no time-out is
+// asked for.
 constexpr int kProxyTimeoutMs = 20000;
 // The largest answer head read from a proxy.
 constexpr size_t kMaxAnswerHead = 16384;
@@ -232,13 +233,18 @@ void ws_proxy_auth_cache::evict(const std::string& proxy) {
     }
 }
 
-int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint16_t port, ws_proxy_auth_cache& cache,
-                         ws_set_id_pw_callback callback, void* callbackContext, std::string& reason) {
+int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint16_t port, uint32_t timeoutSeconds,
+                         ws_proxy_auth_cache& cache, ws_set_id_pw_callback callback, void* callbackContext,
+                         std::string& reason) {
     ws_proxy_address address;
     if (!ws_parse_proxy(proxy, address)) {
         reason = "http_proxy fail";
+        errno = EINVAL;
         return -1;
     }
+    const auto limit = timeoutSeconds != 0 ? std::chrono::milliseconds(uint64_t{timeoutSeconds} * 1000)
+                                           : std::chrono::milliseconds(kProxyTimeoutMs);
+    int error = EINVAL;
     const std::string target =
         (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
     std::string authorization;
@@ -257,9 +263,10 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
     bool asked = false;
     std::string realm;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProxyTimeoutMs);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         const int fd = _zyr::transport::ZyrtSocketConnector::connect(address.host, address.port, deadline);
         if (fd == -1) {
+            if (errno == ETIMEDOUT) error = ETIMEDOUT;
             reason = "The proxy " + address.key + " could not be reached (" + std::strerror(errno) + ").";
             break;
         }
@@ -269,6 +276,13 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
         const bool answered = sendAll(fd, request) && readHead(fd, head, deadline);
         ws_wipe(request);
         const ws_proxy_answer answer = ws_parse_proxy_answer(head);
+        if (!answered && remainingMs(deadline) == 0) {
+            ::close(fd);
+            error = ETIMEDOUT;
+            reason = "The proxy " + address.key + " timed out: it did not answer within " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s.";
+            break;
+        }
         if (!answered || answer.status == 0) {
             ::close(fd);
             reason = "http_proxy fail";
@@ -321,5 +335,6 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
         authorization = authorizationLine(answer, credentials, target, nonceCount);
         lwsl_user(" Proxy auth in use\n");
     }
+    errno = error;
     return -1;
 }

@@ -30,6 +30,9 @@ void ws_wipe(std::string& secret);
 // Opens a CONNECT tunnel to host:port through proxy: on a 407 answer the
 // challenge is read (Digest preferred over Basic), credentials come from the
 // cache or the callback, and the request is made once more with them. Returns
-// the connected descriptor, or -1 with the reason's text in reason.
-int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint16_t port, ws_proxy_auth_cache& cache,
-                         ws_set_id_pw_callback callback, void* callback_context, std::string& reason);
+// the connected descriptor, or -1 with the reason's text in reason and errno
+// ETIMEDOUT when the proxy did not answer within timeout_seconds (each
+// request; 0: 20 s), else EINVAL.
+int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint16_t port, uint32_t timeout_seconds,
+                         ws_proxy_auth_cache& cache, ws_set_id_pw_callback callback, void* callback_context,
+                         std::string& reason);

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -89,6 +90,8 @@ using Clock = std::chrono::steady_clock;
 // stopped at once, and how long a stopped one may take to end.
 constexpr auto kCloseStall = std::chrono::seconds(10);
 constexpr auto kStopWait = std::chrono::seconds(5);
+// How much later than a connect's time-out the library's own limits end it.
+constexpr uint32_t kLibraryLimitMargin = 2;
 
 // Why this thread's last ws_connect failed (see ws_connect_failure).
 thread_local std::string t_connect_failure;
@@ -327,6 +330,19 @@ void onClientFailed(ws_connection* c, const char* text, size_t length) {
     c->state_changed.notify_all();
 }
 
+// The library closed a client connection before it was established without
+// telling a connection error: its own time-out ended a wait for the server
+// (the connect, the TLS handshake, the answer to the upgrade), or the server
+// closed the connection during the upgrade. The connect fails instead of
+// waiting on a connection that is gone.
+void onClientClosedEarly(ws_connection* c) {
+    {
+        std::lock_guard<std::mutex> held(c->state_lock);
+        if (c->state != 0) return;
+    }
+    onClientFailed(c, "the server did not complete the WebSocket handshake in time", SIZE_MAX);
+}
+
 // Notes the cipher of an established TLS session.
 void captureCipher(ws_connection* c, lws* wsi) {
     SSL* ssl = lws_get_ssl(wsi);
@@ -391,6 +407,9 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
         }
         case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
             if (c != nullptr) onClientFailed(c, static_cast<const char*>(in), len);
+            return 0;
+        case LWS_CALLBACK_CLOSED_CLIENT_HTTP:
+            if (c != nullptr && !c->server_side) onClientClosedEarly(c);
             return 0;
         case LWS_CALLBACK_CLOSED:
         case LWS_CALLBACK_CLIENT_CLOSED:
@@ -813,7 +832,7 @@ ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_se
 }
 
 int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id_pw_callback callback,
-               void* callback_context) {
+               void* callback_context, uint32_t timeout_seconds) {
     t_connect_failure.clear();
     if (instance == nullptr || host == nullptr || instance->in_use != 1) return failConnect(EINVAL, std::string());
     char host_header[256];
@@ -830,9 +849,9 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     uint16_t addressPort = port;
     if (!proxy.empty()) {
         std::string reason;
-        const int tunnel =
-            ws_proxy_open_tunnel(proxy, host, port, instance->proxy_auth_cache, callback, callback_context, reason);
-        if (tunnel == -1) return failConnect(EINVAL, reason);
+        const int tunnel = ws_proxy_open_tunnel(proxy, host, port, timeout_seconds, instance->proxy_auth_cache,
+                                                callback, callback_context, reason);
+        if (tunnel == -1) return failConnect(errno == ETIMEDOUT ? ETIMEDOUT : EINVAL, reason);
         c->tunnel = std::make_shared<ws_relay_tunnel>(tunnel);
         std::string relay;
         c->relay = ws_relay_start(c->tunnel, relay);
@@ -845,6 +864,10 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     // The library would otherwise take a proxy from the environment itself;
     // a proxy port of 0 is one it accepts without a word and never uses.
     info.http_proxy_address = "noproxy:0";
+    // Each of the library's own waits for the server may last a little
+    // longer than the whole connect, which ends first and says why.
+    if (timeout_seconds != 0)
+        info.timeout_secs = std::min(timeout_seconds, UINT32_MAX - kLibraryLimitMargin) + kLibraryLimitMargin;
     c->context = ws_create_context(info);
     if (c->context == nullptr) {
         lwsl_err("lws init failed\n");
@@ -875,6 +898,7 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     // see the server's certificate: it checks the same host as the service
     // thread.
     ws_client_tls_verify_host(&c->host);
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
     const lws* made = lws_client_connect_via_info(&ci);
     ws_client_tls_verify_host(nullptr);
     if (made == nullptr) {
@@ -890,7 +914,11 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         return failConnect(EINVAL, "The WebSocket connection's thread could not be started.");
     }
     std::unique_lock<std::mutex> held(c->state_lock);
-    if (!instance->non_blocking) c->state_changed.wait(held, [&] { return c->state != 0 || c->service_ended; });
+    const auto settled = [&] { return c->state != 0 || c->service_ended; };
+    bool timedOut = false;
+    if (!instance->non_blocking && timeout_seconds == 0) c->state_changed.wait(held, settled);
+    if (!instance->non_blocking && timeout_seconds != 0)
+        timedOut = !c->state_changed.wait_until(held, deadline, settled);
     if (c->state != 1) {
         c->abandoned = true;
         const bool pending = c->state == 0 && !c->service_ended;
@@ -899,6 +927,10 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         // Whatever the connection made is gone before the caller hears of
         // the failure, who may end the program right after.
         ws_connection_end(*c, false);
+        if (timedOut) {
+            return failConnect(ETIMEDOUT, "The WebSocket connection timed out: the server did not answer within " +
+                                              std::to_string(timeout_seconds) + " s.");
+        }
         if (pending) return failConnect(EAGAIN, std::string());
         return failConnect(EINVAL, "The WebSocket connection failed" + (why.empty() ? std::string(".") : ": " + why));
     }

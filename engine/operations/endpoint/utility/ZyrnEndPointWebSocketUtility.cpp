@@ -1,6 +1,7 @@
 #include "engine/operations/endpoint/utility/ZyrnEndPointWebSocketUtility.h"
 
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -82,11 +83,19 @@ int ZyrnEndPointWebSocketUtility::_connect(
 }
 
 int ZyrnEndPointWebSocketUtility::__connect(ws_instance* instance, const char* host, uint16_t port,
-                                            uint32_t /*timeoutSeconds*/, ProxyAuthHandler* proxyAuthHandler, int* err) {
-    // The transport makes the connection in one call, within its own limit.
-    const int sock = ws_connect(instance, host, port, _zyr_node_websock_set_id_pw_callback, proxyAuthHandler);
+                                            uint32_t timeoutSeconds, ProxyAuthHandler* proxyAuthHandler, int* err) {
+    // The transport makes the connection in one call, within the time-out.
+    const auto started = std::chrono::steady_clock::now();
+    const int sock =
+        ws_connect(instance, host, port, _zyr_node_websock_set_id_pw_callback, proxyAuthHandler, timeoutSeconds);
     if (sock >= 0) return sock;
     *err = errno;
+    if (*err == ETIMEDOUT) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transport on a socket connecting was timed out (elapsed=%lld sec).",
+                     static_cast<long long>(elapsed.count()));
+    }
     // A failure the transport put in words (a proxy's refusal, a failed
     // handshake) goes up in the exception; errno then says nothing more.
     if (*ws_connect_failure() == '\0') {
