@@ -355,6 +355,73 @@ TEST_F(EndToEndTransfer, AFolderWithAPathTooLongIsPassedOverAndTheRestArrives) {
     check(down, back + "/down", work.file("down.rec"));
 }
 
+// A chain of folders that hold only folders, its last one's path too long,
+// arrives as rsync -a leaves it: every folder within the length is made
+// although nothing inside it arrives, and the last one is passed over with
+// the reason of a name that cannot be held; the result record calls none of
+// the made ones failed and the passed-over one not completed. An empty chain
+// beside it arrives as well. Both ways.
+TEST_F(EndToEndTransfer, FoldersThatHoldOnlyFoldersAreMadeUpToTheOnePassedOver) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    const std::string top = work.file("chain");
+    ASSERT_EQ(::mkdir(top.c_str(), 0755), 0);
+    std::string level = top;
+    std::vector<std::string> levels;  // below the chain's top, d0 to d8
+    std::string below;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "d" + std::to_string(i) + std::string(238, 'y');
+        below += (below.empty() ? "" : "/") + name;
+        levels.push_back(below);
+        level += "/" + name;
+        ASSERT_EQ(::mkdir(level.c_str(), 0755), 0) << level;
+    }
+    ASSERT_EQ(zyrtest::runCommand({"mkdir", "-p", top + "/e0/e1/e2"}).status, 0);
+    const auto listing = [](const std::string& at) {
+        return zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -type d | sort", "sh", at}).out;
+    };
+    const auto recordOf = [](const std::string& record, const std::string& path) {
+        std::vector<std::string> said;
+        std::istringstream lines(zyrtest::readFile(record));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0)
+                said.push_back(line.substr(0, line.find(' ', 3)));
+        }
+        return said;
+    };
+    // rsync's copy of the same tree, without the last folder, which rsync
+    // refuses only beyond its own longer limit.
+    const std::string twin = work.file("twin");
+    ::mkdir(twin.c_str(), 0755);
+    ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", top, twin}).status, 0);
+    std::string expected;
+    std::istringstream made(listing(twin + "/chain"));
+    for (std::string line; std::getline(made, line);)
+        if (line.find("/d8") == std::string::npos) expected += line + "\n";
+    ASSERT_NE(expected.find("/d7"), std::string::npos);
+
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const auto check = [&](const Said& said, const std::string& copy, const std::string& record) {
+        EXPECT_EQ(said.exitCode(), "0x9006") << said.told();
+        EXPECT_EQ(serverReason(), "0x9006");
+        EXPECT_EQ(listing(copy), expected) << said.told();
+        const std::string text = zyrtest::readFile(record);
+        for (size_t i = 0; i < levels.size(); ++i) {
+            SCOPED_TRACE(i);
+            for (const std::string& said : recordOf(record, levels[i])) {
+                EXPECT_EQ(said.rfind(i + 1 < levels.size() ? "OK " : "NG 9006", 0), 0u) << said << "\n" << text;
+            }
+        }
+    };
+    const Said up = transfer(port, "31", false, {"recursive", "record=" + work.file("up.rec"), "upload", top, "up"});
+    check(up, root + "/up", work.file("up.rec"));
+
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-r", top, root + "/chain"}).status, 0);
+    const Said down = transfer(port, "31", false,
+                               {"recursive", "record=" + work.file("down.rec"), "download", "chain", back + "/down"});
+    check(down, back + "/down", work.file("down.rec"));
+}
+
 // A mirror made again after a file and a folder swapped kinds at the source
 // (x a file, then a folder; y a folder, then a file) arrives as
 // rsync -a --delete leaves the same change, in the copy mode that mirrors

@@ -187,12 +187,22 @@ void ZyrdtrDataChunkWriter::_performOperation(ZyrdtrFile& file) {
 }
 
 void ZyrdtrDataChunkWriter::_performOperationDirectoryEnter(ZyrdtrFile& file) {
-    if (!_manager().isSyncExRsyncCompatible()) {
-        _answerOperationDone(file, 0, false);
-        return;
+    ZyrdtrManager& manager = _manager();
+    if (!manager.isSyncExRsyncCompatible()) {
+        // A folder entered is made here in every mode, as rsync makes it: a
+        // folder that holds only folders is made by nothing else, so when
+        // nothing inside it arrives (a folder below passed over for its
+        // path's length) it was answered done and never made. Where empty
+        // folders are left out, and no exit comes to remove one left
+        // empty, only what arrives inside it makes it.
+        if (manager.getProperties().isNoCopyEmptyDirectory()) {
+            _answerOperationDone(file, 0, false);
+            return;
+        }
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_dir_enter create_dir_for_rsync_compat %s",
+                      safe(file.getPath()).c_str());
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_dir_enter create_dir_for_rsync_compat %s",
-                  safe(file.getPath()).c_str());
     _checkNotThroughCreatedLink(file);
     _performOperationCreateDirectory(file);
 }
