@@ -135,6 +135,7 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "stats")) return _stats = true;
     if (isFlag(word, "progress")) return _progress = true;
     if (isFlag(word, "inplace")) return _inplace = true;
+    if (isFlag(word, "acks")) return _acks = true;
     if (isFlag(word, "copy-links")) return _copyLinks = true;
     if (isFlag(word, "skip")) return _skip = true;
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
@@ -204,6 +205,7 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
     if (_deleteBefore) p.setSyncExDeleteBefore(true);
     if (_deleteAfter) p.setSyncExDeleteAfter(true);
     if (_inplace) p.setSyncExInplace(true);
+    if (_acks) p.setNotifyAckSeq(true);
     _applyMirroring(p);
     applyOwners(p, _owners);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
@@ -329,6 +331,7 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
     if (_stats) p.setSyncExRsyncCompatibleLogStats(true);
     if (_progress) p.setSyncExRsyncCompatibleLogProgress(true);
     if (_inplace) p.setSyncExInplace(true);
+    if (_acks) p.setNotifyAckSeq(true);
     _applyMirroring(p);
     applyOwners(p, _owners);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);

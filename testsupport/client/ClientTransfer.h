@@ -28,6 +28,8 @@
 //                  its --stats and --progress do
 //   inplace        with sync, write a file that is there in place, as
 //                  rsync --inplace does
+//   acks           ask the receiver to acknowledge what it writes while a
+//                  file is written, as the desktop client's uploads do
 //   checksum       with sync, judge by content as rsync -c does
 //   links          with sync, make links as links, as rsync -l does
 //   filter=RULE    with sync, one rsync filter rule (may be repeated)
@@ -157,6 +159,7 @@ private:
     bool _stats = false;
     bool _progress = false;
     bool _inplace = false;
+    bool _acks = false;
     std::string _owners;
     bool _copyLinks = false;
     bool _skip = false;

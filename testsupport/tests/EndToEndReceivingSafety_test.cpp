@@ -383,6 +383,42 @@ TEST_F(ReceivingSafety, RunningOutOfSpaceKeepsThePreviousFileAndLeavesNoPartialO
     }
 }
 
+// The bytes the client heard of a file its write filled the disk with,
+// summed over its acknowledgements: the count of a failed file.
+unsigned long long heardWritten(const std::string& log) {
+    static const std::regex heard("file_written_received (\\d+)");
+    unsigned long long sum = 0;
+    for (std::sregex_iterator at(log.begin(), log.end(), heard), end; at != end; ++at)
+        sum += std::stoull((*at)[1].str());
+    return sum;
+}
+
+// A file written in place until the disk is full fails with what it wrote
+// counted: the client hears of the bytes the server wrote up to its last
+// whole chunk, which the partial file left on the disk holds, not of its
+// first chunk alone.
+TEST_F(ReceivingSafety, AFileThatFillsTheDiskIsCountedWithWhatItWrote) {
+    const std::string full = root + "/full";
+    ::mkdir(full.c_str(), 0755);
+    const SmallFileSystem space(full);
+    if (!space.mounted()) GTEST_SKIP() << "no mount (needs root)";
+    const std::string large = work.write("src/large.bin", contents(SPACE + (2 << 20), 5));
+    clientEnvironment = {"ZYR_TEST_LOG_LEVEL=2"};
+    const std::string port = startReceiver(false);
+    ASSERT_FALSE(port.empty());
+    const Said up = upload(port, {"acks", "upload", large, "full/large.bin"});
+    EXPECT_EQ(up.exitCode(), DISK_FULL) << up.out;
+    EXPECT_EQ(serverReason(), DISK_FULL);
+    struct stat landed {};
+    ASSERT_EQ(::stat((full + "/large.bin").c_str(), &landed), 0);
+    const auto written = static_cast<unsigned long long>(landed.st_size);
+    EXPECT_GT(written, SPACE / 2);
+    const unsigned long long heard = heardWritten(up.err);
+    EXPECT_LE(heard, written);
+    // What the failed chunk wrote before the disk was full is not told.
+    EXPECT_GT(heard + (1 << 20), written) << "heard " << heard << " of " << written;
+}
+
 // A read-only destination is a write error too, and the client says what
 // may have caused it beside the code.
 TEST_F(ReceivingSafety, AReadOnlyFileSystemIsAWriteErrorThatSaysSo) {

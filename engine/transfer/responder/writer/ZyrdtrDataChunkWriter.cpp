@@ -362,6 +362,14 @@ void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk
 
 void ZyrdtrDataChunkWriter::_handleError(uint32_t sequence, uint16_t reason, ZyrdtrFile* file) {
     ZyrdtrManager& manager = _manager();
+    // A failure answer carries no position: what the file wrote is told
+    // first, as the acknowledgements held back by their pacing would have
+    // told it, so that the peer counts the failed file with what it wrote
+    // (a peer without acknowledgements while a file is written hears only
+    // of its first chunk).
+    if (_notifyAck && file != nullptr && file->getAcknowledgeSequence() != 0 &&
+        _respondWriteStarted(sequence, file->getAcknowledgeSequence()))
+        _pacer.acknowledged(file->getAcknowledgeSequence());
     // The peer waits for this answer to end the file: it is not dropped
     // while the queue is full.
     _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
