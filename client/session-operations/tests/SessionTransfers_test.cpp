@@ -4,6 +4,7 @@
 // and resumption, a server killed mid-transfer and a reconnect, and
 // overwrite questions of two operations at once answered from the GUI
 // thread.
+#include <QPointer>
 #include <QSignalSpy>
 #include <atomic>
 
@@ -338,26 +339,51 @@ TEST_F(Session, TwoDownloadsUnderALimitEachKeepCountingToTheirEnd) {
         model.registerOperation(op);
         return op;
     };
-    Op* first = fileDownload("a");
-    Op* second = fileDownload("b");
+    // The queue removes and deletes a completed transfer's row on its own
+    // (sooner on a slow machine): each is looked at through a guard, and
+    // its end is taken as it ends.
+    QPointer<Op> first = fileDownload("a");
+    QPointer<Op> second = fileDownload("b");
+    // Taken on the thread that finishes the transfer, before anything can
+    // remove it.
+    struct End {
+        std::atomic<int> result{-1};
+        std::atomic<int64_t> transfered{-1};
+    };
+    End firstEnd, secondEnd;
+    QObject ends;
+    const auto keepEnd = [&ends](Op* op, End& end) {
+        QObject::connect(
+            op, &Op::stateChanged, &ends,
+            [&end](VeskSessionOperation* finished, int, int after) {
+                if (after != Op::SESS_OP_STATE_FINISHED) return;
+                end.transfered = finished->transfered();
+                end.result = finished->result();
+            },
+            Qt::DirectConnection);
+    };
+    keepEnd(first, firstEnd);
+    keepEnd(second, secondEnd);
+    const auto ended = [](const QPointer<Op>& op) { return !op || op->state() == Op::SESS_OP_STATE_FINISHED; };
     first->start();
-    ASSERT_TRUE(waitUntil([&] { return first->transfered() > 1000000; }));
+    ASSERT_TRUE(waitUntil([&] { return ended(first) || first->transfered() > 1000000; }));
+    ASSERT_FALSE(ended(first));
     second->start();
     // The first's count goes on growing while the second starts, however
     // long the engine takes to answer that start, rather than standing
     // still and jumping to its end once the second has its answer.
     const int64_t firstAtStart = first->transfered();
     EXPECT_TRUE(waitUntil([&] {
+        if (ended(first)) return true;
         const int64_t now = first->transfered();
-        return first->state() == Op::SESS_OP_STATE_FINISHED || (now > firstAtStart + 1000000 && now < 5000000);
+        return now > firstAtStart + 1000000 && now < 5000000;
     }));
-    EXPECT_NE(first->state(), Op::SESS_OP_STATE_FINISHED) << "the first's count stood still from " << firstAtStart;
-    ASSERT_TRUE(settle(first));
-    ASSERT_TRUE(settle(second));
-    EXPECT_EQ(first->result(), Op::SESS_OP_RESULT_COMPLETED);
-    EXPECT_EQ(second->result(), Op::SESS_OP_RESULT_COMPLETED);
-    EXPECT_EQ(first->transfered(), 6000000);
-    EXPECT_EQ(second->transfered(), 6000000);
+    EXPECT_FALSE(ended(first)) << "the first's count stood still from " << firstAtStart;
+    ASSERT_TRUE(waitUntil([&] { return firstEnd.result >= 0 && secondEnd.result >= 0; }, 120000));
+    EXPECT_EQ(firstEnd.result.load(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(secondEnd.result.load(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(firstEnd.transfered.load(), 6000000);
+    EXPECT_EQ(secondEnd.transfered.load(), 6000000);
     EXPECT_EQ(treeOf(local + "/a"), treeOf(root + "/a"));
     EXPECT_EQ(treeOf(local + "/b"), treeOf(root + "/b"));
 }
