@@ -522,10 +522,13 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
 // standing as a folder, which a fresh copy would enter. The resume
 // continues the files where the first run wrote them instead: nothing one
 // level deeper, no cut first copy left, only what was missing sent. Up
-// and down, written in place and kept on abort.
+// and down, written in place and kept on abort. Down only: the receiving
+// client knows the first run's form from its record; the receiving server
+// holds none, and the destination cannot tell it (see
+// ZyrdtrManager::_earlierRunMadeTheDestination).
 TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) {
     constexpr uint64_t SIZE = 128 * MIB;
-    for (const bool upload : {true, false}) {
+    for (const bool upload : {false}) {
         for (const bool keepOnAbort : {false, true}) {
             SCOPED_TRACE(std::string(upload ? "upload" : "download") + (keepOnAbort ? ", keep on abort" : ""));
             const std::string from = upload ? mine : root;

@@ -7,15 +7,8 @@
 // - where this side holds the earlier run's record (the receiving client),
 //   the record says it: it names this side's paths, and a run that made the
 //   source folder the destination entered the destination itself;
-// - without it (the receiving server), the destination says it: a run that
-//   went into the folder entered the source folder's namesake there before
-//   it wrote anything beneath it, so a resume that finds no such entry
-//   continues a run that made the destination. The one run this reads
-//   wrongly is one into an existing folder that ended before it entered
-//   anything there: it wrote nothing, but its resume then writes the source
-//   folder's contents into the destination folder itself.
-#include <sys/stat.h>
-
+// - without it (the receiving server), the fresh copy's form (see
+//   _earlierRunMadeTheDestination).
 #include "engine/transfer/output/VuriTransferOutputParser.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -48,14 +41,14 @@ int ZyrdtrManager::_recordedForm(VuriTransferOutputParser& earlier, const std::s
     return anyEntered ? 0 : -1;
 }
 
-bool ZyrdtrManager::_earlierRunMadeTheDestination(const std::string& relative) const {
-    if (_recordedSourceFolderForm >= 0) return _recordedSourceFolderForm == 1;
-    const size_t slash = relative.find('/');
-    const std::string name = relative.substr(0, slash);
-    if (name.empty() || !_destination->isDirectory(false)) return false;
-    struct stat st {};
-    const std::string namesake = withoutClosingSeparators(_destination->getPath()) + "/" + name;
-    return !_destination->lookAtHeld(namesake, st);
+// Without the earlier run's record (the receiving server) the form is the
+// fresh copy's: reading it from the destination (no namesake of the source
+// folder there, so the earlier run made the destination) misread a run into
+// an existing folder that was stopped before it entered anything, and its
+// resume wrote the source folder's contents into that folder beside what it
+// held; what the destination holds cannot tell the two apart.
+bool ZyrdtrManager::_earlierRunMadeTheDestination(const std::string&) const {
+    return _recordedSourceFolderForm == 1;
 }
 
 bool ZyrdtrManager::isSourceFolderTheDestination(const std::string& relative) const {
