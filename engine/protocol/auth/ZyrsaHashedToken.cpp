@@ -1,11 +1,13 @@
 #include "engine/protocol/auth/ZyrsaHashedToken.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::auth::token {
 
@@ -25,7 +27,11 @@ ZyrsaHashedToken::ZyrsaHashedToken(uint8_t algorithm, const uint8_t* hash, size_
 }
 
 ZyrsaAuthToken* ZyrsaHashedToken::createClone() const {
-    return new ZyrsaHashedToken(*this);
+    try {
+        return new ZyrsaHashedToken(*this);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
 }
 
 bool ZyrsaHashedToken::queryChallenge(uint8_t* buffer, size_t& length, uint32_t& error) const {
@@ -57,7 +63,12 @@ void ZyrsaHashedToken::makeResponse(const std::string& passphrase) {
     if (_algorithm != ALG_SHA256_) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, std::string("Unknown digest algorithm is set."));
     }
-    ZyrsaTokenBytes hash(DIGEST_LENGTH_);
+    ZyrsaTokenBytes hash;
+    try {
+        hash.resize(DIGEST_LENGTH_);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
     _zyr::security::ZyrsUtility::calculateDigest(DIGEST_ALGORITHM_, passphrase.c_str(), std::strlen(passphrase.c_str()),
                                                  hash.data(), hash.size());
     _hash.swap(hash);
@@ -91,7 +102,12 @@ void ZyrsaHashedToken::load(const uint8_t* buffer, size_t length, size_t& consum
 void ZyrsaHashedToken::_loadHash(uint8_t algorithm, const uint8_t* bytes, size_t length) {
     _algorithm = algorithm;
     wipeBytes(_hash);
-    if (bytes != nullptr) _hash.assign(bytes, bytes + length);
+    if (bytes == nullptr) return;
+    try {
+        _hash.assign(bytes, bytes + length);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
 }
 
 }  // namespace _zyr::auth::token

@@ -15,6 +15,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -266,6 +267,16 @@ TEST(HashedToken, Failures) {
     Bytes shortHash = {2, 0, 0, 0x40, 1, 0, 0, 32};
     shortHash.resize(shortHash.size() + 31);
     EXPECT_EQ(loadFailure(shortHash), "Insufficient buffer length to read trailing payload of authentication token.");
+
+    // A hash the heap cannot hold is refused in the engine's own form, with
+    // the token's name, instead of escaping as the library's bad_alloc.
+    const uint8_t byte = 0;
+    try {
+        ZyrsaHashedToken huge(ZyrsaHashedToken::ALG_SHA256_, &byte, size_t(1) << 62);
+        FAIL() << "a 4 EiB hash was allocated";
+    } catch (const sefo::_rt::SefoStdException& e) {
+        EXPECT_EQ(e.getClazzName(), "_zyr::auth::token::ZyrsaHashedToken");
+    }
 }
 
 TEST(EncryptedToken, ResponseDecryptsWithOpensslAndItsDigestMatchesHashlib) {
