@@ -5,6 +5,17 @@
 
 namespace zyrbench::link {
 
+LinkCounters LinkCounters::operator-(const LinkCounters& before) const {
+    LinkCounters d;
+    d.offered = offered - before.offered;
+    d.delivered = delivered - before.delivered;
+    d.lost = lost - before.lost;
+    d.queueDrops = queueDrops - before.queueDrops;
+    d.deliveredBytes = deliveredBytes - before.deliveredBytes;
+    d.transitNs = transitNs - before.transitNs;
+    return d;
+}
+
 LinkDirection::LinkDirection(const LinkSettings& settings, uint64_t seed)
     : _bucket(settings.rateBitsPerSecond, settings.effectiveBurstBytes(), settings.effectiveQueueBytes()),
       _delay(settings.oneWayDelayNs),
@@ -33,6 +44,7 @@ bool LinkDirection::offer(int64_t nowNs, const uint8_t* data, size_t size) {
         return false;
     }
     Packet& p = _held.emplace_back();
+    p.offered = nowNs;
     p.due = *departure + _delay;
     p.size = static_cast<uint16_t>(size);
     std::memcpy(p.bytes.data(), data, size);
@@ -42,6 +54,7 @@ bool LinkDirection::offer(int64_t nowNs, const uint8_t* data, size_t size) {
 void LinkDirection::pop() {
     ++_counters.delivered;
     _counters.deliveredBytes += _held.front().size;
+    _counters.transitNs += _held.front().due - _held.front().offered;
     _held.pop_front();
 }
 

@@ -20,6 +20,14 @@ struct LinkCounters {
     uint64_t lost = 0;        // random loss
     uint64_t queueDrops = 0;  // queue full (or longer than the MTU)
     uint64_t deliveredBytes = 0;
+    // Summed over the packets delivered: the time each spent from its offer
+    // to its delivery (the wait in the queue and the one-way delay).
+    int64_t transitNs = 0;
+
+    LinkCounters operator-(const LinkCounters& before) const;
+    // The mean time from offer to delivery, in milliseconds; 0 when nothing
+    // was delivered.
+    double meanTransitMs() const { return delivered ? transitNs / 1e6 / delivered : 0.0; }
 };
 
 class LinkDirection {
@@ -44,6 +52,7 @@ public:
 
 private:
     struct Packet {
+        int64_t offered;
         int64_t due;
         uint16_t size;
         std::array<uint8_t, LinkSettings::kMaxPacket> bytes;

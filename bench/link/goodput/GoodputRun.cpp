@@ -76,12 +76,14 @@ GoodputResult GoodputRun::measure(StreamTransport& transport) const {
         const uint64_t before = received;
         const StreamSocket::SentBytes sentBefore = client->sentBytes();
         const LinkCounters linkBefore = dataLink ? dataLink() : LinkCounters{};
+        const LinkCounters acksBefore = ackLink ? ackLink() : LinkCounters{};
         const double cpuBefore = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(measureSeconds));
         const uint64_t after = received;
         const StreamSocket::SentBytes sentAfter = client->sentBytes();
         const LinkCounters linkAfter = dataLink ? dataLink() : LinkCounters{};
+        const LinkCounters acksAfter = ackLink ? ackLink() : LinkCounters{};
         const double cpuAfter = cpuSeconds();
         const double spell = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.senderState = client->congestionState();
@@ -96,11 +98,8 @@ GoodputResult GoodputRun::measure(StreamTransport& transport) const {
         result.megabitsPerSecond = bytes * 8 / spell / 1e6;
         result.cpuSecondsPerGiB = bytes > 0 ? (cpuAfter - cpuBefore) / (bytes / (1ULL << 30)) : 0;
         result.sent = {sentAfter.sent - sentBefore.sent, sentAfter.resent - sentBefore.resent};
-        result.link.offered = linkAfter.offered - linkBefore.offered;
-        result.link.delivered = linkAfter.delivered - linkBefore.delivered;
-        result.link.lost = linkAfter.lost - linkBefore.lost;
-        result.link.queueDrops = linkAfter.queueDrops - linkBefore.queueDrops;
-        result.link.deliveredBytes = linkAfter.deliveredBytes - linkBefore.deliveredBytes;
+        result.link = linkAfter - linkBefore;
+        result.acks = acksAfter - acksBefore;
         result.ok = true;
     } catch (const std::exception& e) {
         result.error = e.what();

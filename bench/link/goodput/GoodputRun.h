@@ -20,11 +20,16 @@ struct GoodputResult {
     double cpuSecondsPerGiB = 0;  // of the whole process over the measured spell
     std::string senderState;      // at the end of the measured spell
     // Over the measured spell: the sender's resent share of what it sent,
-    // and the link's queue drops among the data packets offered to it.
+    // the link's queue drops and random losses among the data packets
+    // offered to it, and the round trip that data and acknowledgements met
+    // at the link (its delays and the waits in its queues).
     StreamSocket::SentBytes sent;
     LinkCounters link;
+    LinkCounters acks;
     double resentPercent() const { return sent.sent ? 100.0 * sent.resent / sent.sent : 0.0; }
     double queueDropPercent() const { return link.offered ? 100.0 * link.queueDrops / link.offered : 0.0; }
+    double lossPercent() const { return link.offered ? 100.0 * link.lost / link.offered : 0.0; }
+    double meanRoundTripMs() const { return link.meanTransitMs() + acks.meanTransitMs(); }
 };
 
 struct GoodputRun {
@@ -33,9 +38,10 @@ struct GoodputRun {
     sockaddr_in server{};  // where the receiver listens
     double warmupSeconds = 10;
     double measureSeconds = 10;
-    // The counters of the link direction that carries the data; none on
-    // loopback.
+    // The counters of the link direction that carries the data and of the
+    // one that carries the acknowledgements; none on loopback.
     std::function<LinkCounters()> dataLink;
+    std::function<LinkCounters()> ackLink;
 
     GoodputResult measure(StreamTransport& transport) const;
 };

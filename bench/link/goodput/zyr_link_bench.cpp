@@ -1,18 +1,23 @@
 // The goodput table: TCP CUBIC, TCP BBR and Kelv in each congestion mode,
 // one stream at a time, over loopback and over emulated links of 100 Mbit/s
 // (see bench/link/EmulatedLink.h). Needs root for the emulated rows; without
-// it they are skipped with the reason. Beside each goodput: the link's queue
-// drops among the data packets offered to it (q) and the share of the
-// sender's bytes that were resent (r), both over the measured spell.
+// it they are skipped with the reason. Beside each goodput, over the measured
+// spell: the drops at the link's drop-tail queue (q) and its random losses
+// (l) among the data packets offered to it, the share of the sender's bytes
+// that were resent (r), and the mean round trip the packets met at the link
+// (its delay and the waits in its queues, rtt).
 //
 //   zyr_link_bench [--warmup S] [--measure S] [--loopback S] [--only TEXT]
-//                  [--seeds N,N...]
+//                  [--seeds N,N...] [--queue BYTES]
 //
 // --warmup and --measure set the emulated rows' spells (10 s each: the
-// figure is the goodput from 10 s to 20 s), --loopback the loopback row's
-// measured spell (after 2 s), --only keeps the cells whose "row / transport"
-// label holds TEXT, --seeds runs every emulated cell once with each seed of
-// the link's random loss (one table line per seed).
+// figure is the goodput from 10 s to 20 s; --warmup 0 --measure 4 gives the
+// first 4 s), --loopback the loopback row's measured spell (after 2 s),
+// --only keeps the cells whose "row / transport" label holds TEXT, --seeds
+// runs every emulated cell once with each seed of the link's random loss
+// (one table line per seed), --queue sets the bottleneck queue of every
+// emulated link (0, the default: one bandwidth-delay product of its round
+// trip).
 #include <arpa/inet.h>
 #include <unistd.h>
 
@@ -50,6 +55,7 @@ struct Options {
     double loopback = 5;
     std::string only;
     std::vector<uint64_t> seeds{1};
+    uint64_t queueBytes = 0;
 };
 
 std::vector<uint64_t> parseSeeds(const std::string& text) {
@@ -82,6 +88,8 @@ Options parse(int argc, char** argv) {
             o.only = v;
         else if (a == "--seeds")
             o.seeds = parseSeeds(v);
+        else if (a == "--queue")
+            o.queueBytes = std::stoull(v);
         else
             throw std::invalid_argument("unknown option " + a);
     }
@@ -114,10 +122,10 @@ void offerBbr() {
 
 std::string cell(const GoodputResult& r, bool emulated) {
     if (!r.ok) return r.error.empty() ? "-" : "failed";
-    char text[48];
+    char text[80];
     if (emulated)
-        std::snprintf(text, sizeof(text), "%.1f q%.1f%% r%.1f%%", r.megabitsPerSecond, r.queueDropPercent(),
-                      r.resentPercent());
+        std::snprintf(text, sizeof(text), "%.1f q%.2f%% l%.2f%% r%.1f%% rtt%.1f", r.megabitsPerSecond,
+                      r.queueDropPercent(), r.lossPercent(), r.resentPercent(), r.meanRoundTripMs());
     else
         std::snprintf(text, sizeof(text), "%.1f", r.megabitsPerSecond);
     return text;
@@ -188,17 +196,19 @@ int main(int argc, char** argv) {
                     loop.sin_port = htons(kPort);
                     loop.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
                     const Placement here = [](const std::function<void()>& fn) { fn(); };
-                    result = GoodputRun{here, here, loop, 2, options.loopback, {}}.measure(transport);
+                    result = GoodputRun{here, here, loop, 2, options.loopback, {}, {}}.measure(transport);
                 } else if (unavailable.empty()) {
                     LinkSettings settings = rows[r].link;
                     settings.seed = options.seeds[k];
+                    settings.queueBytes = options.queueBytes;
                     EmulatedLink emulated(settings);
                     const Placement a = [&](const std::function<void()>& fn) { emulated.sideA().run(fn); };
                     const Placement b = [&](const std::function<void()>& fn) { emulated.sideB().run(fn); };
                     const auto data = [&] { return emulated.aToB().counters; };
+                    const auto acks = [&] { return emulated.bToA().counters; };
                     result =
-                        GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure, data}.measure(
-                            transport);
+                        GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure, data, acks}
+                            .measure(transport);
                     notes.push_back(label + seedLabel + ": sender " + result.senderState + "; relay data " +
                                     relayLine(emulated.aToB()) + "; acks " + relayLine(emulated.bToA()));
                 } else {
@@ -214,11 +224,12 @@ int main(int argc, char** argv) {
     char head[64];
     out << "Goodput, Mbit/s (receiver's application bytes; emulated rows over " << options.warmup << " s to "
         << options.warmup + options.measure << " s, loopback over 2 s to " << 2 + options.loopback
-        << " s); q: queue drops among the data packets offered to the link, r: resent share of the sender's bytes\n";
+        << " s); q: drops at the link's queue and l: its random losses, among the data packets offered to it; r: "
+           "resent share of the sender's bytes; rtt: mean round trip at the link, ms\n";
     std::snprintf(head, sizeof(head), "%-32s", "transport");
     out << head;
     for (const Row& row : rows) {
-        std::snprintf(head, sizeof(head), row.emulated ? "%24s" : "%10s", row.label.c_str());
+        std::snprintf(head, sizeof(head), row.emulated ? "%38s" : "%10s", row.label.c_str());
         out << head;
     }
     std::snprintf(head, sizeof(head), "%20s", "loopback CPU s/GiB");
@@ -231,7 +242,7 @@ int main(int argc, char** argv) {
             out << head;
             for (size_t r = 0; r < rows.size(); ++r) {
                 const GoodputResult& result = results[rows[r].emulated ? k : 0][t][r];
-                std::snprintf(head, sizeof(head), rows[r].emulated ? "%24s" : "%10s",
+                std::snprintf(head, sizeof(head), rows[r].emulated ? "%38s" : "%10s",
                               cell(result, rows[r].emulated).c_str());
                 out << head;
             }

@@ -45,6 +45,9 @@ TEST(LinkDirection, PacketsArriveInOrderAfterTheirDepartureAndTheDelay) {
     EXPECT_TRUE(link.empty());
     EXPECT_EQ(link.counters().delivered, 3u);
     EXPECT_EQ(link.counters().deliveredBytes, 3000u);
+    // Each one's wait in the queue counts with its delay: 20, 21 and 22 ms.
+    EXPECT_EQ(link.counters().transitNs, 63 * kMs);
+    EXPECT_DOUBLE_EQ(link.counters().meanTransitMs(), 21.0);
 }
 
 TEST(LinkDirection, LossRatesZeroAndOneAndInBetween) {
