@@ -13,10 +13,10 @@
 
 #include "engine/protocol/security/keys-and-certificates/ZyrsCertPathValidator.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
-#include "sefo/security/cert/SefoCertPath.h"
-#include "sefo/security/cert/SefoCertificateFactory.h"
-#include "sefo/security/cert/SefoCertificateFactoryCertPathCreationParameter.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/certificates/SefoX509Certificate.h"
+#include "sefo/security/cert/factory/SefoCertificateFactory.h"
+#include "sefo/security/cert/factory/SefoCertificateFactoryCertPathCreationParameter.h"
+#include "sefo/security/cert/path-validation/SefoCertPath.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

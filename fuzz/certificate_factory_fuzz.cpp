@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "sefo/rt/SefoException.h"
-#include "sefo/security/cert/SefoCertificateFactory.h"
-#include "sefo/security/cert/SefoCertificateFactoryCertificatesCreationContext.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
-#include "sefo/security/cert/SefoX509CertSelector.h"
+#include "sefo/security/cert/factory/SefoCertificateFactory.h"
+#include "sefo/security/cert/factory/SefoCertificateFactoryCertificatesCreationContext.h"
+#include "sefo/security/cert/certificates/SefoX509Certificate.h"
+#include "sefo/security/cert/selectors/SefoX509CertSelector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace sefo::security::cert;

@@ -9,9 +9,9 @@
 
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "sefo/security/cert/SefoOpenSSLX509Certificate.h"
-#include "sefo/security/cert/SefoX500Principal.h"
-#include "sefo/security/cert/SefoX500PrincipalImpl.h"
+#include "sefo/security/cert/certificates/SefoOpenSSLX509Certificate.h"
+#include "sefo/security/cert/names/SefoX500Principal.h"
+#include "sefo/security/cert/names/SefoX500PrincipalImpl.h"
 
 using sefo::security::_pki::openssl::SefoOpenSSLX509Certificate;
 

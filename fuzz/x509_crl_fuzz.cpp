@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "sefo/rt/SefoException.h"
-#include "sefo/security/cert/SefoOpenSSLX509CRL.h"
-#include "sefo/security/cert/SefoX509CRLEntry.h"
-#include "sefo/security/cert/SefoX500Principal.h"
+#include "sefo/security/cert/crl/SefoOpenSSLX509CRL.h"
+#include "sefo/security/cert/crl/SefoX509CRLEntry.h"
+#include "sefo/security/cert/names/SefoX500Principal.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "sefo/security/base/SefoPrivateKey.h"
 #include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/base/SefoSignatureException.h"
-#include "sefo/security/cert/SefoCertificateFactory.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/factory/SefoCertificateFactory.h"
+#include "sefo/security/cert/certificates/SefoX509Certificate.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 #include "sefo/security/signature/SefoSignature.h"
 

@@ -6,9 +6,9 @@
 #include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/base/SefoPKIUtility.h"
-#include "sefo/security/cert/SefoCRL.h"
-#include "sefo/security/cert/SefoCertStore.h"
-#include "sefo/security/cert/SefoCollectionCertStoreParameters.h"
+#include "sefo/security/cert/crl/SefoCRL.h"
+#include "sefo/security/cert/stores/SefoCertStore.h"
+#include "sefo/security/cert/stores/SefoCollectionCertStoreParameters.h"
 
 namespace _zyr::security {
 

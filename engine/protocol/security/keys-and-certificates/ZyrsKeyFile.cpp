@@ -16,9 +16,9 @@
 #include "sefo/security/base/SefoPrivateKey.h"
 #include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/base/SefoX509EncodedKeySpec.h"
-#include "sefo/security/cert/SefoCertificateException.h"
-#include "sefo/security/cert/SefoCertificateFactory.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/certificates/SefoCertificateException.h"
+#include "sefo/security/cert/certificates/SefoX509Certificate.h"
+#include "sefo/security/cert/factory/SefoCertificateFactory.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 
 namespace _zyr::security {

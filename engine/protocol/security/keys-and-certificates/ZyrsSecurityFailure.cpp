@@ -6,8 +6,8 @@
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoInvalidKeySpecException.h"
-#include "sefo/security/cert/SefoCRLException.h"
-#include "sefo/security/cert/SefoCertificateException.h"
+#include "sefo/security/cert/certificates/SefoCertificateException.h"
+#include "sefo/security/cert/crl/SefoCRLException.h"
 
 namespace _zyr::security {
 

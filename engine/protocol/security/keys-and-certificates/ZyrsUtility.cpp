@@ -18,8 +18,8 @@
 #include "sefo/security/SefoMessageDigest.h"
 #include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
-#include "sefo/security/cert/SefoX500Principal.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/certificates/SefoX509Certificate.h"
+#include "sefo/security/cert/names/SefoX500Principal.h"
 
 namespace _zyr::security {
 

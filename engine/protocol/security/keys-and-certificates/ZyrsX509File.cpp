@@ -7,10 +7,10 @@
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
-#include "sefo/security/cert/SefoCertificateException.h"
-#include "sefo/security/cert/SefoCertificateFactory.h"
-#include "sefo/security/cert/SefoX509CRL.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/certificates/SefoCertificateException.h"
+#include "sefo/security/cert/certificates/SefoX509Certificate.h"
+#include "sefo/security/cert/crl/SefoX509CRL.h"
+#include "sefo/security/cert/factory/SefoCertificateFactory.h"
 
 namespace _zyr::security {
 

@@ -14,7 +14,7 @@
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoKey.h"
-#include "sefo/security/cert/SefoCRL.h"
+#include "sefo/security/cert/crl/SefoCRL.h"
 #include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/key/SefoKeyStore.h"
 #include "testsupport/RunCommand.h"

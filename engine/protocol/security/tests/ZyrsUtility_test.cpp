@@ -11,8 +11,8 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
-#include "sefo/security/cert/SefoCertificateFactory.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/certificates/SefoX509Certificate.h"
+#include "sefo/security/cert/factory/SefoCertificateFactory.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

@@ -1,7 +1,0 @@
-#include "sefo/security/cert/SefoX509Certificate.h"
-
-namespace sefo::security::cert {
-
-SefoX509Certificate::~SefoX509Certificate() = default;
-
-}  // namespace sefo::security::cert

@@ -1,7 +1,0 @@
-#include "sefo/security/cert/SefoX509Extension.h"
-
-namespace sefo::security::cert {
-
-SefoX509Extension::~SefoX509Extension() = default;
-
-}  // namespace sefo::security::cert

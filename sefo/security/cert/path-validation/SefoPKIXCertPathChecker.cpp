@@ -1,0 +1,7 @@
+#include "sefo/security/cert/path-validation/SefoPKIXCertPathChecker.h"
+
+namespace sefo::security::cert {
+
+SefoPKIXCertPathChecker::~SefoPKIXCertPathChecker() = default;
+
+}  // namespace sefo::security::cert
