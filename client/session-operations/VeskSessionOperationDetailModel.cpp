@@ -128,6 +128,14 @@ QVariant VeskSessionOperationDetailModel::data(const QModelIndex& index, int rol
             return QVariant();
         case Qt::ToolTipRole: {
             const QString cause = causeTextOf(item, false);
+            // The view cuts a path longer than its column in the middle: the
+            // path's tool tip has it whole, in lines a screen can show (a
+            // folder of a deep tree may be thousands of characters long), and
+            // the cause below it.
+            if (index.column() == COL_PATH) {
+                const QString path = VeskUtility::pathInLines(item->path(), 100);
+                return cause.isEmpty() ? path : path + QLatin1Char('\n') + cause;
+            }
             return cause.isEmpty() ? QVariant() : QVariant(cause);
         }
         case Qt::TextAlignmentRole:

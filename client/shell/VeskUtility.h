@@ -52,6 +52,11 @@ public:
     static QString ensureEndingCommonPathSeparator(const QString& path);
     static QString cutEndingUnixPathSeparator(const QString& path);
     static QString normalizeWinPathSeparator(const QString& path);
+    // The path in lines of at most width characters, for a tool tip that
+    // shows it whole: each line ends after a separator where one is near
+    // enough, a name longer than a line is cut where the line is full.
+    // Joined again the lines give the path.
+    static QString pathInLines(const QString& path, int width);
 
     // Null text when the range does not lie inside the text.
     static QString sliced(const QString& text, int64_t start, int64_t length);

@@ -157,6 +157,22 @@ QString VeskUtility::normalizeWinPathSeparator(const QString& path) {
     return path;
 }
 
+QString VeskUtility::pathInLines(const QString& path, int width) {
+    if (width < 1) return path;
+    QStringList lines;
+    qsizetype start = 0;
+    while (path.size() - start > width) {
+        // The last separator within the line ends it, unless the line
+        // would then hold less than half its width.
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), start + width - 1);
+        const qsizetype end = slash >= start + width / 2 ? slash + 1 : start + width;
+        lines << path.mid(start, end - start);
+        start = end;
+    }
+    lines << path.mid(start);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString VeskUtility::sliced(const QString& text, int64_t start, int64_t length) {
     if (start < 0 || length < 0 || start > text.size() || length > text.size() - start) return QString();
     return QString(text.constData() + start, static_cast<qsizetype>(length));

@@ -10,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -400,12 +402,15 @@ TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
 }
 
 // A path longer than the server takes fails its file: the box and the
-// detail stay within the window, each of the box's lines whole.
+// detail stay within the window, each of the box's lines whole, and the
+// detail's rows, more than its list shows at once, are of one height with
+// each path on its line within its column, whole in its tool tip.
 TEST_F(TransferQueue, ALongPathsFailureFitsTheBoxAndTheDetailInTheWindow) {
     changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
     std::string chain = "top";
     for (int i = 0; i < 9; ++i) chain += "/d" + std::to_string(i) + std::string(238, 'x');
-    sh(local, "mkdir -p '" + chain + "' && echo f > '" + chain + "/f' && echo t > top/three.txt");
+    sh(local, "mkdir -p '" + chain + "' && echo f > '" + chain +
+                  "/f' && echo t > top/three.txt && for i in $(seq 10 24); do echo $i > top/f$i; done");
     refreshBoth();
     selectNames(session->localPane(), {"top"});
     std::unique_ptr<QMimeData> dragged(session->localPane()->view()->mimeDataForSelection());
@@ -431,7 +436,57 @@ TEST_F(TransferQueue, ALongPathsFailureFitsTheBoxAndTheDetailInTheWindow) {
     int detailWidth = 0;
     auto detail = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
         detailWidth = dialog->width();
+        VeskSessionOperationDetailView* view = dialog->view();
+        const QAbstractItemModel* rows = view->model();
+        // One line's height for every row, whether painted yet or not: rows
+        // given their height only when first painted were drawn at two
+        // heights, a bar cut at its top.
+        const auto heights = [&] {
+            QList<int> each;
+            for (int row = 0; row < rows->rowCount(); ++row) each << view->rowHeight(row);
+            return each;
+        };
+        const QList<int> even(rows->rowCount(), std::max(view->rowHeightFor(0), view->rowHeight(0)));
+        EXPECT_EQ(heights(), even) << "as opened";
+        EXPECT_GE(even.value(0), QFontMetrics(view->font()).height());
+        ASSERT_GT(rows->rowCount() * even.value(0), view->viewport()->height());
         expectScreenshot(dialog, QStringLiteral("detail-long-path-failed"), QStringLiteral("session"));
+        EXPECT_EQ(heights(), even) << "as first painted";
+        view->scrollToBottom();
+        expectScreenshot(dialog, QStringLiteral("detail-long-path-failed-end"), QStringLiteral("session"));
+        EXPECT_EQ(heights(), even) << "scrolled to the end";
+        // The paths' column ends within the list, each path on one line
+        // cut in its middle there, and its tool tip has it whole, in lines.
+        const int column = VeskSessionOperationDetailModel::COL_PATH;
+        EXPECT_LE(view->columnViewportPosition(column) + view->columnWidth(column), view->viewport()->width());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(view->wordWrap());
+        EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const VeskSessionOperationSourceItem* item = op->detailModel()->itemAt(row);
+            const QString tip = rows->index(row, column).data(Qt::ToolTipRole).toString();
+            EXPECT_TRUE(QString(tip).remove(QLatin1Char('\n')).startsWith(item->path())) << tip.toStdString();
+            for (const QString& line : tip.split(QLatin1Char('\n'))) EXPECT_LE(line.size(), 100);
+        }
+        // The deepest folder's tip, as the pointer resting on it shows it,
+        // within the window.
+        const QModelIndex deepest = view->model()->index(rows->rowCount() - 1, column);
+        QHelpEvent rest(QEvent::ToolTip, view->visualRect(deepest).center(),
+                        view->viewport()->mapToGlobal(view->visualRect(deepest).center()));
+        QApplication::sendEvent(view->viewport(), &rest);
+        QWidget* tipLabel = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* shown : QApplication::topLevelWidgets()) {
+                    if (shown->inherits("QTipLabel") && shown->isVisible()) tipLabel = shown;
+                }
+                return tipLabel != nullptr;
+            },
+            5000));
+        if (tipLabel != nullptr) {
+            EXPECT_LE(tipLabel->width(), window->width());
+            expectScreenshot(tipLabel, QStringLiteral("detail-long-path-tip"), QStringLiteral("session"));
+        }
         dialog->reject();
     });
     const QPoint cell =

@@ -162,7 +162,10 @@ TEST(SessionOperationDetail, TheEnginesReportsFillTheOperationsDetail) {
     ASSERT_EQ(model->rowCount(), 5);
     EXPECT_EQ(model->index(4, 2).data(Qt::DisplayRole).toString(), QStringLiteral("d/four  (Reason 0xA0EE)"));
     EXPECT_EQ(model->index(0, 2).data(Qt::DisplayRole).toString(), QStringLiteral("d/one"));
-    EXPECT_FALSE(model->index(0, 2).data(Qt::ToolTipRole).isValid());
+    // The path's tool tip has it whole, with the cause below it.
+    EXPECT_EQ(model->index(0, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("d/one"));
+    EXPECT_EQ(model->index(1, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("d/two\nThe disk is full."));
+    EXPECT_FALSE(model->index(0, 0).data(Qt::ToolTipRole).isValid());
     op.onFailed();
 }
 

@@ -257,6 +257,29 @@ TEST(VeskUtilityText, PathAndTextHelpers) {
     EXPECT_FALSE(VeskUtility::identicalPaths("/a", "/A", false));
 }
 
+TEST(VeskUtilityText, APathInLinesBreaksAfterSeparatorsAndCutsOnlyANameLongerThanALine) {
+    const struct {
+        const char* path;
+        int width;
+        const char* lines;
+    } cases[] = {
+        {"/a/b", 10, "/a/b"},
+        {"/aaa/bbb/ccc", 12, "/aaa/bbb/ccc"},
+        {"/aaa/bbb/ccc", 9, "/aaa/bbb/\nccc"},
+        {"/aaa/bbb/ccc", 6, "/aaa/\nbbb/\nccc"},
+        // A separator early in the line would leave it mostly empty.
+        {"/a/bbbbbbbbbb", 8, "/a/bbbbb\nbbbbb"},
+        {"xxxxxxxxxx", 4, "xxxx\nxxxx\nxx"},
+        {"", 4, ""},
+        {"/abc", 0, "/abc"},
+    };
+    for (const auto& c : cases) {
+        const QString lines = VeskUtility::pathInLines(QString::fromLatin1(c.path), c.width);
+        EXPECT_EQ(lines, QString::fromLatin1(c.lines)) << c.path << " " << c.width;
+        EXPECT_EQ(QString(lines).remove(QLatin1Char('\n')), QString::fromLatin1(c.path));
+    }
+}
+
 TEST(VeskUtilityFileInfo, HiddenEntriesButNotTheDotEntries) {
     TempDir dir;
     dir.write(".hidden", "x");

@@ -24,6 +24,12 @@ void VeskTableView::setModel(QAbstractItemModel* model) {
     if (model == nullptr || model->metaObject()->indexOfSignal(kRowHeightSignal) < 0) return;
     connect(model, SIGNAL(rowHeightUpdateRequested(QModelIndex)), this, SLOT(_onRowHeightUpdateRequested(QModelIndex)));
     _rowHeightModel = model;
+    // Every row starts at the one line's height the model asks for: the
+    // model asks for a row only while the row is painted, so rows not
+    // painted yet kept the header's default height, and a first paint that
+    // set a row's height in its midst drew rows of two heights, with a
+    // bar cut at its top where a row moved under the next.
+    verticalHeader()->setDefaultSectionSize(VeskWidgetUtility::pixelsForCharacters(1, this));
 }
 
 int VeskTableView::rowHeightFor(int row) const {

@@ -2,7 +2,8 @@
 // A client table view: a model that declares the signal
 // rowHeightUpdateRequested(const QModelIndex&) can ask it to give one row the
 // height of one line of text, or of the tallest widget placed in the row
-// (setIndexWidget) when that is taller.
+// (setIndexWidget) when that is taller; the rows of such a model start at
+// the one line's height.
 #include <QPointer>
 #include <QTableView>
 

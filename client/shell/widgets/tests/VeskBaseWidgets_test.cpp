@@ -120,28 +120,36 @@ int lineHeightOf(const QWidget& widget) {
     return font.pixelSize() * 2;
 }
 
-TEST(VeskTableViewRows, AModelWithTheSignalSetsOneRowsHeight) {
+TEST(VeskTableViewRows, AModelWithTheSignalStartsEveryRowAtOneLineAndSetsTheRowItAsksFor) {
     VeskTableView view;
     view.setFont(QFont(view.font().family(), 40));
     // A row may be as low as the hook asks.
     view.verticalHeader()->setMinimumSectionSize(1);
+    const int plain = view.verticalHeader()->defaultSectionSize();
     RowHeightModel model(3, 1);
     view.setModel(&model);
-    const int before = view.rowHeight(1);
-    const int expected = lineHeightOf(view);
-    ASSERT_NE(before, expected);
+    // Painted or not, each row is of one line: rows given their height only
+    // when painted were drawn at two heights.
+    const int line = lineHeightOf(view);
+    ASSERT_NE(plain, line);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(view.rowHeight(row), line) << row;
 
+    // A row asked for is as tall as the widget placed in it.
+    auto* button = new QPushButton(QStringLiteral("tall"));
+    view.setIndexWidget(model.index(1, 0), button);
+    ASSERT_GT(button->sizeHint().height(), line);
     emit model.rowHeightUpdateRequested(QModelIndex());
-    EXPECT_EQ(view.rowHeight(1), before);
+    EXPECT_EQ(view.rowHeight(1), line);
     emit model.rowHeightUpdateRequested(model.index(1, 0));
-    EXPECT_EQ(view.rowHeight(1), expected);
-    EXPECT_EQ(view.rowHeight(0), before);
+    EXPECT_EQ(view.rowHeight(1), button->sizeHint().height());
+    EXPECT_EQ(view.rowHeight(0), line);
 
     // A model given up no longer reaches the view.
     RowHeightModel next(3, 1);
     view.setModel(&next);
+    view.setIndexWidget(next.index(2, 0), new QPushButton(QStringLiteral("tall")));
     emit model.rowHeightUpdateRequested(model.index(2, 0));
-    EXPECT_EQ(view.rowHeight(2), before);
+    EXPECT_EQ(view.rowHeight(2), line);
 }
 
 int warningsDuring(const std::function<void()>& action) {
