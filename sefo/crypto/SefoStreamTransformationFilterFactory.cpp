@@ -2,11 +2,11 @@
 
 #include <strings.h>
 
-#include "sefo/crypto/SefoAESFilterFactory.h"
-#include "sefo/crypto/SefoBlowfishFilterFactory.h"
-#include "sefo/crypto/SefoDESFilterFactory.h"
-#include "sefo/crypto/SefoDES_EDE3FilterFactory.h"
-#include "sefo/crypto/SefoRSAFilterFactory.h"
+#include "sefo/crypto/aes/SefoAESFilterFactory.h"
+#include "sefo/crypto/blowfish/SefoBlowfishFilterFactory.h"
+#include "sefo/crypto/des/SefoDESFilterFactory.h"
+#include "sefo/crypto/des/SefoDES_EDE3FilterFactory.h"
+#include "sefo/crypto/rsa/SefoRSAFilterFactory.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::crypto::_filter {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "sefo/crypto/SefoCBC_AESFilter.h"
-#include "sefo/crypto/SefoCTR_AESFilter.h"
-#include "sefo/crypto/SefoECB_AESFilter.h"
 #include "sefo/crypto/SefoShortBufferException.h"
+#include "sefo/crypto/aes/SefoCBC_AESFilter.h"
+#include "sefo/crypto/aes/SefoCTR_AESFilter.h"
+#include "sefo/crypto/aes/SefoECB_AESFilter.h"
 #include "sefo/crypto/tests/CipherTestUtil.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoECB_RSA_PKCS1Filter.h"
+#include "sefo/crypto/rsa/SefoECB_RSA_PKCS1Filter.h"
 
 #include <cstdlib>
 #include <cstring>

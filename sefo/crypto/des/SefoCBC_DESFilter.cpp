@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoCBC_DESFilter.h"
+#include "sefo/crypto/des/SefoCBC_DESFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoCTR_BlowfishFilter.h"
+#include "sefo/crypto/blowfish/SefoCTR_BlowfishFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

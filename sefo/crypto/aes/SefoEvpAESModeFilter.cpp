@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoEvpAESModeFilter.h"
+#include "sefo/crypto/aes/SefoEvpAESModeFilter.h"
 
 #include <climits>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include "sefo/crypto/SefoEvpAESCiphers.h"
+#include "sefo/crypto/aes/SefoEvpAESCiphers.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace sefo::crypto::_filter::impl {

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoECB_BlowfishFilter.h"
+#include "sefo/crypto/blowfish/SefoECB_BlowfishFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoCBC_AESFilter.h"
+#include "sefo/crypto/aes/SefoCBC_AESFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

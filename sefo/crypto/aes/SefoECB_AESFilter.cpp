@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoECB_AESFilter.h"
+#include "sefo/crypto/aes/SefoECB_AESFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

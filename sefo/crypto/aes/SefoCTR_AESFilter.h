@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sefo/crypto/SefoEvpAESModeFilter.h"
+#include "sefo/crypto/aes/SefoEvpAESModeFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoCBC_BlowfishFilter.h"
+#include "sefo/crypto/blowfish/SefoCBC_BlowfishFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

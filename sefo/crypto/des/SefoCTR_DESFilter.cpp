@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoCTR_DESFilter.h"
+#include "sefo/crypto/des/SefoCTR_DESFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

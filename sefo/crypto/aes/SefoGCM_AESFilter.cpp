@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoGCM_AESFilter.h"
+#include "sefo/crypto/aes/SefoGCM_AESFilter.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 #include <openssl/evp.h>
 
 #include "sefo/crypto/SefoCipherKeyBytes.h"
-#include "sefo/crypto/SefoEvpAESCiphers.h"
 #include "sefo/crypto/SefoShortBufferException.h"
+#include "sefo/crypto/aes/SefoEvpAESCiphers.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "sefo/crypto/SefoGCM_AESFilter.h"
 #include "sefo/crypto/SefoShortBufferException.h"
+#include "sefo/crypto/aes/SefoGCM_AESFilter.h"
 #include "sefo/crypto/tests/CipherTestUtil.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoCTR_DES_EDE3Filter.h"
+#include "sefo/crypto/des/SefoCTR_DES_EDE3Filter.h"
 
 namespace sefo::crypto::_filter::impl {
 

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoCTR_AESFilter.h"
+#include "sefo/crypto/aes/SefoCTR_AESFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

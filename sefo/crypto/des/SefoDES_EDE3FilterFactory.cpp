@@ -1,12 +1,12 @@
-#include "sefo/crypto/SefoDES_EDE3FilterFactory.h"
+#include "sefo/crypto/des/SefoDES_EDE3FilterFactory.h"
 
 #include <strings.h>
 
 #include <new>
 
-#include "sefo/crypto/SefoCBC_DES_EDE3Filter.h"
-#include "sefo/crypto/SefoCTR_DES_EDE3Filter.h"
-#include "sefo/crypto/SefoECB_DES_EDE3Filter.h"
+#include "sefo/crypto/des/SefoCBC_DES_EDE3Filter.h"
+#include "sefo/crypto/des/SefoCTR_DES_EDE3Filter.h"
+#include "sefo/crypto/des/SefoECB_DES_EDE3Filter.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoEvpAESCiphers.h"
+#include "sefo/crypto/aes/SefoEvpAESCiphers.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "sefo/crypto/SefoECB_DESFilter.h"
+#include "sefo/crypto/des/SefoECB_DESFilter.h"
 
 namespace sefo::crypto::_filter::impl {
 

@@ -1,32 +1,32 @@
-#include "sefo/crypto/SefoBlowfishFilterFactory.h"
+#include "sefo/crypto/des/SefoDESFilterFactory.h"
 
 #include <strings.h>
 
 #include <new>
 
-#include "sefo/crypto/SefoCBC_BlowfishFilter.h"
-#include "sefo/crypto/SefoCTR_BlowfishFilter.h"
-#include "sefo/crypto/SefoECB_BlowfishFilter.h"
+#include "sefo/crypto/des/SefoCBC_DESFilter.h"
+#include "sefo/crypto/des/SefoCTR_DESFilter.h"
+#include "sefo/crypto/des/SefoECB_DESFilter.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::crypto::_filter {
 
 namespace {
-constexpr const char* kClazz = "sefo::crypto::_filter::SefoBlowfishFilterFactory";
+constexpr const char* kClazz = "sefo::crypto::_filter::SefoDESFilterFactory";
 }
 
-SefoStreamTransformationFilter* SefoBlowfishFilterFactory::make(const std::string& mode, const std::string& padding) {
+SefoStreamTransformationFilter* SefoDESFilterFactory::make(const std::string& mode, const std::string& padding) {
     const char* m = mode.c_str();
     try {
         if (::strcasecmp(m, "ECB") == 0) {
-            return new impl::SefoECB_BlowfishFilter(padding);
+            return new impl::SefoECB_DESFilter(padding);
         }
         if (::strcasecmp(m, "CBC") == 0) {
-            return new impl::SefoCBC_BlowfishFilter(padding);
+            return new impl::SefoCBC_DESFilter(padding);
         }
         if (::strcasecmp(m, "CTR") == 0) {
-            return new impl::SefoCTR_BlowfishFilter(padding);
+            return new impl::SefoCTR_DESFilter(padding);
         }
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);

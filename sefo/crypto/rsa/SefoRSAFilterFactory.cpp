@@ -1,10 +1,10 @@
-#include "sefo/crypto/SefoRSAFilterFactory.h"
+#include "sefo/crypto/rsa/SefoRSAFilterFactory.h"
 
 #include <strings.h>
 
 #include <new>
 
-#include "sefo/crypto/SefoECB_RSA_PKCS1Filter.h"
+#include "sefo/crypto/rsa/SefoECB_RSA_PKCS1Filter.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "sefo/security/base/SefoNoSuchPaddingException.h"

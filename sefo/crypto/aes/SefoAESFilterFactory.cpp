@@ -1,13 +1,13 @@
-#include "sefo/crypto/SefoAESFilterFactory.h"
+#include "sefo/crypto/aes/SefoAESFilterFactory.h"
 
 #include <strings.h>
 
 #include <new>
 
-#include "sefo/crypto/SefoCBC_AESFilter.h"
-#include "sefo/crypto/SefoCTR_AESFilter.h"
-#include "sefo/crypto/SefoECB_AESFilter.h"
-#include "sefo/crypto/SefoGCM_AESFilter.h"
+#include "sefo/crypto/aes/SefoCBC_AESFilter.h"
+#include "sefo/crypto/aes/SefoCTR_AESFilter.h"
+#include "sefo/crypto/aes/SefoECB_AESFilter.h"
+#include "sefo/crypto/aes/SefoGCM_AESFilter.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
