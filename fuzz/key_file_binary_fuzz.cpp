@@ -11,7 +11,7 @@
 #include <openssl/evp.h>
 
 #include "sefo/rt/SefoException.h"
-#include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKIRawCredential.h"
 
 using sefo::security::_pki::SefoPKIRawCredential;
 

@@ -11,7 +11,7 @@
 #include "engine/protocol/security/keys-and-certificates/ZyrsX509File.h"
 #include "fuzz/ZyrsFuzzFile.h"
 #include "sefo/rt/SefoException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/base/SefoKey.h"
 #include "sefo/security/cert/crl/SefoCRL.h"

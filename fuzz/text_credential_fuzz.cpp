@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sefo/rt/SefoException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 
 using sefo::security::SefoPKITextEncodedCredential;
 

@@ -26,7 +26,7 @@
 #include "sefo/_ssh/agent.h"
 #include "sefo/_ssh/openssh_marshal.h"
 #include "sefo/_ssh/uxsel.h"
-#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
+#include "sefo/security/_pki/credentials/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

@@ -13,7 +13,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoOpenSSLDERConverter.h"
-#include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKIRawCredential.h"
 
 namespace sefo::security::_pki {
 

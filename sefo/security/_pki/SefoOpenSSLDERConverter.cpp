@@ -28,7 +28,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
-#include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKIRawCredential.h"
 #include "sefo/security/base/SefoNamedCurveTable.h"
 #include "sefo/security/base/SefoPKIUtility.h"
 

@@ -10,7 +10,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoEncodedKeySpec.h"
 #include "sefo/security/base/SefoPKIUtility.h"
 #include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"

@@ -25,7 +25,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/base/SefoPrivateKey.h"
 #include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"

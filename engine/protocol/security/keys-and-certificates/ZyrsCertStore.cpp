@@ -3,7 +3,7 @@
 #include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsX509File.h"
 #include "sefo/_std/log.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/base/SefoPKIUtility.h"
 #include "sefo/security/cert/crl/SefoCRL.h"

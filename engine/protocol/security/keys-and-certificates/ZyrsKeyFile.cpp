@@ -10,7 +10,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoInvalidKeySpecException.h"
 #include "sefo/security/base/SefoPKCS8EncodedKeySpec.h"
 #include "sefo/security/base/SefoPrivateKey.h"

@@ -12,7 +12,7 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/base/SefoKey.h"
 #include "sefo/security/base/SefoPKIUtility.h"

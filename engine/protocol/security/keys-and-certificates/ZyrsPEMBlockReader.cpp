@@ -8,7 +8,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 
 namespace _zyr::security {
 

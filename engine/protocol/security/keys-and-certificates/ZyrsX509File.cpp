@@ -6,7 +6,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/cert/certificates/SefoCertificateException.h"
 #include "sefo/security/cert/certificates/SefoX509Certificate.h"
 #include "sefo/security/cert/crl/SefoX509CRL.h"

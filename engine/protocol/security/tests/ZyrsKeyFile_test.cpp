@@ -12,7 +12,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoRuntimeException.h"
-#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoKey.h"
 #include "sefo/security/cert/crl/SefoCRL.h"
 #include "sefo/security/base/SefoCertificate.h"

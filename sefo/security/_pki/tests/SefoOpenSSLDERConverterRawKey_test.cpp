@@ -16,7 +16,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoOpenSSLDERConverter.h"
-#include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/credentials/SefoPKIRawCredential.h"
 #include "sefo/security/_pki/tests/DERConverterFixtures.h"
 #include "testsupport/TempDir.h"
 
