@@ -9,7 +9,7 @@
 #include "engine/runtime/process/ZyruFileSystemIdentity.h"
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "sefo/rt/SefoSecurityException.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo::_rt {
 class SefoException;

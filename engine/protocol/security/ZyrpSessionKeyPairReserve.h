@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/process/ZyruThreadManager.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo::security::key {
 class SefoKeyPair;

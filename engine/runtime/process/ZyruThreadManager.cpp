@@ -15,8 +15,8 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/rt/SefoRunnable.h"
-#include "sefo/rt/SefoThread.h"
+#include "sefo/rt/threads/SefoRunnable.h"
+#include "sefo/rt/threads/SefoThread.h"
 
 namespace _zyr::util {
 

@@ -13,7 +13,7 @@
 #include "sefo/_std/logprivate.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 using _zyr::util::ZyruThreadManager;
 

@@ -8,7 +8,7 @@
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/channels/ZyrpSessionChannel.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace _zyr::proto::msg::filter {
 class ZyrpMessageIOFilter;

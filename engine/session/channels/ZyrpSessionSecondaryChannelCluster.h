@@ -13,7 +13,7 @@
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/properties/ZyrpSessionIdentifier.h"
 #include "engine/session/channels/ZyrpSessionSecondaryChannelAuthenticationHandler.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace _zyr::proto::interaction::listener {
 class ZyrpConnectionEventListener;

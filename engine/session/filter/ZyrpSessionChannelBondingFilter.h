@@ -12,7 +12,7 @@
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo::_rt {
 class SefoException;

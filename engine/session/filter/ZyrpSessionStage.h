@@ -5,7 +5,7 @@
 
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/events/ZyrpMessageSlots.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo::_rt {
 class SefoException;

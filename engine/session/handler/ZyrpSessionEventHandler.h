@@ -7,7 +7,7 @@
 
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/transport/bandwidth/ZyrtThroughputBasedOptimizer.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace _zyr::proto::evt {
 class ZyrpEvent;

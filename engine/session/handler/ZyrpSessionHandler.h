@@ -23,7 +23,7 @@
 #include "engine/session/statistics/ZyrpSessionRxStatistics.h"
 #include "engine/session/statistics/ZyrpSessionTxStatistics.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 struct _ZFMP_SESS_DRIVER;
 

@@ -24,7 +24,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
 
 namespace _zyr::proto {
 

@@ -21,7 +21,7 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpSystemScope.h"
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
 
 namespace zyrsesstest {
 

@@ -19,7 +19,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoSystem.h"
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
 
 using _zyr::proto::ZyrpSessionProperties;
 using _zyr::proto::ZyrpSessionSecondaryChannelServiceProperties;

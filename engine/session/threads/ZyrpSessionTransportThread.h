@@ -8,7 +8,7 @@
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/ZyrpAllocating.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo::_rt {
 class SefoException;

@@ -31,7 +31,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoSystem.h"
-#include "sefo/rt/SefoThread.h"
+#include "sefo/rt/threads/SefoThread.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 
 namespace _zyr::node {

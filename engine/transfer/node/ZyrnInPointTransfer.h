@@ -7,7 +7,7 @@
 
 #include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace _zyr::proto {
 class ZyrpSession;

@@ -1,14 +1,14 @@
-#include "sefo/rt/SefoThread.h"
+#include "sefo/rt/threads/SefoThread.h"
 
 #include <new>
 
 #include "sefo/rt/SefoClazz.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoPseudoThread.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/rt/SefoThreadGroup.h"
-#include "sefo/rt/SefoThreadImpl.h"
+#include "sefo/rt/threads/SefoPseudoThread.h"
+#include "sefo/rt/threads/SefoThreadGroup.h"
+#include "sefo/rt/threads/SefoThreadImpl.h"
 
 namespace sefo {
 namespace _rt {

@@ -2,7 +2,7 @@
 // The thread object of an operating-system thread that was not started
 // through SefoThread (the main thread, or a thread made by a library). It
 // cannot be started or joined.
-#include "sefo/rt/SefoThread.h"
+#include "sefo/rt/threads/SefoThread.h"
 
 namespace sefo {
 namespace _rt {

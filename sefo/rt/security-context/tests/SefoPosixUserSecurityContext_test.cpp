@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoPosixUserSecurityContext.h"
 #include "sefo/rt/SefoSecurityException.h"
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoPosixUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
 
 using sefo::_rt::SefoSecurityException;
 using sefo::_rt::SefoUserSecurityContext;

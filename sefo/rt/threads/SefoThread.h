@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sefo/rt/SefoRunnable.h"
+#include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo {
 namespace _rt {

@@ -1,4 +1,4 @@
-#include "sefo/rt/SefoPosixUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoPosixUserSecurityContext.h"
 
 #include <grp.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "sefo/rt/SefoPosixThreadImpl.h"
+#include "sefo/rt/threads/SefoPosixThreadImpl.h"
 
 #include <pthread.h>
 

@@ -1,6 +1,6 @@
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
 
-#include "sefo/rt/SefoPosixUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoPosixUserSecurityContext.h"
 
 namespace sefo {
 namespace _rt {

@@ -1,13 +1,13 @@
-#include "sefo/rt/SefoThreadImpl.h"
+#include "sefo/rt/threads/SefoThreadImpl.h"
 
 #include <new>
 
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/rt/SefoPosixThreadImpl.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/rt/SefoThread.h"
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
+#include "sefo/rt/threads/SefoPosixThreadImpl.h"
+#include "sefo/rt/threads/SefoThread.h"
 
 namespace sefo {
 namespace _rt {

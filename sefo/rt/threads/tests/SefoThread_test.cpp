@@ -13,12 +13,12 @@
 #include "sefo/rt/SefoClazz.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/rt/SefoPseudoThread.h"
 #include "sefo/rt/SefoRuntimeException.h"
-#include "sefo/rt/SefoThread.h"
-#include "sefo/rt/SefoThreadGroup.h"
-#include "sefo/rt/SefoThreadImpl.h"
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
+#include "sefo/rt/threads/SefoPseudoThread.h"
+#include "sefo/rt/threads/SefoThread.h"
+#include "sefo/rt/threads/SefoThreadGroup.h"
+#include "sefo/rt/threads/SefoThreadImpl.h"
 
 using sefo::_rt::SefoRunnable;
 using sefo::_rt::SefoThread;

@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "sefo/rt/SefoUserSecurityContext.h"
+#include "sefo/rt/security-context/SefoUserSecurityContext.h"
 
 namespace sefo {
 namespace _rt {

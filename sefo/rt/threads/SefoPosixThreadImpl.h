@@ -2,7 +2,7 @@
 // The POSIX thread implementation: the id is the started thread's
 // pthread_self() value. The identity is process-wide on this platform, so the
 // per-thread security-context hooks do nothing.
-#include "sefo/rt/SefoThreadImpl.h"
+#include "sefo/rt/threads/SefoThreadImpl.h"
 
 namespace sefo {
 namespace _rt {

@@ -1,4 +1,4 @@
-#include "sefo/rt/SefoPseudoThread.h"
+#include "sefo/rt/threads/SefoPseudoThread.h"
 
 #include <new>
 
