@@ -1,9 +1,9 @@
 #include "engine/tools-api/ZyrTerminal.h"
 
-#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_mod/ZyrLibraryManager.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTerminalSpiImpl.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace zyr::terminal {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/tools-api/ZyrTerminalAbortOptions.h"
+#include "engine/tools-api/settings/ZyrTerminalAbortOptions.h"
 
 namespace zyr::_spi {
 class ZyrOperationSpi;

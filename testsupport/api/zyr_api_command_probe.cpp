@@ -34,12 +34,12 @@
 
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/tools-api/ZyrCommand.h"
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrTerminalException.h"
-#include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
 #include "testsupport/api/ProbeAnswers.h"
 #include "testsupport/api/ProbeDirectoryResults.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
-#include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
 

@@ -1,7 +1,7 @@
 #include "testsupport/client/ClientCommand.h"
 
 #include "engine/tools-api/ZyrCommand.h"
-#include "engine/tools-api/ZyrCommandProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientTransfer.h"
 

@@ -12,8 +12,8 @@
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpWipedString.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/tools-api/ZyrCommandProperties.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
 #include "testsupport/ProgramOption.h"
 
 namespace zyrtest {

@@ -3,8 +3,8 @@
 #include <openssl/crypto.h>
 
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
-#include "engine/tools-api/ZyrCommandProperties.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
 #include "sefo/rt/SefoSystem.h"
 #include "testsupport/ProgramOption.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
-#include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalListRawOperationProperties.h"
 #include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
 

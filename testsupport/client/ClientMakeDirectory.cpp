@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "engine/operations/mkd/interaction/ZyrdrMakeDirectoryOutput.h"
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
-#include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
 

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/tools-api/ZyrRemoteOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
-#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
-#include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
+#include "engine/tools-api/settings/ZyrRemoteOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRemoteOperationOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
 #include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
 

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
-#include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRemoveOperationProperties.h"
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "engine/operations/rename-link/interaction/ZyrdrRenameLinkInteraction.h"
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
-#include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRenameOperationProperties.h"
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"

@@ -8,9 +8,9 @@
 #include <type_traits>
 
 #include "engine/tools-api/ZyrTerminal.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 #include "testsupport/client/ClientSession.h"
 
 namespace zyrtest {

@@ -6,12 +6,12 @@
 #include <mutex>
 
 #include "engine/operations/files/VuriSafeName.h"
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
-#include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
-#include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
 #include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
 

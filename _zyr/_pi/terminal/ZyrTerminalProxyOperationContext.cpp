@@ -4,9 +4,9 @@
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
-#include "engine/tools-api/ZyrTerminalAbortOptions.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/ZyrTerminalTransferOperation.h"
+#include "engine/tools-api/settings/ZyrTerminalAbortOptions.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

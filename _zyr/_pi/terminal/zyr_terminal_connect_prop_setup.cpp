@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyPropertyField.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 
 namespace _zyr::_pi::terminal {
 

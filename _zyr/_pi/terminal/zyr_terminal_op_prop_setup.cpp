@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyPropertyField.h"
-#include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalListRawOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRemoteOperationOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRemoveOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 
 namespace _zyr::_pi::terminal {
 

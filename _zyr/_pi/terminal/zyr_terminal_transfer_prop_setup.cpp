@@ -1,6 +1,6 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyPropertyField.h"
 #include "_zyr/_pi/terminal/zyr_terminal_op_prop_setup.h"
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 
 namespace _zyr::_pi::terminal {
 

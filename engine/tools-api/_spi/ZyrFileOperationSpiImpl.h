@@ -4,11 +4,11 @@
 #include <type_traits>
 
 #include "engine/operations/endpoint/ZyrnEndPoint.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "sefo/_std/log.h"

@@ -5,7 +5,7 @@
 #include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnException.h"
-#include "engine/tools-api/ZyrCommandProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"

@@ -1,7 +1,7 @@
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/tools-api/ZyrCommandProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

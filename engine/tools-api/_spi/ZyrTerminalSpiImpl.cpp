@@ -3,14 +3,14 @@
 #include <typeinfo>
 
 #include "engine/operations/endpoint/ZyrnException.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"
-#include "engine/tools-api/ZyrTerminalOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointFactory.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"

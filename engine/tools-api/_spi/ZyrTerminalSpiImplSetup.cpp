@@ -3,10 +3,10 @@
 // node's names, every other value passes unchanged. A relaxed security
 // setting is passed on as asked, with a warning.
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/_spi/ZyrTerminalSpiImpl.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 
 namespace zyr::_spi {
 

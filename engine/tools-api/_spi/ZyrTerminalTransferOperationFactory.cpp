@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace zyr::_spi {

@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "engine/tools-api/ZyrTransferCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_mod/ZyrTransferOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrTransferQuestionAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"

@@ -4,10 +4,10 @@
 // framework's from 0, the options every operation shares (in a terminal also
 // its connection's bandwidth limits), every plain option unchanged, the filter rules in order, and the result-record file to
 // resume from.
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
-#include "engine/tools-api/ZyrTransferCommandProperties.h"
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/_spi/ZyrRsyncCompatibleOutput.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"

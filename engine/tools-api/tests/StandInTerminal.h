@@ -4,10 +4,10 @@
 // the default terminal settings and a connection to 127.0.0.1 port 7.
 #include <memory>
 
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 
 namespace zyrtest {

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "engine/tools-api/ZyrCommand.h"
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrLibrary.h"
-#include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrOperationSpi.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "engine/tools-api/_spi/ZyrRsyncCompatibleOutput.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
 #include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
 #include "engine/transfer/output/ZyrRsyncCompatibleLogFlags.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

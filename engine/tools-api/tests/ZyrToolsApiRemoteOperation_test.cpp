@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
-#include "engine/tools-api/ZyrRemoteOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrRemoteOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
-#include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
-#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
-#include "engine/tools-api/ZyrTransferCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRemoteOperationOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_mod/ZyrdrRemoteOperationEventListenerAPI.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/runtime/ZyruNumberInBytesOrBits.h"
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 #include "sefo/rt/SefoException.h"
 #include "testsupport/RsyncTexts.h"
 

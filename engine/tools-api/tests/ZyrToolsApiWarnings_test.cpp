@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/operations/tests/EndPointLogCapture.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrSessionAdapters.h"
 #include "engine/tools-api/_spi/ZyrTerminalSpiImpl.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"

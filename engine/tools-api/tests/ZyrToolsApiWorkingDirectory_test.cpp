@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
-#include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/_mod/ZyrListingListenerAPIs.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
+#include "engine/tools-api/settings/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalListRawOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace zyr_tools_api_working_directory_test {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "_zyr/_pi/terminal/tests/ProxyChannel.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 
 namespace zyr_terminal_connect_prop_setup_test {
 

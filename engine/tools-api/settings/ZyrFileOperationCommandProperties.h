@@ -4,7 +4,6 @@
 // session of its own: remove, make directory, change attributes, rename,
 // link, raw listing and printing of the working directory. Every accessor
 // is its store's; no switch excludes another here.
-#include "engine/tools-api/ZyrCommandProperties.h"
 #include "engine/tools-api/_prop/ZyrChangeAttributeProperties.h"
 #include "engine/tools-api/_prop/ZyrLinkProperties.h"
 #include "engine/tools-api/_prop/ZyrListRawProperties.h"
@@ -12,6 +11,7 @@
 #include "engine/tools-api/_prop/ZyrRemoveProperties.h"
 #include "engine/tools-api/_prop/ZyrRenameProperties.h"
 #include "engine/tools-api/_prop/ZyrWorkingDirectoryProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
 
 // A list of paths under the public names add, count and get over the
 // store's storeAdd, storeCount and storeGet.

@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
 
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 

@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrTransferCommandProperties.h"
+#include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
 
 #include <strings.h>
 

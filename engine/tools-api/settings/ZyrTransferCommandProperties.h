@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/tools-api/ZyrCommandProperties.h"
 #include "engine/tools-api/_prop/ZyrTransferPublicAccessors.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
 
 namespace zyr::command {
 

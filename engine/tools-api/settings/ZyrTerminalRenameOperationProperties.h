@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/tools-api/ZyrTerminalOperationPropertiesOn.h"
 #include "engine/tools-api/_prop/ZyrRenameProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalOperationPropertiesOn.h"
 
 namespace zyr::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalRemoteOperationOperationProperties.h"
 
 #include "sefo/rt/SefoIllegalStateException.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/output/parser/ZyrTransferOutputParser.h"
+#include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

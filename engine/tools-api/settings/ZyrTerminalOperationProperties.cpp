@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrTerminalOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalOperationProperties.h"
 
 #include "sefo/rt/SefoIllegalStateException.h"
 

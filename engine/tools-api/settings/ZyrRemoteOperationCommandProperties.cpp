@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrRemoteOperationCommandProperties.h"
+#include "engine/tools-api/settings/ZyrRemoteOperationCommandProperties.h"
 
 #include "sefo/rt/SefoIllegalStateException.h"
 

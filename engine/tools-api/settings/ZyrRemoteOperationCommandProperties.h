@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/tools-api/ZyrCommandProperties.h"
 #include "engine/tools-api/_prop/ZyrRemoteOperationProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
 
 namespace zyr::command {
 

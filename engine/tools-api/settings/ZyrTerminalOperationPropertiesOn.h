@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/tools-api/ZyrTerminalOperationProperties.h"
 #include "engine/tools-api/_prop/ZyrSettingsOn.h"
+#include "engine/tools-api/settings/ZyrTerminalOperationProperties.h"
 
 namespace zyr::terminal {
 

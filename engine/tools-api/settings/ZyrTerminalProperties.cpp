@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalProperties.h"
 
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 

@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

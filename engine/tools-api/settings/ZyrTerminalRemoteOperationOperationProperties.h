@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/tools-api/ZyrTerminalOperationPropertiesOn.h"
 #include "engine/tools-api/_prop/ZyrRemoteOperationProperties.h"
+#include "engine/tools-api/settings/ZyrTerminalOperationPropertiesOn.h"
 
 namespace zyr::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/tools-api/ZyrCommandProperties.h"
+#include "engine/tools-api/settings/ZyrCommandProperties.h"
 
 #include <strings.h>
 
