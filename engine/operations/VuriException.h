@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/runtime/ZyrException.h"
+#include "sefo/rt/SefoExceptionOn.h"
 
 namespace _zyr::driver {
 
@@ -11,31 +12,26 @@ namespace _zyr::driver {
 // operation is aborted with (0 when none), and whether it was thrown for a
 // reason beyond the file at hand: such an exception is not one file's
 // failure, so per-file handlers pass it on and it ends the worker.
-class VuriException : public _zyr::_rt::ZyrException {
+class VuriException : public sefo::_rt::SefoExceptionOn<VuriException, _zyr::_rt::ZyrException> {
 public:
-    VuriException() noexcept;
-    VuriException(const VuriException& other) noexcept;
-    VuriException(std::string clazzName, int32_t lineNumber, uint16_t reason) noexcept;
+    static constexpr const char* CLASS_NAME_ = "_zyr::driver::VuriException";
+
+    VuriException() noexcept = default;
+    VuriException(std::string clazzName, int32_t lineNumber, uint16_t reason) noexcept
+        : SefoExceptionOn(std::move(clazzName), lineNumber), _reason(reason) {}
     VuriException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause,
-                  uint16_t reason) noexcept;
+                  uint16_t reason) noexcept
+        : SefoExceptionOn(std::move(clazzName), lineNumber, cause), _reason(reason) {}
     VuriException(std::string clazzName, int32_t lineNumber, std::string message, const sefo::_rt::SefoException* cause,
-                  uint16_t reason) noexcept;
-    VuriException(std::string clazzName, int32_t lineNumber, std::string message, uint16_t reason) noexcept;
-    VuriException(std::string clazzName, int32_t lineNumber, bool thrownByAnotherReason) noexcept;
-    ~VuriException() noexcept override;
-
-    VuriException& operator=(const VuriException& other) noexcept;
-
-    const char* what() const noexcept override;
-    // A new heap copy owned by the caller; null when memory runs out.
-    sefo::_rt::SefoException* createClone() const noexcept override;
+                  uint16_t reason) noexcept
+        : SefoExceptionOn(std::move(clazzName), lineNumber, std::move(message), cause), _reason(reason) {}
+    VuriException(std::string clazzName, int32_t lineNumber, std::string message, uint16_t reason) noexcept
+        : SefoExceptionOn(std::move(clazzName), lineNumber, std::move(message)), _reason(reason) {}
+    VuriException(std::string clazzName, int32_t lineNumber, bool thrownByAnotherReason) noexcept
+        : SefoExceptionOn(std::move(clazzName), lineNumber), _thrownByAnotherReason(thrownByAnotherReason) {}
 
     uint16_t getReason() const noexcept { return _reason; }
     bool isThrownByAnotherReason() const noexcept { return _thrownByAnotherReason; }
-
-protected:
-    void _copyInDeep(const VuriException& other) noexcept;
-    void _destruct() noexcept;
 
 private:
     uint16_t _reason = 0;

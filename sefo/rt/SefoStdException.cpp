@@ -7,53 +7,53 @@ namespace sefo::_rt {
 
 SefoStdException::SefoStdException() noexcept = default;
 
-SefoStdException::SefoStdException(const SefoStdException& other) noexcept : SefoException(other) {
+SefoStdException::SefoStdException(const SefoStdException& other) noexcept : SefoExceptionOn(other) {
     _copyOwnFields(other);
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber) noexcept
-    : SefoException(std::move(clazzName), lineNumber) {}
+    : SefoExceptionOn(std::move(clazzName), lineNumber) {}
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, SefoException* cause) noexcept
-    : SefoException(std::move(clazzName), lineNumber, static_cast<const SefoException*>(cause)) {}
+    : SefoExceptionOn(std::move(clazzName), lineNumber, static_cast<const SefoException*>(cause)) {}
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::exception&) noexcept
-    : SefoException(std::move(clazzName), lineNumber) {
+    : SefoExceptionOn(std::move(clazzName), lineNumber) {
     // Only the kind of the failure is kept, not its text.
     _stdException = new (std::nothrow) std::exception();
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::bad_alloc&) noexcept
-    : SefoException(std::move(clazzName), lineNumber) {
+    : SefoExceptionOn(std::move(clazzName), lineNumber) {
     _stdException = new (std::nothrow) std::bad_alloc();
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, int errorCode) noexcept
-    : SefoException(std::move(clazzName), lineNumber), _hasErrorCode(true), _errorCode(errorCode) {
+    : SefoExceptionOn(std::move(clazzName), lineNumber), _hasErrorCode(true), _errorCode(errorCode) {
     _appendErrorText(false);
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, int signum, bool stopped) noexcept
-    : SefoException(std::move(clazzName), lineNumber) {
+    : SefoExceptionOn(std::move(clazzName), lineNumber) {
     _setSignal(signum, stopped);
     _appendErrorText(false);
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message) noexcept
-    : SefoException(std::move(clazzName), lineNumber) {
+    : SefoExceptionOn(std::move(clazzName), lineNumber) {
     _setMessage(message);
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message,
                                    int errorCode) noexcept
-    : SefoException(std::move(clazzName), lineNumber), _hasErrorCode(true), _errorCode(errorCode) {
+    : SefoExceptionOn(std::move(clazzName), lineNumber), _hasErrorCode(true), _errorCode(errorCode) {
     _addMessage(message);
     _appendErrorText(true);
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message, int signum,
                                    bool stopped) noexcept
-    : SefoException(std::move(clazzName), lineNumber) {
+    : SefoExceptionOn(std::move(clazzName), lineNumber) {
     _setSignal(signum, stopped);
     _addMessage(message);
     _appendErrorText(true);
@@ -69,18 +69,6 @@ SefoStdException& SefoStdException::operator=(const SefoStdException& other) noe
         _copyInDeep(other);
     }
     return *this;
-}
-
-const char* SefoStdException::what() const noexcept {
-    return _what("sefo::_rt::SefoStdException");
-}
-
-SefoException* SefoStdException::createClone() const noexcept {
-    auto* clone = new (std::nothrow) SefoStdException();
-    if (clone != nullptr) {
-        clone->_copyInDeep(*this);
-    }
-    return clone;
 }
 
 std::string SefoStdException::toErrorMessage(int errorCode) {

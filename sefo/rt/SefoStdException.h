@@ -6,13 +6,16 @@
 #include <string>
 
 #include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoExceptionOn.h"
 
 namespace sefo::_rt {
 
 // Turns standard-library failures, errno values and child-process signals
 // into the engine's exception form.
-class SefoStdException : public SefoException {
+class SefoStdException : public SefoExceptionOn<SefoStdException, SefoException> {
 public:
+    static constexpr const char* CLASS_NAME_ = "sefo::_rt::SefoStdException";
+
     SefoStdException() noexcept;
     SefoStdException(const SefoStdException& other) noexcept;
     SefoStdException(std::string clazzName, int32_t lineNumber) noexcept;
@@ -28,9 +31,6 @@ public:
     ~SefoStdException() noexcept override;
 
     SefoStdException& operator=(const SefoStdException& other) noexcept;
-
-    const char* what() const noexcept override;
-    SefoException* createClone() const noexcept override;
 
     virtual bool hasErrorCode() const noexcept { return _hasErrorCode; }
     virtual int32_t getErrorCode() const noexcept { return _errorCode; }

@@ -1,13 +1,12 @@
 #include "engine/protocol/security/keys-and-certificates/ZyrsCertPathValidator.h"
 
-#include <strings.h>
-
 #include <new>
 #include <vector>
 
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCertStore.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -36,11 +35,6 @@ const char* const CLAZZ = "_zyr::security::ZyrsCertPathValidator";
 using sefo::security::cert::SefoCertificate;
 using sefo::security::cert::SefoCertPath;
 using sefo::security::cert::SefoX509Certificate;
-
-const SefoX509Certificate* asX509(const SefoCertificate& certificate) {
-    if (strcasecmp(certificate.getType().c_str(), "X.509") != 0) return nullptr;
-    return dynamic_cast<const SefoX509Certificate*>(&certificate);
-}
 
 SefoCertificate* copyOf(const SefoCertificate& certificate, int line) {
     try {
@@ -92,7 +86,7 @@ SefoCertPath* ZyrsCertPathValidator::_createCertPath(const SefoCertificate& cert
     std::unique_ptr<param::SefoCertificateFactoryCertPathCreationParameter> parameter(
         param::SefoCertificateFactoryCertPathCreationParameter::createInstance());
     parameter->addCertificate(certificate);
-    if (asX509(certificate) != nullptr) {
+    if (ZyrsUtility::asX509(certificate) != nullptr) {
         SefoCertStore* store = ZyrsCertStore::getSystemCertStore().getCertStore();
         if (store == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
         // The walk takes each issuer once and stops at the length limit, so
@@ -101,11 +95,11 @@ SefoCertPath* ZyrsCertPathValidator::_createCertPath(const SefoCertificate& cert
         taken.emplace_back(copyOf(certificate, __LINE__));
         while (taken.size() < MAX_PATH_LENGTH) {
             SefoX509CertSelector selector;
-            selector.setSubject(asX509(*taken.back())->getIssuerX500Principal());
+            selector.setSubject(ZyrsUtility::asX509(*taken.back())->getIssuerX500Principal());
             const size_t count = store->getNumberOfCertificates(selector);
             const SefoX509Certificate* next = nullptr;
             for (size_t i = 0; i < count && next == nullptr; ++i) {
-                const SefoX509Certificate* candidate = asX509(store->getCertificate(selector, i));
+                const SefoX509Certificate* candidate = ZyrsUtility::asX509(store->getCertificate(selector, i));
                 if (candidate == nullptr) continue;
                 bool seen = false;
                 for (const auto& t : taken) seen = seen || t->equals(*candidate);
@@ -179,7 +173,7 @@ bool ZyrsCertPathValidator::_validateDateAndTime() const {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_date_and_time skipped [ignore_cert_date_and_time_invalid].");
         return true;
     }
-    const SefoX509Certificate* x509 = asX509(*_target);
+    const SefoX509Certificate* x509 = ZyrsUtility::asX509(*_target);
     if (x509 == nullptr) return false;
     try {
         x509->checkValidity();
@@ -201,7 +195,7 @@ bool ZyrsCertPathValidator::_validateCommonName() const {
     // The name is matched as RFC 6125 says (subject alternative names first,
     // a wildcard only as the whole left-most label), not by the subject's
     // common name text alone.
-    const SefoX509Certificate* x509 = asX509(*_target);
+    const SefoX509Certificate* x509 = ZyrsUtility::asX509(*_target);
     return x509 != nullptr && x509->checkHost(_commonName);
 }
 

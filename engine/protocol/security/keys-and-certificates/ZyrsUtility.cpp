@@ -27,12 +27,13 @@ namespace {
 
 const char* const CLAZZ = "_zyr::security::ZyrsUtility";
 
-const sefo::security::cert::SefoX509Certificate* asX509(const sefo::security::cert::SefoCertificate& certificate) {
+}  // namespace
+
+const sefo::security::cert::SefoX509Certificate* ZyrsUtility::asX509(
+    const sefo::security::cert::SefoCertificate& certificate) {
     if (strcasecmp(certificate.getType().c_str(), "X.509") != 0) return nullptr;
     return dynamic_cast<const sefo::security::cert::SefoX509Certificate*>(&certificate);
 }
-
-}  // namespace
 
 void ZyrsUtility::generateRandomBytes(void* buffer, size_t size) {
     if (size % 4 != 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);

@@ -5,13 +5,14 @@
 
 namespace sefo::security::cert {
 class SefoCertificate;
-}
+class SefoX509Certificate;
+}  // namespace sefo::security::cert
 
 namespace _zyr::security {
 
 // Static operations that the protocol's security code shares: random bytes,
 // digests over one to three byte arrays and their verification, constant-time
-// comparison, and two certificate tests.
+// comparison, and certificate tests.
 class ZyrsUtility {
 public:
     virtual ~ZyrsUtility() = default;
@@ -46,6 +47,9 @@ public:
                                             const void* data2, size_t length2, const void* data3, size_t length3,
                                             const void* expected, size_t expectedLength);
 
+    // The certificate as an X.509 one; null when it is of another type.
+    static const sefo::security::cert::SefoX509Certificate* asX509(
+        const sefo::security::cert::SefoCertificate& certificate);
     // An X.509 certificate that carries the basic constraints of a CA.
     static bool isCA(const sefo::security::cert::SefoCertificate& certificate);
     // An X.509 certificate whose issuer name equals its subject name (the

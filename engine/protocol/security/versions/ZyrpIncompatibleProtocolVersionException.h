@@ -1,31 +1,18 @@
 #pragma once
 
 #include "engine/runtime/ZyrpException.h"
+#include "sefo/rt/SefoExceptionOn.h"
 
 namespace _zyr::proto::msg {
 
 // The peer's protocol version is not one this engine speaks. The reason is
 // always 0; the session layer turns the refusal into its own abort reason.
-class ZyrpIncompatibleProtocolVersionException : public _zyr::proto::ZyrpException {
+class ZyrpIncompatibleProtocolVersionException
+    : public sefo::_rt::SefoExceptionOn<ZyrpIncompatibleProtocolVersionException, _zyr::proto::ZyrpException,
+                                        uint16_t{0}> {
 public:
-    ZyrpIncompatibleProtocolVersionException() noexcept;
-    ZyrpIncompatibleProtocolVersionException(const ZyrpIncompatibleProtocolVersionException& other) noexcept;
-    ZyrpIncompatibleProtocolVersionException(std::string clazzName, int32_t lineNumber) noexcept;
-    ZyrpIncompatibleProtocolVersionException(std::string clazzName, int32_t lineNumber,
-                                             const sefo::_rt::SefoException* cause) noexcept;
-    ZyrpIncompatibleProtocolVersionException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    ZyrpIncompatibleProtocolVersionException(std::string clazzName, int32_t lineNumber, std::string message,
-                                             const sefo::_rt::SefoException* cause) noexcept;
-    ~ZyrpIncompatibleProtocolVersionException() noexcept override;
-
-    ZyrpIncompatibleProtocolVersionException& operator=(const ZyrpIncompatibleProtocolVersionException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
-
-protected:
-    void _copyInDeep(const ZyrpIncompatibleProtocolVersionException& other) noexcept;
-    void _destruct() noexcept;
+    static constexpr const char* CLASS_NAME_ = "_zyr::proto::msg::ZyrpIncompatibleProtocolVersionException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace _zyr::proto::msg

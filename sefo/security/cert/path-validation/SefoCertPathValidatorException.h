@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::security::cert {
@@ -12,8 +13,11 @@ class SefoCertPath;
 // Why a certificate-path validation refused a path: a reason number, the
 // index of the certificate concerned and optionally a private copy of the
 // path.
-class SefoCertPathValidatorException : public sefo::security::SefoGeneralSecurityException {
+class SefoCertPathValidatorException
+    : public sefo::_rt::SefoExceptionOn<SefoCertPathValidatorException, sefo::security::SefoGeneralSecurityException> {
 public:
+    static constexpr const char* CLASS_NAME_ = "sefo::security::cert::SefoCertPathValidatorException";
+
     enum Reason : int32_t {
         CERTIFICATE_EXPIRED = 1,
         SIGNATURE_INVALID = 2,
@@ -24,14 +28,10 @@ public:
         NO_VALID_TRUST_ANCHOR = 11,
     };
 
-    SefoCertPathValidatorException() noexcept;
+    using SefoExceptionOn::SefoExceptionOn;
+    SefoCertPathValidatorException() noexcept = default;
+    // Copies own a copy of the other's path.
     SefoCertPathValidatorException(const SefoCertPathValidatorException& other) noexcept;
-    SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber,
-                                   const sefo::_rt::SefoException* cause) noexcept;
-    SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message,
-                                   const sefo::_rt::SefoException* cause) noexcept;
     SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message,
                                    const sefo::_rt::SefoException* cause, const SefoCertPath& path, int index) noexcept;
     SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message,
@@ -43,18 +43,11 @@ public:
 
     SefoCertPathValidatorException& operator=(const SefoCertPathValidatorException& other) noexcept;
 
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
-
     bool hasCertPath() const noexcept { return _certPath != nullptr; }
     // The owned path, null when absent.
     const SefoCertPath* getCertPath() const noexcept { return _certPath; }
     int getIndex() const noexcept { return _index; }
     Reason getReason() const noexcept { return _reason; }
-
-protected:
-    void _copyInDeep(const SefoCertPathValidatorException& other) noexcept;
-    void _destruct() noexcept;
 
 private:
     // A private copy of the path, or null when the copy cannot be made.
