@@ -3,7 +3,8 @@
 // ls prints locally for the same tree (names with blanks, a newline and bytes
 // that are no UTF-8, links), in one terminal session over TCP and Kelv and in
 // sessions of their own; what leaves the document root, an option that is no
-// display option and a path that looks like one are refused or kept a path.
+// display option and a path that looks like one are refused or kept a path,
+// and a link that a racer swaps in after the check shows nothing outside.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,11 +54,22 @@ protected:
     }
 
     // What ls prints in the root for the words, its error lines where it
-    // writes them, with the environment the server gives it.
+    // writes them, with the environment the server gives it, and, where
+    // the server's ls sees nothing outside the roots, with the folder
+    // outside moved away meanwhile: a link to it leads nowhere then.
     std::string local(const std::string& words) const {
+        const bool hide = seesOnlyTheRoots();
+        if (hide) EXPECT_EQ(::rename(outside.c_str(), (outside + ".away").c_str()), 0);
         const auto run = zyrtest::runCommand(
             {"sh", "-c", "cd \"$1\" && exec env -i LC_ALL=C.UTF-8 ls " + words + " 2>&1", "sh", root});
+        if (hide) EXPECT_EQ(::rename((outside + ".away").c_str(), outside.c_str()), 0);
         return run.out;
+    }
+    // Whether the server can give its ls a view of the roots alone: as
+    // root, where mount namespaces can be made.
+    static bool seesOnlyTheRoots() {
+        static const bool sees = ::geteuid() == 0 && zyrtest::runCommand({"unshare", "-m", "true"}).status == 0;
+        return sees;
     }
 
     zyrtest::TempDir work;
@@ -219,6 +233,49 @@ TEST_F(EndToEndListing, AFolderSwappedForALinkAfterItsCheckListsNothingOutside) 
         ASSERT_EQ(::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
     EXPECT_EQ(countOf(said.out, "exit 0x"), 2u * LISTINGS) << said.told();
     EXPECT_EQ(said.out.find("secret"), std::string::npos) << said.out;
+}
+
+// A folder's entry x is made and removed, over and over, as a link to a
+// folder in the folder outside the root while listings of a name through it
+// (ls -ld ct/sub/x/../name) run one after another in one session, so that
+// some find no x when the path is checked and the link when ls looks it
+// up again: no listing shows the details of the file of that name outside
+// (its size is 4242), in any of the runs.
+TEST_F(EndToEndListing, DetailsLookedUpThroughALinkMadeAfterTheCheckShowNothingOutside) {
+    if (!seesOnlyTheRoots()) GTEST_SKIP() << "a view of the roots alone needs root and mount namespaces";
+    constexpr int RUNS = 30;
+    constexpr int LISTINGS = 20;
+    work.write("outside/name", std::string(4242, 'o'));
+    const std::string deeper = outside + "/deeper";
+    ASSERT_EQ(::mkdir(deeper.c_str(), 0755), 0);
+    const std::string x = root + "/ct/sub/x";
+    const std::string port = startServer({"root=" + root, "terminal", "sessions=" + std::to_string(RUNS)});
+    ASSERT_FALSE(port.empty());
+    std::string script;
+    for (int i = 0; i < LISTINGS; ++i) script += "ls -ld ct/sub/x/../name\n";
+    const std::string listings = work.write("listings", script);
+    std::atomic<bool> done{false};
+    std::thread racer([&] {
+        while (!done) {
+            ::symlink(deeper.c_str(), x.c_str());
+            ::unlink(x.c_str());
+        }
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int runs = 0;
+    int leaked = 0;
+    std::string shown;
+    for (; runs < RUNS && std::chrono::steady_clock::now() < end; ++runs) {
+        const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"script", listings}));
+        EXPECT_EQ(countOf(said.out, "exit 0x"), size_t{LISTINGS}) << said.told();
+        if (said.out.find(" 4242 ") == std::string::npos) continue;
+        ++leaked;
+        shown = said.out;
+    }
+    done = true;
+    racer.join();
+    std::cout << leaked << " of " << runs << " runs showed the outside file's details\n";
+    EXPECT_EQ(leaked, 0) << shown;
 }
 
 // A listing of many long names: the paths that do not fit into the opening

@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "engine/operations/document-roots/VuriLandlockRules.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawView.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int CHILD_FAILURE = 127;
 constexpr size_t READ_SIZE = 65536;
+constexpr const char* LOCALES = "/usr/lib/locale";
 
 int64_t monotonicMs() {
     struct timespec now {};
@@ -41,7 +45,11 @@ bool become(const ZyrdiListRawCommand::Identity* identity) {
 // A Landlock rule set that lets a process list only the directories
 // beneath the given ones; -1 without Landlock. What it does not handle
 // (reading files, looking at entries) stays as it was.
-int listingRules(const std::vector<std::string>& beneath) {
+int listingRules(std::vector<std::string> beneath) {
+    // ls' C.UTF-8 locale is a folder whose LC_MESSAGES is a folder too:
+    // refused, ls would run in the C locale, sorting by width and quoting
+    // names otherwise than the environment it is given says.
+    beneath.emplace_back(LOCALES);
     const int rules = VuriLandlockRules::create(LANDLOCK_ACCESS_FS_READ_DIR, beneath);
     if (rules < 0) {
         _SEFOLogInfo(ZyrdiListRawCommand::CLAZZ_, 0, __LINE__,
@@ -54,10 +62,11 @@ int listingRules(const std::vector<std::string>& beneath) {
 
 // Only system calls between fork and exec: the images are built before.
 [[noreturn]] void runChild(const char* directory, int output, const char* program, char* const argv[],
-                           char* const envp[], const ZyrdiListRawCommand::Identity* identity, int rules) {
+                           char* const envp[], const ZyrdiListRawCommand::Identity* identity, int rules,
+                           ZyrdiListRawView* view) {
     const int input = ::open("/dev/null", O_RDONLY);
-    if (input < 0 || !become(identity) || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
-        ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0) {
+    if (input < 0 || (view != nullptr && !view->enter()) || !become(identity) || ::dup2(input, STDIN_FILENO) < 0 ||
+        ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0) {
         ::_exit(CHILD_FAILURE);
     }
     if (rules >= 0 && !VuriLandlockRules::restrictSelf(rules)) ::_exit(CHILD_FAILURE);
@@ -94,6 +103,13 @@ ZyrdiListRawCommand::ZyrdiListRawCommand(const std::string& directory, const std
     const char* ls = program();
 
     const int rules = listableBeneath.empty() ? -1 : listingRules(listableBeneath);
+    std::unique_ptr<ZyrdiListRawView> view;
+    if (!listableBeneath.empty() && ZyrdiListRawView::available()) {
+        std::vector<std::string> walks = {directory};
+        for (const std::string& path : paths)
+            walks.push_back(VuriOperationPaths::isRelative(path) ? VuriOperationPaths::join(directory, path) : path);
+        view = std::make_unique<ZyrdiListRawView>(listableBeneath, walks);
+    }
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
         const int error = errno;
@@ -101,7 +117,7 @@ ZyrdiListRawCommand::ZyrdiListRawCommand(const std::string& directory, const std
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, error);
     }
     const pid_t pid = ::fork();
-    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp, identity, rules);
+    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp, identity, rules, view.get());
     const int error = errno;
     if (rules >= 0) ::close(rules);
     ::close(pipe[1]);

@@ -23,7 +23,10 @@ namespace _zyr::driver::listraw::initiator {
 // were checked, so that a directory swapped for a link to outside in
 // between would otherwise be listed; now ls' open of it is refused
 // ("Permission denied"). A kernel without Landlock lists as the checks
-// alone allow.
+// alone allow. Where the server may make mount namespaces, the child
+// moreover sees nothing but those directories and what ls needs
+// (ZyrdiListRawView), so that no look-up of ls, of an entry's details
+// either, leads outside them, however a link on its way changes.
 class ZyrdiListRawCommand {
 public:
     // A user's ids and supplementary groups.
