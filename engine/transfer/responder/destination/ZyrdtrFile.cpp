@@ -446,6 +446,11 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             chosen.keepOnAbort = false;
             chosen.keepOnPartialDirectory = false;
             chosen.rsyncCompatible = false;
+            // Nothing moves the file found away before the commit (no
+            // backup writes beside a file), so the commit's owner and mode
+            // come from this look.
+            chosen.replacedLooked = besideWhenFound && there && S_ISREG(entry.st_mode);
+            chosen.replaced = entry;
         }
         if (!_atomicLikeSaving) {
             try {

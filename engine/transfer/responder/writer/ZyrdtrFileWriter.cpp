@@ -65,11 +65,15 @@ mode_t completedFileMode(mode_t bits) {
 // whose status model holds, as far as this process may: the owner and group
 // where it may set them (else the group alone, else neither), and the
 // set-id and sticky bits only where both came over, so that no other
-// user's set-id bits go to a file of this user's. False with errno when the
-// bits could not be set.
-bool takeOwnerAndMode(int fd, const struct stat& model) {
+// user's set-id bits go to a file of this user's. known: the file's status
+// taken since it was made, which gives its owner without another look; null
+// when there is none. False with errno when the bits could not be set.
+bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known = nullptr) {
     struct stat now {};
-    if (::fstat(fd, &now) != 0) return false;
+    if (known != nullptr)
+        now = *known;
+    else if (::fstat(fd, &now) != 0)
+        return false;
     // Looked at again only after an owner was given: a file that has the
     // model's owner already keeps what the first look saw.
     if (now.st_uid != model.st_uid || now.st_gid != model.st_gid) {
@@ -173,6 +177,8 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
                                    std::shared_ptr<const ZyrdtrBeneathDirectory> directory)
     : _budget(std::move(budget)),
       _noApplicationIO(settings.noApplicationIO),
+      _replacedLooked(settings.replacedLooked),
+      _replaced(settings.replaced),
       _newFileMode(settings.newFileMode & 0777) {
     const std::string path = destination.getPath();
     if (_noApplicationIO) {
@@ -713,11 +719,19 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     // commit). It is not synced to disk before the rename that puts it in
     // place, as cp and rsync do not; a write or close error still keeps it
     // from counting as done.
-    struct stat replaced {};
-    _replacesEntry = _temporary && _destinationDirectory->lookAt(_destinationName, replaced);
+    // The destination is looked at here unless the caller's look found the
+    // file replaced. The temporary file's status (after the lock, where one
+    // was taken: only this writer has changed it since) gives its owner and
+    // names it for the commit.
+    struct stat replaced = _replaced;
+    _replacesEntry = _temporary && (_replacedLooked || _destinationDirectory->lookAt(_destinationName, replaced));
     const bool replacing = _replacesEntry && S_ISREG(replaced.st_mode);
-    if (_temporary &&
-        !(replacing ? takeOwnerAndMode(fd, replaced) : ::fchmod(fd, completedFileMode(_newFileMode)) == 0)) {
+    if (_temporary) {
+        _closedStatus = _lockedStatus;
+        _closedStatusKnown = _lockedStatusKnown || ::fstat(fd, &_closedStatus) == 0;
+    }
+    if (_temporary && !(replacing ? takeOwnerAndMode(fd, replaced, _closedStatusKnown ? &_closedStatus : nullptr)
+                                  : ::fchmod(fd, completedFileMode(_newFileMode)) == 0)) {
         const int e = errno;
         ::close(fd);
         ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
@@ -809,11 +823,16 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     if (targetPath == temporaryPath) return false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renaming ... (%s -> %s).", temporaryPath.c_str(),
                   targetPath.c_str());
-    struct stat made {};
-    if (!_temporaryDirectory->lookAt(_temporaryName, made))
-        throw VuriException(CLAZZ, __LINE__,
-                            "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
-                            REASON_COMMIT_FAILED_);
+    // The file made is named by its status as it closed, as a look at its
+    // name would name it; without one (an abort before the close) it is
+    // looked at. Either way a temporary file gone fails as not found.
+    const auto notFound = [&] {
+        return VuriException(CLAZZ, __LINE__,
+                             "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
+                             REASON_COMMIT_FAILED_);
+    };
+    struct stat made = _closedStatus;
+    if (!_closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, made)) throw notFound();
     // A directory the complete file replaces changes places with it in one
     // rename, so that the path holds the old tree or the new file at every
     // moment, and the old tree, now under the temporary name, goes after.
@@ -832,6 +851,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     if ((exchange ? _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE)
                   : _temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName)) != 0) {
         const int e = errno;
+        if (e == ENOENT && _closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, made)) throw notFound();
         // A complete file in a directory on another file system is copied
         // beside the destination and committed from there; it is never lost.
         if (e == EXDEV && _savingCompleted) {

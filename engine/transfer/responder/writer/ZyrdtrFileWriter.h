@@ -83,6 +83,12 @@ struct ZyrdtrFileWriterSettings {
     // would change with it; the writer throws OtherNames (nothing written),
     // a resumed one fails as access denied.
     bool oneNameInPlace = false;
+    // The caller's look at the destination found the regular file that this
+    // one is written beside and renamed over, and nothing moves it away
+    // before the commit (no backup): the completed file takes that file's
+    // owner and mode from this look rather than from one of its own.
+    bool replacedLooked = false;
+    struct stat replaced {};
 };
 
 // Writes the contents of one destination file on the receiving side: the
@@ -221,6 +227,9 @@ private:
     // The file's status, taken once it was locked.
     struct stat _lockedStatus {};
     bool _lockedStatusKnown = false;
+    // A temporary file's status as it closed: what the commit renames.
+    struct stat _closedStatus {};
+    bool _closedStatusKnown = false;
 
     std::string _root;  // everything the writer touches stays beneath it
     // The transfer's directories, held open beneath _root; null without a
@@ -246,6 +255,10 @@ private:
     bool _replacesDirectory = false;
     // Whether something had the destination's name as the file closed.
     bool _replacesEntry = false;
+    // The regular file the caller found at the destination's name, when it
+    // looked (replacedLooked).
+    bool _replacedLooked = false;
+    struct stat _replaced {};
     // A write or the close of the file failed (a full disk, a quota).
     bool _writeFailed = false;
     mode_t _newFileMode = 0666;
