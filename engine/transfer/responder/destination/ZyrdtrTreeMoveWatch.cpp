@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,7 @@ namespace {
 // A level's own move or deletion, and a directory moved or deleted in it.
 constexpr uint32_t LEVEL_EVENTS = IN_MOVE_SELF | IN_DELETE_SELF | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR;
 constexpr uint32_t LEVEL_GONE_EVENTS = IN_MOVE_SELF | IN_DELETE_SELF | IN_UNMOUNT | IN_IGNORED | IN_Q_OVERFLOW;
+constexpr size_t LONGEST_EVENT = sizeof(inotify_event) + NAME_MAX + 1;
 
 }  // namespace
 
@@ -75,6 +77,10 @@ bool ZyrdtrTreeMoveWatch::moved() {
             at += static_cast<ssize_t>(sizeof event + event.len);
             if ((event.mask & LEVEL_GONE_EVENTS) != 0 || (event.mask & IN_ISDIR) != 0) moved = true;
         }
+        // A read that left room for the longest event took every event
+        // queued when it ran: a further read would only find the queue
+        // empty (a commit's own rename queues two short events a file).
+        if (n + static_cast<ssize_t>(LONGEST_EVENT) <= static_cast<ssize_t>(sizeof buffer)) return moved;
     }
 }
 
