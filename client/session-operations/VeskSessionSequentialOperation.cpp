@@ -121,6 +121,17 @@ VeskSessionModifySpeedLimitOperation::VeskSessionModifySpeedLimitOperation(
       _limit(limit),
       _limitAsFormatted(limitAsFormatted) {}
 
+bool VeskSessionModifySpeedLimitOperation::canRegister(VeskSessionSequentialOperation* queued) {
+    // The queue's box shows a pick at once: a pick refused while anything
+    // else was queued (the change before it still on its way to the
+    // engine, a listing) left the box at a limit the session did not run
+    // at, faster or slower than it said, and only a box of its own told of
+    // it. A limit is a setting, of which the last pick holds, and its change
+    // is one short exchange: it waits its turn behind whatever is queued,
+    // and only a close (the session going) refuses it.
+    return queued == nullptr || queued->name() != QLatin1String("close");
+}
+
 VeskSessionCloseOperation::VeskSessionCloseOperation(std::function<void()> call, QObject* parent)
     : VeskSessionSequentialOperation(QStringLiteral("close"), tr("Terminate Session"), parent),
       _call(std::move(call)) {}

@@ -112,6 +112,8 @@ public:
                                          QObject* parent = nullptr);
     int64_t limit() const { return _limit; }
     QString limitAsFormatted() const { return _limitAsFormatted; }
+    // Accepted beside anything but a queued close.
+    bool canRegister(VeskSessionSequentialOperation* queued) override;
 
 private:
     const int64_t _limit;

@@ -176,6 +176,95 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
     EXPECT_EQ(comboTexts(box), QStringList({"100M", "10M", "1M", "100K", "Unlimited"}));
 }
 
+// Bytes a second the test server's connections received over the given
+// time, as the kernel counted them: what the session sent on the wire,
+// whatever its rows counted meanwhile.
+double wireRate(int port, int ms) {
+    const auto received = [port] {
+        const auto run =
+            zyrtest::runCommand({"ss", "-tinH", "state", "established", "src", "127.0.0.1:" + std::to_string(port)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        int64_t sum = 0;
+        const QRegularExpression count(QStringLiteral("bytes_received:(\\d+)"));
+        for (auto m = count.globalMatch(QString::fromStdString(run.out)); m.hasNext();)
+            sum += m.next().captured(1).toLongLong();
+        return sum;
+    };
+    const int64_t from = received();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(ms);
+    return static_cast<double>(received() - from) * 1000.0 / static_cast<double>(clock.elapsed());
+}
+
+// Two uploads at a limit while the user goes through the box with the
+// keys, one step and two in a row: the session moves what the box says
+// once each pick is in. A pick made while the one before was still on its
+// way to the engine was refused (a box said another change was running),
+// and the session kept the limit before it while the box showed the new
+// one: ten times faster than the box, or ten times slower.
+TEST_F(TransferQueue, TheSessionRunsAtTheBoxsLimitThroughPicksInARow) {
+    if (!zyrtest::haveProgram("ss")) GTEST_SKIP() << "ss is missing";
+    sh(local, "head -c 60000000 /dev/urandom > a.bin && head -c 60000000 /dev/urandom > b.bin");
+    refreshBoth();
+    QStringList refusals;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refusals << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->reject();
+        }
+    });
+    closer.start(50);
+    for (const char* name : {"a.bin", "b.bin"}) {
+        selectNames(session->localPane(), {QString::fromLatin1(name)});
+        std::unique_ptr<QMimeData> upload(session->localPane()->view()->mimeDataForSelection());
+        ASSERT_TRUE(deliverDrop(session->remotePane()->view(), upload.get()));
+    }
+    ASSERT_EQ(queue->model()->rowCount(), 2);
+    const VeskSessionOperation* a = queue->model()->operationAt(0);
+    const VeskSessionOperation* b = queue->model()->operationAt(1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (a->transfered() > 0 && b->transfered() > 0) || !a->isWorking(); }, 30000));
+    ASSERT_TRUE(a->isWorking() && b->isWorking());
+    QComboBox* box = queue->speedLimitComboBox();
+    ASSERT_EQ(box->currentText(), QStringLiteral("1M"));
+    // Largest first: Up is a larger limit, Down a smaller one.
+    const struct {
+        std::vector<Qt::Key> keys;
+        const char* limit;
+    } picks[] = {
+        {{Qt::Key_Down}, "100K"},
+        {{Qt::Key_Up, Qt::Key_Down}, "100K"},
+        {{Qt::Key_Up, Qt::Key_Up}, "10M"},
+        {{Qt::Key_Down, Qt::Key_Down}, "100K"},
+        {{Qt::Key_Up}, "1M"},
+    };
+    box->setFocus();
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.limit);
+        for (const Qt::Key key : pick.keys) QTest::keyClick(box, key);
+        ASSERT_EQ(box->currentText(), QString::fromLatin1(pick.limit));
+        // The engine has it within a moment; the rate is that of the
+        // seconds after.
+        QTest::qWait(1000);
+        EXPECT_EQ(session->session()->fileSystem()->getSpeedLimitAsFormatted(), pick.limit);
+        ASSERT_TRUE(a->isWorking() && b->isWorking()) << "the uploads ended before the picks were measured";
+        int64_t limit = 0;
+        VeskUtility::speedLimitNormalized(QString::fromLatin1(pick.limit), limit);
+        const double rate = wireRate(port, 3000);
+        // A busier machine only moves less, and not all of 10M.
+        EXPECT_LE(rate, 1.5 * static_cast<double>(limit)) << rate << " B/s";
+        if (limit <= 1000000) EXPECT_GE(rate, 0.25 * static_cast<double>(limit)) << rate << " B/s";
+        if (pick.keys.size() == 2 && limit == 100000)
+            expectScreenshot(window.get(), QStringLiteral("queue-picks-in-a-row"), QStringLiteral("session"));
+    }
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('\n')).toStdString();
+    QTest::keyClick(box, Qt::Key_End);
+    ASSERT_TRUE(waitTransfersDone(session, 60000));
+    EXPECT_EQ(sh(local, "sha256sum < a.bin"), sh(root, "sha256sum < a.bin"));
+}
+
 TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers) {
     sh(root, "head -c 9000000 /dev/urandom > big.bin && head -c 100000000 /dev/urandom > other.bin");
     refreshBoth();

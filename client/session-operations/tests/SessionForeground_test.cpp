@@ -44,14 +44,22 @@ TEST(SequentialQueue, AcceptsARequestOnlyBesideTouchesWithItsExceptions) {
     });
     ASSERT_TRUE(queue.registerOperation(refresh));
     ASSERT_TRUE(spin([&] { return running.load(); }));
-    // Beside a running refresh: no second refresh, no rename; touches yes,
-    // but not a fourth; a close yes, at once; beside the close no touch and
-    // no second close.
+    // Beside a running refresh: no second refresh, no rename; changes of
+    // the speed limit and touches yes, but not a fourth touch; a close yes,
+    // at once; beside the close no touch, no second close and no change of
+    // the speed limit.
     std::unique_ptr<Seq> second(call("refresh", [] { return true; }));
     EXPECT_FALSE(queue.registerOperation(second.get()));
     EXPECT_EQ(second->causeRegisteringRejectionOperationName(), "refresh");
     std::unique_ptr<Seq> rename(call("renamefile", [] { return true; }));
     EXPECT_FALSE(queue.registerOperation(rename.get()));
+    // A change of the speed limit waits its turn, a second one behind the
+    // first: the box shows each pick at once.
+    const auto limitChange = [] {
+        return new VeskSessionModifySpeedLimitOperation(100000, "100K", [](int64_t, const QString&) { return false; });
+    };
+    EXPECT_TRUE(queue.registerOperation(limitChange()));
+    EXPECT_TRUE(queue.registerOperation(limitChange()));
     std::vector<Seq*> touches;
     for (int i = 0; i < 4; ++i) touches.push_back(new VeskSessionTouchOperation(nullptr));
     EXPECT_TRUE(queue.registerOperation(touches[0]));
@@ -66,6 +74,8 @@ TEST(SequentialQueue, AcceptsARequestOnlyBesideTouchesWithItsExceptions) {
     EXPECT_FALSE(queue.registerOperation(touch.get()));
     std::unique_ptr<Seq> close2(new VeskSessionCloseOperation(nullptr));
     EXPECT_FALSE(queue.registerOperation(close2.get()));
+    std::unique_ptr<Seq> lateLimit(limitChange());
+    EXPECT_FALSE(queue.registerOperation(lateLimit.get()));
     close->exec();
     EXPECT_TRUE(queue.unregisterForegroundOperation(close.get()));
     EXPECT_FALSE(queue.unregisterForegroundOperation(second.get()));  // a background kind
