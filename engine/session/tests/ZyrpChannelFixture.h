@@ -14,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
@@ -147,6 +148,11 @@ public:
         _changed.notify_all();
     }
     void notifyNop(msg::ZyrpNopMessage*) override { _count(nops); }
+    void notifySignal(msg::ZyrpSignalMessage* m) override {
+        std::lock_guard<std::mutex> g(_lock);
+        signals.emplace_back(m->hasReset() ? m->getResetReason() : 0, reasons.size());
+        _changed.notify_all();
+    }
     void noFurtherNotification() override { _count(endsOfNotifications); }
     void noTransportWorkAnyMore(uint16_t reason) override {
         std::lock_guard<std::mutex> g(_lock);
@@ -172,11 +178,11 @@ public:
         return 8;
     }
 
-    // Waits until pred holds under the lock, at most 60 s.
+    // Waits until pred holds under the lock, at most bound.
     template <class P>
-    bool waitFor(P pred) {
+    bool waitFor(P pred, std::chrono::milliseconds bound = std::chrono::seconds(60)) {
         std::unique_lock<std::mutex> g(_lock);
-        return _changed.wait_for(g, std::chrono::seconds(60), [&] { return pred(); });
+        return _changed.wait_for(g, bound, [&] { return pred(); });
     }
     // Whether the session was told that its transport failed.
     bool transportFailed() {
@@ -206,6 +212,9 @@ public:
     uint8_t aad[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
     std::vector<Bytes> received;
     std::vector<uint16_t> reasons;
+    // Each SIGNAL delivered: its reason, and how many transport failures the
+    // session had been told of by then.
+    std::vector<std::pair<uint16_t, size_t>> signals;
     size_t completed = 0;
     size_t failed = 0;
     size_t nops = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/session/threads/ZyrpSessionReceiver.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
@@ -151,6 +152,37 @@ TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
     pair.clientHub.send(dataChunk(pattern(100, 1)));
     ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
     EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
+}
+
+// The peer ends the session with a SIGNAL that says why and closes its
+// connection at once, unread data and all, so that this side's next write
+// fails. What the peer said before its close has arrived all the same: the
+// session hears the peer's reason before it is told that the transport
+// failed, even while the receiver is still busy with what came before the
+// SIGNAL when the write fails.
+TEST(ZyrpSessionPrimaryChannel, APeersReasonBeforeItsCloseIsHeardBeforeTheFailedWrite) {
+    ChannelPair pair({"plain", 0, false, false, false, false});
+    // The receiver hands over what came before the SIGNAL only once the
+    // write has failed and the session had its moment to hear of that.
+    pair.clientHub.beforeNotifyDataChunk = [&] {
+        pair.clientHub.waitFor([&] { return pair.clientHub.failed != 0; });
+        pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }, std::chrono::milliseconds(300));
+    };
+    pair.start();
+    pair.serverHub.send(dataChunk(pattern(100, 1)));
+    pair.serverHub.send(msg::ZyrpSignalMessage::createInstance(0xA001, true));
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return pair.serverHub.completed == 2; }));
+    pair.serverChannel->shutdown(true, true, false);
+    for (size_t sent = 1; pair.clientHub.failedCount() == 0 && !pair.clientHub.transportFailed(); ++sent) {
+        pair.clientHub.send(dataChunk(pattern(100, 1)));
+        ASSERT_TRUE(pair.clientHub.waitFor([&] {
+            return pair.clientHub.completed + pair.clientHub.failed == sent || !pair.clientHub.reasons.empty();
+        }));
+    }
+    ASSERT_TRUE(pair.clientHub.waitFor([&] { return pair.clientHub.endsOfNotifications != 0; }));
+    ASSERT_EQ(pair.clientHub.signals.size(), 1u) << "the SIGNAL was never read";
+    EXPECT_EQ(pair.clientHub.signals.front().first, 0xA001);
+    EXPECT_EQ(pair.clientHub.signals.front().second, 0u) << "the failed write was told first";
 }
 
 // The peer closes its connection at once when its session has ended, which

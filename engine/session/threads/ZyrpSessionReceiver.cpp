@@ -126,8 +126,12 @@ void ZyrpSessionReceiver::_run() {
             continue;
         }
         if (ended) _waitOnEndOfStream();
-        if (!slots.empty()) {
-            _deliver(slots);
+        const bool received = !slots.empty();
+        if (received) _deliver(slots);
+        if (ended && !_readToTheEnd.load(std::memory_order_relaxed)) {
+            _stateChanged([this] { _readToTheEnd.store(true, std::memory_order_release); });
+        }
+        if (received) {
             wait = 1000;
             continue;
         }

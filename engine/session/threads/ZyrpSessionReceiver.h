@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -82,6 +83,12 @@ public:
     // is about a silent peer, not one that has gone) when that is longer.
     static constexpr unsigned int END_OF_STREAM_WAIT_DEFAULT_ = 10;
 
+    // Whether, within bound, everything the peer sent before its end of
+    // stream has been delivered, or the loop has ended.
+    bool waitUntilReadToTheEnd(std::chrono::milliseconds bound) {
+        return _waitForState(bound, [this] { return _readToTheEnd.load(std::memory_order_acquire); });
+    }
+
 private:
     ZyrpSessionReceiver(_zyr::transport::ZyrtTxCtrlEndPoint* tep, _zyr::transport::ZyrtLocalLoopback* loopback,
                         ZyrpSessionHub* handler, ZyrpSessionChannel* channel, filter::ZyrpChannelBondingHub* bonding);
@@ -102,6 +109,7 @@ private:
     filter::ZyrpSessionDecrypter* _decrypter = nullptr;
     filter::ZyrpChannelBondingHub* _bondingSink = nullptr;
     bool _endOfStreamWaiting = false;
+    std::atomic<bool> _readToTheEnd{false};
     std::chrono::steady_clock::time_point _endOfStreamStart{};
 };
 

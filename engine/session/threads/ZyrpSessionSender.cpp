@@ -17,6 +17,7 @@
 #include "engine/session/events/ZyrpMessageSlots.h"
 #include "engine/session/channels/ZyrpSessionChannel.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
+#include "engine/session/threads/ZyrpSessionReceiver.h"
 #include "engine/session/threads/ZyrpTransportFailure.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/filter/ZyrpSessionCompressor.h"
@@ -126,6 +127,21 @@ msg::ZyrpNopMessage* ZyrpSessionSender::transportIdling(uint32_t timeout) {
     }
     _lastIdling = now;
     return keepAlive;
+}
+
+// A write fails once the peer has closed the connection, and a peer that
+// ends the session closes it right after the SIGNAL that says why, unread
+// data and all. That SIGNAL has arrived before the failure all the same:
+// the session is told of the failed transport only once the receiver has
+// delivered what came before the connection's end (or after
+// PEERS_LAST_WORDS_WAIT_), so that the peer's reason comes first and is
+// the one the session ends with.
+void ZyrpSessionSender::_beforeTransportFailure() {
+    if (_tep == nullptr || _channel == nullptr) return;
+    ZyrpSessionReceiver* receiver = _channel->getReceiver();
+    if (receiver != nullptr && !receiver->waitUntilReadToTheEnd(PEERS_LAST_WORDS_WAIT_)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "before_transport_failure receiver still running.");
+    }
 }
 
 void ZyrpSessionSender::_onRunFinished() {

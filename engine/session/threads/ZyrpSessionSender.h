@@ -71,12 +71,17 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // How long a failed write waits for the receiver to read what the peer
+    // said before its close: what has arrived takes it a moment, a peer that
+    // closed in silence ends its reading at once.
+    static constexpr std::chrono::milliseconds PEERS_LAST_WORDS_WAIT_{2000};
 
     ZyrpSessionSender(_zyr::transport::ZyrtTxCtrlEndPoint* tep, _zyr::transport::ZyrtLocalLoopback* loopback,
                       ZyrpSessionHub* handler, ZyrpSessionChannel* channel, filter::ZyrpChannelBondingHub* bonding);
     void _run() override;
     void _noTransportWorkAnyMore(uint16_t reason) override;
     void _onRunFinished() override;
+    void _beforeTransportFailure() override;
     bool _isFinished() override;
     void _pollNextMessage(ZyrpMessageSlots& slots);
     void _waitOnSource(uint32_t microseconds);

@@ -74,7 +74,7 @@ void ZyrpSessionTransportThread::run() {
             _endOnFailure(failure.reason, failure.transport);
         }
     }
-    _finished.store(true, std::memory_order_release);
+    _stateChanged([this] { _finished.store(true, std::memory_order_release); });
     _onRunFinished();
 }
 
@@ -112,6 +112,7 @@ bool ZyrpSessionTransportThread::_sessionEndsInGrace() {
 }
 
 void ZyrpSessionTransportThread::_endOnFailure(uint16_t reason, bool transport) {
+    if (transport) _beforeTransportFailure();
     _noTransportWorkAnyMore(reason);
     if (transport) {
         transportUnavailable(_tag, _tep, _loopback);

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "engine/runtime/process/ZyruThreadManager.h"
@@ -62,6 +64,8 @@ protected:
     virtual bool _isFinished() = 0;
     // Told the session of the failure (reason).
     virtual void _noTransportWorkAnyMore(uint16_t reason) = 0;
+    // Runs before the session is told that the transport failed.
+    virtual void _beforeTransportFailure() {}
     // What the thread does once its loop has ended, after finished is set.
     virtual void _onRunFinished() = 0;
     void _checkHandler() const;
@@ -89,6 +93,22 @@ protected:
     bool _isHalted() const { return _halted.load(std::memory_order_acquire); }
     bool _isAborted() const { return _aborted.load(std::memory_order_acquire); }
     bool _isStopRequested() const { return _thread.isStop(); }
+    // Whether done() holds, or the loop has ended, within bound; each
+    // _stateChanged wakes the wait to look again.
+    template <class Done>
+    bool _waitForState(std::chrono::milliseconds bound, Done&& done) {
+        std::unique_lock<std::mutex> lock(_stateLock);
+        return _stateCondition.wait_for(lock, bound, [&] { return isFinished() || done(); });
+    }
+    // The state the wait looks at is set under the lock within change.
+    template <class Change>
+    void _stateChanged(Change&& change) {
+        {
+            std::lock_guard<std::mutex> guard(_stateLock);
+            change();
+        }
+        _stateCondition.notify_all();
+    }
 
     const char* const _tag;
     _zyr::transport::ZyrtTxCtrlEndPoint* const _tep;
@@ -122,6 +142,8 @@ private:
     _zyr::util::ZyruThreadManager _thread;
     std::atomic<bool> _halted{false};
     std::atomic<bool> _finished{false};
+    std::mutex _stateLock;
+    std::condition_variable _stateCondition;
     std::atomic<bool> _aborted{false};
 };
 
