@@ -5,8 +5,8 @@
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyReceiver.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 
 namespace _zyr::_pi::terminal {
 

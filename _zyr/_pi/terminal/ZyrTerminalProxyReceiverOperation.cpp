@@ -4,10 +4,10 @@
 // and file-filter questions. Every response carries the request's command
 // id and sequence, the result, the terminal id and the operation id.
 #include "_zyr/_pi/terminal/ZyrTerminalProxyContext.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyReceiver.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 #include "zyrtpipc/cmd/operation/confirm.h"
 #include "zyrtpipc/cmd/operation/control.h"
 #include "zyrtpipc/cmd/operation/create.h"

@@ -7,8 +7,8 @@
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyReceiver.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 #include "zyrtpipc/cmd/term/confirm.h"
 #include "zyrtpipc/cmd/term/connect_start.h"
 #include "zyrtpipc/cmd/term/term.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 #include "engine/tools-api/ZyrLibrary.h"
 
 namespace zyr_terminal_proxy_context_test {

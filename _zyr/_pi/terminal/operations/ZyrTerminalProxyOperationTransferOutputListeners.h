@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTransferRecording.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyTransferRecording.h"
 #include "engine/tools-api/output/ZyrTransferOutputListeners.h"
 
 namespace _zyr::_pi::terminal {

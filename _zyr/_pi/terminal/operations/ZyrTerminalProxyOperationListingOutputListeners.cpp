@@ -1,9 +1,9 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationListingOutputListeners.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationListingOutputListeners.h"
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
 #include "sefo/rt/SefoException.h"
 
 namespace _zyr::_pi::terminal {

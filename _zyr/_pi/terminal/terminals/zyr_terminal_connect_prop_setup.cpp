@@ -1,4 +1,4 @@
-#include "_zyr/_pi/terminal/zyr_terminal_connect_prop_setup.h"
+#include "_zyr/_pi/terminal/terminals/zyr_terminal_connect_prop_setup.h"
 
 #include <openssl/crypto.h>
 #include <strings.h>

@@ -1,7 +1,7 @@
 // The terminal's questions to the client: each goes out as a confirmation
 // request and the asking thread takes only the answer to that request (its
 // command id and sequence); teardown and release fail a waiting question.
-#include "_zyr/_pi/terminal/ZyrTerminalProxySecurityInteractionHandler.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxySecurityInteractionHandler.h"
 
 #include <gtest/gtest.h>
 

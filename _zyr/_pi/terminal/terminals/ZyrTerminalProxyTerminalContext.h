@@ -14,10 +14,10 @@
 #include <thread>
 #include <unordered_map>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxySecurityInteractionHandler.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxySequenceGenerator.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalEventListener.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalStatisticsProxy.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxySecurityInteractionHandler.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalEventListener.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalStatisticsProxy.h"
 #include "zyrtpipc/cmd/operation/create.h"
 #include "zyrtpipc/cmd/term/connect_start.h"
 #include "zyrtpipc/cmd/term/term.h"

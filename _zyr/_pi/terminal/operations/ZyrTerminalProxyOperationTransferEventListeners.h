@@ -11,7 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTransferProgress.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyTransferProgress.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
 

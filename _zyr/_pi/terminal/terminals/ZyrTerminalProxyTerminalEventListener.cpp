@@ -1,9 +1,9 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalEventListener.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalEventListener.h"
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 #include "sefo/rt/SefoException.h"
 
 namespace _zyr::_pi::terminal {

@@ -1,4 +1,4 @@
-#include "_zyr/_pi/terminal/zyr_terminal_op_prop_setup.h"
+#include "_zyr/_pi/terminal/operations/zyr_terminal_op_prop_setup.h"
 
 #include <time.h>
 

@@ -1,11 +1,11 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 
 #include <chrono>
 #include <new>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
-#include "_zyr/_pi/terminal/zyr_terminal_connect_prop_setup.h"
+#include "_zyr/_pi/terminal/terminals/zyr_terminal_connect_prop_setup.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"

@@ -1,4 +1,4 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTransferRecording.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyTransferRecording.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTransferProgress.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyTransferProgress.h"
 #include "sefo/rt/SefoException.h"
 
 namespace _zyr::_pi::terminal {

@@ -1,12 +1,12 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTransferProgress.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyTransferProgress.h"
 
 #include <time.h>
 
 #include <limits>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
 #include "sefo/rt/SefoException.h"
 
 namespace _zyr::_pi::terminal {

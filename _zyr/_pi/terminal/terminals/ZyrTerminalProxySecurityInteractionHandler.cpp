@@ -1,4 +1,4 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxySecurityInteractionHandler.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxySecurityInteractionHandler.h"
 
 #include <openssl/crypto.h>
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyContext.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
-#include "_zyr/_pi/terminal/zyr_terminal_op_prop_setup.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
+#include "_zyr/_pi/terminal/operations/zyr_terminal_op_prop_setup.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
 #include "engine/tools-api/settings/ZyrTerminalChangeAttributeOperationProperties.h"

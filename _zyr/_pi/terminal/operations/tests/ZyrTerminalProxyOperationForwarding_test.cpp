@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
 #include "_zyr/_pi/terminal/tests/ProxyChannel.h"
 #include "testsupport/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalStatisticsProxy.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalStatisticsProxy.h"
 
 #include <fcntl.h>
 #include <time.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 
 namespace _zyr::_pi::terminal {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "_zyr/_pi/terminal/operations/zyr_terminal_op_prop_setup.h"
 #include "_zyr/_pi/terminal/tests/ProxyChannel.h"
-#include "_zyr/_pi/terminal/zyr_terminal_op_prop_setup.h"
 #include "engine/tools-api/settings/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/settings/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/settings/ZyrTerminalLinkOperationProperties.h"

@@ -2,7 +2,7 @@
 // settings: unset fields keep the defaults, the algorithm lists replace the
 // defaults and must not be empty, the environment modifiers' words, and no
 // credential in the trace.
-#include "_zyr/_pi/terminal/zyr_terminal_connect_prop_setup.h"
+#include "_zyr/_pi/terminal/terminals/zyr_terminal_connect_prop_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationTransferConfirmationHandlers.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationTransferConfirmationHandlers.h"
 
 #include <chrono>
 

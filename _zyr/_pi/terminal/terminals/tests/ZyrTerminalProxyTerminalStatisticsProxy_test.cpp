@@ -1,7 +1,7 @@
 // A terminal's transport statistics: the connection's file name and the
 // merged file's identifier from the connection's identifier, the CSV files
 // in the base directory, and the throughput notifications.
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalStatisticsProxy.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalStatisticsProxy.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTransferRecording.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyTransferRecording.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
 #include "testsupport/TempDir.h"
 
 namespace _zyr::_pi::terminal {

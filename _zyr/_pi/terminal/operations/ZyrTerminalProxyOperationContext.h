@@ -13,10 +13,10 @@
 #include <mutex>
 #include <string>
 
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationTransferConfirmationHandlers.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationTransferEventListeners.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationTransferOutputListeners.h"
-#include "_zyr/_pi/terminal/ZyrTerminalProxyOperationListingOutputListeners.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationTransferConfirmationHandlers.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationTransferEventListeners.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationTransferOutputListeners.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationListingOutputListeners.h"
 #include "zyrtpipc/head.h"
 
 namespace zyr::terminal {

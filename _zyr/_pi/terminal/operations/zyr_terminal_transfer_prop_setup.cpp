@@ -1,5 +1,5 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyPropertyField.h"
-#include "_zyr/_pi/terminal/zyr_terminal_op_prop_setup.h"
+#include "_zyr/_pi/terminal/operations/zyr_terminal_op_prop_setup.h"
 #include "engine/tools-api/settings/ZyrTerminalTransferOperationProperties.h"
 
 namespace _zyr::_pi::terminal {

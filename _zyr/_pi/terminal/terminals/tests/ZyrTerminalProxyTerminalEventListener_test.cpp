@@ -2,7 +2,7 @@
 // event's values on the terminal's stream, nothing for the events that are
 // not forwarded, and nothing (and the stream's lock free again) when the
 // client has gone.
-#include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalEventListener.h"
+#include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalEventListener.h"
 
 #include <gtest/gtest.h>
 
