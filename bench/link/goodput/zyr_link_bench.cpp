@@ -7,13 +7,14 @@
 // that were resent (r), and the mean round trip the packets met at the link
 // (its delay and the waits in its queues, rtt).
 //
-//   zyr_link_bench [--warmup S] [--measure S] [--loopback S] [--only TEXT]
+//   zyr_link_bench [--warmup S] [--measure S] [--loopback S] [--only REGEX]
 //                  [--seeds N,N...] [--queue BYTES]
 //
 // --warmup and --measure set the emulated rows' spells (10 s each: the
 // figure is the goodput from 10 s to 20 s; --warmup 0 --measure 4 gives the
 // first 4 s), --loopback the loopback row's measured spell (after 2 s),
-// --only keeps the cells whose "row / transport" label holds TEXT, --seeds
+// --only keeps the cells whose "row / transport" label holds a match of the
+// extended regular expression REGEX ("(50ms 1%|3%) / (TCP BBR|Kelv FAIR)$"), --seeds
 // runs every emulated cell once with each seed of the link's random loss
 // (one table line per seed), --queue sets the bottleneck queue of every
 // emulated link (0, the default: one bandwidth-delay product of its round
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@ struct Options {
     double warmup = 10;
     double measure = 10;
     double loopback = 5;
-    std::string only;
+    std::regex only{""};
     std::vector<uint64_t> seeds{1};
     uint64_t queueBytes = 0;
 };
@@ -85,7 +87,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--loopback")
             o.loopback = std::stod(v);
         else if (a == "--only")
-            o.only = v;
+            o.only = std::regex(v, std::regex::extended);
         else if (a == "--seeds")
             o.seeds = parseSeeds(v);
         else if (a == "--queue")
@@ -187,7 +189,7 @@ int main(int argc, char** argv) {
             for (size_t t = 0; t < transports.size(); ++t) {
                 StreamTransport& transport = *transports[t];
                 const std::string label = rows[r].label + " / " + transport.name();
-                if (label.find(options.only) == std::string::npos) continue;
+                if (!std::regex_search(label, options.only)) continue;
                 std::cerr << label << seedLabel << " ..." << std::endl;
                 GoodputResult& result = results[k][t][r];
                 if (!rows[r].emulated) {

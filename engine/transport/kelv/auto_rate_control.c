@@ -72,6 +72,8 @@ static uint64_t credible_peak(const kelv_session* s, const kelv_pkt* pkt) {
 
 void reset_auto_rate_control(kelv_session* s) {
     s->in_hystart = s->initial_epoch = s->first_burst = 1;
+    s->bw_span_start = s->bw_this_span = s->bw_last_span = 0;
+    s->bw_span_full = 0;
     atomic_store(&s->cwnd, 89560);
     s->cnt = s->mode == MODEST ? 5 : 1;
     if (s->mode == AGGRESSIVE) {
@@ -222,6 +224,52 @@ static void round_end(kelv_session* s, uint64_t now, uint64_t n, uint64_t rtt) {
     (void)rtt;
 }
 
+/* FAIR's estimate of the bottleneck's rate: the highest receive rate the
+ * peer reported (every byte it received, resent ones too, over one report
+ * interval) within the last one or two spans of ten shortest round trips.
+ * A span in which the window was never full measured the application or
+ * the peer's reading, not the path: it replaces the span before only when
+ * it measured more, so an idle spell does not make FAIR start again slowly. */
+#define FAIR_SPAN_ROUNDS 10
+
+/* The round trip FAIR's bound and spans are reckoned on: the shortest seen,
+ * but no less than the shortest report interval (5 ms), which a window
+ * must cover on a path shorter than that, loopback or a LAN. */
+static uint64_t fair_round(const kelv_session* s) {
+    return max64(s->rtt_min_usec, 5000);
+}
+
+static void fair_take_rate(kelv_session* s, uint64_t now, uint64_t reported) {
+    const uint64_t span = FAIR_SPAN_ROUNDS * fair_round(s);
+    if (now - s->bw_span_start > span) {
+        if (s->bw_span_full || s->bw_this_span > s->bw_last_span) s->bw_last_span = s->bw_this_span;
+        s->bw_this_span = 0;
+        s->bw_span_full = 0;
+        s->bw_span_start = now;
+    }
+    s->bw_this_span = max64(s->bw_this_span, reported);
+}
+
+/* Differs from the documented window modes, whose window only the loss
+ * classifier takes back: a bottleneck with a deep queue loses nothing until
+ * the queue is full, so a random loss rate hid the queue's growth and FAIR
+ * kept it full, its round trip twice the path's and a tenth of its packets
+ * dropped there. Outside slow start FAIR holds what it has in flight to the
+ * bottleneck's rate times the shortest round trip, an eighth more and 32
+ * datagrams for the acknowledgements' granularity: a round trip above its
+ * shortest, the queue filling, slows the pace (the pacer spreads this window
+ * over the current round trip) until the queue holds no more than that
+ * margin, while random loss at a steady round trip changes nothing. The
+ * margin also probes: with an empty queue FAIR sends an eighth above the
+ * rate it measured, and the rate measured next follows a wider path. The
+ * bound; 0 in slow start and before the first report. */
+static uint64_t fair_bound(const kelv_session* s, uint64_t m) {
+    const uint64_t bw = max64(s->bw_this_span, s->bw_last_span);
+    if (s->in_hystart || bw == 0 || s->rtt_min_usec == 0) return 0;
+    const uint64_t bdp = saturate((unsigned __int128)bw * fair_round(s) / 1000000u);
+    return bdp + bdp / 8 + 32 * m;
+}
+
 static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt) {
     const uint64_t now = atomic_load(&instance->clock);
     const uint64_t m = (uint64_t)s->mss;
@@ -229,10 +277,12 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     /* A report never counts bytes beyond what was sent. */
     const uint64_t n = s->send_next_seq, w = min64(pkt->write_head, n), p = s->peer_write_head;
     if (s->last_cong_rtt_min == 0 || (rtt != 0 && rtt < s->last_cong_rtt_min)) s->last_cong_rtt_min = rtt;
+    if (s->mode == FAIR && pkt->type == KELV_PKT_CONTROL_MAIN) fair_take_rate(s, now, pkt->throughput);
     const uint64_t f = n > w ? n - w : 0;
     s->max_inflight = max64(s->max_inflight, f);
     int grow = 1;
     if (s->max_inflight + 3 * m + 12 < s->eff_window) grow = s->eff_window < s->max_inflight * 17 / 16 ? 2 : 0;
+    if (grow != 0) s->bw_span_full = 1;
     const uint64_t forward = max64(m, w > p ? w - p : 0);
     if (w > s->round_end) {
         round_end(s, now, n, rtt);
@@ -304,11 +354,26 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
             s->cnt = 20;
         }
     }
-    s->eff_window = cwnd;
-    if (s->retrans_thp != 0) {
-        const uint64_t rate = saturate((unsigned __int128)cwnd * 1000000 / ((unsigned __int128)rtt + 1));
-        s->eff_window =
-            rate > s->retrans_thp ? (uint32_t)((unsigned __int128)(rate - s->retrans_thp) * cwnd / rate) : 1024;
+    const uint64_t bound = s->mode == FAIR ? fair_bound(s, m) : 0;
+    if (bound != 0) {
+        /* The CUBIC window runs on beneath, at most twice the bound, so
+         * that its loss reactions and the half-window probe take effect
+         * when they bring it below. Resent bytes are not taken off: they
+         * count in the rate the peer measured and go out of the same pace,
+         * where taking them off as below starved the repair of a slow
+         * start's losses and, through the rate measured next, the bound. */
+        if (cwnd > 2 * bound) {
+            cwnd = 2 * bound;
+            atomic_store(&s->cwnd, cwnd);
+        }
+        s->eff_window = min64(cwnd, bound);
+    } else {
+        s->eff_window = cwnd;
+        if (s->retrans_thp != 0) {
+            const uint64_t rate = saturate((unsigned __int128)cwnd * 1000000 / ((unsigned __int128)rtt + 1));
+            s->eff_window =
+                rate > s->retrans_thp ? (uint32_t)((unsigned __int128)(rate - s->retrans_thp) * cwnd / rate) : 1024;
+        }
     }
     if (s->eff_window < m) s->eff_window = m;
 }

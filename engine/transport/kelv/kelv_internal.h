@@ -165,6 +165,11 @@ typedef struct kelv_session {
     uint64_t saved_cwnd, half_cwnd_total_round_bytes;
     int hystart_samples;
     uint64_t round_min_rtt;
+    /* FAIR: the highest receive rates the peer reported in the current span
+     * of round trips (since bw_span_start) and in the last span the window
+     * was full at some time (bw_span_full) or that measured more. */
+    uint64_t bw_span_start, bw_this_span, bw_last_span;
+    int bw_span_full;
     uint64_t modest_threshold;
     uint64_t last_check_loss_byte;
     int tmp_count1;

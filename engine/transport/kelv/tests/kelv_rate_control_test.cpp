@@ -1,7 +1,8 @@
 // The window modes' congestion control on a clock the test sets: long CUBIC
 // epochs, the window after a slow-start exit by a rise of the round trip, the
 // slow-start pace and the PING ahead of a pass's burst, the reaction from a
-// window far larger than any link needs, and peak rates a peer claims.
+// window far larger than any link needs, FAIR's window held to the measured
+// rate over the shortest round trip, and peak rates a peer claims.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -134,6 +135,64 @@ TEST(KelvRateControl, ARoundTripRiseEndsSlowStartInTheRoundItShows) {
         EXPECT_EQ(atomic_load(&rig.s.cong), 0u) << base;
         EXPECT_LT(ackRound(rig), atExit * 11 / 10) << base;
     }
+}
+
+// A CONTROL_MAIN that acknowledges `bytes` more and reports a receive rate;
+// the window is full after it, or empty (nothing more to send).
+void report(WindowRig& rig, uint64_t bytes, uint32_t rate, bool full = true) {
+    kelv_pkt p{};
+    p.type = KELV_PKT_CONTROL_MAIN;
+    p.write_head = rig.s.peer_write_head + bytes;
+    p.throughput = rate;
+    rig.s.send_next_seq = p.write_head + (full ? rig.cwnd() : 0);
+    if (!full) rig.s.max_inflight = 0;
+    kelv_rate_control_on_ack(rig.instance.get(), &rig.s, &p);
+    rig.s.window_base = rig.s.peer_write_head = p.write_head;
+}
+
+TEST(KelvRateControl, FairHoldsItsWindowToTheMeasuredRateOverTheShortestRoundTrip) {
+    // Past slow start, reports of 100 Mbit/s every 100 ms over a path of
+    // 50 ms, random losses among them: FAIR's window stays at the path's
+    // bandwidth-delay product, an eighth and 32 datagrams more, and so
+    // does it once an idle spell has reported far less; the other window
+    // modes grow theirs as the curve says.
+    const uint64_t rate = 12500000, bdp = rate / 20, bound = bdp + bdp / 8 + 32 * kMss;
+    for (int mode : {FAIR, FAIR_FAST_START}) {
+        const uint64_t start = 1000 * kSecond;
+        WindowRig rig(mode, start);
+        rig.s.in_hystart = 0;
+        uint64_t now = start;
+        for (int i = 0; i < 100; ++i) {
+            now += 100000;
+            rig.at(now);
+            report(rig, rate / 10, rate);
+            kelv_rate_control_on_loss(rig.instance.get(), &rig.s, kMss, rig.s.peer_write_head);
+        }
+        if (mode != FAIR) {
+            EXPECT_GT(rig.s.eff_window, 2 * bound);
+            continue;
+        }
+        EXPECT_EQ(rig.s.eff_window, bound);
+        EXPECT_LE(rig.cwnd(), 2 * bound);
+        for (int i = 0; i < 30; ++i) {
+            now += 100000;
+            rig.at(now);
+            report(rig, 1000, 10000, false);
+        }
+        report(rig, rate / 10, rate / 100);
+        EXPECT_EQ(rig.s.eff_window, bound);
+    }
+
+    // On loopback the window covers the shortest report interval, 5 ms,
+    // not the round trip of a tenth of that.
+    WindowRig loopback(FAIR, 1000 * kSecond, 100);
+    loopback.s.in_hystart = 0;
+    const uint64_t fast = 1000000000, covered = fast / 200;
+    for (int i = 0; i < 10; ++i) {
+        loopback.at(1000 * kSecond + i * 5000);
+        report(loopback, fast / 200, fast);
+    }
+    EXPECT_EQ(loopback.s.eff_window, covered + covered / 8 + 32 * kMss);
 }
 
 TEST(KelvRateControl, ReactionFromAHugeWindowPlacesThePlateauByTheCubeRoot) {
