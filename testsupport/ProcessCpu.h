@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "testsupport/Sanitizers.h"
+
 namespace zyrtest {
 
 // Nanoseconds every thread of this process has spent on a CPU.
@@ -49,21 +51,6 @@ inline uint64_t wakeUpsWhileSleeping(std::chrono::milliseconds time) {
     return processWakeUps() - before;
 }
 
-// Whether this code was built with AddressSanitizer, whose instrumentation
-// makes every wake-up of a waiting thread cost about twice as much.
-constexpr bool builtWithSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 
 // How many times a timed figure's bound is stretched in this build: the
 // sanitizers' instrumentation (at -O1) makes parsing and listing three to

@@ -17,6 +17,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::auth::ZyrsaAuthException;
@@ -270,6 +271,8 @@ TEST(HashedToken, Failures) {
 
     // A hash the heap cannot hold is refused in the engine's own form, with
     // the token's name, instead of escaping as the library's bad_alloc.
+    // AddressSanitizer's allocator ends the program there instead.
+    if (zyrtest::builtWithSanitizer()) return;
     const uint8_t byte = 0;
     try {
         ZyrsaHashedToken huge(ZyrsaHashedToken::ALG_SHA256_, &byte, size_t(1) << 62);

@@ -357,13 +357,17 @@ TEST(ZyrdtrFileWriter, ANewFileTakesTheGivenModeUnderTheUmask) {
         }
         return wrong;
     };
-    EXPECT_EQ(wrongModes(static_cast<unsigned>(zyrtest::currentUmask())), 0);
+    // The child first: writers close their folder watches on threads of
+    // their own, and a fork while one of them starts or ends could leave
+    // the child waiting on a lock the thread held (seen under the
+    // sanitizers, whose thread registry is locked then).
     EXPECT_EQ(zyrtest::inChild([&] {
                   ::umask(027);
                   Sefo_umask_save();
                   return wrongModes(027);
               }),
               0);
+    EXPECT_EQ(wrongModes(static_cast<unsigned>(zyrtest::currentUmask())), 0);
 }
 
 // A file written beside the regular file it replaces takes that file's
