@@ -51,7 +51,6 @@ inline uint64_t wakeUpsWhileSleeping(std::chrono::milliseconds time) {
     return processWakeUps() - before;
 }
 
-
 // How many times a timed figure's bound is stretched in this build: the
 // sanitizers' instrumentation (at -O1) makes parsing and listing three to
 // four times slower, and a loaded machine adds to that. What the figure
