@@ -265,6 +265,57 @@ TEST_F(TransferQueue, TheSessionRunsAtTheBoxsLimitThroughPicksInARow) {
     EXPECT_EQ(sh(local, "sha256sum < a.bin"), sh(root, "sha256sum < a.bin"));
 }
 
+// A reconnect after the server went, with a failed one between, in two
+// tabs: a session that ran at the preferences' limit starts again at the
+// limit the preferences say now (another one was saved meanwhile), box and
+// engine alike; a limit the user picked in the box is kept.
+TEST_F(TransferQueue, AReconnectRunsAtThePreferencesLimitSavedMeanwhileOrAtTheUsersPick) {
+    VeskSessionWidget* second = openSession();
+    ASSERT_NE(second, nullptr);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(shown); box != nullptr && box->isVisible())
+                box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(50);
+    const auto serverGoesAndComesBack = [&] {
+        int lost = 0;
+        QObject scope;
+        for (VeskSessionWidget* tab : {session, second})
+            QObject::connect(tab, &VeskSessionWidget::disconnected, &scope, [&lost] { ++lost; });
+        server.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lost >= 2; }, 60000));
+        session->reconnect();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isReconnecting(); }, 60000));
+        ASSERT_FALSE(session->session()->isConnected());
+        startServer(8, port);
+        ASSERT_FALSE(HasFatalFailure());
+        for (VeskSessionWidget* tab : {session, second}) {
+            tab->reconnect();
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return tab->session()->isConnected() && !tab->isReconnecting(); }, 60000));
+        }
+    };
+    const auto limitOf = [](VeskSessionWidget* tab) {
+        return tab->session()->fileSystem()->getSpeedLimitAsFormatted();
+    };
+    // The session opened at 1M; then 100K is saved as the initial limit.
+    for (VeskSessionWidget* tab : {session, second}) ASSERT_EQ(limitOf(tab), "1M");
+    changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("100K")); });
+    // The second tab's user picks 10M.
+    QComboBox* secondBox = second->operationQueueWidget()->speedLimitComboBox();
+    secondBox->setCurrentIndex(secondBox->findText(QStringLiteral("10M")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return limitOf(second) == "10M"; }, 10000));
+    serverGoesAndComesBack();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(session->operationQueueWidget()->speedLimitComboBox()->currentText().toStdString(), "100K");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return limitOf(session) == "100K"; }, 10000)) << limitOf(session);
+    EXPECT_EQ(secondBox->currentText().toStdString(), "10M");
+    EXPECT_EQ(limitOf(second), "10M");
+}
+
 TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers) {
     sh(root, "head -c 9000000 /dev/urandom > big.bin && head -c 100000000 /dev/urandom > other.bin");
     refreshBoth();

@@ -300,6 +300,13 @@ int VeskSessionOperationQueueWidget::countWorking(VeskSessionOperation::SESS_OP_
 }
 
 void VeskSessionOperationQueueWidget::onReconnected(fs::KobZyrFileSystem* fileSystem) {
+    // The new connection starts at the limit the last one ran at (the
+    // user's pick is kept over a reconnect); a limit that only came from
+    // the preferences follows them as a new batch's does, before the
+    // suspended transfers resume. A session opened at the preferences'
+    // limit before another one was saved came back at the old one
+    // ("Unlimited" shown with 1M saved) until its next batch.
+    _changeSpeedLimitOnOperationEntered();
     _model->onReconnected(fileSystem);
 }
 

@@ -51,6 +51,9 @@ public:
     // is ignored.
     void registerOperation(VeskSessionOperation* operation, QObject* atSessWidget);
     int countWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const;
+    // A new connection of the session: its limit is decided as a new
+    // batch's is (the user's pick, or the preferences' limit), then the
+    // suspended transfers resume on it.
     void onReconnected(fs::KobZyrFileSystem* fileSystem);
     // The resume command: the selected suspended transfers run again; while
     // their session is not connected, it is reconnected first and they run
