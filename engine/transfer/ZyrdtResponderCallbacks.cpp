@@ -5,7 +5,6 @@
 #include <chrono>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
@@ -34,8 +33,8 @@ namespace {
 
 constexpr uint8_t PEER_MODULE_DATA_CHUNK_SUPPLIER = 2;
 constexpr uint8_t PEER_MODULE_FILE_REQUESTER = 5;
-constexpr int LOAD_WAIT_TRIES = 30;
-constexpr auto LOAD_WAIT_STEP = std::chrono::milliseconds(100);
+// How long a notification for a side still being set up waits for it.
+constexpr auto LOAD_WAIT_LIMIT = std::chrono::milliseconds(3000);
 constexpr uint32_t ATTRIBUTE_MODE = 0x80000000u;
 constexpr uint32_t ATTRIBUTE_DEVICE = 0x00400000u;
 constexpr uint16_t REASON_FILE_REQQ_FULL = 0x9FFF;
@@ -86,10 +85,10 @@ void ZyrdtResponder_::_waitForLoaded() const {
     // Only a side still being set up becomes loaded: one that has ended
     // (unloading, unloaded) never does, and what the session still delivers
     // for it goes on at once instead of holding the session's thread.
-    for (int i = 0; i < LOAD_WAIT_TRIES && _manager.isLoading(); ++i) {
-        ++_loadWaitSteps;
-        std::this_thread::sleep_for(LOAD_WAIT_STEP);
-    }
+    // The wait ends as soon as the load state moves on.
+    if (!_manager.isLoading()) return;
+    ++_loadWaitSteps;
+    _manager.waitWhileLoading(LOAD_WAIT_LIMIT);
 }
 
 bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative) const {

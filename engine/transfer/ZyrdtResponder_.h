@@ -134,8 +134,8 @@ public:
     bool hasFileDigestCalculator() const { return _fileDigestCalculator != nullptr; }
     bool hasMirroring() const { return _fileFinder != nullptr; }
     bool hasSourceSupplier() const { return _sourceSupplier != nullptr; }
-    // The pauses the session's notifications have made so far waiting for
-    // the side to be loaded.
+    // How many of the session's notifications have waited so far for the
+    // side to be loaded.
     unsigned getLoadWaitSteps() const { return _loadWaitSteps.load(); }
 
     // The first path element cut off: a/b/c gives b/c, /a/b gives a/b, a

@@ -29,6 +29,7 @@ void VuriManager::_destruct() noexcept {
     _arToken.reset();
     _userIdentity.reset();
     _state = LOAD_STATE_NONE_;
+    _stateMoved.notify_all();
     _protocolVersion = 0;
     _operationModuleControl = false;
     _finReceived = false;
@@ -57,6 +58,13 @@ void VuriManager::_move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp
     const int clock = ::gettimeofday(&stamp.when, nullptr);
     if (clock != 0) _SEFOLogInfo(CLAZZ, 0, line, clockFailure, clock);
     _state.store(to, std::memory_order_release);
+    _stateMoved.notify_all();
+}
+
+bool VuriManager::waitWhileLoading(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> lock(_lock);
+    return !_stateMoved.wait_for(lock, limit,
+                                 [&] { return _state.load(std::memory_order_relaxed) != LOAD_STATE_LOADING_; });
 }
 
 void VuriManager::notifyLoading() {

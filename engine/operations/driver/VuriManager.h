@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,6 +67,9 @@ public:
     virtual bool isLoaded() const { return _getState() == LOAD_STATE_LOADED_; }
     virtual bool isUnloading() const { return _getState() == LOAD_STATE_UNLOADING_; }
     virtual bool isUnloaded() const { return _getState() == LOAD_STATE_UNLOADED_; }
+    // Waits while the half is being loaded, at most the time given, and ends
+    // as soon as its load state moves on; answers whether it is loading still.
+    bool waitWhileLoading(std::chrono::milliseconds limit) const;
 
     // Each moves one step: unloaded, loading, loaded, unloading, unloaded.
     // From any other state it throws VuriException with reason 0.
@@ -215,8 +220,10 @@ private:
 
     mutable std::mutex _lock;
     // Moved under _lock; read without it, since every step of every module
-    // of the half asks whether the half is loaded.
+    // of the half asks whether the half is loaded. Each move rings
+    // _stateMoved for the waits of waitWhileLoading.
     std::atomic<LOAD_STATE> _state{LOAD_STATE_UNLOADED_};
+    mutable std::condition_variable _stateMoved;
     Stamp _loadingStarted;
     Stamp _loadingFinished;
     Stamp _unloadingStarted;

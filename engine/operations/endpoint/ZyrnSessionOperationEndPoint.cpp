@@ -2,9 +2,6 @@
 
 #include <sys/time.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/operations/driver/VuriInitiator.h"
 #include "engine/operations/driver/VuriResponder.h"
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
@@ -288,8 +285,10 @@ bool ZyrnSessionOperationEndPoint::_stopHalf(uint16_t reason, bool immediately) 
         uint16_t sequence = 0;
         const bool exempting = _exemptionSequence(sequence);
         BandwidthExemption exempt(exempting ? _session : nullptr, sequence, _receivesData());
+        // The half's wait ends as soon as it stops performing; the bound
+        // lets the signal check run meanwhile.
         while (half->isPerforming()) {
-            std::this_thread::sleep_for(std::chrono::microseconds(ABORT_POLL_USEC));
+            half->waitWhilePerforming(ABORT_POLL_USEC);
             ZyrnEndPointUtility::checkSignal(this);
         }
         half->unload();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -39,6 +40,20 @@ TEST(VuriManager, LoadStateMovesOnlyStepByStepAndCyclesTwice) {
         manager.notifyUnloaded();
         EXPECT_TRUE(manager.isUnloaded());
     }
+}
+
+// A wait while the half is being loaded ends when the load moves on, not
+// when its limit passes; outside loading it does not wait at all.
+TEST(VuriManager, AWaitWhileLoadingEndsWhenTheLoadMovesOn) {
+    TestManager manager;
+    EXPECT_FALSE(manager.waitWhileLoading(std::chrono::minutes(10)));
+    manager.notifyLoading();
+    EXPECT_TRUE(manager.waitWhileLoading(std::chrono::milliseconds(1)));
+    bool loadingStill = true;
+    std::thread waiter([&] { loadingStill = manager.waitWhileLoading(std::chrono::minutes(10)); });
+    manager.notifyLoaded();
+    waiter.join();
+    EXPECT_FALSE(loadingStill);
 }
 
 TEST(VuriManager, FinFlagsAreRecorded) {

@@ -288,6 +288,23 @@ bool ZyrpSessionHandler::isFinished(bool force) {
     return noMoreRequests;
 }
 
+bool ZyrpSessionHandler::waitForFinished(uint32_t microseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    for (;;) {
+        // The count is read before the test, so that a change between the
+        // test and the wait ends the wait; the test itself runs without the
+        // lock, since it reaches the operation table.
+        uint64_t seen = 0;
+        {
+            std::lock_guard<std::mutex> guard(_waitLock);
+            seen = _changeCount;
+        }
+        if (isFinished(false)) return true;
+        std::unique_lock<std::mutex> lock(_waitLock);
+        if (!_waitCondition.wait_until(lock, until, [&] { return _changeCount != seen; })) return isFinished(false);
+    }
+}
+
 bool ZyrpSessionHandler::canAcceptFurtherOperation() const {
     // isCompleted asks the operation table, which is not const.
     return !const_cast<ZyrpSessionHandler*>(this)->isCompleted() && !isAborted();

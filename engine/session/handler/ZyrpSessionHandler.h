@@ -183,6 +183,7 @@ public:
     ZyrpMessageEventListener* getMessageEventListener() const override { return _messageListener; }
     bool isCompleted();
     bool isFinished(bool force) override;
+    bool waitForFinished(uint32_t microseconds) override;
     bool isClosingExchangeOver() const override { return _closingExchangeOver.load(std::memory_order_acquire); }
     bool canAcceptFurtherOperation() const override;
     ZyrpSessionProperties& _checkProps() const;

@@ -80,6 +80,14 @@ public:
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;
+    // Waits at most that long for isFinished(false) to hold and answers
+    // whether it does. The session's handler wakes at each change of its
+    // state; a hub that rings for none waits for its next message as long.
+    virtual bool waitForFinished(uint32_t microseconds) {
+        if (isFinished(false)) return true;
+        waitForNextMessage(static_cast<int>(microseconds));
+        return isFinished(false);
+    }
     // Whether the session's final operation has sent its FIN response and
     // received the peer's: neither side has anything more to say, and the
     // peer may close its connection from then on. Read by the transport

@@ -357,6 +357,17 @@ TEST_F(SessionOperationsTest, AnAbortedSessionWithAPendingNopIsFinishedOnlyWhenF
     EXPECT_TRUE(handler->isFinished(true));
 }
 
+// A wait for the session's end ends with the abort that ends it, not with
+// its bound; an unended session answers false once the bound has passed.
+TEST_F(SessionOperationsTest, AWaitForTheEndEndsWithTheAbort) {
+    EXPECT_FALSE(handler->waitForFinished(1000));
+    bool finished = false;
+    std::thread waiter([&] { finished = handler->waitForFinished(60u * 1000 * 1000); });
+    handler->_abort(0xB001);
+    waiter.join();
+    EXPECT_TRUE(finished);
+}
+
 TEST_F(SessionOperationsTest, NoOperationLoadsIntoACompletedOrAbortedSession) {
     handler->noFurtherOperations();
     handler->noFurtherOperations();

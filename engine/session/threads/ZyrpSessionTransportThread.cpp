@@ -1,7 +1,5 @@
 #include "engine/session/threads/ZyrpSessionTransportThread.h"
 
-#include <thread>
-
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
@@ -104,9 +102,10 @@ bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
 bool ZyrpSessionTransportThread::_sessionEndsInGrace() {
     _checkHandler();
     const auto deadline = std::chrono::steady_clock::now() + ORDERLY_END_GRACE_;
-    while (!_handler->isFinished(false)) {
+    // Each wait ends at the session's next change; its bound lets a halt,
+    // which the session does not ring for, end the grace soon.
+    while (!_handler->waitForFinished(GRACE_WAIT_USEC_)) {
         if (_isHalted() || std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -136,6 +136,7 @@ private:
     // last up to 64 ms) and said that no operation follows; a loaded
     // machine may take longer still.
     static constexpr std::chrono::milliseconds ORDERLY_END_GRACE_{1000};
+    static constexpr uint32_t GRACE_WAIT_USEC_ = 16000;
 
     const char* const _threadName;
     const char* const _startFailed;
