@@ -2,7 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventHandler.h"
 #include "engine/tools-api/settings/ZyrCommandProperties.h"
 #include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
 #include "sefo/rt/SefoSystem.h"

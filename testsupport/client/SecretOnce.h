@@ -2,9 +2,9 @@
 // The answer of the test client's passphrase question.
 #include <string>
 
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
 #include "engine/protocol/interaction/ZyrpWipedString.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventResponse.h"
 
 namespace zyrtest {
 

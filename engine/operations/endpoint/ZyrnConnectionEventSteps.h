@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpConnectionEvent.h"
-#include "engine/protocol/interaction/ZyrpConnectionEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpConnectionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpConnectionEventListener.h"
 
 namespace _zyr::node {
 

@@ -10,7 +10,7 @@
 #include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventHandler.h"
 #include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"

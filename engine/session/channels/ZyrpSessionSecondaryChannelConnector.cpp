@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/interaction/ZyrpConnectionEvent.h"
-#include "engine/protocol/interaction/ZyrpConnectionEventListener.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyCredentials.h"
+#include "engine/protocol/interaction/notices/ZyrpConnectionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpConnectionEventListener.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyCredentials.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"

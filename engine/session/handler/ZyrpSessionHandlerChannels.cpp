@@ -7,8 +7,8 @@
 
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/interaction/ZyrpSessionEvent.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
+#include "engine/protocol/interaction/notices/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionServerCertHandler.h"
 #include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"

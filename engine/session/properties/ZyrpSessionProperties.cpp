@@ -10,12 +10,12 @@
 #include <openssl/crypto.h>
 
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructBlockCipherExtensionBody.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEvent.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEvent.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventDefaultHandler.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventResponse.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/transport/ZyrtRefusedHandOver.h"
 #include "engine/session/properties/ZyrpTildeExpansion.h"

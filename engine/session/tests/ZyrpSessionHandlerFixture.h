@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/interaction/ZyrpAuthenticationEvent.h"
-#include "engine/protocol/interaction/ZyrpAuthenticationEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpAuthenticationEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpAuthenticationEventListener.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/auth-handlers/ZyrpServerAuthHandler.h"
 #include "engine/protocol/security/tests/ZyrpTwoCallBytes.h"

@@ -8,7 +8,7 @@
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
-#include "engine/protocol/interaction/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpSessionEvent.h"
 #include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventHandler.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

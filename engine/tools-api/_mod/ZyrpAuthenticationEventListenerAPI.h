@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/protocol/interaction/ZyrpAuthenticationEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpAuthenticationEventListener.h"
 
 namespace zyr::evt::session {
 class ZyrAuthenticationEvent;

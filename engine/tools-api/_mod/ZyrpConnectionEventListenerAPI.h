@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpConnectionEventListener.h"
-#include "engine/protocol/interaction/ZyrpHostnameResolutionEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpConnectionEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpHostnameResolutionEventListener.h"
 
 namespace zyr::evt::session {
 class ZyrConnectionEvent;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpMessageEventListener.h"
-#include "engine/protocol/interaction/ZyrpOperationEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpMessageEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpOperationEventListener.h"
 
 namespace zyr::evt::session {
 class ZyrOperationEvent;

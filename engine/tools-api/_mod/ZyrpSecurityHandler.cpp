@@ -6,11 +6,11 @@
 #include <mutex>
 #include <string>
 
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventResponse.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEvent.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
 #include "sefo/_std/log.h"
 

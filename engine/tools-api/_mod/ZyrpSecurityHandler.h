@@ -3,10 +3,10 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventHandler.h"
 
 namespace zyr::interaction {
 class ZyrSecurityInteractionHandler;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpSessionEventListener.h"
+#include "engine/protocol/interaction/notices/ZyrpSessionEventListener.h"
 
 namespace zyr::evt::session {
 class ZyrSessionEvent;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/interaction/ZyrpAuthenticationEventListener.h"
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
-#include "engine/protocol/interaction/ZyrpHostnameResolutionEvent.h"
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventResponse.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
+#include "engine/protocol/interaction/notices/ZyrpAuthenticationEventListener.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventHandler.h"
+#include "engine/protocol/interaction/notices/ZyrpHostnameResolutionEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventResponse.h"
 #include "engine/tools-api/_mod/VuriTransferOutputParserAPI.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"
 #include "engine/tools-api/output/parser/ZyrTransferOutputParser.h"

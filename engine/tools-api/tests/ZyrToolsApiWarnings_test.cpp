@@ -12,7 +12,7 @@
 #include "engine/tools-api/_spi/ZyrSessionAdapters.h"
 #include "engine/tools-api/_spi/ZyrTerminalSpiImpl.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventHandler.h"
 
 namespace zyr_tools_api_warnings_test {
 

@@ -13,7 +13,7 @@
 #include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/operations/endpoint/ZyrnListeners.h"
 #include "engine/operations/endpoint/ZyrnOwnedHandle.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKnownHost.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"

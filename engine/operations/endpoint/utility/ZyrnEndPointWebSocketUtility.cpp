@@ -9,7 +9,7 @@
 #include "engine/operations/endpoint/ZyrnConnectionEventSteps.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnOwnedHandle.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyCredentials.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyCredentials.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"
 #include "engine/transport/ws/ws_api.h"
 #include "sefo/_std/log.h"

@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol/interaction/ZyrpAuthenticationEvent.h"
-#include "engine/protocol/interaction/ZyrpConnectionEvent.h"
-#include "engine/protocol/interaction/ZyrpHostnameResolutionEvent.h"
-#include "engine/protocol/interaction/ZyrpMessageEvent.h"
-#include "engine/protocol/interaction/ZyrpOperationEvent.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
-#include "engine/protocol/interaction/ZyrpSessionEvent.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpWipedString.h"
+#include "engine/protocol/interaction/notices/ZyrpAuthenticationEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpConnectionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpHostnameResolutionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpMessageEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpOperationEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "sefo/rt/SefoRuntimeException.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEvent.h"
-#include "engine/protocol/interaction/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEvent.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCertPathValidator.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsEncoded.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEvent.h"
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
-#include "engine/protocol/interaction/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCertStore.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsEncoded.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpOperationEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpOperationEvent.h"
 
 namespace _zyr::proto::interaction::listener {
 

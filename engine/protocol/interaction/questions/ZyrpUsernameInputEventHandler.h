@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpUsernameInputEvent.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventResponse.h"
 #include "engine/protocol/interaction/ZyrpTypedEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/protocol/interaction/ZyrpConsole.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEvent.h"
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpTypedEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventResponse.h"
 
 namespace _zyr::proto::interaction::handler {
 

@@ -1,4 +1,4 @@
-#include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventResponse.h"
 
 #include "engine/protocol/interaction/ZyrpResponseFactory.h"
 

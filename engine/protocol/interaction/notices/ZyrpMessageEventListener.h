@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpMessageEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpMessageEvent.h"
 
 namespace _zyr::proto::interaction::listener {
 

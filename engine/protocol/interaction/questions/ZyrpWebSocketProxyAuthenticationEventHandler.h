@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEvent.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpTypedEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {

@@ -1,4 +1,4 @@
-#include "engine/protocol/interaction/ZyrpUsernameInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventDefaultHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpHostnameResolutionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpHostnameResolutionEvent.h"
 
 namespace _zyr::proto::interaction::listener {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpSessionEvent.h"
 
 namespace _zyr::proto::interaction::listener {
 

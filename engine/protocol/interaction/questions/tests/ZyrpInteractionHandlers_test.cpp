@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/protocol/interaction/ZyrpConsole.h"
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventDefaultHandler.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/util/SefoInteractionException.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/protocol/interaction/ZyrpConsole.h"
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpConnectionEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpConnectionEvent.h"
 
 namespace _zyr::proto::interaction::listener {
 

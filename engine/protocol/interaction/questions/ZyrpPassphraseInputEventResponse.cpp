@@ -1,4 +1,4 @@
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventResponse.h"
 
 #include "engine/protocol/interaction/ZyrpResponseFactory.h"
 

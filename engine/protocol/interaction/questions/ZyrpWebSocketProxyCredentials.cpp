@@ -1,13 +1,13 @@
-#include "engine/protocol/interaction/ZyrpWebSocketProxyCredentials.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyCredentials.h"
 
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEvent.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpAuthenticationEvent.h"
+#include "engine/protocol/interaction/notices/ZyrpAuthenticationEvent.h"
 
 namespace _zyr::proto::interaction::listener {
 

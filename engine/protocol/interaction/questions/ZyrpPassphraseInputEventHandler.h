@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/protocol/interaction/ZyrpPassphraseInputEvent.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
 #include "engine/protocol/interaction/ZyrpTypedEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEvent.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventResponse.h"
 
 namespace _zyr::proto::interaction::handler {
 

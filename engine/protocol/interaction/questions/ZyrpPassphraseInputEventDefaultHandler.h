@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/protocol/interaction/ZyrpConsole.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 

@@ -1,4 +1,4 @@
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpPassphraseInputEventDefaultHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 

@@ -1,4 +1,4 @@
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
 
 #include "sefo/util/SefoInteractionException.h"
 

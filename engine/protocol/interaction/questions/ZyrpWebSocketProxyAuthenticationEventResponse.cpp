@@ -1,4 +1,4 @@
-#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 
 #include "engine/protocol/interaction/ZyrpResponseFactory.h"
 #include "sefo/rt/SefoRuntimeException.h"

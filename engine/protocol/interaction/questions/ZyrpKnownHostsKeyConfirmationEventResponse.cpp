@@ -1,4 +1,4 @@
-#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventResponse.h"
+#include "engine/protocol/interaction/questions/ZyrpKnownHostsKeyConfirmationEventResponse.h"
 
 #include "engine/protocol/interaction/ZyrpResponseFactory.h"
 

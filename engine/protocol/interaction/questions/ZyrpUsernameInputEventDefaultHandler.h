@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/protocol/interaction/ZyrpConsole.h"
-#include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
+#include "engine/protocol/interaction/questions/ZyrpUsernameInputEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 
