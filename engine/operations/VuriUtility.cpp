@@ -192,12 +192,16 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
                                        bool owner, bool group, bool modificationTime, bool accessTime, bool changeTime,
                                        const ZyruUnixOwnerMapList* ownerMaps, const ZyruUnixGroupMapList* groupMaps,
                                        bool mappingFlag, const ZyruUnixModeModifierList* modifiers, bool isDirectory,
-                                       bool& modeModified, bool setIdBits, int descriptor, const struct stat* known) {
+                                       bool& modeModified, bool setIdBits, int descriptor, const struct stat* known,
+                                       int directory) {
     // The path as given: a lexically normalised form can name another file
     // when a component is a symbolic link ("link/../x").
-    const auto save = [&file, descriptor, known](SefoFileAttributes& attributes, bool& modeChanged) {
+    const auto save = [&file, descriptor, known, directory](SefoFileAttributes& attributes, bool& modeChanged) {
         if (descriptor >= 0) {
             attributes.save(descriptor, file.getPath(), modeChanged, known);
+        } else if (directory >= 0) {
+            const std::string& path = file.getPath();
+            attributes.saveAt(directory, path.substr(path.rfind('/') + 1), path, modeChanged);
         } else {
             attributes.save(file.getPath(), modeChanged);
         }

@@ -69,7 +69,10 @@ public:
     // writing of the file itself) the attributes go through it, and the
     // file's path only names it in messages; known, with it, is the file's
     // status as far as its owner, group and mode go, when its maker knows
-    // it (SefoFileAttributes::save).
+    // it (SefoFileAttributes::save). Without one, directory (a descriptor
+    // of the file's folder, -1 for none) takes the calls by name, on the
+    // last component of the file's path, through the at-calls
+    // (SefoFileAttributes::saveAt).
     static void modifyFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind, const uint8_t* buffer,
                                      uint64_t length, bool all, bool mode, bool ownerAndGroup, bool timestamps,
                                      bool winAttributes, bool executability, bool executabilityFromBaseMode,
@@ -78,7 +81,7 @@ public:
                                      const _zyr::util::ZyruUnixGroupMapList* groupMaps, bool mappingFlag,
                                      const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
                                      bool& modeModified, bool setIdBits = false, int descriptor = -1,
-                                     const struct stat* known = nullptr);
+                                     const struct stat* known = nullptr, int directory = -1);
     // Changes the file's mode by modifiers, else by a substitute mode, else
     // by plus and minus bits; the start is the source's mode (under the
     // source umask) or the file's own.

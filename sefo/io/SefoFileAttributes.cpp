@@ -695,6 +695,11 @@ void SefoFileAttributes::save(int descriptor, const std::string& path, bool& mod
     _save(Target{path, descriptor, known}, modeChanged);
 }
 
+void SefoFileAttributes::saveAt(int directory, const std::string& name, const std::string& path, bool& modeChanged) {
+    if (directory < 0) throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The directory is not open.");
+    _save(Target{path, -1, nullptr, directory, name.c_str()}, modeChanged);
+}
+
 void SefoFileAttributes::_save(const Target& target, bool& modeChanged) {
     const std::string& path = target.path;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "save %s (fd=%d) ...", path.c_str(), target.descriptor);
@@ -742,9 +747,9 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
     } else if (_saveAsStatPosixNeedsStatus() ||
                (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE |
                           ATTR_MODE_EXECNISE)) != 0) {
-        const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st)
-                       : noFollow             ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                                              : sefo::_std::tstat(path.c_str(), &st);
+        const int rc = target.descriptor >= 0
+                           ? ::fstat(target.descriptor, &st)
+                           : ::fstatat(target.directory, target.at(), &st, noFollow ? AT_SYMLINK_NOFOLLOW : 0);
         if (rc != 0) statErrno = errno != 0 ? errno : EIO;
     }
     const bool statOk = statErrno == 0;
@@ -877,7 +882,8 @@ void SefoFileAttributes::_saveAsLstat(const Target& target) {
     const std::string& path = target.path;
     struct stat st {};
     int statErrno = 0;
-    const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st) : ::lstat(path.c_str(), &st);
+    const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st)
+                                          : ::fstatat(target.directory, target.at(), &st, AT_SYMLINK_NOFOLLOW);
     if (rc != 0) statErrno = errno != 0 ? errno : EIO;
     const bool statOk = rc == 0;
 
@@ -920,9 +926,9 @@ void SefoFileAttributes::_saveAsStatPosixChmod(const Target& target, uint16_t mo
                                                std::string& firstCall) {
     const std::string& path = target.path;
     modeChanged = true;
-    const int rc = target.descriptor >= 0 ? ::fchmod(target.descriptor, mode)
-                   : _received            ? ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW)
-                                          : ::chmod(path.c_str(), mode);
+    const int rc = target.descriptor >= 0
+                       ? ::fchmod(target.descriptor, mode)
+                       : ::fchmodat(target.directory, target.at(), mode, _received ? AT_SYMLINK_NOFOLLOW : 0);
     if (rc != 0) {
         _handleErrorOnSave(path, errno, "chmod", firstErrno, firstCall, false, false);
         return;
@@ -936,7 +942,8 @@ void SefoFileAttributes::_saveAsStatPosixChmod(const Target& target, uint16_t mo
 bool SefoFileAttributes::_saveAsStatPosixChown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                                std::string& firstCall) {
     const std::string& path = target.path;
-    if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid) : ::chown(path.c_str(), uid, gid)) != 0) {
+    if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid)
+                                : ::fchownat(target.directory, target.at(), uid, gid, 0)) != 0) {
         _handleErrorOnSave(path, errno, "chown", firstErrno, firstCall, false, false);
         return false;
     }
@@ -948,7 +955,8 @@ bool SefoFileAttributes::_saveAsStatPosixChown(const Target& target, uint32_t ui
 bool SefoFileAttributes::_saveAsStatPosixLchown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                                 std::string& firstCall) {
     const std::string& path = target.path;
-    if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid) : ::lchown(path.c_str(), uid, gid)) != 0) {
+    if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid)
+                                : ::fchownat(target.directory, target.at(), uid, gid, AT_SYMLINK_NOFOLLOW)) != 0) {
         _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lchown" : "chown", firstErrno, firstCall, false, false);
         return false;
     }
@@ -962,7 +970,7 @@ void SefoFileAttributes::_saveAsStatPosixUtime(const Target& target, const struc
     const std::string& path = target.path;
     if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
     if ((target.descriptor >= 0 ? ::futimens(target.descriptor, times)
-                                : ::utimensat(AT_FDCWD, path.c_str(), times, 0)) != 0) {
+                                : ::utimensat(target.directory, target.at(), times, 0)) != 0) {
         _handleErrorOnSave(path, errno, "utime", firstErrno, firstCall, false, false);
         return;
     }
@@ -976,7 +984,7 @@ void SefoFileAttributes::_saveAsStatPosixLutime(const Target& target, const stru
     const std::string& path = target.path;
     if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
     if ((target.descriptor >= 0 ? ::futimens(target.descriptor, times)
-                                : ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW)) != 0) {
+                                : ::utimensat(target.directory, target.at(), times, AT_SYMLINK_NOFOLLOW)) != 0) {
         _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lutimes" : "utime", firstErrno, firstCall, false, false);
         return;
     }

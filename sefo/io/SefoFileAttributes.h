@@ -4,6 +4,7 @@
 // packed big-endian form that the transfer protocol carries. A record is
 // loaded from the file system, from given values or from a packed form, and
 // applied to a file with save().
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -149,6 +150,11 @@ public:
     // (its maker's look at it), taken in place of a look of its own where
     // only they are compared.
     void save(int descriptor, const std::string& path, bool& modeChanged, const struct stat* known = nullptr);
+    // Applying it to the entry name (a single component) in the directory
+    // held open as directory, through the at-calls on that descriptor, as
+    // save(path) applies it to a path: nothing above the entry is looked up
+    // again. The path only names the entry in messages.
+    void saveAt(int directory, const std::string& name, const std::string& path, bool& modeChanged);
 
 private:
     void _load(uint8_t kind, const uint8_t* bytes, uint64_t length);
@@ -180,6 +186,11 @@ private:
         const std::string& path;
         int descriptor;
         const struct stat* known = nullptr;
+        // Without a descriptor, where the calls by name look the entry up:
+        // the directory (AT_FDCWD for the path) and the name in it.
+        int directory = AT_FDCWD;
+        const char* name = nullptr;
+        const char* at() const { return name != nullptr ? name : path.c_str(); }
     };
     void _save(const Target& target, bool& modeChanged);
     void _saveAsStatPosix(const Target& target, bool& modeChanged);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -154,8 +155,9 @@ TEST(ZyrnInPointTransfer, AnAbortRightAfterTheStartEndsTheCopy) {
 }
 
 // Run by the next test under strace: a copy of the tree in
-// $ZYR_LOCAL_COPY_TRACE_DIR/tree with the digest $ZYR_LOCAL_COPY_DIGEST, which
-// must arrive whole.
+// $ZYR_LOCAL_COPY_TRACE_DIR/tree with the digest $ZYR_LOCAL_COPY_DIGEST (with
+// permissions kept where $ZYR_LOCAL_COPY_PERMS is set), which must arrive
+// whole.
 TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
     const char* directory = std::getenv("ZYR_LOCAL_COPY_TRACE_DIR");
     const char* digest = std::getenv("ZYR_LOCAL_COPY_DIGEST");
@@ -165,6 +167,7 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
     const std::string source = std::string(directory) + "/tree";
     ZyrnInitiatorTransferProperties properties = localCopy(source + "/", std::string(directory) + "/copy", digest);
     properties.setCopyInRecursive(true);
+    if (std::getenv("ZYR_LOCAL_COPY_PERMS") != nullptr) properties.setPreservePermission(true);
     properties.setVerifyPayload(std::string(digest) != "NONE");
     ASSERT_EQ(runCopy(properties), 0);
     ASSERT_EQ(zyrnodetest::contents(std::string(directory) + "/copy"), zyrnodetest::contents(source));
@@ -227,7 +230,7 @@ std::string withCallsJoined(const std::string& lines) {
     return joined;
 }
 
-TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls) {
+TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls, bool perms = false) {
     TracedCopy traced;
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -237,6 +240,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
     const std::string trace = dir.file("calls");
     ::setenv("ZYR_LOCAL_COPY_TRACE_DIR", dir.path().c_str(), 1);
     ::setenv("ZYR_LOCAL_COPY_DIGEST", digest, 1);
+    if (perms) ::setenv("ZYR_LOCAL_COPY_PERMS", "1", 1);
     // LeakSanitizer cannot stop the threads of a traced process and fails
     // it at its exit; the copy's leaks are looked for where it runs
     // untraced.
@@ -249,6 +253,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
                              "--gtest_filter=ZyrnInPointTransfer.DISABLED_CopyUnderTrace"});
     ::unsetenv("ZYR_LOCAL_COPY_TRACE_DIR");
     ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
+    ::unsetenv("ZYR_LOCAL_COPY_PERMS");
     if (zyrtest::builtWithSanitizer()) {
         if (asanOptions)
             ::setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
@@ -469,6 +474,28 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
     // reads a file before.
     EXPECT_LE(looks, 3 * FILES + 6 * TREE_DIRECTORIES) << traced.lines;
     EXPECT_LE(reads, 2 * FILES + 3 * TREE_DIRECTORIES) << traced.lines;
+}
+
+// A copy that keeps permissions gives each file committed over an existing
+// tree its attributes by its name in the folder the writer holds open, not
+// by a path through that folder's descriptor in /proc, which the kernel
+// resolves from the root again for every call.
+TEST(ZyrnInPointTransfer, AttributesGoByNameInTheFolderHeldOpen) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file", true);
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    const std::regex entryThroughProc(R"("/proc/self/fd/[0-9]+/[^"])");
+    size_t times = 0;
+    size_t throughProc = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("utimensat(") != std::string::npos && line.find("\"f") != std::string::npos) ++times;
+        if (std::regex_search(line, entryThroughProc)) ++throughProc;
+    }
+    EXPECT_GE(times, static_cast<size_t>(TREE_DIRECTORIES * TREE_FILES)) << traced.lines;
+    EXPECT_EQ(throughProc, 0u) << traced.lines;
 }
 
 // The inotify instances this process holds open.

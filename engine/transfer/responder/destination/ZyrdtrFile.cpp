@@ -724,21 +724,24 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
                   getPath().c_str());
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
-    const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor) {
+    const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor, int directory) {
         VuriUtility::modifyFileAttributes(
             self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode, c.ownerGroup, c.timestamps,
             c.winAttributes, c.executability, knownMode, knownMode ? _before.getMode() : 0, c.owner, c.group,
             c.modified, c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
-            modeModified, c.setIdBits, descriptor, descriptor >= 0 ? _writer->madeStatus() : nullptr);
+            modeModified, c.setIdBits, descriptor, descriptor >= 0 ? _writer->madeStatus() : nullptr, directory);
         return true;
     };
     // A file just written in place takes them through the descriptor it was
-    // written with; any other entry through its directory.
+    // written with; any other entry by its name in its directory, through
+    // the at-calls on the directory's descriptor (its path through that
+    // descriptor names it in messages).
     const int inPlace = _writer ? _writer->inPlaceDescriptor() : -1;
     guarded(__LINE__, [&] {
-        if (inPlace >= 0) return write(*this, inPlace);
+        if (inPlace >= 0) return write(*this, inPlace, -1);
         const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
-        return write(_zyr::_rt::ZyrFile(entry.getParent().throughDescriptor(entry.getName())), -1);
+        return write(_zyr::_rt::ZyrFile(entry.getParent().throughDescriptor(entry.getName())), -1,
+                     entry.getParent().descriptor());
     });
     if (written != nullptr && modeModified) *written = true;
 }
