@@ -91,9 +91,10 @@ void ZyrdtResponder_::_waitForLoaded() const {
     _manager.waitWhileLoading(LOAD_WAIT_LIMIT);
 }
 
-bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative) const {
+bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative,
+                                               bool enteredBefore) const {
     return includesSourceDirectoryName && _manager.isUseProperCopyAndSync() && !_manager.isSyncForCopy() &&
-           !_manager.getProperties().isSyncEx() && _manager.isSourceFolderTheDestination(relative);
+           !_manager.getProperties().isSyncEx() && _manager.isSourceFolderTheDestination(relative, enteredBefore);
 }
 
 std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isFile, bool isLink, bool isPath) const {
@@ -166,7 +167,9 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
     std::string normalised = normalise(asString(path, pathLength), false);
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq received_specifier normalized %s", normalised.c_str());
     if (_manager.getDestination() == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    if (_cutsSourceDirectoryName(includesSourceDirectoryName, normalised)) normalised = _cutFirstDir(normalised);
+    if (_cutsSourceDirectoryName(includesSourceDirectoryName, normalised,
+                                 preConfirm && directoryEnter && resumeRequested))
+        normalised = _cutFirstDir(normalised);
 
     if (preConfirm) {
         const std::string linkTarget = asString(link, linkLength);
@@ -294,7 +297,7 @@ void ZyrdtResponder_::notifyDirectoryRequest(bool, bool, uint8_t attributesType,
     const responder::ZyrdtrDestination* destination = _manager.getDestination();
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     std::string relative = normalise(asString(path, pathLength), true);
-    if (_cutsSourceDirectoryName(includesSourceDirectoryName, relative)) relative = _cutFirstDir(relative);
+    if (_cutsSourceDirectoryName(includesSourceDirectoryName, relative, false)) relative = _cutFirstDir(relative);
     std::unique_ptr<responder::ZyrdtrDirectory> directory(
         responder::ZyrdtrDirectory::createInstance(destination->getPath(), relative));
     if (directory == nullptr) {

@@ -159,7 +159,10 @@ private:
     // Waits up to 3 s while the side is being loaded, then goes on either
     // way; a side that has ended is not waited for.
     void _waitForLoaded() const;
-    bool _cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative) const;
+    // enteredBefore: the entry of the source folder that the sending side
+    // asks to resume (see ZyrdtrManager::isSourceFolderTheDestination).
+    bool _cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative,
+                                  bool enteredBefore) const;
     std::string _targetPath(const std::string& normalised, bool isFile, bool isLink, bool isPath) const;
 
     responder::ZyrdtrManager _manager;

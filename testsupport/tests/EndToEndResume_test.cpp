@@ -522,13 +522,10 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
 // standing as a folder, which a fresh copy would enter. The resume
 // continues the files where the first run wrote them instead: nothing one
 // level deeper, no cut first copy left, only what was missing sent. Up
-// and down, written in place and kept on abort. Down only: the receiving
-// client knows the first run's form from its record; the receiving server
-// holds none, and the destination cannot tell it (see
-// ZyrdtrManager::_earlierRunMadeTheDestination).
+// and down, written in place and kept on abort.
 TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) {
     constexpr uint64_t SIZE = 128 * MIB;
-    for (const bool upload : {false}) {
+    for (const bool upload : {true, false}) {
         for (const bool keepOnAbort : {false, true}) {
             SCOPED_TRACE(std::string(upload ? "upload" : "download") + (keepOnAbort ? ", keep on abort" : ""));
             const std::string from = upload ? mine : root;
@@ -575,6 +572,32 @@ TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) 
                         static_cast<unsigned long long>(read));
         }
     }
+}
+
+// An upload into an existing folder stopped before the server took the
+// source folder's entry wrote nothing there, and its record says so: the
+// entry and its file still waiting. Its resume goes into the folder under
+// the source folder's name, as a fresh copy does, and does not take the
+// folder for one the first run made, which would write the source folder's
+// contents in beside the folder's own file.
+TEST_F(EndToEndResume, AResumeOfAnUploadStoppedBeforeItEnteredTheFolderGoesIntoIt) {
+    ASSERT_EQ(::mkdir((mine + "/t").c_str(), 0755), 0);
+    zyrtest::makePatternFile(mine + "/t/f.bin", MIB);
+    ASSERT_EQ(::mkdir((root + "/t").c_str(), 0755), 0);
+    zyrtest::makePatternFile(root + "/t/own.bin", 1000, 9);
+    const std::string port = startOneSessionServer();
+    ASSERT_FALSE(port.empty());
+    const std::string earlier =
+        work.write("earlier", "SRC " + mine + "/t\nDST 127.0.0.1:" + port + ":t\n" + "SW ---- DE 00000001 " + mine +
+                                  "/t\n" + "SW ---- FT 00000002 " + mine + "/t/f.bin\n");
+    auto resumed = startClient(port, "alice", PASSWORD, "31", "", false,
+                               {GIVE_UP, "recursive", "resume=" + earlier, "upload", mine + "/t", "t"});
+    const Said said = finishSaying(*resumed);
+    EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+    ASSERT_TRUE(server->wait(WAIT).has_value());
+    const std::map<std::string, uint64_t> expected = {{"own.bin", 1000}, {"t/f.bin", MIB}};
+    EXPECT_EQ(filesBelow(root + "/t"), expected) << zyrtest::treeListing(root + "/t");
+    EXPECT_EQ(zyrtest::runCommand({"cmp", mine + "/t/f.bin", root + "/t/t/f.bin"}).status, 0);
 }
 
 // A resume whose record names another server is refused before anything

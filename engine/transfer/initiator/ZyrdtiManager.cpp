@@ -72,6 +72,7 @@ void ZyrdtiManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
     _syncFileMap.setCapacity(SYNC_FILE_CAPACITY_);
 
     if (sessionDriver->isResuming() && sessionDriver->getResumingOutputParser() != nullptr) {
+        _readEarlierSourceFolderEntries(*sessionDriver->getResumingOutputParser());
         _outputRecordFinder = ZyrdtOutputRecordFinder::createInstance(sessionDriver->getResumingOutputParser());
     }
 

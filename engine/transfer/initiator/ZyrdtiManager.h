@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +22,7 @@ class ZyrnProperties;
 
 namespace _zyr::driver::transfer {
 class ZyrdtOutputRecordFinder;
+class VuriTransferOutputParser;
 namespace session {
 class ZyrdtSessionDriver;
 class ZyrpSessionInitiator_;
@@ -150,6 +152,11 @@ public:
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
     // The earlier record of the path, or null (also when not resuming).
     std::unique_ptr<ZyrdtOutputRecord> findOutputRecord(const std::string& path, uint32_t sourceIndex);
+    // Whether the earlier run's record shows the receiving side took the
+    // entry of the folder at path, the first entry of the source of
+    // sourceIndex (ZyrdtiManagerSourceFolderEntry.cpp); false when not
+    // resuming.
+    bool wasSourceFolderEnteredBefore(const std::string& path, uint32_t sourceIndex) const;
 
     bool requestConfirmUI(const std::string& path, const QuestionFile& source,
                           const QuestionFile& destination) override;
@@ -425,6 +432,15 @@ private:
     std::atomic<ZyrdtiEventListener*> _eventListener;
     std::atomic<ZyrdiTransferOutputListener*> _outputListener;
     std::unique_ptr<ZyrdtOutputRecordFinder> _outputRecordFinder;
+    // Per source index, the earlier run's record of the source's first
+    // folder entry, read before the record finder takes the record.
+    struct EarlierFolderEntry {
+        uint32_t sequence = 0;
+        std::string path;
+        bool taken = false;
+    };
+    std::map<uint32_t, EarlierFolderEntry> _earlierSourceFolderEntries;
+    void _readEarlierSourceFolderEntries(VuriTransferOutputParser& earlier);
     ZyrpSessionInitiator_* _sessionInitiator = nullptr;
     std::mutex _moduleStateLock;
     VuriModuleState* _dataChunkGeneratorState = nullptr;

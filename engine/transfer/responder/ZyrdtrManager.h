@@ -113,8 +113,10 @@ public:
     // destination itself, so that its name is left out of the paths beneath
     // it: when the destination did not exist, and in a resume when the
     // earlier run made it so (ZyrdtrManagerSourceFolderForm.cpp). relative
-    // is the first path sent beneath that folder's name. Decided once.
-    bool isSourceFolderTheDestination(const std::string& relative) const;
+    // is the first path sent beneath that folder's name; enteredBefore tells
+    // that it is the folder's entry, which the sending side asks to resume
+    // since its record shows the earlier run entered it. Decided once.
+    bool isSourceFolderTheDestination(const std::string& relative, bool enteredBefore) const;
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
     // The earlier run's record of the destination path from the source, or
@@ -439,7 +441,7 @@ private:
     // takes the record: -1 without a record.
     int _recordedSourceFolderForm = -1;
     static int _recordedForm(VuriTransferOutputParser& earlier, const std::string& destination);
-    bool _earlierRunMadeTheDestination(const std::string& relative) const;
+    bool _earlierRunMadeTheDestination(const std::string& relative, bool enteredBefore) const;
     bool _acceptingSide = false;
     bool _properCopyAndSync = false;
     // Held by a chunk's write and its report, and by the end's claim.

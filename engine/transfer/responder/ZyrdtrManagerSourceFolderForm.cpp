@@ -7,8 +7,20 @@
 // - where this side holds the earlier run's record (the receiving client),
 //   the record says it: it names this side's paths, and a run that made the
 //   source folder the destination entered the destination itself;
-// - without it (the receiving server), the fresh copy's form (see
-//   _earlierRunMadeTheDestination).
+// - without it (the receiving server), the destination says it, for a
+//   folder the earlier run entered: the sending side's record tells that
+//   run entered the source folder, and the sending side then asks to resume
+//   the folder's entry. A run that went into the destination folder made
+//   the source folder's namesake there when it entered it, so an entry
+//   asked to resume that finds no such namesake continues a run that made
+//   the destination. An entry not asked to resume belongs to a run stopped
+//   before it entered the folder (it wrote nothing there), or to a sending
+//   side that keeps no such record: it takes the fresh copy's form. The one
+//   run this still reads wrongly is one that made the destination from a
+//   source folder holding an entry of its own name, entered before the run
+//   stopped: its resume goes one level deeper.
+#include <sys/stat.h>
+
 #include "engine/transfer/output/VuriTransferOutputParser.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -41,20 +53,21 @@ int ZyrdtrManager::_recordedForm(VuriTransferOutputParser& earlier, const std::s
     return anyEntered ? 0 : -1;
 }
 
-// Without the earlier run's record (the receiving server) the form is the
-// fresh copy's: reading it from the destination (no namesake of the source
-// folder there, so the earlier run made the destination) misread a run into
-// an existing folder that was stopped before it entered anything, and its
-// resume wrote the source folder's contents into that folder beside what it
-// held; what the destination holds cannot tell the two apart.
-bool ZyrdtrManager::_earlierRunMadeTheDestination(const std::string&) const {
-    return _recordedSourceFolderForm == 1;
+bool ZyrdtrManager::_earlierRunMadeTheDestination(const std::string& relative, bool enteredBefore) const {
+    if (_recordedSourceFolderForm >= 0) return _recordedSourceFolderForm == 1;
+    if (!enteredBefore) return false;
+    const std::string name = relative.substr(0, relative.find('/'));
+    if (name.empty() || !_destination->isDirectory(false)) return false;
+    struct stat st {};
+    const std::string namesake = withoutClosingSeparators(_destination->getPath()) + "/" + name;
+    return !_destination->lookAtHeld(namesake, st);
 }
 
-bool ZyrdtrManager::isSourceFolderTheDestination(const std::string& relative) const {
+bool ZyrdtrManager::isSourceFolderTheDestination(const std::string& relative, bool enteredBefore) const {
     std::lock_guard<std::mutex> lock(_sourceFolderFormLock);
     if (_sourceFolderForm < 0) {
-        const bool made = !_destinationExists || (_properties.isResuming() && _earlierRunMadeTheDestination(relative));
+        const bool made =
+            !_destinationExists || (_properties.isResuming() && _earlierRunMadeTheDestination(relative, enteredBefore));
         _sourceFolderForm = made ? 1 : 0;
         if (made && _destinationExists) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "resume continues_in_dest_made_by_src_dir %s",

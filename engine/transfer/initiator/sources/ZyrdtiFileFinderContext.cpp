@@ -550,7 +550,13 @@ uint8_t ZyrdtiFileFinderContext::_performEnterDirectory() {
     const uint8_t implied = _performDirectoryImplied(_enterPaths, _enterSpecifiers, true);
     if (implied != PERF_DO_NOT_ANYTHING_) return implied;
     _enterIssued = true;
-    return _offerMarker(*_walkedFile, withoutTrailingSeparator(_relativePath), true);
+    // A source folder's own entry asks to be resumed when the earlier run's
+    // record shows the receiving side took it: a receiving side without that
+    // record reads from it whether the earlier run made the destination of
+    // the folder or went into it (ZyrdtiManagerSourceFolderEntry.cpp).
+    const bool resumed = _parent == nullptr && _includeSourceDirectoryName &&
+                         _checkManager().wasSourceFolderEnteredBefore(_walkedFile->getPath(), _sourceIndex);
+    return _offerMarker(*_walkedFile, withoutTrailingSeparator(_relativePath), true, resumed);
 }
 
 uint8_t ZyrdtiFileFinderContext::_performExitDirectory() {
@@ -573,7 +579,8 @@ uint8_t ZyrdtiFileFinderContext::_performDirectoryImplied(std::deque<std::string
     return _offerMarker(directory, withoutTrailingSeparator(specifier), enter);
 }
 
-uint8_t ZyrdtiFileFinderContext::_offerMarker(const ZyrFile& file, const std::string& specifier, bool enter) {
+uint8_t ZyrdtiFileFinderContext::_offerMarker(const ZyrFile& file, const std::string& specifier, bool enter,
+                                              bool resumed) {
     RecordKind kind;
     kind.pathSpecifier = true;
     kind.relativeSpecifier = true;
@@ -581,7 +588,12 @@ uint8_t ZyrdtiFileFinderContext::_offerMarker(const ZyrFile& file, const std::st
     kind.directoryEnter = enter;
     kind.directoryExit = !enter;
     kind.includesName = _includeSourceDirectoryName;
-    return __offerFile(_createFile(file, specifier, "", kind));
+    const ZyrdtiFileRef marker = _createFile(file, specifier, "", kind);
+    if (resumed) {
+        marker->setResumeRequest(true);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "offer_file dir_enter %s, resume_request=1", safe(file.getPath()).c_str());
+    }
+    return __offerFile(marker);
 }
 
 // Records.

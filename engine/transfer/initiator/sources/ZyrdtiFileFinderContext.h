@@ -128,7 +128,9 @@ private:
     uint8_t _performEnterDirectory();
     uint8_t _performExitDirectory();
     uint8_t _performDirectoryImplied(std::deque<std::string>& paths, std::deque<std::string>& specifiers, bool enter);
-    uint8_t _offerMarker(const _zyr::_rt::ZyrFile& file, const std::string& specifier, bool enter);
+    // resumed: the marker asks the receiving side to resume the entry.
+    uint8_t _offerMarker(const _zyr::_rt::ZyrFile& file, const std::string& specifier, bool enter,
+                         bool resumed = false);
 
     // Records.
     ZyrdtiFileRef _createFile(const _zyr::_rt::ZyrFile& file, const std::string& specifier,
