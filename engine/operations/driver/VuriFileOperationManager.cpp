@@ -1,11 +1,25 @@
 #include "engine/operations/driver/VuriFileOperationManager.h"
 
+#include <cstring>
+
 #include "engine/operations/driver/VuriModuleState.h"
 #include "engine/operations/halves/VuriSessionAdapter.h"
 #include "engine/operations/driver/VuriSessionDriver.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver {
+
+namespace {
+
+// The side a manager's tag names ("_zyr::driver::pwd::initiator::..."),
+// which its module-finished line tells; null for a manager of both sides.
+const char* sideOf(const char* tag) {
+    if (std::strstr(tag, "::initiator::") != nullptr) return "initiator";
+    if (std::strstr(tag, "::responder::") != nullptr) return "responder";
+    return nullptr;
+}
+
+}  // namespace
 
 VuriFileOperationManager::~VuriFileOperationManager() = default;
 
@@ -59,7 +73,11 @@ void VuriFileOperationManager::notifyFailure(uint16_t reason) {
 
 void VuriFileOperationManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) {
     if (_supportsOperationModuleControl()) {
-        _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished mod_num=%u", moduleNumber);
+        if (const char* side = sideOf(_tag)) {
+            _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished %s mod_num=%u", side, moduleNumber);
+        } else {
+            _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished mod_num=%u", moduleNumber);
+        }
         if (result == MODULE_RESULT_FINISHED_) notifyModuleFinishedNormally(moduleNumber);
     }
     state.notifyState(VuriModuleState::MODULE_STATE_FINISHED_);

@@ -175,7 +175,7 @@ void VuriRunner::_reportAborted(uint8_t moduleNumber, VuriModuleState& state) {
 
 void VuriRunner::_onSecurityFailure(const char* tag, const char* securityMessage, const sefo::_rt::SefoException& e) {
     if (_handleAbortNoExceptionThrown(REASON_FILE_ACCESS_DENIED_)) {
-        _SEFOLogInfo(tag, 0, __LINE__, "%s %s", securityMessage, e.what());
+        _SEFOLogInfo(tag, 0, __LINE__, "%s (%s).", securityMessage, e.what());
     }
 }
 

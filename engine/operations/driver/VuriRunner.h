@@ -124,7 +124,8 @@ protected:
     // a failing start aborts the half with 0xBFFB and finishes the module.
     void _startAs(const char* tag);
     // The common frame of perform around one step of the module's work;
-    // securityMessage is logged when a refused access aborts the half.
+    // securityMessage is logged when a refused access aborts the half, the
+    // exception's text after it in parentheses.
     template <class Step>
     uint8_t _performFrame(const char* tag, uint8_t moduleNumber, VuriModuleState& state, const char* securityMessage,
                           Step&& step);

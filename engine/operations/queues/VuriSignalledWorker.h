@@ -19,9 +19,14 @@ class VuriSignalledWorker : public VuriRunner {
 public:
     // bound: the longest wait for a ring; a module whose work changes
     // without one (a run it polls) gives the time between its looks.
+    // securityMessage: what a refused access is logged with, before the
+    // exception's text.
+    static constexpr std::chrono::milliseconds BOUND_{500};
+
     VuriSignalledWorker(const char* tag, uint8_t moduleNumber, VuriWorkSignal& signal,
-                        std::chrono::milliseconds bound = std::chrono::milliseconds(500))
-        : _tag(tag), _moduleNumber(moduleNumber), _signal(signal), _bound(bound) {}
+                        std::chrono::milliseconds bound = BOUND_,
+                        const char* securityMessage = "You have a security error")
+        : _tag(tag), _moduleNumber(moduleNumber), _signal(signal), _bound(bound), _securityMessage(securityMessage) {}
     // Each module calls shutdown in its own destructor, before the parts
     // its step uses are gone.
     ~VuriSignalledWorker() override = default;
@@ -36,8 +41,7 @@ public:
     void start() override { _startAs(_tag); }
     uint8_t perform() final {
         _seen = _signal.count();
-        return _performFrame(_tag, _moduleNumber, _state, "You have a security error (%s).",
-                             [this] { return _step(); });
+        return _performFrame(_tag, _moduleNumber, _state, _securityMessage, [this] { return _step(); });
     }
     VuriModuleState& getState() { return _state; }
     void wake() { _signal.ring(); }
@@ -75,6 +79,7 @@ private:
     const uint8_t _moduleNumber;
     VuriWorkSignal& _signal;
     const std::chrono::milliseconds _bound;
+    const char* const _securityMessage;
     VuriModuleState _state;
     uint64_t _seen = 0;
     std::optional<std::chrono::steady_clock::time_point> _lingerSince;

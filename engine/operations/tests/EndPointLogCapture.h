@@ -17,6 +17,7 @@ namespace endpoint_log_capture {
 struct CapturedLine {
     int slot;
     std::string text;
+    std::string tag;
 };
 
 class EndPointLogCapture : public ::testing::Test {
@@ -51,9 +52,16 @@ protected:
         }
         return false;
     }
+    // Whether a line of that level slot and tag reads exactly text.
+    static bool loggedAs(int slot, const std::string& tag, const std::string& text) {
+        for (const auto& l : recorded()) {
+            if (l.slot == slot && l.tag == tag && l.text == text) return true;
+        }
+        return false;
+    }
     static std::string all() {
         std::string out;
-        for (const auto& l : recorded()) out += std::to_string(l.slot) + " " + l.text + "\n";
+        for (const auto& l : recorded()) out += std::to_string(l.slot) + " " + l.tag + " " + l.text + "\n";
         return out;
     }
 
@@ -71,11 +79,11 @@ private:
         return h;
     }
     template <int Slot>
-    static void record(const char*, uint64_t, int32_t, const char* text, bool) {
+    static void record(const char* tag, uint64_t, int32_t, const char* text, bool) {
         std::function<void(const std::string&)> h;
         {
             std::lock_guard<std::mutex> lock(mutex());
-            lines().push_back({Slot, text ? text : ""});
+            lines().push_back({Slot, text ? text : "", tag ? tag : ""});
             h = hook();
         }
         if (h) h(text ? text : "");

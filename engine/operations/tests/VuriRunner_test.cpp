@@ -10,6 +10,7 @@
 #include "engine/operations/driver/VuriInitiator.h"
 #include "engine/operations/driver/VuriResponder.h"
 #include "engine/operations/VuriStringConverter.h"
+#include "engine/operations/tests/EndPointLogCapture.h"
 #include "engine/operations/tests/VuriTestManager.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/io/SefoIOException.h"
@@ -36,7 +37,7 @@ public:
     void start() override { _startAs(TAG); }
     uint8_t perform() override {
         ++steps;
-        return _performFrame(TAG, 3, state, "Access was refused.", [this] { return step(++workSteps); });
+        return _performFrame(TAG, 3, state, "Access was refused", [this] { return step(++workSteps); });
     }
     void waitFinished() { join(); }
 
@@ -110,9 +111,12 @@ TEST(VuriRunner, AFailingStepAbortsTheHalfWithItsReasonOrAsInternalError) {
     }
 }
 
-// A refused access aborts the half with FILE_ACCESS_DENIED; the next step
-// sees the abort and the module reports itself aborted.
-TEST(VuriRunner, ARefusedAccessAbortsAndTheModuleFinishesAborted) {
+class VuriRunnerLog : public endpoint_log_capture::EndPointLogCapture {};
+
+// A refused access aborts the half with FILE_ACCESS_DENIED and is logged
+// with the module's words and the exception's text in parentheses; the next
+// step sees the abort and the module reports itself aborted.
+TEST_F(VuriRunnerLog, ARefusedAccessAbortsAndTheModuleFinishesAborted) {
     TestManager manager;
     manager.notifyLoading();
     manager.notifyLoaded();
@@ -123,6 +127,9 @@ TEST(VuriRunner, ARefusedAccessAbortsAndTheModuleFinishesAborted) {
     EXPECT_EQ(manager.getReasonAborting(), 0xA003);
     ASSERT_EQ(manager.finished.size(), 1u);
     EXPECT_EQ(manager.finished[0].second, 254);
+    const std::string told =
+        "Access was refused (" + std::string(sefo::_rt::SefoSecurityException("X", 1, "no").what()) + ").";
+    EXPECT_TRUE(loggedAs(3, TAG, told)) << all();
 }
 
 TEST(VuriRunner, APausedModuleWaitsAndAStopEndsTheLoop) {

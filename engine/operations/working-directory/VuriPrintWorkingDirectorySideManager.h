@@ -16,12 +16,14 @@ class VuriPrintWorkingDirectorySessionOperationHandler;
 // switches as the session manager holds them.
 class VuriPrintWorkingDirectorySideManager : public VuriFileOperationManager {
 public:
-    using VuriFileOperationManager::VuriFileOperationManager;
+    // listenerTag: the tag of the side's default listener.
+    VuriPrintWorkingDirectorySideManager(const char* tag, const char* listenerTag)
+        : VuriFileOperationManager(tag), _default(listenerTag) {}
     ~VuriPrintWorkingDirectorySideManager() override;
 
-    // Null selects the silent default.
+    // Null selects the default, which writes DEBUG lines.
     void setEventListener(VuriPrintWorkingDirectoryEventListener* listener) {
-        _listener = listener != nullptr ? listener : &_silent;
+        _listener = listener != nullptr ? listener : &_default;
     }
     // The settings from the session manager, the side's document-root
     // access being read.
@@ -38,8 +40,8 @@ protected:
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
 
 private:
-    VuriPrintWorkingDirectoryEventListener _silent;
-    VuriPrintWorkingDirectoryEventListener* _listener = &_silent;
+    VuriPrintWorkingDirectoryDebugEventListener _default;
+    VuriPrintWorkingDirectoryEventListener* _listener = &_default;
     session::VuriPrintWorkingDirectorySessionManager* _sessionManager = nullptr;
 };
 

@@ -12,7 +12,8 @@ namespace {
 constexpr uint32_t SEQUENCE_MAXIMUM = 0xFFFF;
 }
 
-ZyrdiPrintWorkingDirectoryManager::ZyrdiPrintWorkingDirectoryManager() : VuriPrintWorkingDirectorySideManager(CLAZZ_) {}
+ZyrdiPrintWorkingDirectoryManager::ZyrdiPrintWorkingDirectoryManager()
+    : VuriPrintWorkingDirectorySideManager(CLAZZ_, LISTENER_CLAZZ_) {}
 
 ZyrdiPrintWorkingDirectoryManager::~ZyrdiPrintWorkingDirectoryManager() = default;
 

@@ -19,6 +19,8 @@ namespace _zyr::driver::pwd::initiator {
 class ZyrdiPrintWorkingDirectoryManager : public VuriPrintWorkingDirectorySideManager {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::pwd::initiator::ZyrdiPrintWorkingDirectoryManager";
+    static constexpr const char* LISTENER_CLAZZ_ =
+        "_zyr::driver::pwd::initiator::ZyrdiPrintWorkingDirectoryEventListenerImpl";
 
     ZyrdiPrintWorkingDirectoryManager();
     ~ZyrdiPrintWorkingDirectoryManager() override;

@@ -14,7 +14,9 @@ namespace _zyr::driver::pwd::initiator {
 using W = VuriPrintWorkingDirectoryWire;
 
 ZyrdiPrintWorkingDirectoryResolver::ZyrdiPrintWorkingDirectoryResolver(ZyrdiPrintWorkingDirectoryManager& manager)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_RESOLVER_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_RESOLVER_, manager.signal(), BOUND_,
+                          "You have a security error during resolving a directory to be printed as the working one"),
+      _manager(manager) {
     _setManager(&manager);
 }
 

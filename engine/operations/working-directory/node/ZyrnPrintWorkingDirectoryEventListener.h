@@ -4,20 +4,10 @@
 
 #include "engine/operations/endpoint/ZyrnRelayingEventListener.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryEventListener.h"
+#include "engine/operations/working-directory/initiator/ZyrdiPrintWorkingDirectoryManager.h"
+#include "engine/operations/working-directory/responder/ZyrdrPrintWorkingDirectoryManager.h"
 
 namespace _zyr::node {
-
-// The printing's default listener of a side: DEBUG lines.
-class ZyrnPrintWorkingDirectoryDebugListener : public _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener {
-public:
-    explicit ZyrnPrintWorkingDirectoryDebugListener(const char* side) : _side(side) {}
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
-
-private:
-    const char* _side;
-};
 
 // The node-level listener of one side of a working-directory printing: the
 // default listener first, then the caller's. The operation has no items,
@@ -25,15 +15,18 @@ private:
 class ZyrnPrintWorkingDirectoryEventListener
     : public ZyrnRelayingEventListener<ZyrnPrintWorkingDirectoryEventListener,
                                        _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener,
-                                       ZyrnPrintWorkingDirectoryDebugListener> {
+                                       _zyr::driver::pwd::VuriPrintWorkingDirectoryDebugEventListener> {
 public:
     using Listener = _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener;
 
     // The caller's listener is borrowed and may be null; exclusive leaves
     // the default listener out when one is given.
     ZyrnPrintWorkingDirectoryEventListener(bool acceptingSide, Listener* outer, bool exclusive)
-        : ZyrnRelayingEventListener(ZyrnPrintWorkingDirectoryDebugListener(acceptingSide ? "initiator" : "responder"),
-                                    outer, exclusive) {}
+        : ZyrnRelayingEventListener(
+              _zyr::driver::pwd::VuriPrintWorkingDirectoryDebugEventListener(
+                  acceptingSide ? _zyr::driver::pwd::initiator::ZyrdiPrintWorkingDirectoryManager::LISTENER_CLAZZ_
+                                : _zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryManager::LISTENER_CLAZZ_),
+              outer, exclusive) {}
 };
 
 }  // namespace _zyr::node

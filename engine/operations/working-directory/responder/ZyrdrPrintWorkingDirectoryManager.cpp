@@ -8,7 +8,8 @@
 
 namespace _zyr::driver::pwd::responder {
 
-ZyrdrPrintWorkingDirectoryManager::ZyrdrPrintWorkingDirectoryManager() : VuriPrintWorkingDirectorySideManager(CLAZZ_) {}
+ZyrdrPrintWorkingDirectoryManager::ZyrdrPrintWorkingDirectoryManager()
+    : VuriPrintWorkingDirectorySideManager(CLAZZ_, LISTENER_CLAZZ_) {}
 
 ZyrdrPrintWorkingDirectoryManager::~ZyrdrPrintWorkingDirectoryManager() = default;
 

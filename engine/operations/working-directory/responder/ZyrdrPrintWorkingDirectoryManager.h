@@ -27,6 +27,8 @@ namespace _zyr::driver::pwd::responder {
 class ZyrdrPrintWorkingDirectoryManager : public VuriPrintWorkingDirectorySideManager {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryManager";
+    static constexpr const char* LISTENER_CLAZZ_ =
+        "_zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryEventListenerImpl";
     static constexpr uint64_t TEXT_BYTE_LIMIT_ = 0x10000;
 
     ZyrdrPrintWorkingDirectoryManager();

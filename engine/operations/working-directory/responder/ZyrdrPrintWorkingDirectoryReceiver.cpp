@@ -7,7 +7,9 @@ namespace _zyr::driver::pwd::responder {
 using W = VuriPrintWorkingDirectoryWire;
 
 ZyrdrPrintWorkingDirectoryReceiver::ZyrdrPrintWorkingDirectoryReceiver(ZyrdrPrintWorkingDirectoryManager& manager)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_RECEIVER_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_RECEIVER_, manager.signal(), BOUND_,
+                          "You have a security error during receiving a result about printing the working directory"),
+      _manager(manager) {
     _setManager(&manager);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/operations/endpoint/ZyrnListeners.h"
+#include "engine/operations/tests/EndPointLogCapture.h"
 #include "engine/operations/tests/VuriOperationLoopback.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/initiator/ZyrdiPrintWorkingDirectoryResolver.h"
@@ -124,6 +125,31 @@ TEST_F(PrintWorkingDirectoryEndToEnd, BothSidesCompleteAndTheDefaultOutputTakesT
     EXPECT_EQ(printOverLoopback(options, home, nullptr, &listeners), 0);
     EXPECT_EQ(responder.completed, 1);
     EXPECT_TRUE(responder.failed.empty());
+}
+
+class PrintWorkingDirectoryLog : public endpoint_log_capture::EndPointLogCapture {};
+
+// Each side's manager says which side's module finished, and each side's
+// default listener tells the end of the operation under its own tag.
+TEST_F(PrintWorkingDirectoryLog, EachSideLogsItsModulesEndAndItsCompletionUnderItsOwnTags) {
+    zyrsesstest::BothSidesSystemScope system;
+    ZyrnInitiatorPrintWorkingDirectoryProperties options;
+    zyroperationtest::offerDefaults(options);
+    Directories directories;
+    ASSERT_EQ(printOverLoopback(options, "/", &directories), 0);
+    struct Line {
+        const char* tag;
+        const char* text;
+    };
+    for (const Line& line :
+         {Line{"_zyr::driver::pwd::initiator::ZyrdiPrintWorkingDirectoryManager",
+               "on_module_finished initiator mod_num=1"},
+          Line{"_zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryManager",
+               "on_module_finished responder mod_num=1"},
+          Line{"_zyr::driver::pwd::initiator::ZyrdiPrintWorkingDirectoryEventListenerImpl", "on_completed ..."},
+          Line{"_zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryEventListenerImpl", "on_completed ..."}}) {
+        EXPECT_TRUE(loggedAs(2, line.tag, line.text)) << line.tag << " " << line.text << "\n" << all();
+    }
 }
 
 // As a user who may not search the directory's parent the physical form

@@ -124,7 +124,7 @@ uint8_t ZyrdiFileFinder::perform() {
         _waitingForSources = false;
         _waitingForRoom = false;
         result = _performFrame(CLAZZ, MODULE_NUMBER_, _state,
-                               "You have a security error during finding files of directories to transfer.",
+                               "You have a security error during finding files of directories to transfer",
                                [this] { return _perform(); });
     }
     if (_waitingForSources) _sources.waitForSource(_seenSourceChanges, 0);
