@@ -150,7 +150,7 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isText(word, "mode", mode)) return parseMode(mode, _mode);
     return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume) ||
            isText(word, "partial-dir", _partialDirectory) || isText(word, "temp-dir", _temporaryDirectory) ||
-           isText(word, "files-from", _filesFrom) || isText(word, "owners", _owners);
+           isText(word, "files-from", _filesFrom) || isText(word, "owners", _owners) || isText(word, "info", _info);
 }
 
 bool ClientTransfer::setOperands(const char* verb, const std::vector<std::string>& paths) {
@@ -330,6 +330,7 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
     if (_deleteAfter) p.setSyncExDeleteAfter(true);
     if (_stats) p.setSyncExRsyncCompatibleLogStats(true);
     if (_progress) p.setSyncExRsyncCompatibleLogProgress(true);
+    if (!_info.empty()) p.setSyncExRsyncCompatibleLogInfoFlags(_info);
     if (_inplace) p.setSyncExInplace(true);
     if (_acks) p.setNotifyAckSeq(true);
     _applyMirroring(p);
@@ -374,9 +375,9 @@ uint16_t ClientTransfer::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line
 }
 
 uint16_t ClientTransfer::run(ClientCommand& command) const {
-    // rsync's statistics and progress go to the console, as a command-line
-    // program's do.
-    if (_stats || _progress) ZYRCLITerminalLogHandlerSetup();
+    // rsync's statistics, progress and messages go to the console, as a
+    // command-line program's do.
+    if (_stats || _progress || !_info.empty()) ZYRCLITerminalLogHandlerSetup();
     zyr::command::ZyrTransferCommandProperties p;
     command.applyTo(p);
     _fill(p, p.getHost(), p.getPort());

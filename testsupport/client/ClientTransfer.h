@@ -26,6 +26,8 @@
 //   stats, progress
 //                  with sync, print rsync's statistics and progress, as
 //                  its --stats and --progress do
+//   info=WORDS     with sync, print rsync's messages of the --info words
+//                  WORDS (skip: the entries passed over, and why)
 //   inplace        with sync, write a file that is there in place, as
 //                  rsync --inplace does
 //   acks           ask the receiver to acknowledge what it writes while a
@@ -161,6 +163,7 @@ private:
     bool _inplace = false;
     bool _acks = false;
     std::string _owners;
+    std::string _info;
     bool _copyLinks = false;
     bool _skip = false;
     _zyr::driver::transfer::ZyrdtCopyMode _mode = _zyr::driver::transfer::ZyrdtCopyMode::ALLCOPY;

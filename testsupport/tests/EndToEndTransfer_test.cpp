@@ -530,6 +530,43 @@ TEST_F(EndToEndTransfer, AnRsyncStyleRunPrintsStatisticsAndProgressAsRsyncDoes) 
     }
 }
 
+// A FIFO and a socket in a tree are not sent, and an rsync-style run with
+// the skip messages on names each as rsync names it, whichever side walks
+// the tree: "skipping non-regular file "top/sub/fifo"".
+TEST_F(EndToEndTransfer, AFifoAndASocketPassedOverAreNamedAsRsyncNamesThem) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string parent = upload ? work.file("up") : root + "/down";
+        const std::string top = parent + "/top";
+        std::filesystem::create_directories(top + "/sub");
+        std::ofstream(top + "/a") << "a\n";
+        ASSERT_EQ(::mkfifo((top + "/sub/fifo").c_str(), 0644), 0);
+        ASSERT_TRUE(
+            zyrtest::runCommand({"python3", "-c", "import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])",
+                                 top + "/sub/sock"})
+                .status == 0);
+        const std::string into = upload ? "into-up" : back + "/into-down";
+        std::filesystem::create_directories((upload ? root + "/" : std::string()) + into);
+        const Said ours = transfer(
+            port, "31", false,
+            {"recursive", "sync", "info=skip", upload ? "upload" : "download", upload ? top : "down/top", into});
+        ASSERT_EQ(ours.exitCode(), "0x0000") << ours.told();
+        // rsync -a sends special files (-D); without it rsync passes them
+        // over, as the run without the specials option here does.
+        const zyrtest::CommandResult theirs = zyrtest::runCommand({"rsync", "-rlpt", top, work.file("judged")});
+        for (const char* name : {"fifo", "sock"}) {
+            const std::string line = std::string("skipping non-regular file \"top/sub/") + name + "\"\n";
+            EXPECT_NE(theirs.out.find(line), std::string::npos) << theirs.out << theirs.err;
+            EXPECT_EQ(countOf(ours.out, line), 1u) << ours.told();
+        }
+        EXPECT_TRUE(std::filesystem::exists((upload ? root + "/" : std::string()) + into + "/top/a"));
+        EXPECT_FALSE(std::filesystem::exists((upload ? root + "/" : std::string()) + into + "/top/sub/fifo"));
+    }
+}
+
 // A delete-timing switch of an rsync-like synchronisation deletes only
 // with the deletion asked for: alone it deletes nothing and the transfer
 // runs as without it, both ways (the server's side reads the switches from
