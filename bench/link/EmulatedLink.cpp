@@ -13,6 +13,7 @@
 
 #include "bench/link/Command.h"
 #include "testsupport/RunCommand.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace zyrbench::link {
 
@@ -51,17 +52,14 @@ void ip(const std::vector<std::string>& args) {
 int prepareSide(const NetNamespace& ns, const char* device, const char* self, const char* peer, unsigned mtu) {
     int fd = -1;
     ns.run([&] { fd = openTun(device); });
-    try {
-        ip({"-n", ns.name(), "link", "set", "lo", "up"});
-        ip({"-n", ns.name(), "link", "set", device, "mtu", std::to_string(mtu), "txqueuelen", "10000", "up"});
-        ip({"-n", ns.name(), "addr", "add", self, "peer", peer, "dev", device});
-        ns.setSysctl("net/ipv4/tcp_rmem", "4096 131072 67108864");
-        ns.setSysctl("net/ipv4/tcp_wmem", "4096 65536 67108864");
-        ns.setSysctl("net/ipv4/tcp_no_metrics_save", "1");
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { ::close(fd); });
+    ip({"-n", ns.name(), "link", "set", "lo", "up"});
+    ip({"-n", ns.name(), "link", "set", device, "mtu", std::to_string(mtu), "txqueuelen", "10000", "up"});
+    ip({"-n", ns.name(), "addr", "add", self, "peer", peer, "dev", device});
+    ns.setSysctl("net/ipv4/tcp_rmem", "4096 131072 67108864");
+    ns.setSysctl("net/ipv4/tcp_wmem", "4096 65536 67108864");
+    ns.setSysctl("net/ipv4/tcp_no_metrics_save", "1");
+    undo.dismiss();
     return fd;
 }
 
@@ -102,12 +100,9 @@ EmulatedLink::EmulatedLink(const LinkSettings& settings) {
     _b = std::make_unique<NetNamespace>(freshName('b'));
     const int tunA = prepareSide(*_a, kDeviceA, kAddressA, kAddressB, settings.mtu);
     int tunB = -1;
-    try {
-        tunB = prepareSide(*_b, kDeviceB, kAddressB, kAddressA, settings.mtu);
-    } catch (...) {
-        ::close(tunA);
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { ::close(tunA); });
+    tunB = prepareSide(*_b, kDeviceB, kAddressB, kAddressA, settings.mtu);
+    undo.dismiss();
     _relay = std::make_unique<TunRelay>(tunA, tunB, settings);
 }
 

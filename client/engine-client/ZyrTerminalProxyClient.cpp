@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include <QScopeGuard>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
@@ -184,13 +185,12 @@ ZyrTerminalProxyClient* ZyrTerminalProxyClient::createInstance(fs::KobZyrSession
         qDebug("kob::zyrtpc::term::create done (%p).", static_cast<void*>(client));
         return nullptr;
     }
-    try {
-        client->_setup(enginePath);
-    } catch (...) {
+    auto undo = qScopeGuard([&] {
         qDebug("kob::zyrtpc::term::create skipped [exception].");
         delete client;
-        throw;
-    }
+    });
+    client->_setup(enginePath);
+    undo.dismiss();
     qDebug("kob::zyrtpc::term::create done (%p).", static_cast<void*>(client));
     return client;
 }
@@ -480,14 +480,12 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
         ZyrTerminalProxyClient::throwFatal("Generating command sequence was failed.", false);
     }
     plain->seq = seq;
-    uint16_t pushed = 0;
-    try {
-        pushed = handler->pushCmdReq(plain, false, -1);
-    } catch (...) {
+    auto undo = qScopeGuard([&] {
         qDebug("%s skipped [push_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
-        throw;
-    }
+    });
+    const uint16_t pushed = handler->pushCmdReq(plain, false, -1);
+    undo.dismiss();
     if (pushed != 0) {
         qDebug("%s skipped [push_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
@@ -584,103 +582,98 @@ void ZyrTerminalProxyClient::_connectStart() {
     if (r == nullptr) throwFatal("Creating command request to connect was failed.", false);
     r->head.term_id = _terminalId;
     const fs::KobZyrSessionConfiguration& c = *_configuration;
-    try {
-        setText(r->host, c.hostname(), "Setting a hostname was failed.");
-        setValue(r->port, static_cast<uint16_t>(c.portNumber()));
-        ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding,
-                                          static_cast<uint16_t>(c.transportCharEncoding()));
-        r->transport_char_encoding.unset = 0;
-        // The digests the configuration holds, no more: filling twelve
-        // elements whatever the count would send, past the count, values no
-        // setting chose, which the engine would read as digests to offer.
-        for (int i = 0; i < c.digestCount(); ++i) {
-            ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, static_cast<uint16_t>(c.digest(i)));
-        }
-        r->digest_method.unset = 0;
-        for (int i = 0; i < c.cipherCount(); ++i) {
-            ZYRTPIPC_DataArgSeqUint16AddValue(&r->crypt_method, static_cast<uint16_t>(c.cipher(i)));
-        }
-        r->crypt_method.unset = 0;
-        setValue(r->transport_timeout, static_cast<uint32_t>(c.transportTimeout()));
-        setValue(r->require_server_cert_security, 1);
-        setValue(r->reject_fallback_server_cert_security, 1);
-        setValue(r->strict_host_key_checking, static_cast<uint32_t>(c.strictHostKeyChecking()));
-        setValue(r->pam_authentication, c.passwordAuthentication() ? 1 : 0);
-        setValue(r->win_logon_user_authentication, c.passwordAuthentication() ? 1 : 0);
-        setValue(r->pub_key_authentication, c.pubkeyAuthentication() ? 1 : 0);
-        setValue(r->transport_protocol, c.ws() ? 3u : c.kelv() ? 2u : 1u);
-        if (c.compression() > 0) {
-            setValue(r->compress, 1);
-            setValue(r->compress_header, 1);
-            setValue(r->compress_content, 1);
-            setValue(r->compress_level, static_cast<uint32_t>(c.compression()));
-        }
-        if (!c.privateKeySearchDir().empty()) {
-            setText(r->private_key_search_dir, c.privateKeySearchDir(),
-                    "Setting private key search directory was failed.");
-        }
-        if (!c.privateKeyFile().empty()) {
-            setText(r->private_key_file, c.privateKeyFile(), "Setting a private key file was failed.");
-        }
-        setText(r->username, c.username(), "Setting a user name was failed.");
-        // "passphrase", spelled right: the text reaches the user's box.
-        setText(r->passphrase, c.password(), "Setting a passphrase was failed.");
-        setValue(r->ssh_key_agent, c.sshKeyAgent() || c.acceptOtherKeysInAgent() ? 1 : 0);
-        setValue(r->private_key_file_bound_agent, c.acceptOtherKeysInAgent() ? 0 : 1);
-        if (c.kelv()) {
-            setValue(r->kelv_port, c.kelvUdpPort());
-            static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
-            if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
-                const char* const mode = modes[c.kelvCongCtrl()];
-                setText(r->kelv_cong_control, mode, std::string("Setting Kelv ") + mode + " mode was failed.");
-            }
-            setValue(r->kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
-            setValue(r->kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
-            setValue(r->kelv_mss, c.kelvMssAutoDetection() ? 0xFFFFFFFFu : static_cast<uint32_t>(c.kelvMss()));
-        }
-        if (c.ws()) {
-            setValue(r->ws_no_secure, c.wsNoSecure() ? 1 : 0);
-            setValue(r->wss_no_check_cert, c.wssNoCheckCertificate() ? 1 : 0);
-            setValue(r->ws_proxy_direct, c.wsEnableProxy() ? 0 : 1);
-            if (!c.wsProxyServer().empty()) {
-                setText(r->ws_proxy, c.wsProxyServer(), "Setting proxy server address and port was failed.");
-            }
-            if (!c.wsProxyBypassList().empty()) {
-                setText(r->ws_proxy_bypass_list, c.wsProxyBypassList(), "Setting proxy bypass list was failed.");
-            }
-        }
-        // "Ignore validation of server certificates" promises a WSS site
-        // that the server's certificate is not validated: the session's own
-        // check of it is relaxed with the TLS layer's, since otherwise the
-        // tick still ended every connect to such a server ("A key exchange
-        // is required."). Unticked, both checks stay. The engine warns of
-        // each check relaxed.
-        const bool noCertificateCheck = c.ws() && !c.wsNoSecure() && c.wssNoCheckCertificate();
-        if (noCertificateCheck) {
-            qWarning("kob::zyrtpc::term::connect_start accepts the server's certificate unvalidated.");
-        }
-        setValue(r->ignore_cert_cn_invalid, noCertificateCheck ? 1 : 0);
-        setValue(r->ignore_cert_date_and_time_invalid, noCertificateCheck ? 1 : 0);
-        if (c.ignoreUnknownCa()) {
-            qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
-        }
-        setValue(r->ignore_unknown_ca, c.ignoreUnknownCa() || noCertificateCheck ? 1 : 0);
-        for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
-                                 "LC_MESSAGES", "LC_ALL", "HUMAN_BLOCKS"}) {
-            ZYRTPIPC_DataArgSeqNTSAddValue(&r->env_var_mods, (std::string("unset neg ") + name).c_str());
-        }
-        r->env_var_mods.unset = 0;
-        const int64_t speed = c.speedLimit();
-        const uint64_t limit = speed >= 1 && static_cast<uint64_t>(speed) <= 0x0FFFFFFFFFFFFFFEull
-                                   ? static_cast<uint64_t>(speed) * 8
-                                   : 0xFFFFFFFFFFFFFFFFull;
-        setValue(r->bandwidth_limitation_send, limit);
-        setValue(r->bandwidth_limitation_recv, limit);
-        if (c.mcd() > 0) setValue(r->mcd, static_cast<uint32_t>(c.mcd()));
-    } catch (...) {
-        messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
-        throw;
+    auto undo = qScopeGuard([&] { messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r)); });
+    setText(r->host, c.hostname(), "Setting a hostname was failed.");
+    setValue(r->port, static_cast<uint16_t>(c.portNumber()));
+    ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding, static_cast<uint16_t>(c.transportCharEncoding()));
+    r->transport_char_encoding.unset = 0;
+    // The digests the configuration holds, no more: filling twelve
+    // elements whatever the count would send, past the count, values no
+    // setting chose, which the engine would read as digests to offer.
+    for (int i = 0; i < c.digestCount(); ++i) {
+        ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, static_cast<uint16_t>(c.digest(i)));
     }
+    r->digest_method.unset = 0;
+    for (int i = 0; i < c.cipherCount(); ++i) {
+        ZYRTPIPC_DataArgSeqUint16AddValue(&r->crypt_method, static_cast<uint16_t>(c.cipher(i)));
+    }
+    r->crypt_method.unset = 0;
+    setValue(r->transport_timeout, static_cast<uint32_t>(c.transportTimeout()));
+    setValue(r->require_server_cert_security, 1);
+    setValue(r->reject_fallback_server_cert_security, 1);
+    setValue(r->strict_host_key_checking, static_cast<uint32_t>(c.strictHostKeyChecking()));
+    setValue(r->pam_authentication, c.passwordAuthentication() ? 1 : 0);
+    setValue(r->win_logon_user_authentication, c.passwordAuthentication() ? 1 : 0);
+    setValue(r->pub_key_authentication, c.pubkeyAuthentication() ? 1 : 0);
+    setValue(r->transport_protocol, c.ws() ? 3u : c.kelv() ? 2u : 1u);
+    if (c.compression() > 0) {
+        setValue(r->compress, 1);
+        setValue(r->compress_header, 1);
+        setValue(r->compress_content, 1);
+        setValue(r->compress_level, static_cast<uint32_t>(c.compression()));
+    }
+    if (!c.privateKeySearchDir().empty()) {
+        setText(r->private_key_search_dir, c.privateKeySearchDir(), "Setting private key search directory was failed.");
+    }
+    if (!c.privateKeyFile().empty()) {
+        setText(r->private_key_file, c.privateKeyFile(), "Setting a private key file was failed.");
+    }
+    setText(r->username, c.username(), "Setting a user name was failed.");
+    // "passphrase", spelled right: the text reaches the user's box.
+    setText(r->passphrase, c.password(), "Setting a passphrase was failed.");
+    setValue(r->ssh_key_agent, c.sshKeyAgent() || c.acceptOtherKeysInAgent() ? 1 : 0);
+    setValue(r->private_key_file_bound_agent, c.acceptOtherKeysInAgent() ? 0 : 1);
+    if (c.kelv()) {
+        setValue(r->kelv_port, c.kelvUdpPort());
+        static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
+        if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
+            const char* const mode = modes[c.kelvCongCtrl()];
+            setText(r->kelv_cong_control, mode, std::string("Setting Kelv ") + mode + " mode was failed.");
+        }
+        setValue(r->kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
+        setValue(r->kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
+        setValue(r->kelv_mss, c.kelvMssAutoDetection() ? 0xFFFFFFFFu : static_cast<uint32_t>(c.kelvMss()));
+    }
+    if (c.ws()) {
+        setValue(r->ws_no_secure, c.wsNoSecure() ? 1 : 0);
+        setValue(r->wss_no_check_cert, c.wssNoCheckCertificate() ? 1 : 0);
+        setValue(r->ws_proxy_direct, c.wsEnableProxy() ? 0 : 1);
+        if (!c.wsProxyServer().empty()) {
+            setText(r->ws_proxy, c.wsProxyServer(), "Setting proxy server address and port was failed.");
+        }
+        if (!c.wsProxyBypassList().empty()) {
+            setText(r->ws_proxy_bypass_list, c.wsProxyBypassList(), "Setting proxy bypass list was failed.");
+        }
+    }
+    // "Ignore validation of server certificates" promises a WSS site
+    // that the server's certificate is not validated: the session's own
+    // check of it is relaxed with the TLS layer's, since otherwise the
+    // tick still ended every connect to such a server ("A key exchange
+    // is required."). Unticked, both checks stay. The engine warns of
+    // each check relaxed.
+    const bool noCertificateCheck = c.ws() && !c.wsNoSecure() && c.wssNoCheckCertificate();
+    if (noCertificateCheck) {
+        qWarning("kob::zyrtpc::term::connect_start accepts the server's certificate unvalidated.");
+    }
+    setValue(r->ignore_cert_cn_invalid, noCertificateCheck ? 1 : 0);
+    setValue(r->ignore_cert_date_and_time_invalid, noCertificateCheck ? 1 : 0);
+    if (c.ignoreUnknownCa()) {
+        qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
+    }
+    setValue(r->ignore_unknown_ca, c.ignoreUnknownCa() || noCertificateCheck ? 1 : 0);
+    for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                             "LC_MESSAGES", "LC_ALL", "HUMAN_BLOCKS"}) {
+        ZYRTPIPC_DataArgSeqNTSAddValue(&r->env_var_mods, (std::string("unset neg ") + name).c_str());
+    }
+    r->env_var_mods.unset = 0;
+    const int64_t speed = c.speedLimit();
+    const uint64_t limit = speed >= 1 && static_cast<uint64_t>(speed) <= 0x0FFFFFFFFFFFFFFEull
+                               ? static_cast<uint64_t>(speed) * 8
+                               : 0xFFFFFFFFFFFFFFFFull;
+    setValue(r->bandwidth_limitation_send, limit);
+    setValue(r->bandwidth_limitation_recv, limit);
+    if (c.mcd() > 0) setValue(r->mcd, static_cast<uint32_t>(c.mcd()));
+    undo.dismiss();
     messages::releaseResponse(
         throwingExchange(_handler, r, "kob::zyrtpc::term::connect_start", termSubject(_terminalId)));
     qDebug("kob::zyrtpc::term::connect_start done.");

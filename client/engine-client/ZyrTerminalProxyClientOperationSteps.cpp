@@ -1,6 +1,7 @@
 // The round trips of an operation's life: create, start, is-working, shut
 // down, get-result, abort, on-abort and release.
 #include <QtGlobal>
+#include <QScopeGuard>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
@@ -53,14 +54,12 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientOperation::_roundTrip(const char* ste
         stepFailed("Generating command sequence was failed.");
     }
     request->seq = seq;
-    uint16_t pushed = 0;
-    try {
-        pushed = _handler->pushCmdReq(request, quiet, -1);
-    } catch (...) {
+    auto undo = qScopeGuard([&] {
         qDebug("kob::zyrtpc::op::%s skipped [push_cmdreq_failed].", step);
         messages::releaseRequest(request);
-        throw;
-    }
+    });
+    const uint16_t pushed = _handler->pushCmdReq(request, quiet, -1);
+    undo.dismiss();
     if (pushed != 0) {
         qDebug("kob::zyrtpc::op::%s skipped [push_cmdreq_failed].", step);
         messages::releaseRequest(request);

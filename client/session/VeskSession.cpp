@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <QScopeGuard>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
@@ -511,52 +512,49 @@ void VeskSession::_listOnWorker(const QString& path) {
 void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& items,
                                         VeskFileListModel::RemoteListing& listing, bool fromCache) {
     std::vector<fs::KobZyrRemoteFile*> files;
-    try {
-        _fsys->readWorkingDirectory();
-        folder = QString::fromStdString(_fsys->getWorkingDirectory());
-        // Hidden entries as the preferences say (shown when they cannot be
-        // read).
-        const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
-        listing.showHiddenSystem = !prefs || prefs->fileViewerShowHiddenSystemFiles();
-        listing.win32ShowOwner = !prefs || prefs->advancedFileViewShowWin32FileOwnerNamesOnRemote();
-        listing.fromCache = fromCache && _folderCache != nullptr &&
-                            _folderCache->queryCache(folder, listing.showHiddenSystem, listing.win32ShowOwner, items,
-                                                     listing.symbolicLinksUnresolved);
-        if (listing.fromCache) {
-            // The copies were made here; the GUI thread takes them.
-            for (QFileItem* item : items) {
-                item->moveToThread(QCoreApplication::instance()->thread());
-            }
-            return;
+    // The remote records are the listing's only until the items are made
+    // of them.
+    const auto deleteFiles = qScopeGuard([&] { qDeleteAll(files); });
+    _fsys->readWorkingDirectory();
+    folder = QString::fromStdString(_fsys->getWorkingDirectory());
+    // Hidden entries as the preferences say (shown when they cannot be
+    // read).
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    listing.showHiddenSystem = !prefs || prefs->fileViewerShowHiddenSystemFiles();
+    listing.win32ShowOwner = !prefs || prefs->advancedFileViewShowWin32FileOwnerNamesOnRemote();
+    listing.fromCache = fromCache && _folderCache != nullptr &&
+                        _folderCache->queryCache(folder, listing.showHiddenSystem, listing.win32ShowOwner, items,
+                                                 listing.symbolicLinksUnresolved);
+    if (listing.fromCache) {
+        // The copies were made here; the GUI thread takes them.
+        for (QFileItem* item : items) {
+            item->moveToThread(QCoreApplication::instance()->thread());
         }
-        int64_t links = 0;
-        // Listed with a trailing "/", so that a folder reached through a
-        // link lists what it holds, not the link itself.
-        _fsys->listFiles(VeskUtility::ensureEndingUnixPathSeparator(folder).toStdString(), files, links, false,
-                         listing.showHiddenSystem, listing.win32ShowOwner);
-        items = takeFileItems(files, folder, !_fsys->hasModifiedTimeSecondField());
-        // Links are looked up while listing unless the preferences leave
-        // them to the user (they are then resolved on demand).
-        if (_fsys->hasSymbolicLinkFeature() &&
-            !(prefs && prefs->advancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote())) {
-            for (QFileItem* item : items) {
-                if (!item->isSymLink()) continue;
-                QString target = item->symLinkTo();
-                if (!target.startsWith(QLatin1Char('/'))) {
-                    target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
-                }
-                bool isFolder = false, dead = false;
-                resolveLink(*_fsys, target.toStdString(), isFolder, dead);
-                setLinkTarget(*item, isFolder, dead);
-                links = std::max<int64_t>(links - 1, 0);
-            }
-        }
-        listing.symbolicLinksUnresolved = links;
-    } catch (...) {
-        qDeleteAll(files);
-        throw;
+        return;
     }
-    qDeleteAll(files);
+    int64_t links = 0;
+    // Listed with a trailing "/", so that a folder reached through a
+    // link lists what it holds, not the link itself.
+    _fsys->listFiles(VeskUtility::ensureEndingUnixPathSeparator(folder).toStdString(), files, links, false,
+                     listing.showHiddenSystem, listing.win32ShowOwner);
+    items = takeFileItems(files, folder, !_fsys->hasModifiedTimeSecondField());
+    // Links are looked up while listing unless the preferences leave
+    // them to the user (they are then resolved on demand).
+    if (_fsys->hasSymbolicLinkFeature() &&
+        !(prefs && prefs->advancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote())) {
+        for (QFileItem* item : items) {
+            if (!item->isSymLink()) continue;
+            QString target = item->symLinkTo();
+            if (!target.startsWith(QLatin1Char('/'))) {
+                target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
+            }
+            bool isFolder = false, dead = false;
+            resolveLink(*_fsys, target.toStdString(), isFolder, dead);
+            setLinkTarget(*item, isFolder, dead);
+            links = std::max<int64_t>(links - 1, 0);
+        }
+    }
+    listing.symbolicLinksUnresolved = links;
 }
 
 bool VeskSession::runCommand(const std::function<void(fs::KobZyrFileSystem&)>& call, QString* folder,

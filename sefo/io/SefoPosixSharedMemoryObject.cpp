@@ -18,6 +18,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -143,12 +144,9 @@ SefoPosixSharedMemoryObject* SefoPosixSharedMemoryObject::_create(
     // The read-write descriptor prepares the object whatever the caller asked.
     object->_params.setReadOnly(false);
     object->_params.setReadWrite(true);
-    try {
-        object->_resize(size, true);
-    } catch (...) {
-        ::shm_unlink(temporary.c_str());
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard unlinkTemporary([&] { ::shm_unlink(temporary.c_str()); });
+    object->_resize(size, true);
+    unlinkTemporary.dismiss();
     const std::string from = SHM_DIRECTORY + temporary.substr(1);
     const std::string to = SHM_DIRECTORY + file;
     if (::link(from.c_str(), to.c_str()) != 0) {
@@ -242,12 +240,9 @@ void SefoPosixSharedMemoryObject::_map(uint64_t length, bool initialize) {
     // Locking writes to the mutex: a read-only mapping has no usable header.
     _header = readOnly ? nullptr : start;
     if (initialize) {
-        try {
-            _initSharedObj();
-        } catch (...) {
-            _unmap();
-            throw;
-        }
+        sefo::_rt::SefoScopeGuard unmap([&] { _unmap(); });
+        _initSharedObj();
+        unmap.dismiss();
     }
     _loadMapped(static_cast<char*>(start) + HEADER_LENGTH, length - HEADER_LENGTH);
 }

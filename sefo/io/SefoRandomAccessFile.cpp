@@ -23,6 +23,7 @@
 #include "sefo/io/SefoRandomAccessFileAsynchronousIOManager.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
@@ -73,13 +74,12 @@ SefoRandomAccessFile::SefoRandomAccessFile(const SefoFile& file, const char* mod
 
 SefoRandomAccessFile::SefoRandomAccessFile(const char* path, const char* mode, int32_t openFlags) {
     _fopen(path, mode, openFlags);
-    try {
-        _setupFp(openFlags);
-    } catch (...) {
+    sefo::_rt::SefoScopeGuard undo([&] {
         _close__();
         _destruct();
-        throw;
-    }
+    });
+    _setupFp(openFlags);
+    undo.dismiss();
 }
 
 SefoRandomAccessFile::~SefoRandomAccessFile() {

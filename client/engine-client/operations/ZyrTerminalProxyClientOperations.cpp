@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <QScopeGuard>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
@@ -23,12 +24,9 @@ template <class Proxy, class Fill>
 Proxy* created(ZyrTerminalProxyClientHandler* handler, uint16_t terminalId, Fill fill) {
     Proxy* proxy = new (std::nothrow) Proxy(handler, terminalId);
     if (proxy == nullptr) return nullptr;
-    try {
-        fill(*proxy);
-    } catch (...) {
-        delete proxy;
-        throw;
-    }
+    auto undo = qScopeGuard([&] { delete proxy; });
+    fill(*proxy);
+    undo.dismiss();
     return proxy;
 }
 

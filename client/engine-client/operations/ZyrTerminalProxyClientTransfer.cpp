@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <QScopeGuard>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -58,12 +59,9 @@ ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::_created(ZyrTerm
                                                                          const char* kind) {
     if (transfer == nullptr) return nullptr;
     qDebug("kob::zyrtpc::transfer::create_obj %s ...", kind);
-    try {
-        transfer->_createOperation();
-    } catch (...) {
-        delete transfer;
-        throw;
-    }
+    auto undo = qScopeGuard([&] { delete transfer; });
+    transfer->_createOperation();
+    undo.dismiss();
     qDebug("kob::zyrtpc::transfer::create_obj done (op=%p).", static_cast<void*>(transfer));
     return transfer;
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <exception>
+#include <QScopeGuard>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -201,28 +203,27 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
                                       const std::string& failureText, const std::function<void()>& succeeded,
                                       const char* doneTag) {
     Releaser releaser{operation};
-    try {
-        const bool started = operation->start();
-        if (started) {
-            // A client is made with its handler (its making fails without).
-            waitWhileWorking(operation, *_client->handler());
-            operation->shutdown(false);
-        }
-        uint8_t exitCode = 0;
-        uint16_t reason = 0;
-        operation->queryResult(exitCode, reason);
-        qDebug("kob::fs::zyr_fs::%s op_done (exit=%u, reason=%04X).", tag, exitCode, reason);
-        if (exitCode != 0 || !started) {
-            _handleOperationErrorsCommon(started, exitCode, reason);
-            ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
-        }
-        if (succeeded) succeeded();
-        releaser.releaseNow();
-    } catch (...) {
-        qDebug("kob::fs::zyr_fs::%s done.", tag);
-        throw;
+    // A failure ends under the operation's own tag.
+    const auto done = qScopeGuard([&, inFlight = std::uncaught_exceptions()] {
+        const bool failed = std::uncaught_exceptions() > inFlight;
+        qDebug("kob::fs::zyr_fs::%s done.", failed || doneTag == nullptr ? tag : doneTag);
+    });
+    const bool started = operation->start();
+    if (started) {
+        // A client is made with its handler (its making fails without).
+        waitWhileWorking(operation, *_client->handler());
+        operation->shutdown(false);
     }
-    qDebug("kob::fs::zyr_fs::%s done.", doneTag != nullptr ? doneTag : tag);
+    uint8_t exitCode = 0;
+    uint16_t reason = 0;
+    operation->queryResult(exitCode, reason);
+    qDebug("kob::fs::zyr_fs::%s op_done (exit=%u, reason=%04X).", tag, exitCode, reason);
+    if (exitCode != 0 || !started) {
+        _handleOperationErrorsCommon(started, exitCode, reason);
+        ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
+    }
+    if (succeeded) succeeded();
+    releaser.releaseNow();
 }
 
 // ---- working directory

@@ -26,6 +26,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::transport {
@@ -107,16 +108,13 @@ void ZyrtLocalLoopback::_send(ZyrpMessage* message) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     ZyrtLocalLoopbackQueue::Visit visit(_queue(_sendQueue, __LINE__));
     message->retain();
-    try {
-        while (!_sendQueue->offer(message)) {
-            visit.checkOpen();
-            _sendQueue->waitForOffer(0);
-        }
-    } catch (...) {
-        // The peer never got it: the caller's reference remains.
-        message->release();
-        throw;
+    // Until the peer has it, the caller's reference is the only one.
+    sefo::_rt::SefoScopeGuard undo([&] { message->release(); });
+    while (!_sendQueue->offer(message)) {
+        visit.checkOpen();
+        _sendQueue->waitForOffer(0);
     }
+    undo.dismiss();
     std::lock_guard<std::mutex> guard(_sendLock);
     _sent += message->_length();
 }

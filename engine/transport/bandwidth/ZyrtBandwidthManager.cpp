@@ -11,6 +11,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::transport {
@@ -183,12 +184,9 @@ void ZyrtBandwidthManager::_teardownPrivate() noexcept {
 void ZyrtBandwidthManager::_lock() {
     _mutex.lock();
     if (_shm == nullptr) return;
-    try {
-        _shm->lock();
-    } catch (...) {
-        _mutex.unlock();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard unlock([&] { _mutex.unlock(); });
+    _shm->lock();
+    unlock.dismiss();
 }
 
 void ZyrtBandwidthManager::_unlock() noexcept {

@@ -16,6 +16,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
 #include "sefo/security/base/SefoKey.h"
@@ -276,22 +277,21 @@ size_t SefoPKIUtility::getECurveSize(const sefo::security::key::SefoPublicKey& k
 size_t SefoPKIUtility::_getECurveSize(int keyInfoType, const sefo::security::key::SefoKey& key) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_ecurve_size ...");
     bool emptyLogged = false;
-    try {
-        size_t encodedLength = 0;
-        auto encoding = takeEncoding(key, encodedLength);
-        if (encodedLength == 0) {
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_ecurve_size aborted [run_time_exception]");
-            emptyLogged = true;
-            throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
-        }
-        std::unique_ptr<SefoDERConverter> converter(SefoDERConverter::createInstance());
-        const size_t bits = converter->getECurveSize(keyInfoType, encoding->data, encodedLength);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_ecurve_size done (%zu).", bits);
-        return bits;
-    } catch (...) {
+    sefo::_rt::SefoScopeGuard undo([&] {
         if (!emptyLogged) _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_ecurve_size aborted [exception]");
-        throw;
+    });
+    size_t encodedLength = 0;
+    auto encoding = takeEncoding(key, encodedLength);
+    if (encodedLength == 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_ecurve_size aborted [run_time_exception]");
+        emptyLogged = true;
+        throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
     }
+    std::unique_ptr<SefoDERConverter> converter(SefoDERConverter::createInstance());
+    const size_t bits = converter->getECurveSize(keyInfoType, encoding->data, encodedLength);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_ecurve_size done (%zu).", bits);
+    undo.dismiss();
+    return bits;
 }
 
 size_t SefoPKIUtility::getECSigSize(const sefo::security::key::SefoPrivateKey& key) {

@@ -9,6 +9,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoInvalidKeyException.h"
 #include "sefo/security/base/SefoInvalidKeySpecException.h"
@@ -50,15 +51,13 @@ uint8_t* copyEncoded(const Source& source, size_t* length) {
         std::memcpy(buffer, small, size);
         OPENSSL_cleanse(small, sizeof small);
     } else {
+        sefo::_rt::SefoScopeGuard freeBuffer([&] { std::free(buffer); });
         try {
             source.getEncoded(buffer, size);
         } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-            std::free(buffer);
             throw Invalid(CLAZZ, __LINE__, &e);
-        } catch (...) {
-            std::free(buffer);
-            throw;
         }
+        freeBuffer.dismiss();
     }
     *length = size;
     return buffer;

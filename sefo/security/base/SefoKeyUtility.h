@@ -46,6 +46,7 @@ private:
 
 #include <new>
 
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/security/base/SefoEncodedKeySpec.h"
 
 namespace sefo::security::key::_factory {
@@ -57,18 +58,12 @@ K* SefoKeyUtility::_createKeyFromSpec(const sefo::security::keyspec::SefoEncoded
     const std::string algorithm = _normalizeAlgorithm(keySpec.getAlgorithm());
     size_t length = 0;
     const uint8_t* bytes = getEncoded(keySpec, &length);
-    K* key = nullptr;
+    sefo::_rt::SefoScopeGuard release([&] { _releaseEncoded(bytes, length); });
     try {
-        key = new K(bytes, length, keySpec.getFormat(), algorithm);
+        return new K(bytes, length, keySpec.getFormat(), algorithm);
     } catch (const std::bad_alloc&) {
-        _releaseEncoded(bytes, length);
         _throwAllocationFailure(clazzName, lineNumber);
-    } catch (...) {
-        _releaseEncoded(bytes, length);
-        throw;
     }
-    _releaseEncoded(bytes, length);
-    return key;
 }
 
 }  // namespace sefo::security::key::_factory

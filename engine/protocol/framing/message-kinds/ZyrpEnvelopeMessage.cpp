@@ -4,6 +4,7 @@
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/structs/ZyrpStructIO.h"
 #include "engine/protocol/framing/structs/ZyrpWire.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto::msg {
 
@@ -59,12 +60,9 @@ ZyrpEnvelopeMessage::Received ZyrpEnvelopeMessage::_recv(filter::ZyrpMessageIOFi
     // drops the buffer, and nothing reads past r.length.
     _buffer = ZyrpBlockPool::shared().take(r.length, clazz, __LINE__);
     r.data = _buffer.get();
-    try {
-        _struct::readFully(io, r.data, r.length, clazz, __LINE__);
-    } catch (...) {
-        _buffer.reset();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard drop([&] { _buffer.reset(); });
+    _struct::readFully(io, r.data, r.length, clazz, __LINE__);
+    drop.dismiss();
     _payloadDone += static_cast<uint32_t>(r.length);
     io->msg_payload_end();
     return r;

@@ -11,6 +11,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/credentials/SefoPKITextEncodedCredential.h"
 #include "sefo/security/base/SefoCertificate.h"
@@ -155,16 +156,14 @@ void ZyrsKeyStore::_setupServerKeyEntry(SefoKeyStore* store, const std::string& 
         return;
     }
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "Server certificate found.");
+    sefo::_rt::SefoScopeGuard revert([&] { store->revertKeyEntry(); });
     try {
         _collectServerCertificateChain(store, chainPath);
     } catch (const sefo::_rt::SefoStdException&) {
         _SEFOVLogDebug(CLAZZ, 0, __LINE__, "Server certificate chain loading was failed.");
-        store->revertKeyEntry();
-        throw;
-    } catch (...) {
-        store->revertKeyEntry();
         throw;
     }
+    revert.dismiss();
     store->fixKeyEntry();
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "Server key entry was loaded.");
 }

@@ -14,6 +14,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoMessageDigest.h"
 #include "sefo/security/base/SefoCertificate.h"
@@ -125,17 +126,10 @@ bool ZyrsUtility::_verifyDigest(const std::string& algorithm, const void* data1,
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
-    bool equal = false;
-    try {
-        const size_t written =
-            _calculateDigest(algorithm, data1, length1, data2, length2, data3, length3, buffer.data(), buffer.size());
-        equal = isEqual(buffer.data(), written, expected, expectedLength);
-    } catch (...) {
-        OPENSSL_cleanse(buffer.data(), buffer.size());
-        throw;
-    }
-    OPENSSL_cleanse(buffer.data(), buffer.size());
-    return equal;
+    sefo::_rt::SefoScopeGuard cleanse([&] { OPENSSL_cleanse(buffer.data(), buffer.size()); });
+    const size_t written =
+        _calculateDigest(algorithm, data1, length1, data2, length2, data3, length3, buffer.data(), buffer.size());
+    return isEqual(buffer.data(), written, expected, expectedLength);
 }
 
 bool ZyrsUtility::isCA(const sefo::security::cert::SefoCertificate& certificate) {

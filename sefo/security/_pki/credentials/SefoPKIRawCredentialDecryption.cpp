@@ -17,6 +17,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoMessageDigest.h"
 #include "sefo/security/_pki/credentials/SefoPKIRawCredential.h"
@@ -290,18 +291,12 @@ SefoSecretKey* SefoPKIRawCredential::_createPEMDEKInfoKey(int32_t cipherKind, co
     }
     unsigned char derived[KEY_BYTES];
     uint64_t derivedLength = sizeof derived;
-    try {
-        if (!_queryPEMDEKInfoKey(cipherKind, *digest, iv, ivLength, passphrase.data(), passphrase.size(), 1, derived,
-                                 derivedLength)) {
-            throw SefoIllegalArgumentException(CLAZZ, __LINE__);
-        }
-        SefoSecretKey* key = newKey(derived, derivedLength, algorithm);
-        OPENSSL_cleanse(derived, sizeof derived);
-        return key;
-    } catch (...) {
-        OPENSSL_cleanse(derived, sizeof derived);
-        throw;
+    sefo::_rt::SefoScopeGuard wipe([&] { OPENSSL_cleanse(derived, sizeof derived); });
+    if (!_queryPEMDEKInfoKey(cipherKind, *digest, iv, ivLength, passphrase.data(), passphrase.size(), 1, derived,
+                             derivedLength)) {
+        throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
+    return newKey(derived, derivedLength, algorithm);
 }
 
 bool SefoPKIRawCredential::_queryPEMDEKInfoKey(int32_t cipherKind, SefoMessageDigest& digest,
@@ -326,31 +321,26 @@ bool SefoPKIRawCredential::_queryPEMDEKInfoKey(int32_t cipherKind, SefoMessageDi
     unsigned char block[64];
     uint64_t filled = 0;
     bool first = true;
-    try {
-        while (filled < static_cast<uint64_t>(keyLength)) {
-            digest.reset();
-            if (!first) {
-                digest.update(block, blockLength);
-            }
-            digest.update(passphrase, passphraseLength);
-            if (saltSource != nullptr) {
-                digest.update(saltSource, 8);
-            }
-            digest.digest(block, sizeof block);
-            for (int i = 1; i < count; ++i) {
-                digest.update(block, blockLength);
-                digest.digest(block, sizeof block);
-            }
-            const uint64_t take = std::min<uint64_t>(blockLength, static_cast<uint64_t>(keyLength) - filled);
-            std::memcpy(dest + filled, block, take);
-            filled += take;
-            first = false;
+    sefo::_rt::SefoScopeGuard wipe([&] { OPENSSL_cleanse(block, sizeof block); });
+    while (filled < static_cast<uint64_t>(keyLength)) {
+        digest.reset();
+        if (!first) {
+            digest.update(block, blockLength);
         }
-    } catch (...) {
-        OPENSSL_cleanse(block, sizeof block);
-        throw;
+        digest.update(passphrase, passphraseLength);
+        if (saltSource != nullptr) {
+            digest.update(saltSource, 8);
+        }
+        digest.digest(block, sizeof block);
+        for (int i = 1; i < count; ++i) {
+            digest.update(block, blockLength);
+            digest.digest(block, sizeof block);
+        }
+        const uint64_t take = std::min<uint64_t>(blockLength, static_cast<uint64_t>(keyLength) - filled);
+        std::memcpy(dest + filled, block, take);
+        filled += take;
+        first = false;
     }
-    OPENSSL_cleanse(block, sizeof block);
     destLength = static_cast<uint64_t>(keyLength);
     return true;
 }
@@ -383,23 +373,17 @@ SefoSecretKey* SefoPKIRawCredential::_createPuTTYKey() const {
     std::unique_ptr<SefoMessageDigest> digest(newDigest("SHA-1"));
     SecretBytes passphrase(_passphrase.data(), _passphrase.size());
     unsigned char blocks[40];
-    try {
-        for (unsigned char sequence = 0; sequence < 2; ++sequence) {
-            const unsigned char counter[4] = {0, 0, 0, sequence};
-            digest->reset();
-            digest->update(counter, sizeof counter);
-            digest->update(passphrase.data(), passphrase.size());
-            if (digest->digest(blocks + 20 * sequence, 20) != 20) {
-                throw SefoRuntimeException(CLAZZ, __LINE__);
-            }
+    sefo::_rt::SefoScopeGuard wipe([&] { OPENSSL_cleanse(blocks, sizeof blocks); });
+    for (unsigned char sequence = 0; sequence < 2; ++sequence) {
+        const unsigned char counter[4] = {0, 0, 0, sequence};
+        digest->reset();
+        digest->update(counter, sizeof counter);
+        digest->update(passphrase.data(), passphrase.size());
+        if (digest->digest(blocks + 20 * sequence, 20) != 20) {
+            throw SefoRuntimeException(CLAZZ, __LINE__);
         }
-        SefoSecretKey* key = newKey(blocks, KEY_BYTES, "AES");
-        OPENSSL_cleanse(blocks, sizeof blocks);
-        return key;
-    } catch (...) {
-        OPENSSL_cleanse(blocks, sizeof blocks);
-        throw;
     }
+    return newKey(blocks, KEY_BYTES, "AES");
 }
 
 SefoSecretKey* SefoPKIRawCredential::_createPuTTYArgon2Key(const unsigned char* salt, uint64_t saltLength,

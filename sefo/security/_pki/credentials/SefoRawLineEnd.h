@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sefo/rt/SefoScopeGuard.h"
+
 namespace sefo::security::_pki::key {
 
 // Line-end handling shared by the key-file readers: a line taken from a file
@@ -18,13 +20,8 @@ public:
     template <class Body>
     static void withoutCR(const std::string& line, Body&& body) {
         std::string copy(line, 0, line.size() - 1);
-        try {
-            body(copy);
-        } catch (...) {
-            OPENSSL_cleanse(copy.data(), copy.size());
-            throw;
-        }
-        OPENSSL_cleanse(copy.data(), copy.size());
+        sefo::_rt::SefoScopeGuard wipe([&] { OPENSSL_cleanse(copy.data(), copy.size()); });
+        body(copy);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoInvalidKeyException.h"
 #include "sefo/security/base/SefoPublicKey.h"
@@ -95,40 +96,28 @@ SefoOpenSSLX509Certificate* SefoOpenSSLX509Certificate::createInstance(const voi
 }
 
 SefoOpenSSLX509Certificate::SefoOpenSSLX509Certificate(const X509* certificate) {
-    try {
-        _load(certificate);
-    } catch (...) {
-        _destructAll();
-        ERR_clear_error();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([this] { _undoConstruction(); });
+    _load(certificate);
+    undo.dismiss();
 }
 
 SefoOpenSSLX509Certificate::SefoOpenSSLX509Certificate(const void* der, size_t length) {
-    try {
-        if (der == nullptr || length == 0 || length > MAX_ENCODED_LENGTH) {
-            throwNoMemory(__LINE__);
-        }
-        SefoX509CertificateImpl::_load(der, length);
-        _decode();
-        _ensureX509();
-    } catch (...) {
-        _destructAll();
-        ERR_clear_error();
-        throw;
+    sefo::_rt::SefoScopeGuard undo([this] { _undoConstruction(); });
+    if (der == nullptr || length == 0 || length > MAX_ENCODED_LENGTH) {
+        throwNoMemory(__LINE__);
     }
+    SefoX509CertificateImpl::_load(der, length);
+    _decode();
+    _ensureX509();
+    undo.dismiss();
 }
 
 SefoOpenSSLX509Certificate::SefoOpenSSLX509Certificate(const SefoOpenSSLX509Certificate& other)
     : SefoX509CertificateImpl() {
-    try {
-        SefoX509CertificateImpl::_copyInDeep(other);
-        _share(other);
-    } catch (...) {
-        _destructAll();
-        ERR_clear_error();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([this] { _undoConstruction(); });
+    SefoX509CertificateImpl::_copyInDeep(other);
+    _share(other);
+    undo.dismiss();
 }
 
 SefoOpenSSLX509Certificate& SefoOpenSSLX509Certificate::operator=(const SefoOpenSSLX509Certificate& other) {
@@ -264,6 +253,11 @@ void SefoOpenSSLX509Certificate::_destructX509Cache() noexcept {
     _tbsCertificateLength = 0;
     delete _serialNumber;
     _serialNumber = nullptr;
+}
+
+void SefoOpenSSLX509Certificate::_undoConstruction() noexcept {
+    _destructAll();
+    ERR_clear_error();
 }
 
 void SefoOpenSSLX509Certificate::_destructAll() noexcept {

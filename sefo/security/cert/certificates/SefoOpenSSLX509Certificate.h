@@ -81,6 +81,9 @@ private:
     void _loadX509Parts();
     void _destructX509Cache() noexcept;
     void _destructAll() noexcept;
+    // What a constructor that failed leaves: nothing held, OpenSSL's error
+    // queue cleared.
+    void _undoConstruction() noexcept;
     void _loadPublicKey() const;
     void _loadX500Subject();
     void _loadX500Issuer();

@@ -218,6 +218,7 @@ void SefoOpenSSLX509CRL::_loadRevokedCertificates() const {
     }
     STACK_OF(X509_REVOKED)* revoked = X509_CRL_get_REVOKED(_crl);
     const int count = revoked == nullptr ? 0 : sk_X509_REVOKED_num(revoked);
+    sefo::_rt::SefoScopeGuard clear([&] { _clearEntries(); });
     try {
         _entries.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -229,12 +230,9 @@ void SefoOpenSSLX509CRL::_loadRevokedCertificates() const {
             _entries.push_back(entry);
         }
     } catch (const std::bad_alloc& e) {
-        _clearEntries();
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    } catch (...) {
-        _clearEntries();
-        throw;
     }
+    clear.dismiss();
 }
 
 bool SefoOpenSSLX509CRL::hasRevokedCertificateBySerialNumber(const sefo::_rt::SefoBigInteger& serial) const {
@@ -340,14 +338,8 @@ size_t SefoOpenSSLX509CRL::getSigAlgParams(void* buffer, size_t capacity) const 
     if (length <= 0) {
         internalError(CLAZZ, __LINE__);
     }
-    try {
-        const size_t copied = copyOut(der, static_cast<size_t>(length), buffer, capacity, __LINE__);
-        OPENSSL_free(der);
-        return copied;
-    } catch (...) {
-        OPENSSL_free(der);
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard freeDer([&] { OPENSSL_free(der); });
+    return copyOut(der, static_cast<size_t>(length), buffer, capacity, __LINE__);
 }
 
 size_t SefoOpenSSLX509CRL::getSignature(void* buffer, size_t capacity) const {
@@ -376,14 +368,8 @@ size_t SefoOpenSSLX509CRL::getTBSCertList(void* buffer, size_t capacity) const {
     if (length <= 0) {
         internalError(CLAZZ, __LINE__);
     }
-    try {
-        const size_t copied = copyOut(der, static_cast<size_t>(length), buffer, capacity, __LINE__);
-        OPENSSL_free(der);
-        return copied;
-    } catch (...) {
-        OPENSSL_free(der);
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard freeDer([&] { OPENSSL_free(der); });
+    return copyOut(der, static_cast<size_t>(length), buffer, capacity, __LINE__);
 }
 
 int SefoOpenSSLX509CRL::getVersion() const {
@@ -416,15 +402,13 @@ void SefoOpenSSLX509CRL::verify(const sefo::security::key::SefoPublicKey& key) c
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
     size_t length = 0;
+    sefo::_rt::SefoScopeGuard freeEncoded([&] { std::free(encoded); });
     try {
         length = key.getEncoded(encoded, required);
     } catch (const sefo::_rt::SefoInsufficientBufferException&) {
-        std::free(encoded);
         throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__);
-    } catch (...) {
-        std::free(encoded);
-        throw;
     }
+    freeEncoded.dismiss();
     BIO* bio = BIO_new_mem_buf(encoded, static_cast<int>(length));
     EVP_PKEY* publicKey = bio == nullptr ? nullptr : d2i_PUBKEY_bio(bio, nullptr);
     BIO_free(bio);

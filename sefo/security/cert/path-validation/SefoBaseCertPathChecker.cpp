@@ -9,6 +9,7 @@
 #include "sefo/_std/portable.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/certificates/SefoCertificateExpiredException.h"
@@ -146,12 +147,9 @@ void SefoBaseCertPathChecker::check(const sefo::security::cert::SefoCertificate&
     }
     int savedMax = _maxPathLength;
     if (_previous) {
-        try {
-            _checkIssuer(dynamic_cast<const sefo::security::cert::SefoX509Certificate&>(*_previous));
-        } catch (...) {
-            _maxPathLength = savedMax;
-            throw;
-        }
+        sefo::_rt::SefoScopeGuard restore([&] { _maxPathLength = savedMax; });
+        _checkIssuer(dynamic_cast<const sefo::security::cert::SefoX509Certificate&>(*_previous));
+        restore.dismiss();
     }
     std::unique_ptr<sefo::security::key::SefoPublicKey> key(x509->getPublicKey().createClone());
     std::unique_ptr<sefo::security::auth::x500::SefoX500Principal> name(x509->getSubjectX500Principal().createClone());

@@ -7,6 +7,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
 #include "sefo/security/cert/certificates/SefoCertificateException.h"
@@ -47,12 +48,9 @@ SefoCertPathImpl::SefoCertPathImpl(const std::string& type) : SefoCertPath(type)
 SefoCertPathImpl::SefoCertPathImpl(const std::string& type,
                                    const SefoCertificateFactoryCertPathCreationParameter& parameter)
     : SefoCertPath(type) {
-    try {
-        _load(parameter);
-    } catch (...) {
-        _destructCertificates();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([&] { _destructCertificates(); });
+    _load(parameter);
+    undo.dismiss();
 }
 
 SefoCertPathImpl::SefoCertPathImpl(const std::string& type, const void*, size_t) : SefoCertPath(type) {}
