@@ -142,6 +142,10 @@ void ZyrpSessionDecrypter::_notifyCompressed(msg::ZyrpCompressedMessage* message
     throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
 }
 
+ZyrpSessionReceivingStage* ZyrpSessionDecrypter::_nextStage() const {
+    return _decompressor;
+}
+
 void ZyrpSessionDecrypter::_deliverFurther(ZyrpMessageSlots& slots) {
     if (_decompressor == nullptr) {
         slots.releaseAll();

@@ -48,6 +48,7 @@ protected:
     void _handle(ZyrpMessageSlots& slots) override;
     ZyrpSessionReceiver* _notifiedTarget() override { return _receiver; }
     void _deliverFurther(ZyrpMessageSlots& slots) override;
+    ZyrpSessionReceivingStage* _nextStage() const override;
 
 private:
     void _takeDecryptionFilter();

@@ -114,6 +114,30 @@ void ZyrpSessionReceivingStage::_deliverTo(M* message) {
     receiver->onNotified(message);
 }
 
+void ZyrpSessionReceivingStage::_onHandled() {
+    _handled.fetch_add(1);
+    if (_waiting.load() == 0) return;
+    { std::lock_guard<std::mutex> guard(_handedLock); }
+    _handedOn.notify_all();
+}
+
+bool ZyrpSessionReceivingStage::waitUntilHandedOn(std::chrono::milliseconds bound) {
+    return _waitUntilHandedOn(std::chrono::steady_clock::now() + bound);
+}
+
+bool ZyrpSessionReceivingStage::_waitUntilHandedOn(std::chrono::steady_clock::time_point deadline) {
+    const uint64_t offered = _offered.load();
+    bool handed = false;
+    {
+        std::unique_lock<std::mutex> lock(_handedLock);
+        _waiting.fetch_add(1);
+        handed = _handedOn.wait_until(lock, deadline, [&] { return _handled.load() >= offered || isFinished(); });
+        _waiting.fetch_sub(1);
+    }
+    ZyrpSessionReceivingStage* next = _nextStage();
+    return handed && (next == nullptr || next->_waitUntilHandedOn(deadline));
+}
+
 void ZyrpSessionReceivingStage::_deliver(ZyrpMessageSlots& slots) {
     if (_bonding == nullptr && _deliverHandler == nullptr) {
         _deliverFurther(slots);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/events/ZyrpMessageDispatch.h"
@@ -39,7 +43,12 @@ public:
     // Inline, the message is handled at once on the caller's thread.
     template <class M>
     bool offer(M* message) {
-        return _offerMessage(_input, message) && (!_isInline() || _roundInline());
+        _offered.fetch_add(1);
+        if (!_offerMessage(_input, message)) {
+            _offered.fetch_sub(1);
+            return false;
+        }
+        return !_isInline() || _roundInline();
     }
     bool notifyRequest(msg::ZyrpRequestMessage* m) { return offer(m); }
     bool notifyResponse(msg::ZyrpResponseMessage* m) { return offer(m); }
@@ -53,6 +62,9 @@ public:
     bool notifyNop(msg::ZyrpNopMessage* m) { return offer(m); }
     // Hands a failure towards the transport end of the chain.
     virtual void abort(const sefo::_rt::SefoException& e) = 0;
+    // Whether, within bound, every message offered so far has been handed
+    // on, by this stage and the stages after it, or the stage has ended.
+    bool waitUntilHandedOn(std::chrono::milliseconds bound);
 
 protected:
     ZyrpSessionReceivingStage(const char* tag, const char* threadName, const char* startFailed, bool haltStops,
@@ -83,6 +95,9 @@ protected:
     virtual void _deliverFurther(ZyrpMessageSlots& slots) = 0;
     // Delivers the plain messages of the slots, clearing each.
     void _deliver(ZyrpMessageSlots& slots);
+    // The stage the messages go to after this one, if any.
+    virtual ZyrpSessionReceivingStage* _nextStage() const { return nullptr; }
+    void _onHandled() final;
     template <class M>
     void _deliverTo(M* message);
 
@@ -94,6 +109,17 @@ protected:
     ZyrpFilterMessageQueue _input;
     const bool _header;
     const bool _contentSwitch;
+
+private:
+    bool _waitUntilHandedOn(std::chrono::steady_clock::time_point deadline);
+
+    // Messages offered (and taken) and messages handled; a wait for the
+    // handing on is woken only while someone waits.
+    std::atomic<uint64_t> _offered{0};
+    std::atomic<uint64_t> _handled{0};
+    std::atomic<int> _waiting{0};
+    std::mutex _handedLock;
+    std::condition_variable _handedOn;
 };
 
 }  // namespace _zyr::proto::filter

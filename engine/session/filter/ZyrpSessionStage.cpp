@@ -87,7 +87,10 @@ bool ZyrpSessionStage::_roundInline() {
     try {
         _slots.clear();
         _pollNextMessage(_slots);
-        if (!_slots.empty()) _handle(_slots);
+        if (!_slots.empty()) {
+            _handle(_slots);
+            _onHandled();
+        }
         return true;
     } catch (...) {
         _failed();
@@ -114,6 +117,7 @@ void ZyrpSessionStage::_run() {
         _pollNextMessage(_slots);
         if (!_slots.empty()) {
             _handle(_slots);
+            _onHandled();
             wait = 1000;
             continue;
         }

@@ -60,6 +60,8 @@ protected:
     virtual void _waitForPollNextMessage(uint32_t microseconds) = 0;
     // Handles every filled slot, clearing each it passed on.
     virtual void _handle(ZyrpMessageSlots& slots) = 0;
+    // After each message the loop polled has been handled.
+    virtual void _onHandled() {}
     virtual void _abort(const sefo::_rt::SefoException& e) = 0;
 
     // From here on the stage runs inline; before start.

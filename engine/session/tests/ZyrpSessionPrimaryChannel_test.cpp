@@ -160,8 +160,10 @@ TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
 // session hears the peer's reason before it is told that the transport
 // failed, even while the receiver is still busy with what came before the
 // SIGNAL when the write fails.
-TEST(ZyrpSessionPrimaryChannel, APeersReasonBeforeItsCloseIsHeardBeforeTheFailedWrite) {
-    ChannelPair pair({"plain", 0, false, false, false, false});
+class ZyrpSessionPrimaryChannelPeersReason : public ::testing::TestWithParam<ChannelConfig> {};
+
+TEST_P(ZyrpSessionPrimaryChannelPeersReason, BeforeItsCloseIsHeardBeforeTheFailedWrite) {
+    ChannelPair pair(GetParam());
     // The receiver hands over what came before the SIGNAL only once the
     // write has failed and the session had its moment to hear of that.
     pair.clientHub.beforeNotifyDataChunk = [&] {
@@ -184,6 +186,9 @@ TEST(ZyrpSessionPrimaryChannel, APeersReasonBeforeItsCloseIsHeardBeforeTheFailed
     EXPECT_EQ(pair.clientHub.signals.front().first, 0xA001);
     EXPECT_EQ(pair.clientHub.signals.front().second, 0u) << "the failed write was told first";
 }
+
+INSTANTIATE_TEST_SUITE_P(Configurations, ZyrpSessionPrimaryChannelPeersReason, ::testing::ValuesIn(CONFIGS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The peer closes its connection at once when its session has ended, which
 // is right after the final FIN responses have passed; this side may still

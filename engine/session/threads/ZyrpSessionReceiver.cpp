@@ -239,6 +239,11 @@ void ZyrpSessionReceiver::_notifyCompressed(msg::ZyrpCompressedMessage* message)
     throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_PROTO_ERROR);
 }
 
+filter::ZyrpSessionReceivingStage* ZyrpSessionReceiver::firstStage() const {
+    if (_decrypter != nullptr) return _decrypter;
+    return _decompressor;
+}
+
 void ZyrpSessionReceiver::_waitOnEndOfStream() {
     if (_tep == nullptr || _isFinished()) return;
     const unsigned int transportTimeout = _tep->getTimeout();

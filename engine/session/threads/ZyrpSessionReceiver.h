@@ -20,6 +20,7 @@ namespace _zyr::proto::filter {
 class ZyrpChannelBondingHub;
 class ZyrpSessionDecrypter;
 class ZyrpSessionDecompressor;
+class ZyrpSessionReceivingStage;
 }  // namespace _zyr::proto::filter
 
 namespace _zyr::proto {
@@ -88,6 +89,8 @@ public:
     bool waitUntilReadToTheEnd(std::chrono::milliseconds bound) {
         return _waitForState(bound, [this] { return _readToTheEnd.load(std::memory_order_acquire); });
     }
+    // The first stage the messages read go through, if any.
+    filter::ZyrpSessionReceivingStage* firstStage() const;
 
 private:
     ZyrpSessionReceiver(_zyr::transport::ZyrtTxCtrlEndPoint* tep, _zyr::transport::ZyrtLocalLoopback* loopback,

@@ -22,6 +22,7 @@
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/filter/ZyrpSessionCompressor.h"
 #include "engine/session/filter/ZyrpSessionEncrypter.h"
+#include "engine/session/filter/ZyrpSessionReceivingStage.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -132,16 +133,21 @@ msg::ZyrpNopMessage* ZyrpSessionSender::transportIdling(uint32_t timeout) {
 // A write fails once the peer has closed the connection, and a peer that
 // ends the session closes it right after the SIGNAL that says why, unread
 // data and all. That SIGNAL has arrived before the failure all the same:
-// the session is told of the failed transport only once the receiver has
-// delivered what came before the connection's end (or after
-// PEERS_LAST_WORDS_WAIT_), so that the peer's reason comes first and is
-// the one the session ends with.
+// the session is told of the failed transport only once the receiver, and
+// the stages that decrypt and inflate what it read, have delivered what
+// came before the connection's end (or after PEERS_LAST_WORDS_WAIT_), so
+// that the peer's reason comes first and is the one the session ends with.
 void ZyrpSessionSender::_beforeTransportFailure() {
     if (_tep == nullptr || _channel == nullptr) return;
     ZyrpSessionReceiver* receiver = _channel->getReceiver();
-    if (receiver != nullptr && !receiver->waitUntilReadToTheEnd(PEERS_LAST_WORDS_WAIT_)) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "before_transport_failure receiver still running.");
+    if (receiver == nullptr) return;
+    const auto started = Clock::now();
+    bool delivered = receiver->waitUntilReadToTheEnd(PEERS_LAST_WORDS_WAIT_);
+    if (filter::ZyrpSessionReceivingStage* stage = receiver->firstStage(); delivered && stage != nullptr) {
+        delivered = stage->waitUntilHandedOn(
+            std::chrono::duration_cast<std::chrono::milliseconds>(PEERS_LAST_WORDS_WAIT_ - (Clock::now() - started)));
     }
+    if (!delivered) _SEFOLogDebug(CLAZZ, 0, __LINE__, "before_transport_failure receiving side still busy.");
 }
 
 void ZyrpSessionSender::_onRunFinished() {
