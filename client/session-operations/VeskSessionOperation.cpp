@@ -1003,16 +1003,15 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
     }
 }
 
-bool VeskSessionOperation::handleFileConfirmation(uint32_t, const QString& sourcePath, bool sourceIsFolder,
-                                                  int64_t sourceSize, const QDateTime&, bool, const QString& targetPath,
-                                                  bool targetIsFolder, int64_t targetSize, const QDateTime&,
-                                                  const QString&, bool) {
-    qDebug() << "kob::cmdr::sess_op::ff_confirm src[" << (sourceIsFolder ? "true" : "false") << sourceSize << sourcePath
-             << "] target[" << (targetIsFolder ? "true" : "false") << targetSize << targetPath << "] ...";
-    const QString name = QFileInfo(sourcePath).fileName();
-    const QRegularExpression& include = sourceIsFolder ? _includeDirsRegex : _includeFilesRegex;
-    const QRegularExpression& exclude = sourceIsFolder ? _excludeDirsRegex : _excludeFilesRegex;
-    const char* const kind = sourceIsFolder ? "dir" : "file";
+bool VeskSessionOperation::handleFileConfirmation(const FileConfirmation& question) {
+    const bool folder = question.sourceIsFolder;
+    qDebug() << "kob::cmdr::sess_op::ff_confirm src[" << (folder ? "true" : "false") << question.sourceSize
+             << question.sourcePath << "] target[" << (question.destinationIsFolder ? "true" : "false")
+             << question.destinationSize << question.destinationPath << "] ...";
+    const QString name = QFileInfo(question.sourcePath).fileName();
+    const QRegularExpression& include = folder ? _includeDirsRegex : _includeFilesRegex;
+    const QRegularExpression& exclude = folder ? _excludeDirsRegex : _excludeFilesRegex;
+    const char* const kind = folder ? "dir" : "file";
     if (!include.pattern().isEmpty() && include.isValid()) {
         if (include.match(name).hasMatch()) {
             qDebug("kob::cmdr::sess_op:ff_confirm done [include_%s].", kind);
@@ -1153,7 +1152,8 @@ bool VeskSessionOperation::Progress::handleFileConfirmation(uint32_t code, const
                                                             const fs::KobZyrDateTime& destinationTime,
                                                             const std::string& text, bool upload) {
     qDebug("sess::op_type::handle_file_confirm");
-    return _op->handleFileConfirmation(code, fromUtf8(sourcePath), sourceIsFolder, sourceSize, fromDateTime(sourceTime),
-                                       destinationExists, fromUtf8(destinationPath), destinationIsFolder,
-                                       destinationSize, fromDateTime(destinationTime), fromUtf8(text), upload);
+    return _op->handleFileConfirmation({code, fromUtf8(sourcePath), sourceIsFolder, sourceSize,
+                                        fromDateTime(sourceTime), destinationExists, fromUtf8(destinationPath),
+                                        destinationIsFolder, destinationSize, fromDateTime(destinationTime),
+                                        fromUtf8(text), upload});
 }

@@ -212,10 +212,24 @@ public:
     bool handleOverwriteConfirmation(const QString& sourcePath, int64_t sourceSize, const QDateTime& sourceDateTime,
                                      const QString& targetPath, int64_t targetSize, const QDateTime& targetDateTime,
                                      const QString& destinationPath, bool& toAll);
-    bool handleFileConfirmation(uint32_t kind, const QString& sourcePath, bool sourceIsFolder, int64_t sourceSize,
-                                const QDateTime& sourceDateTime, bool sourceFlag, const QString& targetPath,
-                                bool targetIsFolder, int64_t targetSize, const QDateTime& targetDateTime,
-                                const QString& text, bool flag);
+    // The engine's file-filter question: the entry it is about to take and
+    // what stands at its destination.
+    struct FileConfirmation {
+        uint32_t code = 0;
+        QString sourcePath;
+        bool sourceIsFolder = false;
+        int64_t sourceSize = 0;
+        QDateTime sourceTime;
+        bool destinationExists = false;
+        QString destinationPath;
+        bool destinationIsFolder = false;
+        int64_t destinationSize = 0;
+        QDateTime destinationTime;
+        QString text;
+        bool upload = false;
+    };
+    // True when the entry passes the operation's filters.
+    bool handleFileConfirmation(const FileConfirmation& question);
     void onCompleted();
     void onFailed();
     void onAborted();

@@ -70,9 +70,12 @@ TEST(SessionOperation, ARunsStepsAreLoggedWithTheirValues) {
     op.onListed(10, 10);
     op.startTransfer("a", 10);
     op.addTransferred(4);
-    EXPECT_TRUE(op.handleFileConfirmation(0, "/l/in1", false, 1, {}, false, "/r/in1", false, 0, {}, "/r", false));
-    EXPECT_FALSE(op.handleFileConfirmation(0, "/l/out1", false, 1, {}, false, "/r/out1", false, 0, {}, "/r", false));
-    EXPECT_TRUE(op.handleFileConfirmation(0, "/l/other", false, 1, {}, false, "/r/other", false, 0, {}, "/r", false));
+    EXPECT_TRUE(op.handleFileConfirmation(
+        {.sourcePath = "/l/in1", .sourceSize = 1, .destinationPath = "/r/in1", .text = "/r"}));
+    EXPECT_FALSE(op.handleFileConfirmation(
+        {.sourcePath = "/l/out1", .sourceSize = 1, .destinationPath = "/r/out1", .text = "/r"}));
+    EXPECT_TRUE(op.handleFileConfirmation(
+        {.sourcePath = "/l/other", .sourceSize = 1, .destinationPath = "/r/other", .text = "/r"}));
     op.setOverwriteConfirmationResponse(Op::ANSWER_NO_TO_ALL);
     op.onTransferCompleted("a");
     op.onCompleted();
@@ -711,7 +714,7 @@ TEST(SessionOperation, FileFilterQuestionsAreAnsweredFromTheOperationsOwnFilters
     Scripted op(Op::SESS_OP_TYPE_UPLOAD);
     op.setFilters("^keep.*$", "^.*\\.tmp$", "", "^cache$");
     auto passes = [&op](const char* path, bool folder) {
-        return op.handleFileConfirmation(0, path, folder, 0, {}, false, "", false, 0, {}, "", false);
+        return op.handleFileConfirmation({.sourcePath = path, .sourceIsFolder = folder});
     };
     EXPECT_TRUE(passes("/a/keep.tmp", false));  // an include match wins
     EXPECT_FALSE(passes("/a/x.tmp", false));
