@@ -62,15 +62,18 @@ const std::pair<const char*, uint32_t> kOptions[] = {
 const ZyrtSocketUtil::Texts kWebSocketTexts = {kClazz, "ws", "WebSocket socket",
                                                "WebSocket error in receiving on a socket."};
 
-// Checks that the descriptor's end can be read: false for a non-socket, any
-// other failure throws.
+// Checks that the descriptor's end can be read: false for a non-socket, and
+// for none or one closed meanwhile: the connection ended, as when the
+// server's close came with its answer to the upgrade, and the session's
+// first read says so. Any other failure throws.
 bool readableEnd(int tcpSock, bool peer) {
+    if (tcpSock < 0) return false;
     sockaddr_storage address{};
     socklen_t size = sizeof(address);
     const int result = peer ? ::getpeername(tcpSock, reinterpret_cast<sockaddr*>(&address), &size)
                             : ::getsockname(tcpSock, reinterpret_cast<sockaddr*>(&address), &size);
     if (result == 0) return true;
-    if (errno == ENOTSOCK) return false;
+    if (errno == ENOTSOCK || errno == EBADF) return false;
     throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
 }
 
@@ -87,10 +90,12 @@ ZyrtSocketUtil::Recording webSocketRecording(int sock) {
 std::map<std::string, uint32_t> ZyrtWebSocketUtil::definedSSLOptions_;
 
 ZyrtWebSocketUtil::ZyrtWebSocketUtil(int sock, bool secure)
-    : ZyrtSocketUtil(sock, webSocketRecording(sock), kWebSocketTexts),
-      _tcpSock(ws_get_tcp_sock(sock)),
-      _secure(secure) {
+    : ZyrtSocketUtil(sock, webSocketRecording(sock), kWebSocketTexts), _secure(secure) {
     _loadTransportEndPointDescription();
+}
+
+int ZyrtWebSocketUtil::getTcpSock() const {
+    return ws_get_tcp_sock(getSock());
 }
 
 ZyrtWebSocketUtil::~ZyrtWebSocketUtil() {
@@ -123,14 +128,15 @@ int ZyrtWebSocketUtil::_sys_set_short_recv_timeout(int sock, unsigned int timeou
     return _set_short_recv_timeout(sock, 0, timeout, SET_TIMEO_LABEL_);
 }
 
-unsigned short ZyrtWebSocketUtil::_sys_sockport(int /*sock*/) const {
-    return ZyrtSocketUtil::_get_sockport(_tcpSock);
+unsigned short ZyrtWebSocketUtil::_sys_sockport(int sock) const {
+    return ZyrtSocketUtil::_get_sockport(ws_get_tcp_sock(sock));
 }
 
 void ZyrtWebSocketUtil::_loadTransportEndPointDescription() {
     _protoName = _get_protoname(_secure);
-    _localName = _get_sockname_via_tcp(_tcpSock);
-    _peerName = _get_peername_via_tcp(_tcpSock);
+    const int tcpSock = getTcpSock();
+    _localName = _get_sockname_via_tcp(tcpSock);
+    _peerName = _get_peername_via_tcp(tcpSock);
 }
 
 int ZyrtWebSocketUtil::_set_timeout(int sock, unsigned int timeout, unsigned int specified, const std::string& label,

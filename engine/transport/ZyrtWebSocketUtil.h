@@ -21,7 +21,10 @@ public:
     ~ZyrtWebSocketUtil() override;
 
     bool isSecure() const noexcept { return _secure; }
-    int getTcpSock() const noexcept { return _tcpSock; }
+    // The session's TCP descriptor, asked for at each use: the library closes
+    // it when the connection ends (-1 from then on), and a number kept would
+    // name whatever file the system gives it next.
+    int getTcpSock() const;
     std::string getSSLCipherName() const { return _get_ssl_cipher_name(getSock()); }
     std::string getSSLCipherDescription() const { return _get_ssl_cipher_description(getSock()); }
 
@@ -64,7 +67,6 @@ protected:
 
 private:
     static std::map<std::string, uint32_t> definedSSLOptions_;
-    int32_t _tcpSock = -1;
     bool _secure = false;
 };
 

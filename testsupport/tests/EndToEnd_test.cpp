@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/transport/ws/tests/WsTestPeer.h"
 #include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SilentTcpServer.h"
@@ -173,6 +174,27 @@ TEST_F(EndToEnd, AServerKilledMidHandshakeEndsTheClientWithAReason) {
     ASSERT_TRUE(server->waitForLine("accepted 1", WAIT).has_value());
     server->kill(SIGKILL);
     EXPECT_EQ(finishClient(*client)["reason"], "0xB001");
+}
+
+// A WebSocket server that closes in the same write as its answer to the
+// upgrade (with 1014, without a status, with 1000 and a reason): the client
+// ends with the reason of a server that turned the connection away, as when
+// a server closes before its WELCOME over TCP, not with an error of a
+// descriptor that was gone by the time the session was set up.
+TEST_F(EndToEnd, AWebSocketServerThatClosesWithItsUpgradeAnswerEndsTheClientWithAReason) {
+    if (zyrtest::runCommand({"/usr/bin/python3", "-c", "import websockets"}).status != 0) {
+        GTEST_SKIP() << "python3-websockets";
+    }
+    for (const char* body : {"03f6", "", "03e862796521"}) {
+        SCOPED_TRACE(std::string("close body ") + body);
+        WsTestPeer peer({"/usr/bin/python3", wsPeersScript(), "greet", "--close-body", body, "--close-at-once", "--log",
+                         outputs.file("closes")});
+        ASSERT_GT(peer.port(), 0);
+        const auto said = finishSaying(
+            *startClient(std::to_string(peer.port()), "alice", PASSWORD, "31", "", false, {"transport=ws"}));
+        EXPECT_EQ(said.printed.count("reason") == 1 ? said.printed.at("reason") : "none", "0xB001") << said.told();
+        EXPECT_EQ(said.told().find("Bad file descriptor"), std::string::npos) << said.told();
+    }
 }
 
 // An operation that runs far longer than the test: the session is killed

@@ -438,10 +438,20 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             return onWriteable(c);
         case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
             // A close the library read: it echoes one a peer may send; one
-            // no peer may send fails the connection as a protocol error,
-            // where the library would echo a one-byte body or a status
-            // from 5000 up, and one whose reason is not UTF-8 as
-            // inconsistent data, where the library would echo the bytes.
+            // without a status is answered 1000, as our reader answers it,
+            // where the library would answer without one; one no peer may
+            // send fails the connection as a protocol error, where the
+            // library would echo a one-byte body or a status from 5000 up,
+            // and one whose reason is not UTF-8 as inconsistent data, where
+            // the library would echo the bytes. The library's own check
+            // comes first and turns 1012 to 1015 into 1002 before we see
+            // the close, so 1012 to 1014 are answered 1002 on this path:
+            // what came with the answer to the upgrade stays in the
+            // library's own buffer, which our reader cannot take over.
+            if (len == 0) {
+                lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+                return -1;
+            }
             if (const uint16_t failure = ws_close_answer_failure(static_cast<const uint8_t*>(in), len); failure != 0) {
                 lwsl_user("a close no peer may send received: closing with %u\n", failure);
                 lws_close_reason(wsi, static_cast<lws_close_status>(failure), nullptr, 0);

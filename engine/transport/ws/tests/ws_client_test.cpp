@@ -276,17 +276,20 @@ TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
 
 // A raw peer's close, read by our own reader (it comes after the greeting,
 // once the client has taken over reading) or by the library (it comes with
-// the greeting's end): whatever its status, it ends the stream (the session
-// closes and ws_recv gives 0) and is answered at once, with the status
+// the greeting's end, or with the handshake's answer in one write): whatever
+// its status, it ends the stream (the session closes and ws_recv gives 0)
+// and is answered at once, 1000 where it has no status, with the status
 // echoed where a close may carry it and 1002, the protocol error, for a
 // status no peer may send (RFC 6455 7.4: below 1000, 1004 to 1006, 1015 to
 // 2999, 5000 and up) or a body of one byte, and 1007 for a reason that is
-// not UTF-8 (RFC 6455 8.1).
+// not UTF-8 (RFC 6455 8.1). The library turns 1012 to 1014 into 1002
+// before we see a close it read: there they are answered 1002.
 TEST_F(WsClient, APeersCloseEndsTheStreamAndIsAnsweredByTheRules) {
     zyrtest::TempDir dir;
     const struct {
         const char* body;
         const char* answer;
+        const char* library_answer = nullptr;  // when the library read it, if not answer
     } cases[] = {{"", "03e8"},
                  {"0000", "03ea"},
                  {"03e8", "03e8"},
@@ -298,6 +301,7 @@ TEST_F(WsClient, APeersCloseEndsTheStreamAndIsAnsweredByTheRules) {
                  {"03ec", "03ea"},
                  {"03f3", "03f3"},
                  {"07d0", "03ea"},
+                 {"03f6", "03f6", "03ea"},
                  {"0bb8", "0bb8"},
                  {"0fa1", "0fa1"},
                  {"1388", "03ea"},
@@ -309,32 +313,41 @@ TEST_F(WsClient, APeersCloseEndsTheStreamAndIsAnsweredByTheRules) {
                  {"03e8eda080", "03ef"},
                  {"03e8e282", "03ef"},
                  {"03e8c3a9e282ac", "03e8c3a9e282ac"}};
-    for (const bool early : {false, true})
+    // Where the close comes: after the greeting, in the greeting's last
+    // write, or in the write of the handshake's answer (no greeting then),
+    // there for a few of the cases.
+    const std::vector<std::string> atOnce = {"", "03e862796521", "03f6", "0000", "03e8ff"};
+    const char* const arrivals[] = {"", "--close-early", "--close-at-once"};
+    for (const std::string arrival : arrivals) {
         for (const auto& c : cases) {
-            // The library answers a close without a body with one without.
-            if (early && c.body[0] == '\0') continue;
-            SCOPED_TRACE(std::string("close body ") + c.body + (early ? " with the greeting" : ""));
+            if (arrival == "--close-at-once" && std::find(atOnce.begin(), atOnce.end(), c.body) == atOnce.end())
+                continue;
+            const std::string answer = !arrival.empty() && c.library_answer != nullptr ? c.library_answer : c.answer;
+            SCOPED_TRACE(std::string("close body ") + c.body + " " + arrival);
             const std::string log = dir.file("closes");
             std::ofstream(log, std::ios::trunc).flush();
             std::vector<std::string> options{"--close-body", c.body, "--log", log};
-            if (early) options.push_back("--close-early");
+            if (!arrival.empty()) options.push_back(arrival);
             WsTestPeer server(greetingPeer(dir, false, options));
             ASSERT_GT(server.port(), 0);
             const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
-            ASSERT_GE(handle, 0);
+            ASSERT_GE(handle, 0) << ws_connect_failure();
             // A guard only: the peer keeps the connection until we end it.
             const timeval limit{20, 0};
             ASSERT_EQ(ws_setsockopt(handle, WS_SO_RCVTIMEO, &limit, sizeof(limit)), 0);
-            EXPECT_EQ(readUpTo(handle, 5), "hello");
+            if (arrival != "--close-at-once") {
+                EXPECT_EQ(readUpTo(handle, 5), "hello");
+            }
             // The peer closes on this (or has closed).
-            if (!early) {
+            if (arrival.empty()) {
                 ASSERT_EQ(ws_send(handle, "x", 1, 0), 1);
             }
             char byte = 0;
             EXPECT_EQ(ws_recv(handle, &byte, 1, 0), 0);
-            EXPECT_TRUE(waitForText(log, std::string("ANSWER ") + c.answer + "\n")) << zyrtest::readFile(log);
+            EXPECT_TRUE(waitForText(log, "ANSWER " + answer + "\n")) << zyrtest::readFile(log);
             ws_close(handle);
         }
+    }
 }
 
 // A peer that drops the connection inside a frame, once we read the frames

@@ -24,7 +24,8 @@ greet  a bare WebSocket server that writes its handshake answer, with --size
        frames itself by then), writes "ANSWER <hex>" with the body of the
        client's close to --log and keeps the connection until the client
        ends it; with --close-early as well, the close comes in the write of
-       "lo" instead (where the library reads it)
+       "lo" instead (where the library reads it), and with --close-at-once
+       in the write of its handshake answer, in place of the greeting
 client a websockets client that sends random bytes to a server and checks
        that they come back
 closer a client of raw frames to --url's host and port: after its upgrade
@@ -188,16 +189,19 @@ async def greet(args):
             writer.get_extra_info("socket").shutdown(socket.SHUT_RDWR)
             writer.transport.abort()
             return
-        large = ws_frame(0x82, bytes(i % 251 for i in range(args.size))) if args.size else b""
-        writer.write(answer + large + ws_frame(0x02, b"hel"))
-        await writer.drain()
-        await asyncio.sleep(0.2)
-        closing = b""
-        if args.close:
-            closing = ws_frame(0x88, (1000).to_bytes(2, "big"))
-        elif args.close_body is not None and args.close_early:
-            closing = ws_frame(0x88, bytes.fromhex(args.close_body))
-        writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") + closing)
+        if args.close_body is not None and args.close_at_once:
+            writer.write(answer + ws_frame(0x88, bytes.fromhex(args.close_body)))
+        else:
+            large = ws_frame(0x82, bytes(i % 251 for i in range(args.size))) if args.size else b""
+            writer.write(answer + large + ws_frame(0x02, b"hel"))
+            await writer.drain()
+            await asyncio.sleep(0.2)
+            closing = b""
+            if args.close:
+                closing = ws_frame(0x88, (1000).to_bytes(2, "big"))
+            elif args.close_body is not None and args.close_early:
+                closing = ws_frame(0x88, bytes.fromhex(args.close_body))
+            writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") + closing)
         try:
             while True:
                 head = await reader.readexactly(2)
@@ -356,6 +360,7 @@ def main():
     parser.add_argument("--close", action="store_true")
     parser.add_argument("--close-body")
     parser.add_argument("--close-early", action="store_true")
+    parser.add_argument("--close-at-once", action="store_true")
     args = parser.parse_args()
     asyncio.run({"echo": echo, "greet": greet, "client": client, "closer": closer, "proxy": proxy}[args.role](args))
 
