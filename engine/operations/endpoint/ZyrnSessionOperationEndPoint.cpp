@@ -10,6 +10,7 @@
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"

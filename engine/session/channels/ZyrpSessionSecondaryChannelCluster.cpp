@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrInternalError.h"
 #include "engine/session/channels/ZyrpChannelsEstablishedRecords.h"
