@@ -118,10 +118,11 @@ void VuriRunner::_runLoop(const char* tag) {
             // ends the wait after it at once.
             const uint64_t seen = _arrivals != nullptr ? _arrivals->count() : 0;
             _rungOnly = false;
+            _waited = false;
             const uint8_t result = perform();
             if (result >= STEP_FINISHED_) break;
             const uint32_t pause = pacer.next(result);
-            if (pause == 0) continue;
+            if (pause == 0 || _waited) continue;
             _onSleepStarted();
             if (_rungOnly && _arrivals != nullptr && pause > FIRST_PAUSE_) {
                 _arrivals->waitAfter(seen, ARRIVAL_BOUND_);

@@ -119,6 +119,18 @@ protected:
     // wait is bounded, so that an abort, which rings nothing, or a change
     // nobody rang for costs at most that bound.
     void _idleUntilRung() { _rungOnly = true; }
+    // For a step that found nothing to do and waits, in the step itself, on
+    // the condition its work comes by (room made in the queue it fills, a
+    // file put, a source named): the wait counts as the module's sleep, and
+    // the next step follows without the loop's pause, which would only
+    // delay the work that woke it. The step's result stays what it was.
+    template <class Wait>
+    void _waitInStep(Wait&& wait) {
+        _onSleepStarted();
+        wait();
+        _onSleepEnded();
+        _waited = true;
+    }
     static constexpr std::chrono::milliseconds ARRIVAL_BOUND_{20};
     // The common start: the thread is named after the tag with "_thread";
     // a failing start aborts the half with 0xBFFB and finishes the module.
@@ -152,6 +164,7 @@ private:
     VuriManager* _manager = nullptr;
     VuriWorkSignal* _arrivals = nullptr;
     bool _rungOnly = false;
+    bool _waited = false;
 };
 
 template <class Step>

@@ -37,14 +37,28 @@ public:
     void start() override { _startAs(TAG); }
     uint8_t perform() override {
         ++steps;
-        return _performFrame(TAG, 3, state, "Access was refused", [this] { return step(++workSteps); });
+        const uint8_t result = _performFrame(TAG, 3, state, "Access was refused", [this] { return step(++workSteps); });
+        if (waitsInStep && result == STEP_WAIT_) _waitInStep([this] { ++waits; });
+        return result;
     }
     void waitFinished() { join(); }
 
     VuriModuleState state;
     std::atomic<int> steps{0};
     std::atomic<int> workSteps{0};
+    std::atomic<int> sleeps{0};
+    std::atomic<int> waits{0};
+    std::atomic<int> pauses{0};
+    // The step waits on its work's condition itself.
+    bool waitsInStep = false;
     std::function<uint8_t(int)> step;
+
+protected:
+    void _onSleepStarted() override { ++sleeps; }
+    void _pause(uint32_t microseconds) override {
+        ++pauses;
+        VuriRunner::_pause(microseconds);
+    }
 };
 
 TEST(VuriRunner, WaitingStepsPauseOneThenTwoMillisecondsAndProgressResets) {
@@ -52,6 +66,31 @@ TEST(VuriRunner, WaitingStepsPauseOneThenTwoMillisecondsAndProgressResets) {
     std::vector<uint32_t> pauses;
     for (uint8_t result : {2, 2, 2, 0, 2, 1}) pauses.push_back(pacer.next(result));
     EXPECT_EQ(pauses, (std::vector<uint32_t>{1000, 2000, 2000, 0, 1000, 2000}));
+}
+
+// A waiting step is followed by the loop's pause, unless the step waited on
+// the condition its work comes by itself: then the wait counts as the
+// module's sleep and the next step follows at once.
+TEST(VuriRunner, AStepThatWaitedOnItsWorkIsNotFollowedByAPause) {
+    for (const bool waitsInStep : {false, true}) {
+        SCOPED_TRACE(waitsInStep);
+        TestManager manager;
+        manager.notifyLoading();
+        manager.notifyLoaded();
+        TestRunner runner(manager);
+        runner.waitsInStep = waitsInStep;
+        runner.step = [&](int n) -> uint8_t {
+            if (n <= 5) return VuriRunner::STEP_WAIT_;
+            manager.onModuleFinished(3, 127, runner.state);
+            return 127;
+        };
+        runner.start();
+        runner.waitFinished();
+        EXPECT_EQ(runner.workSteps, 6);
+        EXPECT_EQ(runner.sleeps, 5);
+        EXPECT_EQ(runner.waits, waitsInStep ? 5 : 0);
+        EXPECT_EQ(runner.pauses, waitsInStep ? 0 : 5);
+    }
 }
 
 TEST(VuriRunner, AModuleWaitsWhileTheManagerIsNotLoadedAndEndsWhenItsWorkIsDone) {

@@ -127,9 +127,9 @@ uint8_t ZyrdiFileFinder::perform() {
                                "You have a security error during finding files of directories to transfer",
                                [this] { return _perform(); });
     }
-    if (_waitingForSources) _sources.waitForSource(_seenSourceChanges, 0);
-    if (_waitingForRoom && _waitingForMap) _manager->waitForPutFile(0);
-    if (_waitingForRoom && !_waitingForMap) _queue->waitForOffer(0);
+    if (_waitingForSources) _waitInStep([this] { _sources.waitForSource(_seenSourceChanges, 0); });
+    if (_waitingForRoom && _waitingForMap) _waitInStep([this] { _manager->waitForPutFile(0); });
+    if (_waitingForRoom && !_waitingForMap) _waitInStep([this] { _queue->waitForOffer(0); });
     return result;
 }
 

@@ -84,7 +84,7 @@ TEST(ZyrdiFileFinder, IdleFinderCostsUnderAFewPercentOfACore) {
         EXPECT_LT(share, zyrtest::idleShareBound());
         ZyrdtFileFinderStatistics statistics;
         run.finder.query(statistics);
-        // Each idle step waits for up to 16 ms, then sleeps.
+        // Each idle step waits for up to 16 ms, counted as its sleep.
         EXPECT_GT(statistics.getSleepNumberOfTimes(), 10u);
         EXPECT_LT(statistics.getSleepNumberOfTimes(), 200u);
         run.finder.stop();

@@ -93,14 +93,15 @@ uint8_t ZyrdtrFileFinder::perform() {
 void ZyrdtrFileFinder::_waitAfterStep() {
     switch (_wait) {
         case Wait::MAP_:
-            _manager->waitForPutSyncFile(0);
+            _waitInStep([this] { _manager->waitForPutSyncFile(0); });
             break;
-        case Wait::QUEUE_: {
+        case Wait::QUEUE_:
             // Woken when the requester takes a sync file out.
-            std::unique_lock<std::mutex> lock(_queue->getMutex());
-            _queue->getCond().wait_for(lock, WAIT_SLICE);
+            _waitInStep([this] {
+                std::unique_lock<std::mutex> lock(_queue->getMutex());
+                _queue->getCond().wait_for(lock, WAIT_SLICE);
+            });
             break;
-        }
         default:
             // Waiting for the source supplier is left to the loop's pause.
             break;
