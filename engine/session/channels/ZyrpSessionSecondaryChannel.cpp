@@ -34,6 +34,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
@@ -161,14 +162,11 @@ void ZyrpSessionSecondaryChannel::___start() {
         return;
     }
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "CH[%u] : start ...", getIndex());
-    try {
+    {
+        sefo::_rt::SefoScopeGuard release([this] { _release(); });
         __connect();
         _negotiate();
-    } catch (...) {
-        _release();
-        throw;
     }
-    _release();
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "CH[%u] : negotiated.", getIndex());
 }
 
@@ -305,13 +303,10 @@ bool ZyrpSessionSecondaryChannel::bindTransport(_zyr::transport::ZyrtTxCtrlEndPo
     }
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "CH[%u] : bind ...", getIndex());
     bool bound;
-    try {
+    {
+        sefo::_rt::SefoScopeGuard release([this] { _release(); });
         bound = _bindTransport(tep, index, encrypted, encryptedLength, mac, macLength, filter);
-    } catch (...) {
-        _release();
-        throw;
     }
-    _release();
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "CH[%u] : bound : %d.", getIndex(), bound ? 1 : 0);
     return bound;
 }
@@ -349,12 +344,9 @@ bool ZyrpSessionSecondaryChannel::_bindTransport(_zyr::transport::ZyrtTxCtrlEndP
     if (!_channelHandler->canBindTransport(this, _port, _tcp, _kelv, _kelvPort, _wss, _ws)) return false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "bind_transport ok (ch=%u).", getIndex());
     _tep = tep;
-    try {
-        _channelHandler->onTransportBound(this, _port, _tcp, _kelv, _kelvPort, _wss, _ws);
-    } catch (...) {
-        _tep = nullptr;
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([this] { _tep = nullptr; });
+    _channelHandler->onTransportBound(this, _port, _tcp, _kelv, _kelvPort, _wss, _ws);
+    undo.dismiss();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "bind_transport sch_bound (ch=%u).", getIndex());
     _bound = true;
     return true;
