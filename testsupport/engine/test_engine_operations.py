@@ -911,6 +911,46 @@ class Operations(OperationsTest):
                 self.assertEqual(self.e.call("operation_release", term_id=self.term,
                                              operation_id=up)["head"]["result"], 0)
 
+    def test_another_operation_beside_a_limited_download(self):
+        # While the client reads a download at its limit, the server's
+        # sending stage takes no content for a moment now and then; a print
+        # of the working directory, whose answer is a TEXT BLOCK, asked for
+        # its next message then refused the missing slot, and the session
+        # ended (0x0049, reason 0xBFFC) with garbage on the wire. Now the
+        # print is answered and the download goes on.
+        with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
+            f.write(os.urandom(16 << 20))
+        # One rate: at 100 kB/s after it the next download moved no byte
+        # within a minute, which is still to be looked into.
+        for rate in (1 << 20,):
+            with self.subTest(rate=rate):
+                limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8,
+                                      recv_limit=rate * 8)
+                self.assertEqual(limited["head"]["result"], 0)
+                back = os.path.join(self.local, "down%d" % rate)
+                os.makedirs(back)
+                down = self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                            destination_path=back, source_host="127.0.0.1",
+                                            source_port=self.server.port)
+                # The download's data flows.
+                first = bytes_moved_with(self.server.port)
+                deadline = time.monotonic() + E.TIMEOUT
+                while bytes_moved_with(self.server.port)[1] - first[1] < rate // 2:
+                    self.assertLess(time.monotonic(), deadline)
+                    self.e.call("operation_is_working", term_id=self.term, operation_id=down)
+                    time.sleep(0.05)
+                began = time.monotonic()
+                op, result = self.run_operation("operation_create_pwd")
+                print("[ figures ] a print of the working directory took %.2f s at %d B/s beside a download" %
+                      (time.monotonic() - began, rate))
+                self.assertEqual(result, (0, 0))
+                self.assertTrue(any(c == WORKING_DIR for c, _ in notifications(self.e.data, op)))
+                self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=down, reason=0x9FFD,
+                                             immediately=1)["head"]["result"], 0)
+                self.wait(down)
+                self.assertEqual(self.e.call("operation_release", term_id=self.term,
+                                             operation_id=down)["head"]["result"], 0)
+
     def test_a_close_is_answered_at_a_limit_of_nothing(self):
         # A limit of 0 lets no byte through, and the close was never answered
         # (one still waited after 7 minutes, though the server had dropped

@@ -74,9 +74,13 @@ public:
             this->_wakeLocked();
             return;
         }
-        if (textBlock == nullptr || request == nullptr)
-            throw sefo::_rt::SefoNullPointerException(this->_clazz, __LINE__);
-        auto* text = static_cast<TextBlockMessage*>(_texts.poll());
+        if (request == nullptr) throw sefo::_rt::SefoNullPointerException(this->_clazz, __LINE__);
+        // Without a slot for a TEXT BLOCK (a stage in front of a transport
+        // that drains slowly takes no content for a moment) the blocks wait,
+        // and the REQUEST that follows them with them. Refused, the stage
+        // failed and the session ended: a print of the working directory
+        // beside a download the client reads at its limit lost the session.
+        auto* text = textBlock != nullptr ? static_cast<TextBlockMessage*>(_texts.poll()) : nullptr;
         RequestMessage* req = nullptr;
         if (text == nullptr && _texts.isEmpty() && !_texts.hasBuffered())
             req = static_cast<RequestMessage*>(_requests.poll());
