@@ -6,9 +6,9 @@
 
 #include "sefo/security/base/SefoKeySpec.h"
 
-// The key specifications live in keyspec, the namespace their users in
-// every layer name them by; their exceptions carry the names of the spec
-// namespace ("sefo::security::spec::..."), which callers compare.
+// The key-spec classes live in keyspec, the namespace their users in every
+// layer name them by; their exceptions carry the class names callers compare
+// ("sefo::security::spec::...").
 namespace sefo::security::keyspec {
 
 // A key's encoding with its format and algorithm names, before a key exists.
