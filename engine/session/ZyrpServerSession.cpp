@@ -34,6 +34,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
@@ -261,21 +262,17 @@ void ZyrpServerSession::_throwNotEstablished(int line) {
 // ---- negotiation
 
 ZyrpSession* ZyrpServerSession::negotiate(ZyrpSessionOperationHandler* operationHandler) {
-    try {
-        return _negotiate(operationHandler);
-    } catch (...) {
-        _drainAfterRefusal();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard drain([this] { _drainAfterRefusal(); });
+    ZyrpSession* session = _negotiate(operationHandler);
+    drain.dismiss();
+    return session;
 }
 
 bool ZyrpServerSession::negotiateAfterPrivilegeSeparation() {
-    try {
-        return _negotiateAfterPrivilegeSeparation();
-    } catch (...) {
-        _drainAfterRefusal();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard drain([this] { _drainAfterRefusal(); });
+    const bool negotiated = _negotiateAfterPrivilegeSeparation();
+    drain.dismiss();
+    return negotiated;
 }
 
 void ZyrpServerSession::_drainAfterRefusal() {

@@ -192,14 +192,10 @@ void ZyrpSessionSecondaryChannel::__connect() {
         _tep = tep;
         if (_shutdownRequested) shutdownTransport(tep);
     }
-    try {
-        _channelHandler->onConnected(this, tep->isSocket() ? tep->getSock() : -1,
-                                     tep->isKelv() ? tep->getKelvSock() : -1,
-                                     tep->isWebSocket() ? tep->getWebSock() : -1);
-    } catch (...) {
-        _dropTransport();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard drop([this] { _dropTransport(); });
+    _channelHandler->onConnected(this, tep->isSocket() ? tep->getSock() : -1, tep->isKelv() ? tep->getKelvSock() : -1,
+                                 tep->isWebSocket() ? tep->getWebSock() : -1);
+    drop.dismiss();
 }
 
 void ZyrpSessionSecondaryChannel::_negotiate() {
@@ -220,11 +216,10 @@ void ZyrpSessionSecondaryChannel::_negotiate() {
         _dropTransport();
         throw;
     }
-    try {
+    {
+        sefo::_rt::SefoScopeGuard drop([this] { _dropTransport(); });
         _channelHandler->onNegotiated(this);
-    } catch (...) {
-        _dropTransport();
-        throw;
+        drop.dismiss();
     }
     _setupAndStart();
 }
@@ -386,18 +381,20 @@ void ZyrpSessionSecondaryChannel::_setupAndStart() {
     // started once.
     std::lock_guard<std::mutex> once(_setupLock);
     if (!_established || _started) return;
-    try {
-        _setup();
-        _channelHandler->onSetup(this);
-    } catch (const sefo::_rt::SefoException& e) {
-        _channelHandler->onSetupFailed(this, e);
-        _deleteStages();
-        _dropTransport();
-        throw;
-    } catch (...) {
-        _deleteStages();
-        _dropTransport();
-        throw;
+    {
+        // Runs after the failure's report, also when the report throws.
+        sefo::_rt::SefoScopeGuard undo([this] {
+            _deleteStages();
+            _dropTransport();
+        });
+        try {
+            _setup();
+            _channelHandler->onSetup(this);
+        } catch (const sefo::_rt::SefoException& e) {
+            _channelHandler->onSetupFailed(this, e);
+            throw;
+        }
+        undo.dismiss();
     }
     try {
         _start();

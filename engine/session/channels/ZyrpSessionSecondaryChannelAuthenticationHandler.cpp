@@ -14,6 +14,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoSecretKey.h"
 
@@ -61,6 +62,8 @@ void ZyrpSessionSecondaryChannelAuthenticationHandler::setup(const void* sharedK
     }
     std::lock_guard<std::mutex> guard(_lock);
     _clear();
+    // A set-up that fails half way keeps none of its parts.
+    sefo::_rt::SefoScopeGuard undo([this] { _clear(); });
     try {
         _authenticationData.resize(authenticationDataLength);
         randomBytes(_authenticationData, __LINE__);
@@ -71,12 +74,9 @@ void ZyrpSessionSecondaryChannelAuthenticationHandler::setup(const void* sharedK
         _iv.assign(_cipher->getBlockSize(), 0);
         _computedMac.assign(_mac->getMacLength(), 0);
     } catch (const std::bad_alloc& e) {
-        _clear();
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    } catch (...) {
-        _clear();
-        throw;
     }
+    undo.dismiss();
     _ready = true;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup done.");
 }

@@ -33,6 +33,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto {
@@ -426,17 +427,13 @@ namespace {
 template <class Ask>
 bool askEach(const std::vector<ZyrpSessionOperationHandler*>& handlers, Ask ask) {
     size_t asked = 0;
-    try {
-        for (; asked < handlers.size(); ++asked) {
-            if (!ask(handlers[asked])) {
-                for (size_t i = asked; i < handlers.size(); ++i) handlers[i]->release();
-                return false;
-            }
-            handlers[asked]->release();
-        }
-    } catch (...) {
+    // The one asked last and those not asked yet.
+    sefo::_rt::SefoScopeGuard releaseRest([&] {
         for (size_t i = asked; i < handlers.size(); ++i) handlers[i]->release();
-        throw;
+    });
+    for (; asked < handlers.size(); ++asked) {
+        if (!ask(handlers[asked])) return false;
+        handlers[asked]->release();
     }
     return true;
 }
@@ -696,12 +693,9 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
     if (asking.handlers.size() == 1) {
         ZyrpSessionOperationHandler* handler = asking.handlers.front();
         if (!_hasOperation(handler, false)) return;
-        try {
-            handler->waitForNextMessage(waitMicroseconds, code);
-        } catch (...) {
-            code = ZFMP_SESS_DRIVER_THROWN_;
-            throw;
-        }
+        sefo::_rt::SefoScopeGuard thrown([&] { code = ZFMP_SESS_DRIVER_THROWN_; });
+        handler->waitForNextMessage(waitMicroseconds, code);
+        thrown.dismiss();
         return;
     }
     // A half's wait wakes only on its own adapter's changes: a message that
@@ -714,12 +708,9 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
     bool unheard = false;
     for (ZyrpSessionOperationHandler* handler : asking.handlers) {
         if (!_hasOperation(handler, false)) continue;
-        try {
-            unheard = handler->giveSenderWake(&_wakeSender, this, code) || unheard;
-        } catch (...) {
-            code = ZFMP_SESS_DRIVER_THROWN_;
-            throw;
-        }
+        sefo::_rt::SefoScopeGuard thrown([&] { code = ZFMP_SESS_DRIVER_THROWN_; });
+        unheard = handler->giveSenderWake(&_wakeSender, this, code) || unheard;
+        thrown.dismiss();
         if (code != 0) return;
     }
     // Held while the sender waits, the operations could not be unloaded:

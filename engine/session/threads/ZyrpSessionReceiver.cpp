@@ -23,6 +23,7 @@
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
@@ -149,38 +150,33 @@ void ZyrpSessionReceiver::_run() {
 
 void ZyrpSessionReceiver::_deliver(ZyrpMessageSlots& slots) {
     bool delivered = false;
-    try {
-        slots.visitReceiverOrder([&](auto*& slot) {
-            auto* message = slot;
-            slot = nullptr;
-            if (delivered) {
-                releaseMessage(message);
-                return;
-            }
-            delivered = true;
-            if (_tep != nullptr && _listener != nullptr) {
-                ZyrpMessageEvent event;
-                event.setMessage(message);
-                _listener->onReceived(event);
-            }
-            _notify(message);
-        });
-        if (slots.secure != nullptr && !delivered) {
-            msg::ZyrpSecureMessage* secure = slots.secure;
-            slots.secure = nullptr;
-            delivered = true;
-            _notifySecure(secure);
+    sefo::_rt::SefoScopeGuard releaseRest([&] { slots.releaseAll(); });
+    slots.visitReceiverOrder([&](auto*& slot) {
+        auto* message = slot;
+        slot = nullptr;
+        if (delivered) {
+            releaseMessage(message);
+            return;
         }
-        if (slots.compressed != nullptr && !delivered) {
-            msg::ZyrpCompressedMessage* compressed = slots.compressed;
-            slots.compressed = nullptr;
-            _notifyCompressed(compressed);
+        delivered = true;
+        if (_tep != nullptr && _listener != nullptr) {
+            ZyrpMessageEvent event;
+            event.setMessage(message);
+            _listener->onReceived(event);
         }
-    } catch (...) {
-        slots.releaseAll();
-        throw;
+        _notify(message);
+    });
+    if (slots.secure != nullptr && !delivered) {
+        msg::ZyrpSecureMessage* secure = slots.secure;
+        slots.secure = nullptr;
+        delivered = true;
+        _notifySecure(secure);
     }
-    slots.releaseAll();
+    if (slots.compressed != nullptr && !delivered) {
+        msg::ZyrpCompressedMessage* compressed = slots.compressed;
+        slots.compressed = nullptr;
+        _notifyCompressed(compressed);
+    }
 }
 
 template <class M>
@@ -195,13 +191,8 @@ void ZyrpSessionReceiver::_notify(M* message) {
     if (_bondingSink != nullptr) {
         (_bondingSink->*ZyrpMessageKind<M>::notifyBonding)(message);
     } else if (_handlerSink != nullptr) {
-        try {
-            (_handlerSink->*ZyrpMessageKind<M>::notify)(message);
-        } catch (...) {
-            (_endpoint->*ZyrpMessageKind<M>::onNotified)(message);
-            throw;
-        }
-        (_endpoint->*ZyrpMessageKind<M>::onNotified)(message);
+        sefo::_rt::SefoScopeGuard handBack([&] { (_endpoint->*ZyrpMessageKind<M>::onNotified)(message); });
+        (_handlerSink->*ZyrpMessageKind<M>::notify)(message);
     } else if (_decrypter != nullptr) {
         _decrypter->offer(message);
     } else if (_decompressor != nullptr) {

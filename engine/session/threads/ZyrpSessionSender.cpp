@@ -340,13 +340,10 @@ void ZyrpSessionSender::_writeEnvelope(E* envelope, void (transport::ZyrtEndPoin
         throw;
     }
     msg::ZyrpMessage* source = envelope->takeSource();
-    try {
-        _complete(source);
-    } catch (...) {
+    sefo::_rt::SefoScopeGuard handBack([&] {
         if (stage != nullptr) (stage->*done)(envelope);
-        throw;
-    }
-    if (stage != nullptr) (stage->*done)(envelope);
+    });
+    _complete(source);
 }
 
 void ZyrpSessionSender::_exemptFor(const msg::ZyrpMessage& message) {
