@@ -95,9 +95,7 @@ bool KobZyrTransferProgress::handleOverwriteConfirmation(const std::string&, int
     toAll = false;
     return false;
 }
-bool KobZyrTransferProgress::handleFileConfirmation(uint32_t, const std::string&, bool, int64_t,
-                                                    const fs::KobZyrDateTime&, bool, const std::string&, bool, int64_t,
-                                                    const fs::KobZyrDateTime&, const std::string&, bool) {
+bool KobZyrTransferProgress::handleFileConfirmation(const KobZyrFileConfirmation&) {
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "client/engine-client/KobZyrFileConfirmation.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
 namespace fs {
@@ -154,12 +155,7 @@ public:
                                              const fs::KobZyrDateTime& sourceTime, const std::string& targetPath,
                                              int64_t targetSize, const fs::KobZyrDateTime& targetTime,
                                              const std::string& text, bool& toAll);
-    virtual bool handleFileConfirmation(uint32_t code, const std::string& sourcePath, bool sourceIsFolder,
-                                        int64_t sourceSize, const fs::KobZyrDateTime& sourceTime,
-                                        bool destinationExists, const std::string& destinationPath,
-                                        bool destinationIsFolder, int64_t destinationSize,
-                                        const fs::KobZyrDateTime& destinationTime, const std::string& text,
-                                        bool upload);
+    virtual bool handleFileConfirmation(const KobZyrFileConfirmation& question);
 
 private:
     std::string _file;

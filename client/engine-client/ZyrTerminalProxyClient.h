@@ -21,6 +21,7 @@ class KobZyrTransferOptions;
 class KobZyrTransferProgress;
 class KobZyrRemoteFile;
 class KobZyrDateTime;
+struct KobZyrFileConfirmation;
 class KobZyrModificationOptions;
 }  // namespace fs
 
@@ -183,11 +184,7 @@ public:
                                         int64_t targetSize, const fs::KobZyrDateTime& targetTime,
                                         const std::string& text, const fs::KobZyrTransferOptions& options,
                                         fs::KobZyrTransferProgress* progress, bool& toAll);
-    uint8_t handleFileConfirmation(uint32_t code, const std::string& sourcePath, bool sourceIsFolder,
-                                   int64_t sourceSize, const fs::KobZyrDateTime& sourceTime, bool destinationExists,
-                                   const std::string& destinationPath, bool destinationIsFolder,
-                                   int64_t destinationSize, const fs::KobZyrDateTime& destinationTime,
-                                   const std::string& text, bool upload, const fs::KobZyrTransferOptions& options,
+    uint8_t handleFileConfirmation(const fs::KobZyrFileConfirmation& question, const fs::KobZyrTransferOptions& options,
                                    fs::KobZyrTransferProgress* progress);
 
     // The session's values. The working directory is the handler's

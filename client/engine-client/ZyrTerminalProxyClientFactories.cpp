@@ -224,16 +224,11 @@ uint8_t ZyrTerminalProxyClient::handleOverwriteConfirmation(const std::string& s
     return yes ? 1 : 0;
 }
 
-uint8_t ZyrTerminalProxyClient::handleFileConfirmation(
-    uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize,
-    const fs::KobZyrDateTime& sourceTime, bool destinationExists, const std::string& destinationPath,
-    bool destinationIsFolder, int64_t destinationSize, const fs::KobZyrDateTime& destinationTime,
-    const std::string& text, bool upload, const fs::KobZyrTransferOptions&, fs::KobZyrTransferProgress* progress) {
+uint8_t ZyrTerminalProxyClient::handleFileConfirmation(const fs::KobZyrFileConfirmation& question,
+                                                       const fs::KobZyrTransferOptions&,
+                                                       fs::KobZyrTransferProgress* progress) {
     qDebug("kob::zyrtpc::term::handle_ff_confirm ...");
-    const bool passed = progress != nullptr &&
-                        progress->handleFileConfirmation(code, sourcePath, sourceIsFolder, sourceSize, sourceTime,
-                                                         destinationExists, destinationPath, destinationIsFolder,
-                                                         destinationSize, destinationTime, text, upload);
+    const bool passed = progress != nullptr && progress->handleFileConfirmation(question);
     qDebug("kob::zyrtpc::term::handle_ff_confirm done (%d).", passed ? 1 : 0);
     return passed ? 1 : 0;
 }

@@ -1144,16 +1144,18 @@ bool VeskSessionOperation::Progress::handleOverwriteConfirmation(const std::stri
                                             fromUtf8(targetPath), targetSize, fromDateTime(targetTime), fromUtf8(text),
                                             toAll);
 }
-bool VeskSessionOperation::Progress::handleFileConfirmation(uint32_t code, const std::string& sourcePath,
-                                                            bool sourceIsFolder, int64_t sourceSize,
-                                                            const fs::KobZyrDateTime& sourceTime,
-                                                            bool destinationExists, const std::string& destinationPath,
-                                                            bool destinationIsFolder, int64_t destinationSize,
-                                                            const fs::KobZyrDateTime& destinationTime,
-                                                            const std::string& text, bool upload) {
+bool VeskSessionOperation::Progress::handleFileConfirmation(const fs::KobZyrFileConfirmation& question) {
     qDebug("sess::op_type::handle_file_confirm");
-    return _op->handleFileConfirmation({code, fromUtf8(sourcePath), sourceIsFolder, sourceSize,
-                                        fromDateTime(sourceTime), destinationExists, fromUtf8(destinationPath),
-                                        destinationIsFolder, destinationSize, fromDateTime(destinationTime),
-                                        fromUtf8(text), upload});
+    return _op->handleFileConfirmation({.code = question.code,
+                                        .sourcePath = fromUtf8(question.sourcePath),
+                                        .sourceIsFolder = question.sourceIsFolder,
+                                        .sourceSize = question.sourceSize,
+                                        .sourceTime = fromDateTime(question.sourceTime),
+                                        .destinationExists = question.destinationExists,
+                                        .destinationPath = fromUtf8(question.destinationPath),
+                                        .destinationIsFolder = question.destinationIsFolder,
+                                        .destinationSize = question.destinationSize,
+                                        .destinationTime = fromDateTime(question.destinationTime),
+                                        .text = fromUtf8(question.text),
+                                        .upload = question.upload});
 }

@@ -450,11 +450,7 @@ public:
                                      const fs::KobZyrDateTime& sourceTime, const std::string& targetPath,
                                      int64_t targetSize, const fs::KobZyrDateTime& targetTime, const std::string& text,
                                      bool& toAll) override;
-    bool handleFileConfirmation(uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize,
-                                const fs::KobZyrDateTime& sourceTime, bool destinationExists,
-                                const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
-                                const fs::KobZyrDateTime& destinationTime, const std::string& text,
-                                bool upload) override;
+    bool handleFileConfirmation(const fs::KobZyrFileConfirmation& question) override;
 
 private:
     VeskSessionOperation* const _op;

@@ -2,6 +2,7 @@
 // worker and back.
 #include <QtGlobal>
 
+#include "client/engine-client/KobZyrFileConfirmation.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
@@ -39,10 +40,18 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
                                                        event.destPath, event.destSize, event.destTime, std::string(),
                                                        transfer->getTransferOptions(), progress, toAll) != 0;
         } else {
-            yes = _client->handleFileConfirmation(event.sourceIndex, event.sourcePath, event.sourceIsFolder,
-                                                  event.sourceSize, event.sourceTime, event.destExists, event.destPath,
-                                                  event.destIsFolder, event.destSize, event.destTime, std::string(),
-                                                  transfer->isUpload(), transfer->getTransferOptions(), progress) != 0;
+            const fs::KobZyrFileConfirmation question{.code = event.sourceIndex,
+                                                      .sourcePath = event.sourcePath,
+                                                      .sourceIsFolder = event.sourceIsFolder,
+                                                      .sourceSize = event.sourceSize,
+                                                      .sourceTime = event.sourceTime,
+                                                      .destinationExists = event.destExists,
+                                                      .destinationPath = event.destPath,
+                                                      .destinationIsFolder = event.destIsFolder,
+                                                      .destinationSize = event.destSize,
+                                                      .destinationTime = event.destTime,
+                                                      .upload = transfer->isUpload()};
+            yes = _client->handleFileConfirmation(question, transfer->getTransferOptions(), progress) != 0;
         }
     } catch (...) {
         // A question whose asking failed is answered no.

@@ -129,7 +129,8 @@ TEST(KobZyrTransferOptions, ACopyCarriesEveryFieldAndFlagsAreTestedTogether) {
     bool toAll = true;
     EXPECT_FALSE(progress.handleOverwriteConfirmation("s", 1, t, "d", 2, t, std::string(), toAll));
     EXPECT_FALSE(toAll);
-    EXPECT_FALSE(progress.handleFileConfirmation(0, "s", false, 1, t, true, "d", false, 2, t, std::string(), true));
+    EXPECT_FALSE(
+        progress.handleFileConfirmation({.sourcePath = "s", .destinationExists = true, .destinationPath = "d"}));
     progress.setTransferringFile(true);
     progress.addTransferred(5);
     progress.setTransferringFile(false);

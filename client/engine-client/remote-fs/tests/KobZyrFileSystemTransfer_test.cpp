@@ -48,11 +48,9 @@ public:
     void onDisconnected() override { ++disconnected; }
     std::vector<std::string> filterAsked;
     std::string pass;  // a file filter: names that contain it pass
-    bool handleFileConfirmation(uint32_t, const std::string& source, bool folder, int64_t, const fs::KobZyrDateTime&,
-                                bool, const std::string&, bool, int64_t, const fs::KobZyrDateTime&, const std::string&,
-                                bool) override {
-        filterAsked.push_back(source);
-        return folder || source.find(pass) != std::string::npos;
+    bool handleFileConfirmation(const fs::KobZyrFileConfirmation& question) override {
+        filterAsked.push_back(question.sourcePath);
+        return question.sourceIsFolder || question.sourcePath.find(pass) != std::string::npos;
     }
     // "size yyyy-mm-dd hh:mm:ss" of the source and of the target last asked about.
     std::string overwriteSource, overwriteTarget;
