@@ -78,7 +78,7 @@ ZyrTerminalProxyTerminalContext* ZyrTerminalProxyContext::createTerminal(
     }
     if (id == 0) return nullptr;
     ZyrTerminalProxyTerminalContext* terminal =
-        ZyrTerminalProxyTerminalContext::createInstance(id, _sender.get(), _receiver.get(), request, _baseDir);
+        ZyrTerminalProxyTerminalContext::createInstance(id, _sender.get(), request, _baseDir);
     if (terminal == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(_terminalsMutex);
     _terminals.emplace(id, terminal);

@@ -25,13 +25,13 @@ constexpr uint16_t CONNECT_FAILED = 0xFFFF;
 }  // namespace
 
 ZyrTerminalProxyTerminalContext* ZyrTerminalProxyTerminalContext::createInstance(
-    uint16_t termId, ZyrTerminalProxySender* sender, ZyrTerminalProxyReceiver* receiver,
-    const __ZYRTPIPC_CMD_REQ_TERM_CREATE* request, const std::string& baseDir) {
+    uint16_t termId, ZyrTerminalProxySender* sender, const __ZYRTPIPC_CMD_REQ_TERM_CREATE* request,
+    const std::string& baseDir) {
     try {
         std::unique_ptr<ZyrTerminalProperties> properties(ZyrTerminalProperties::createInstance());
         if (zyr_terminal_create_prop_setup(properties.get(), request) != 0) return nullptr;
         std::unique_ptr<ZyrTerminal> terminal(ZyrTerminal::createInstance(*properties));
-        auto* context = new (std::nothrow) ZyrTerminalProxyTerminalContext(termId, sender, receiver, terminal.get());
+        auto* context = new (std::nothrow) ZyrTerminalProxyTerminalContext(termId, sender, terminal.get());
         if (context == nullptr) return nullptr;
         terminal.release();
         context->_baseDir = baseDir;
@@ -51,9 +51,8 @@ ZyrTerminalProxyTerminalContext* ZyrTerminalProxyTerminalContext::createInstance
 }
 
 ZyrTerminalProxyTerminalContext::ZyrTerminalProxyTerminalContext(uint16_t termId, ZyrTerminalProxySender* sender,
-                                                                 ZyrTerminalProxyReceiver* receiver,
                                                                  ZyrTerminal* terminal)
-    : _termId(termId), _sender(sender), _receiver(receiver), _terminal(terminal) {}
+    : _termId(termId), _sender(sender), _terminal(terminal) {}
 
 ZyrTerminalProxyTerminalContext::~ZyrTerminalProxyTerminalContext() {
     // A question still open would hold the connect thread for good.

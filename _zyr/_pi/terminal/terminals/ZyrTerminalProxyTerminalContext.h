@@ -34,15 +34,16 @@ namespace _zyr::_pi::terminal {
 inline constexpr char TERMINAL_CONTEXT_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext";
 
 class ZyrTerminalProxyOperationContext;
-class ZyrTerminalProxyReceiver;
 class ZyrTerminalProxySender;
 
 class ZyrTerminalProxyTerminalContext {
 public:
     // Null when the request's settings are refused or the terminal cannot
-    // be made. baseDir is where statistics files go.
+    // be made. baseDir is where statistics files go. The context keeps no
+    // pointer to the receiver loop: the loop calls the context, and the
+    // answers to the terminal's questions come to it through those calls,
+    // so nothing here would ever use one.
     static ZyrTerminalProxyTerminalContext* createInstance(uint16_t termId, ZyrTerminalProxySender* sender,
-                                                           ZyrTerminalProxyReceiver* receiver,
                                                            const __ZYRTPIPC_CMD_REQ_TERM_CREATE* request,
                                                            const std::string& baseDir);
     // Ends the connect (a question still open fails) and waits for it.
@@ -107,7 +108,7 @@ public:
     int removeOperation(uint16_t operationId);
 
 private:
-    ZyrTerminalProxyTerminalContext(uint16_t termId, ZyrTerminalProxySender* sender, ZyrTerminalProxyReceiver* receiver,
+    ZyrTerminalProxyTerminalContext(uint16_t termId, ZyrTerminalProxySender* sender,
                                     zyr::terminal::ZyrTerminal* terminal);
     // Runs call on the terminal; 127 when the tools API throws.
     template <class Call>
@@ -127,7 +128,6 @@ private:
 
     const uint16_t _termId;
     ZyrTerminalProxySender* const _sender;
-    ZyrTerminalProxyReceiver* const _receiver;
     // Where the operations' recording files go.
     std::string _baseDir;
     std::unique_ptr<zyr::terminal::ZyrTerminal> _terminal;
