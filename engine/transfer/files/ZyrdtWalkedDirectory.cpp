@@ -13,6 +13,7 @@
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
 #include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -82,14 +83,12 @@ ZyrdtWalkedDirectory::~ZyrdtWalkedDirectory() {
 }
 
 std::unique_ptr<ZyrdtWalkedDirectory> ZyrdtWalkedDirectory::_adopt(const std::string& path, int fd, bool confined) {
-    try {
-        return allocateOrThrow(CLAZZ, __LINE__, [&] {
-            return std::unique_ptr<ZyrdtWalkedDirectory>(new ZyrdtWalkedDirectory(path, fd, confined));
-        });
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard undo([fd] { ::close(fd); });
+    auto directory = allocateOrThrow(CLAZZ, __LINE__, [&] {
+        return std::unique_ptr<ZyrdtWalkedDirectory>(new ZyrdtWalkedDirectory(path, fd, confined));
+    });
+    undo.dismiss();
+    return directory;
 }
 
 std::unique_ptr<ZyrdtWalkedDirectory> ZyrdtWalkedDirectory::openStart(VuriManager& manager,

@@ -22,6 +22,7 @@
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::node {
 
@@ -101,25 +102,19 @@ void ZyrnTerminalOperationAcceptor::onNotify(_zyr::proto::msg::ZyrpRequestMessag
         _pending =
             std::make_unique<ZyrnTerminalUnhostedOperation>(type, sequence, _properties, _hub, _converter, _responder);
     }
-    try {
-        _pending->onNotify(request, exchange);
-    } catch (...) {
-        _pending.reset();
-        throw;
-    }
+    sefo::_rt::SefoScopeGuard forget([this] { _pending.reset(); });
+    _pending->onNotify(request, exchange);
+    forget.dismiss();
 }
 
 void ZyrnTerminalOperationAcceptor::onNotified(_zyr::proto::msg::ZyrpRequestMessage* request, int exchange) {
     std::lock_guard<std::mutex> guard(_lock);
     if (_pending == nullptr) return;
-    try {
-        _pending->onNotified(request, exchange);
-    } catch (...) {
-        // The peer's REQUEST could not be taken: the next one may open an
-        // operation again.
-        _pending.reset();
-        throw;
-    }
+    // A REQUEST the operation could not take lets the next one open an
+    // operation again.
+    sefo::_rt::SefoScopeGuard forget([this] { _pending.reset(); });
+    _pending->onNotified(request, exchange);
+    forget.dismiss();
 }
 
 bool ZyrnTerminalOperationAcceptor::isNextMessageRequired(int exchange) {

@@ -29,6 +29,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoDigestException.h"
 
@@ -170,15 +171,13 @@ void ZyrdtFileReader::_openDevice(const std::string& path, bool announce, bool r
     }
     _readDeviceEachTime = readingDeviceEveryTime;
     if (readingDeviceEveryTime) return;
-    try {
-        _fillDeviceCache(announce, cacheViaMapping);
-    } catch (...) {
-        ::close(_device);  // the destructor of a reader not made does not run
+    // Closed also when the cache fails: the destructor of a reader not made
+    // does not run.
+    const sefo::_rt::SefoScopeGuard closeDevice([this] {
+        ::close(_device);
         _device = -1;
-        throw;
-    }
-    ::close(_device);
-    _device = -1;
+    });
+    _fillDeviceCache(announce, cacheViaMapping);
 }
 
 void ZyrdtFileReader::_fillDeviceCache(bool announce, bool viaMapping) {

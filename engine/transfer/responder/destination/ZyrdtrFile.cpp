@@ -37,6 +37,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -185,13 +186,8 @@ void ZyrdtrFile::takeLook(const struct stat* entry, bool followed) {
     // Held only while the attributes are read from it: the file is written
     // after this.
     holdStatus(*entry);
-    try {
-        readFileAttributes(0);
-    } catch (...) {
-        releaseStatus();
-        throw;
-    }
-    releaseStatus();
+    const sefo::_rt::SefoScopeGuard release([this] { releaseStatus(); });
+    readFileAttributes(0);
 }
 
 const _zyr::_rt::ZyrFile& ZyrdtrFile::getPartialDirFile() const {

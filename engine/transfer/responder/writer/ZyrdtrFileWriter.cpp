@@ -27,6 +27,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -215,25 +216,23 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
     } else {
         _openDestination(settings);
     }
-    try {
-        if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
-        // A file found empty is not truncated: besides being no change, a
-        // truncation to nothing makes some file systems (ext4) start writing
-        // the file back when it is closed. Under a lock, whatever wrote to
-        // the file before the lock was taken shows in its size.
-        _lockedStatusKnown = settings.useFileLock && ::fstat(_fd, &_lockedStatus) == 0;
-        const bool empty =
-            _openedEmpty && (!settings.useFileLock || (_lockedStatusKnown && _lockedStatus.st_size == 0));
-        if (!settings.atomicLikeSaving && !settings.resumed && !empty && ::ftruncate(_fd, 0) != 0)
-            ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
-    } catch (...) {
+    sefo::_rt::SefoScopeGuard undo([&] {
         _closeDescriptor();
         if (_temporary && !settings.resumed) {
             _cleanTempFile();
             _cleanTempDir();
         }
-        throw;
-    }
+    });
+    if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
+    // A file found empty is not truncated: besides being no change, a
+    // truncation to nothing makes some file systems (ext4) start writing
+    // the file back when it is closed. Under a lock, whatever wrote to
+    // the file before the lock was taken shows in its size.
+    _lockedStatusKnown = settings.useFileLock && ::fstat(_fd, &_lockedStatus) == 0;
+    const bool empty = _openedEmpty && (!settings.useFileLock || (_lockedStatusKnown && _lockedStatus.st_size == 0));
+    if (!settings.atomicLikeSaving && !settings.resumed && !empty && ::ftruncate(_fd, 0) != 0)
+        ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
+    undo.dismiss();
     // A file continued by appending has its blocks up to where it stopped.
     if (!_appending) _allocation.start(_fd, settings.expectedSize);
 }
