@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructBlockCipherExtensionBody.h"
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
@@ -23,7 +24,6 @@
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/events/ZyrpCappedPause.h"
 #include "engine/session/channels/ZyrpSessionChannelHandler.h"
 #include "engine/session/ZyrpSessionExceptionLog.h"
 #include "engine/session/properties/ZyrpSessionIdentifier.h"
@@ -289,20 +289,9 @@ bool ZyrpSessionHandler::isFinished(bool force) {
 }
 
 bool ZyrpSessionHandler::waitForFinished(uint32_t microseconds) {
+    // The test reaches the operation table, which has a lock of its own.
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
-    for (;;) {
-        // The count is read before the test, so that a change between the
-        // test and the wait ends the wait; the test itself runs without the
-        // lock, since it reaches the operation table.
-        uint64_t seen = 0;
-        {
-            std::lock_guard<std::mutex> guard(_waitLock);
-            seen = _changeCount;
-        }
-        if (isFinished(false)) return true;
-        std::unique_lock<std::mutex> lock(_waitLock);
-        if (!_waitCondition.wait_until(lock, until, [&] { return _changeCount != seen; })) return isFinished(false);
-    }
+    return _changes.waitUntilOutsideLock(until, [this] { return isFinished(false); });
 }
 
 bool ZyrpSessionHandler::canAcceptFurtherOperation() const {
@@ -489,35 +478,18 @@ void ZyrpSessionHandler::loadOperationGeneralHandler(ZyrpSessionOperationGeneral
 
 bool ZyrpSessionHandler::waitForOperationTerminated(ZyrpSessionOperationHandler* handler) {
     if (handler == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    std::unique_lock<std::mutex> lock(_waitLock);
-    ZyrpCappedPause pause;
-    for (;;) {
+    return _changes.pollCapped([&]() -> std::optional<bool> {
         if (!handler->isSessionLevel() && !handler->isDriverLoaded()) return false;
         if (handler->isFinished() || isAborted()) return handler->isFinished();
-        pause.wait(_waitCondition, lock);
-    }
+        return std::nullopt;
+    });
 }
 
 void ZyrpSessionHandler::_wakeWaiters() {
-    {
-        std::lock_guard<std::mutex> guard(_waitLock);
-        ++_changeCount;
-    }
-    _waitCondition.notify_all();
+    _changes.changed();
     // What changed may be a message the session makes itself (a NOP, a FIN
     // answer, a negotiation message), which no operation's driver knows of.
     _operationManager.wakeForNextMessage();
-}
-
-void ZyrpSessionHandler::_markSeenBySender() {
-    std::lock_guard<std::mutex> guard(_waitLock);
-    _changeSeenBySender = _changeCount;
-}
-
-void ZyrpSessionHandler::_waitForChange(uint32_t microseconds) {
-    std::unique_lock<std::mutex> lock(_waitLock);
-    _waitCondition.wait_for(lock, std::chrono::microseconds(microseconds),
-                            [&] { return _changeCount != _changeSeenBySender; });
 }
 
 // --- Event queue

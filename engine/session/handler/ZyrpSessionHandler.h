@@ -4,24 +4,23 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/handler/ZyrpSessionAlgorithmChoice.h"
+#include "engine/session/handler/ZyrpSessionBandwidthExemptions.h"
+#include "engine/session/handler/ZyrpSessionChangeSignal.h"
 #include "engine/session/channels/ZyrpSessionChannelInfo.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/operations/ZyrpSessionOperationManager.h"
 #include "engine/session/events/ZyrpSessionPauseHandler.h"
 #include "engine/session/properties/ZyrpSessionPrivilegeSeparationManager.h"
-#include "engine/session/statistics/ZyrpSessionRxStatistics.h"
-#include "engine/session/statistics/ZyrpSessionTxStatistics.h"
+#include "engine/session/statistics/ZyrpSessionMessageCounters.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
 #include "sefo/rt/threads/SefoRunnable.h"
 
@@ -329,7 +328,7 @@ public:
     void _checkKeyExchangeHandler() const;
     void _checkSessClientAuthHandler() const;
 
-    // --- Handshake, accepting side and the algorithm choice
+    // --- Handshake, accepting side (the algorithm choice is _algorithms)
     void nextWelcome(msg::ZyrpWelcomeMessage** welcome, msg::ZyrpSignalMessage** signal);
     void _prepareServerCertificateAndChain(msg::ZyrpWelcomeMessage* welcome);
     void notifyHello(msg::ZyrpHelloMessage* hello);
@@ -357,13 +356,6 @@ public:
     void _checkServSessServerCertHandler() const;
     void _checkProtectedKeyManager() const;
     void _checkServSessClientAuthHandler() const;
-    void _decideCipherTransformation();
-    uint16_t _decideDigest();
-    uint8_t _decideCompressor();
-    uint64_t _decideBufferSize(uint64_t a, uint64_t b);
-    bool _findInTransformationsNotified(uint8_t code) const;
-    bool _findInDigestsNotified(uint8_t code) const;
-    bool _findInEncodingsNotified(uint16_t codePage) const;
 
     // --- Channels
     ZyrpSessionPrimaryChannel* buildPrimaryChannel(transport::ZyrtTxCtrlEndPoint* endpoint);
@@ -443,13 +435,6 @@ private:
     // Wakes the threads waiting for a state or for something to send,
     // also the sender waiting inside an operation's driver.
     void _wakeWaiters();
-    // Notes the changes so far as seen by the thread that takes messages to
-    // send; called before it looks, so that what becomes ready while it
-    // looks ends its wait that follows.
-    void _markSeenBySender();
-    // Waits at most the given time, or until a change after the sender's
-    // last look.
-    void _waitForChange(uint32_t microseconds);
 
     // Routing steps
     void _nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
@@ -476,15 +461,10 @@ private:
     template <class Fill>
     msg::ZyrpMessage* _placeNegotiationMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
                                                Fill fill);
-    struct Counters;
     class Notified;
     template <class Message>
-    void _countTx(const Message* message, void (ZyrpSessionTxStatistics::*Counters::*which)(uint64_t));
-    template <class Message>
-    void _countRx(const Message* message, void (ZyrpSessionRxStatistics::*Counters::*which)(uint64_t));
-    template <class Message>
     void _handOverSent(Message* message, void (ZyrpSessionOperationManager::*operation)(Message*, int&),
-                       void (ZyrpSessionTxStatistics::*Counters::*counter)(uint64_t));
+                       ZyrpSessionMessageCounters::Step step);
     bool _handToNegotiatingOperation(ZyrpSessionOperationHandler* op, msg::ZyrpMessage* message, bool written);
     bool _isNegotiatedOnceItsMessagesAreWritten(const ZyrpSessionOperationHandler& op);
     // After a FIN response of op passed: marks the closing exchange over
@@ -561,27 +541,13 @@ private:
     ZyrpSessionIdentifier* _sessionIdentifier = nullptr;
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
     void _setReceiveBandwidthExempt(bool exempt);
-    mutable std::mutex _exemptionLock;
-    std::multiset<uint16_t> _exemptOperations;
-    unsigned _receivingExemptions = 0;
-    // Whether any exemption lasts: the senders ask for every message.
-    std::atomic<bool> _exempting{false};
+    ZyrpSessionBandwidthExemptions _exemptions{[this](bool exempt) { _setReceiveBandwidthExempt(exempt); }};
     ZyrpSessionSecondaryChannelCluster* _secondaryChannelCluster = nullptr;
     filter::ZyrpSessionChannelBondingFilter* _channelBondingFilter = nullptr;
     _zyr::util::ZyruThreadManager _threadManager;
     std::atomic<bool> _runFinishedFlag{false};
-    ZyrpSessionRxStatistics _rxStatistics;
-    ZyrpSessionTxStatistics _txStatistics;
-    ZyrpSessionRxStatistics _rxStatisticsMultiple;
-    ZyrpSessionTxStatistics _txStatisticsMultiple;
-
-    // What the waits of the routing and of the operation waits sleep on:
-    // they wake when the session changes, the text's intervals bounding
-    // each sleep.
-    std::mutex _waitLock;
-    std::condition_variable _waitCondition;
-    uint64_t _changeCount = 0;
-    uint64_t _changeSeenBySender = 0;
+    ZyrpSessionMessageCounters _counters;
+    ZyrpSessionChangeSignal _changes;
 
     // --- Accepting side's handshake
     // The longest user name taken from HELLO: the user databases and the
@@ -611,8 +577,7 @@ public:
     // ends it.
     template <class Done>
     void waitForStateChange(uint32_t microseconds, Done&& done) {
-        std::unique_lock<std::mutex> lock(_waitLock);
-        _waitCondition.wait_for(lock, std::chrono::microseconds(microseconds), done);
+        _changes.waitFor(std::chrono::microseconds(microseconds), done);
     }
 };
 

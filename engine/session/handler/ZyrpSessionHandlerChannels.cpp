@@ -81,18 +81,11 @@ void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t
 }
 
 void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence, bool receiving) {
-    std::lock_guard<std::mutex> guard(_exemptionLock);
-    _exemptOperations.insert(operationSequence);
-    _exempting = true;
-    if (receiving && _receivingExemptions++ == 0) _setReceiveBandwidthExempt(true);
+    _exemptions.begin(operationSequence, receiving);
 }
 
 void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence, bool receiving) {
-    std::lock_guard<std::mutex> guard(_exemptionLock);
-    if (receiving && _receivingExemptions > 0 && --_receivingExemptions == 0) _setReceiveBandwidthExempt(false);
-    const auto found = _exemptOperations.find(operationSequence);
-    if (found != _exemptOperations.end()) _exemptOperations.erase(found);
-    _exempting = !_exemptOperations.empty();
+    _exemptions.end(operationSequence, receiving);
 }
 
 void ZyrpSessionHandler::_setReceiveBandwidthExempt(bool exempt) {
@@ -103,9 +96,7 @@ void ZyrpSessionHandler::_setReceiveBandwidthExempt(bool exempt) {
 }
 
 bool ZyrpSessionHandler::isBandwidthExempt(uint16_t operationSequence) const {
-    if (!_exempting.load(std::memory_order_acquire)) return false;
-    std::lock_guard<std::mutex> guard(_exemptionLock);
-    return _exemptOperations.count(0) != 0 || _exemptOperations.count(operationSequence) != 0;
+    return _exemptions.isExempt(operationSequence);
 }
 
 int64_t ZyrpSessionHandler::getSendLimitInForce() const {

@@ -49,8 +49,7 @@ constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
 constexpr int STAGE = ZyrpSessionHandler::OPERATION_NEGOTIATION_STAGE_;
 constexpr int NO_DRIVER = 254;
 using Manager = ZyrpSessionOperationManager;
-using Tx = ZyrpSessionTxStatistics;
-using Rx = ZyrpSessionRxStatistics;
+using Step = ZyrpSessionMessageCounters::Step;
 
 bool needsAttention(int code) {
     return Manager::shouldCheckStatus(code);
@@ -60,104 +59,22 @@ bool needsAttention(int code) {
     throw ZyrpException(CLAZZ, line, std::string(), uint16_t{0});
 }
 
-uint64_t elementsOf(const ZyrpMessage*) {
-    return 1;
-}
-uint64_t elementsOf(const ZyrpFileRequestMessage* m) {
-    return m->getNumberOfFileRequests();
-}
-uint64_t elementsOf(const ZyrpDataChunkMessage* m) {
-    return m->getNumberOfDataChunkSlices();
-}
-uint64_t elementsOf(const ZyrpFileResponseMessage* m) {
-    return m->getNumberOfFileResponses();
-}
-uint64_t elementsOf(const ZyrpTextBlockMessage* m) {
-    return m->getNumberOfTextBlocks();
-}
-
 }  // namespace
 
-// The counters of one message kind; null where the kind is not counted.
-struct ZyrpSessionHandler::Counters {
-    void (Tx::*sending)(uint64_t);
-    void (Tx::*completed)(uint64_t);
-    void (Tx::*failed)(uint64_t);
-    void (Rx::*notifying)(uint64_t);
-    void (Rx::*received)(uint64_t);
-
-#define ZYRP_COUNTERS(Kind)                                                                                \
-    static const Counters counters{&Tx::countNumberOf##Kind##Sending, &Tx::countNumberOf##Kind##Completed, \
-                                   &Tx::countNumberOf##Kind##Failed, &Rx::countNumberOf##Kind##Notifying,  \
-                                   &Rx::countNumberOf##Kind##Completed};                                   \
-    return counters
-    static const Counters& of(const ZyrpRequestMessage*) {
-        ZYRP_COUNTERS(Requests);
-    }
-    static const Counters& of(const ZyrpFileRequestMessage*) {
-        ZYRP_COUNTERS(FileRequests);
-    }
-    static const Counters& of(const ZyrpDataChunkMessage*) {
-        ZYRP_COUNTERS(DataChunks);
-    }
-    static const Counters& of(const ZyrpFileResponseMessage*) {
-        ZYRP_COUNTERS(FileResponses);
-    }
-    static const Counters& of(const ZyrpTextBlockMessage*) {
-        ZYRP_COUNTERS(TextBlocks);
-    }
-#undef ZYRP_COUNTERS
-    // A RESPONSE is never counted as notifying, a SIGNAL never as sending.
-    static const Counters& of(const ZyrpResponseMessage*) {
-        static const Counters counters{&Tx::countNumberOfResponsesSending, &Tx::countNumberOfResponsesCompleted,
-                                       &Tx::countNumberOfResponsesFailed, nullptr,
-                                       &Rx::countNumberOfResponsesCompleted};
-        return counters;
-    }
-    static const Counters& of(const ZyrpSignalMessage*) {
-        static const Counters counters{nullptr, &Tx::countNumberOfSignalsCompleted, &Tx::countNumberOfSignalsFailed,
-                                       &Rx::countNumberOfSignalsNotifying, &Rx::countNumberOfSignalsCompleted};
-        return counters;
-    }
-    // The sync kinds are not counted.
-    static const Counters& of(const ZyrpMessage*) {
-        static const Counters counters{nullptr, nullptr, nullptr, nullptr, nullptr};
-        return counters;
-    }
-};
-
-// --- Counting
-
-template <class Message>
-void ZyrpSessionHandler::_countTx(const Message* message, void (Tx::*Counters::*which)(uint64_t)) {
-    const auto counter = Counters::of(message).*which;
-    if (counter == nullptr) return;
-    (_txStatistics.*counter)(1);
-    (_txStatisticsMultiple.*counter)(elementsOf(message));
-}
-
-template <class Message>
-void ZyrpSessionHandler::_countRx(const Message* message, void (Rx::*Counters::*which)(uint64_t)) {
-    const auto counter = Counters::of(message).*which;
-    if (counter == nullptr) return;
-    (_rxStatistics.*counter)(1);
-    (_rxStatisticsMultiple.*counter)(elementsOf(message));
-}
-
 void ZyrpSessionHandler::queryRxStatistics(ZyrpSessionRxStatistics& target) const {
-    _rxStatistics.query(target);
+    _counters.queryRx(target);
 }
 
 void ZyrpSessionHandler::queryTxStatistics(ZyrpSessionTxStatistics& target) const {
-    _txStatistics.query(target);
+    _counters.queryTx(target);
 }
 
 void ZyrpSessionHandler::queryRxStatisticsMultipleSupported(ZyrpSessionRxStatistics& target) const {
-    _rxStatisticsMultiple.query(target);
+    _counters.queryRxMultiple(target);
 }
 
 void ZyrpSessionHandler::queryTxStatisticsMultipleSupported(ZyrpSessionTxStatistics& target) const {
-    _txStatisticsMultiple.query(target);
+    _counters.queryTxMultiple(target);
 }
 
 // --- Listener and lookups
@@ -191,7 +108,7 @@ uint16_t ZyrpSessionHandler::nextMessage(ZyrpRequestMessage** request, ZyrpRespo
                                          ZyrpFileSyncResponseMessage** fileSyncResponse,
                                          ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal,
                                          ZyrpNopMessage** nop, bool* finalizing) {
-    _markSeenBySender();
+    _changes.markSeenBySender();
     uint16_t count = 0;
     if (!_negotiated) {
         const auto prepare = [this](auto* message) {
@@ -281,7 +198,7 @@ void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponse
     const auto placed = [&](auto** slot) {
         if (slot == nullptr || *slot == nullptr) return;
         ++count;
-        _countTx(*slot, &Counters::sending);
+        _counters.count(*slot, Step::Sending);
     };
     placed(request);
     placed(response);
@@ -332,7 +249,7 @@ void ZyrpSessionHandler::noFurtherSending() {
 void ZyrpSessionHandler::waitForNextMessage(int microseconds) {
     int code = 0;
     _operationManager.waitForNextMessage(microseconds, code);
-    if (needsAttention(code) && microseconds > 0) _waitForChange(static_cast<uint32_t>(microseconds));
+    if (needsAttention(code) && microseconds > 0) _changes.waitForSenderChange(std::chrono::microseconds(microseconds));
 }
 
 // --- Completion of sent messages
@@ -370,17 +287,15 @@ bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler
 bool ZyrpSessionHandler::_isNegotiatedOnceItsMessagesAreWritten(const ZyrpSessionOperationHandler& op) {
     if (op.isNegotiated()) return true;
     if (!op.hasNegotiationMessagesInFlight()) return false;
-    std::unique_lock<std::mutex> lock(_waitLock);
-    _waitCondition.wait_for(lock, std::chrono::seconds(OWN_NEGOTIATION_MESSAGE_WAIT_SECONDS_),
-                            [&] { return !op.hasNegotiationMessagesInFlight() || isAborted(); });
-    lock.unlock();
+    _changes.waitFor(std::chrono::seconds(OWN_NEGOTIATION_MESSAGE_WAIT_SECONDS_),
+                     [&] { return !op.hasNegotiationMessagesInFlight() || isAborted(); });
     return op.isNegotiated();
 }
 
 template <class Message>
 void ZyrpSessionHandler::_notifyNegotiatingOperation(ZyrpSessionOperationHandler* op, Message* message) {
     op->onNotify(message, STAGE);
-    _countRx(message, &Counters::received);
+    _counters.count(message, Step::Received);
     op->onNotified(message, STAGE);
     _wakeWaiters();
 }
@@ -409,12 +324,12 @@ void ZyrpSessionHandler::completeRequest(ZyrpRequestMessage* message) {
     if (!op) return;
     if (_handToNegotiatingOperation(op.get(), message, true)) return;
     if (op->isSessionLevel()) {
-        _countTx(message, &Counters::completed);
+        _counters.count(message, Step::Completed);
     } else {
         int code = 0;
         op->completeRequest(message, code);
         if (needsAttention(code)) raise(__LINE__);
-        if (code == 0) _countTx(message, &Counters::completed);
+        if (code == 0) _counters.count(message, Step::Completed);
     }
     if (!op->isFinSent() && message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_)) {
         op->onFinSent(message);
@@ -439,7 +354,7 @@ void ZyrpSessionHandler::completeResponse(ZyrpResponseMessage* message) {
         _countHandshakeMessage();
         return;
     }
-    _countTx(message, &Counters::completed);
+    _counters.count(message, Step::Completed);
     const sefo::_rt::SefoScopeGuard counted([this] { _countHandshakeMessage(); });
     if (!_isAliveForMessaging()) return;
     ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), false, true)};
@@ -463,13 +378,12 @@ void ZyrpSessionHandler::_noteFinResponsePassed(const ZyrpSessionOperationHandle
 // The kinds the operation table routes itself: counted as completed or
 // failed on a status of 0, raised on one that needs attention.
 template <class Message>
-void ZyrpSessionHandler::_handOverSent(Message* message, void (Manager::*operation)(Message*, int&),
-                                       void (Tx::*Counters::*counter)(uint64_t)) {
+void ZyrpSessionHandler::_handOverSent(Message* message, void (Manager::*operation)(Message*, int&), Step step) {
     if (message == nullptr || !_isAliveForMessaging()) return;
     int code = 0;
     (_operationManager.*operation)(message, code);
     if (needsAttention(code)) raise(__LINE__);
-    if (code == 0) _countTx(message, counter);
+    if (code == 0) _counters.count(message, step);
 }
 
 void ZyrpSessionHandler::completeSignal(ZyrpSignalMessage* message) {
@@ -491,7 +405,7 @@ void ZyrpSessionHandler::completeSignal(ZyrpSignalMessage* message) {
     int code = 0;
     _operationManager.completeSignal(message, code);
     if (needsAttention(code) && code != NO_DRIVER) raise(__LINE__);
-    if (code == 0) _countTx(message, &Counters::completed);
+    if (code == 0) _counters.count(message, Step::Completed);
     if (sequence == 0) _abort(reason);
 }
 
@@ -513,13 +427,13 @@ void ZyrpSessionHandler::failRequest(ZyrpRequestMessage* message) {
     if (!op) return;
     if (_handToNegotiatingOperation(op.get(), message, false)) return;
     if (op->isSessionLevel()) {
-        _countTx(message, &Counters::failed);
+        _counters.count(message, Step::Failed);
         return;
     }
     int code = 0;
     op->failRequest(message, code);
     if (needsAttention(code)) raise(__LINE__);
-    if (code == 0) _countTx(message, &Counters::failed);
+    if (code == 0) _counters.count(message, Step::Failed);
 }
 
 void ZyrpSessionHandler::failResponse(ZyrpResponseMessage* message) {
@@ -527,11 +441,11 @@ void ZyrpSessionHandler::failResponse(ZyrpResponseMessage* message) {
     ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), false, true)};
     if (!op) return;
     if (_handToNegotiatingOperation(op.get(), message, false)) return;
-    _countTx(message, &Counters::failed);
+    _counters.count(message, Step::Failed);
 }
 
 void ZyrpSessionHandler::failSignal(ZyrpSignalMessage* message) {
-    _handOverSent(message, &Manager::failSignal, &Counters::failed);
+    _handOverSent(message, &Manager::failSignal, Step::Failed);
 }
 
 // --- Received messages
@@ -559,11 +473,11 @@ void ZyrpSessionHandler::_handOverReceived(Message* message,
     if (!op) return;
     const Notified notified(*this, message);
     if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) raise(__LINE__);
-    _countRx(message, &Counters::notifying);
+    _counters.count(message, Step::Notifying);
     int code = 0;
     (op.get()->*operation)(message, code);
     if (needsAttention(code)) raise(__LINE__);
-    if (code == 0) _countRx(message, &Counters::received);
+    if (code == 0) _counters.count(message, Step::Received);
 }
 
 // The kinds the operation table and the operations take as they are.
@@ -576,10 +490,10 @@ void ZyrpSessionHandler::_handOverReceived(Message* message,
     X(TextBlock)
 #define ZYRP_PASS_THROUGH(Kind)                                                  \
     void ZyrpSessionHandler::complete##Kind(msg::Zyrp##Kind##Message* message) { \
-        _handOverSent(message, &Manager::complete##Kind, &Counters::completed);  \
+        _handOverSent(message, &Manager::complete##Kind, Step::Completed);       \
     }                                                                            \
     void ZyrpSessionHandler::fail##Kind(msg::Zyrp##Kind##Message* message) {     \
-        _handOverSent(message, &Manager::fail##Kind, &Counters::failed);         \
+        _handOverSent(message, &Manager::fail##Kind, Step::Failed);              \
     }                                                                            \
     void ZyrpSessionHandler::notify##Kind(msg::Zyrp##Kind##Message* message) {   \
         _handOverReceived(message, &ZyrpSessionOperationHandler::notify##Kind);  \
@@ -590,7 +504,7 @@ ZYRP_PASSED_THROUGH_KINDS(ZYRP_PASS_THROUGH)
 
 void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
     if (message == nullptr) return;
-    _countRx(message, &Counters::notifying);
+    _counters.count(message, Step::Notifying);
     if (!_negotiated) {
         _notifyRequestOnNegotiation(message);
         return;
@@ -609,7 +523,7 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
             op->notifyRequest(message, code);
             if (needsAttention(code)) raise(__LINE__);
         }
-        _countRx(message, &Counters::received);
+        _counters.count(message, Step::Received);
         if (!op->isFinReceived() && message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_)) {
             op->onNotifyFinReceived(message);
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_req_msg FIN received.");
@@ -653,9 +567,9 @@ void ZyrpSessionHandler::notifyResponse(ZyrpResponseMessage* message) {
 
 void ZyrpSessionHandler::notifySignal(ZyrpSignalMessage* message) {
     if (message == nullptr) return;
-    _countRx(message, &Counters::notifying);
+    _counters.count(message, Step::Notifying);
     if (!_isAliveForMessaging()) {
-        _countRx(message, &Counters::received);
+        _counters.count(message, Step::Received);
         return;
     }
     const uint16_t sequence = message->getOperationSequence();
@@ -681,7 +595,7 @@ void ZyrpSessionHandler::notifySignal(ZyrpSignalMessage* message) {
         int code = 0;
         op->notifySignal(message, code);
         if (needsAttention(code) && code != NO_DRIVER) raise(__LINE__);
-        if (code == 0) _countRx(message, &Counters::received);
+        if (code == 0) _counters.count(message, Step::Received);
     }
     if (sequence == 0) {
         _prepareNopMessage();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+
+namespace _zyr::proto {
+
+// Which messages of the session pass the transports' bandwidth buckets
+// unmetered. Each begin exempts the messages of the operation with that
+// sequence (0: every message of the session) until its end; exemptions
+// nest. An exemption that receives (the cancel of an operation whose data
+// this side receives) also lets every channel read without grants until
+// its end, so that what the peer sent ahead of the cancel's answer is read
+// at once: the first such begin and the last such end switch the channels'
+// reading, under the lock that counts them.
+class ZyrpSessionBandwidthExemptions {
+public:
+    using ReceiveSwitch = std::function<void(bool exempt)>;
+
+    explicit ZyrpSessionBandwidthExemptions(ReceiveSwitch switchReceiving)
+        : _switchReceiving(std::move(switchReceiving)) {}
+    ZyrpSessionBandwidthExemptions(const ZyrpSessionBandwidthExemptions&) = delete;
+    ZyrpSessionBandwidthExemptions& operator=(const ZyrpSessionBandwidthExemptions&) = delete;
+
+    void begin(uint16_t operationSequence, bool receiving);
+    void end(uint16_t operationSequence, bool receiving);
+    // Asked for every message the senders write: without any exemption it
+    // takes no lock.
+    bool isExempt(uint16_t operationSequence) const;
+
+private:
+    ReceiveSwitch _switchReceiving;
+    mutable std::mutex _lock;
+    std::multiset<uint16_t> _operations;
+    unsigned _receiving = 0;
+    // Whether any exemption lasts.
+    std::atomic<bool> _exempting{false};
+};
+
+}  // namespace _zyr::proto
