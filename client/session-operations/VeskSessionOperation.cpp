@@ -72,7 +72,7 @@ void VeskSessionOperation::_waitForRuns() {
     for (auto& run : _runs) {
         if (run.thread && run.thread->isRunning()) {
             run.progress->cancel();
-            _releaseOverwriteQuestion();
+            _overwriteQuestion.release();
             run.thread->wait();
         }
     }
@@ -125,15 +125,6 @@ QDateTime VeskSessionOperation::finished() const {
     QMutexLocker lock(&_mutex);
     return _finished;
 }
-QString VeskSessionOperation::recordingPath() const {
-    QMutexLocker lock(&_mutex);
-    return _recordingPath;
-}
-QString VeskSessionOperation::prevRecordingPath() const {
-    QMutexLocker lock(&_mutex);
-    return _prevRecordingPath;
-}
-
 QString VeskSessionOperation::sourcePath() const {
     QMutexLocker lock(&_mutex);
     if (_sourceFileName.isEmpty()) return QString();
@@ -144,20 +135,6 @@ QString VeskSessionOperation::_inSourcePrefix(const QString& fileName) const {
     if (QFileInfo(fileName).isRelative()) return QFileInfo(_sourcePrefix, fileName).filePath();
     return QFileInfo(fileName).filePath();
 }
-
-#define OW_GETTER(T, name, field)          \
-    T VeskSessionOperation::name() const { \
-        QMutexLocker lock(&_mutex);        \
-        return field;                      \
-    }
-OW_GETTER(QString, overwriteConfirmationSourcePath, _owSourcePath)
-OW_GETTER(int64_t, overwriteConfirmationSourceSize, _owSourceSize)
-OW_GETTER(QDateTime, overwriteConfirmationSourceDateTime, _owSourceDateTime)
-OW_GETTER(QString, overwriteConfirmationTargetPath, _owTargetPath)
-OW_GETTER(int64_t, overwriteConfirmationTargetSize, _owTargetSize)
-OW_GETTER(QDateTime, overwriteConfirmationTargetDateTime, _owTargetDateTime)
-OW_GETTER(QString, overwriteConfirmationDestinationPath, _owDestinationPath)
-#undef OW_GETTER
 
 // ---- State ----
 
@@ -381,7 +358,7 @@ void VeskSessionOperation::cancel() {
     if (progress != nullptr && !_suspendRequested && state() != SESS_OP_STATE_FINISHED) {
         progress->cancel();
         _cancelRequested = true;
-        _wakeOverwriteQuestion();
+        _overwriteQuestion.wake();
     } else if (state() == SESS_OP_STATE_SUSPENDED) {
         _finish(SESS_OP_RESULT_CANCELED);
     }
@@ -397,7 +374,7 @@ void VeskSessionOperation::suspend(bool withoutCancel) {
     if (progress != nullptr && !_cancelRequested && state() != SESS_OP_STATE_FINISHED) {
         if (!withoutCancel) {
             progress->cancel();
-            _wakeOverwriteQuestion();
+            _overwriteQuestion.wake();
         }
         _suspendRequested = true;
         _resuming = false;
@@ -441,73 +418,18 @@ bool VeskSessionOperation::readyToRemove() const {
 }
 
 bool VeskSessionOperation::isSuspendable() const {
-    const QString path = recordingPath();
-    return !path.isEmpty() && QFile::exists(path);
+    return _recordFiles.resumable();
 }
 
 void VeskSessionOperation::cleanUp() {
-    _cleanupRecordingFile();
-    _cleanupPreviousRecordingFile();
-}
-
-void VeskSessionOperation::_removeRecordFile(QString& path, const char* tag) {
-    if (path.isEmpty()) {
-        qDebug("kob::cmdr::sess_op::%s skipped [%s_empty].", tag,
-               qstrcmp(tag, "cleanup_record_file") == 0 ? "record_path" : "prev_record_path");
-        return;
-    }
-    const bool exists = QFile::exists(path);
-    const bool removed = QFile::remove(path);
-    qDebug().noquote() << QStringLiteral("kob::cmdr::sess_op::%1 performed (path=").arg(QLatin1String(tag)) << path
-                       << " removed=" << (removed ? "true" : "false") << " exists=" << (exists ? "true" : "false")
-                       << ").";
-    path.clear();
-    qDebug("kob::cmdr::sess_op::%s done.", tag);
-}
-
-void VeskSessionOperation::_cleanupRecordingFile() {
-    QMutexLocker lock(&_mutex);
-    _removeRecordFile(_recordingPath, "cleanup_record_file");
-}
-
-void VeskSessionOperation::_cleanupPreviousRecordingFile() {
-    QMutexLocker lock(&_mutex);
-    _removeRecordFile(_prevRecordingPath, "cleanup_prev_record_file");
+    _recordFiles.cleanupRecordingFile();
+    _recordFiles.cleanupPreviousRecordingFile();
 }
 
 void VeskSessionOperation::setOverwriteConfirmationResponse(int button) {
-    qDebug("kob::cmdr::sess_op::ow_confirm_resp %s", answerName(button));
-    _releaseOverwriteQuestion(button);
+    qDebug("kob::cmdr::sess_op::ow_confirm_resp %s", VeskSessionOperationOverwriteQuestion::answerName(button));
+    _overwriteQuestion.answer(button);
     qDebug("kob::cmdr::sess_op:ow_confirm_resp done.");
-}
-
-const char* VeskSessionOperation::answerName(int answer) {
-    switch (answer) {
-        case ANSWER_YES:
-            return "Yes";
-        case ANSWER_YES_TO_ALL:
-            return "YesToAll";
-        case ANSWER_NO:
-            return "No";
-        case ANSWER_NO_TO_ALL:
-            return "NoToAll";
-        case ANSWER_CANCEL:
-            return "Cancel";
-        default:
-            return "NoButton";
-    }
-}
-
-void VeskSessionOperation::_releaseOverwriteQuestion(int response) {
-    QMutexLocker lock(&_owMutex);
-    if (response != 0) _owResponse = response;
-    _owWaiting = false;
-    _owChanged.wakeAll();
-}
-
-void VeskSessionOperation::_wakeOverwriteQuestion() {
-    QMutexLocker lock(&_owMutex);
-    _owChanged.wakeAll();
 }
 
 // ---- Texts ----
@@ -602,11 +524,7 @@ QString VeskSessionOperation::transferedBytesDesc() const {
 // ---- Engine entry points ----
 
 void VeskSessionOperation::setRecordingPath(const QString& path) {
-    qDebug() << "kob::cmdr::sess_op::set_record_path " << path << " ...";
-    _cleanupPreviousRecordingFile();
-    QMutexLocker lock(&_mutex);
-    _prevRecordingPath = _recordingPath;
-    _recordingPath = path;
+    _recordFiles.setRecordingPath(path);
 }
 
 void VeskSessionOperation::setTotalSize(int64_t size, int64_t numFiles, bool determined) {
@@ -914,47 +832,17 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
                                                        const QDateTime& sourceDateTime, const QString& targetPath,
                                                        int64_t targetSize, const QDateTime& targetDateTime,
                                                        const QString& destinationPath, bool& toAll) {
-    switch (_owCachedResponse) {
+    switch (_overwriteQuestion.earlierAnswer(sourcePath, _resuming)) {
         case ANSWER_CANCEL:
-            qDebug("kob::cmdr::sess_op::handle_ow_confirm Cancel(cache).");
-            return false;
         case ANSWER_NO_TO_ALL:
-            qDebug("kob::cmdr::sess_op::handle_ow_confirm NoToAll(cache).");
+        case ANSWER_NO:
             return false;
         case ANSWER_YES_TO_ALL:
-            qDebug("kob::cmdr::sess_op::handle_ow_confirm YesToAll(cache).");
+        case ANSWER_YES:
             return true;
         default:
             break;
     }
-    if (_resuming && sourcePath == _owLastSourcePath) {
-        if (_owResponse == ANSWER_NO) {
-            qDebug("kob::cmdr::sess_op::handle_ow_confirm No [resuming].");
-            return false;
-        }
-        if (_owResponse == ANSWER_YES) {
-            qDebug("kob::cmdr::sess_op::handle_ow_confirm Yes [resuming].");
-            return true;
-        }
-    }
-    {
-        QMutexLocker lock(&_mutex);
-        _owSourcePath = sourcePath;
-        _owSourceSize = sourceSize;
-        _owSourceDateTime = sourceDateTime;
-        _owTargetPath = targetPath;
-        _owTargetSize = targetSize;
-        _owTargetDateTime = targetDateTime;
-        _owDestinationPath = destinationPath;
-    }
-    _owLastSourcePath = sourcePath;
-    {
-        QMutexLocker lock(&_owMutex);
-        _owResponse = 0;
-        _owWaiting = true;
-    }
-    emit overwriteConfirmationRequested(this);
-    qDebug("kob::cmdr::sess_op::handle_ow_confirm wait_for_resp ...");
     // The question waits for its answer; a run that is stopped meanwhile
     // (cancel, suspension, the operation going) takes it as Cancel.
     Progress* progress;
@@ -962,25 +850,10 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
         QMutexLocker lock(&_mutex);
         progress = _progress;
     }
-    {
-        QMutexLocker lock(&_owMutex);
-        while (_owWaiting) {
-            if (progress != nullptr && progress->wasCanceled()) {
-                _owWaiting = false;
-                if (_owResponse == 0) _owResponse = ANSWER_CANCEL;
-                break;
-            }
-            // Only a wake-up ends the wait, with no time-out to look again:
-            // the answer, and every stop of a run (a cancel, a suspension,
-            // the operation going), which this class alone makes and which
-            // sets the run's cancel before it wakes the question.
-            _owChanged.wait(&_owMutex);
-        }
-    }
-    qDebug("kob::cmdr::sess_op::handle_ow_confirm resp_received.");
+    const int answer = _overwriteQuestion.ask(
+        {sourcePath, sourceSize, sourceDateTime, targetPath, targetSize, targetDateTime, destinationPath}, progress,
+        [this] { emit overwriteConfirmationRequested(this); });
     emit overwriteConfirmationEnded(this);
-    const int answer = _owResponse;
-    _owCachedResponse = answer;
     switch (answer) {
         case ANSWER_YES:
         case ANSWER_YES_TO_ALL:
@@ -1008,26 +881,7 @@ bool VeskSessionOperation::handleFileConfirmation(const FileConfirmation& questi
     qDebug() << "kob::cmdr::sess_op::ff_confirm src[" << (folder ? "true" : "false") << question.sourceSize
              << question.sourcePath << "] target[" << (question.destinationIsFolder ? "true" : "false")
              << question.destinationSize << question.destinationPath << "] ...";
-    const QString name = QFileInfo(question.sourcePath).fileName();
-    const QRegularExpression& include = folder ? _includeDirsRegex : _includeFilesRegex;
-    const QRegularExpression& exclude = folder ? _excludeDirsRegex : _excludeFilesRegex;
-    const char* const kind = folder ? "dir" : "file";
-    if (!include.pattern().isEmpty() && include.isValid()) {
-        if (include.match(name).hasMatch()) {
-            qDebug("kob::cmdr::sess_op:ff_confirm done [include_%s].", kind);
-            return true;
-        }
-        qDebug("kob::cmdr::sess_op:ff_confirm skipped [include_%s_unmatch].", kind);
-    }
-    if (!exclude.pattern().isEmpty() && exclude.isValid()) {
-        if (exclude.match(name).hasMatch()) {
-            qDebug("kob::cmdr::sess_op:ff_confirm done [exclude_%s].", kind);
-            return false;
-        }
-        qDebug("kob::cmdr::sess_op:ff_confirm skipped [exclude_%s_unmatch].", kind);
-    }
-    qDebug("kob::cmdr::sess_op:ff_confirm done [no_check].");
-    return true;
+    return _fileFilter.passes(question.sourcePath, folder);
 }
 
 void VeskSessionOperation::onCompleted() {

@@ -17,13 +17,11 @@
 #include <QMutex>
 #include <QObject>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
-#include <QWaitCondition>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -31,6 +29,9 @@
 #include <vector>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/session-operations/VeskSessionOperationFileFilter.h"
+#include "client/session-operations/VeskSessionOperationOverwriteQuestion.h"
+#include "client/session-operations/VeskSessionOperationRecordFiles.h"
 
 namespace fs {
 class KobZyrFileSystem;
@@ -148,8 +149,8 @@ public:
     // most MAX_ACCEPTED_FILE_NAMES_ of them).
     static constexpr int MAX_ACCEPTED_FILE_NAMES_ = 1000000;
     QStringList acceptedFileNames() const;
-    QString recordingPath() const;
-    QString prevRecordingPath() const;
+    QString recordingPath() const { return _recordFiles.recordingPath(); }
+    QString prevRecordingPath() const { return _recordFiles.prevRecordingPath(); }
     bool resuming() const { return _resuming.load(); }
     bool isWorking() const { return state() != SESS_OP_STATE_FINISHED; }
     QString sourcePath() const;
@@ -163,14 +164,14 @@ public:
 
     // The pending overwrite question, read by the queue's prompt while it
     // is asked.
-    QString overwriteConfirmationSourcePath() const;
-    int64_t overwriteConfirmationSourceSize() const;
-    QDateTime overwriteConfirmationSourceDateTime() const;
-    QString overwriteConfirmationTargetPath() const;
-    int64_t overwriteConfirmationTargetSize() const;
-    QDateTime overwriteConfirmationTargetDateTime() const;
-    QString overwriteConfirmationDestinationPath() const;
-    bool overwriteConfirmationWaiting() const { return _owWaiting.load(); }
+    QString overwriteConfirmationSourcePath() const { return _overwriteQuestion.pending().sourcePath; }
+    int64_t overwriteConfirmationSourceSize() const { return _overwriteQuestion.pending().sourceSize; }
+    QDateTime overwriteConfirmationSourceDateTime() const { return _overwriteQuestion.pending().sourceDateTime; }
+    QString overwriteConfirmationTargetPath() const { return _overwriteQuestion.pending().targetPath; }
+    int64_t overwriteConfirmationTargetSize() const { return _overwriteQuestion.pending().targetSize; }
+    QDateTime overwriteConfirmationTargetDateTime() const { return _overwriteQuestion.pending().targetDateTime; }
+    QString overwriteConfirmationDestinationPath() const { return _overwriteQuestion.pending().destinationPath; }
+    bool overwriteConfirmationWaiting() const { return _overwriteQuestion.waiting(); }
 
     // Control, GUI thread.
     void cancel();
@@ -187,8 +188,6 @@ public:
 
     void setIndex(VeskSessionOperationQueueModel* model, int row);
     void updateIndex(int row);
-    // The name of an answer to the overwrite question, as the log shows it.
-    static const char* answerName(int answer);
     int queueRow() const { return _queueRow.load(); }
 
     QString progressDesc(int& percent);
@@ -294,7 +293,7 @@ protected:
     QList<QFileItem*> _sources;
     QString _destinationPath;
     fs::KobZyrTransferOptions _options;
-    QRegularExpression _includeFilesRegex, _excludeFilesRegex, _includeDirsRegex, _excludeDirsRegex;
+    VeskSessionOperationFileFilter _fileFilter;
 
 private:
     // What a listing and an acceptance report changes (onListed and
@@ -334,15 +333,7 @@ private:
                                                                    VeskSessionOperationSourceItem*&);
     void _finishSource(const QString& path, DetailFinish finish, const char* tag);
     QString _createCompleteDescFullPer() const;
-    void _cleanupRecordingFile();
-    void _cleanupPreviousRecordingFile();
-    static void _removeRecordFile(QString& path, const char* tag);
     static void _saturatingIncrement(std::atomic<uint32_t>& counter);
-    // Ends the overwrite question's wait: it was answered (a response
-    // given) or its run was stopped (none).
-    void _releaseOverwriteQuestion(int response = 0);
-    // Wakes the question to look at its run's cancel.
-    void _wakeOverwriteQuestion();
 
     const SESS_OP_TYPE _type;
     const SESS_OP_LOCAL_DISK_IO_TYPE _localDiskIoType;
@@ -394,18 +385,8 @@ private:
     // _mutex): folders, which it never accepts, and files whose acceptance
     // is still in its batch.
     QSet<QString> _completedBeforeAccepted;
-    QString _recordingPath, _prevRecordingPath;
-
-    std::atomic<bool> _owWaiting{false};
-    // The answer and every stop of a run wake the waiting question.
-    QMutex _owMutex;
-    QWaitCondition _owChanged;
-    QString _owSourcePath, _owTargetPath, _owDestinationPath;
-    int64_t _owSourceSize = 0, _owTargetSize = 0;
-    QDateTime _owSourceDateTime, _owTargetDateTime;
-    std::atomic<int> _owResponse{0};
-    int _owCachedResponse = 0;
-    QString _owLastSourcePath;
+    VeskSessionOperationRecordFiles _recordFiles;
+    VeskSessionOperationOverwriteQuestion _overwriteQuestion;
 
     VeskSessionOperationDetailModel* _detailModel = nullptr;
     VeskSessionOperationSourceItem* _currentSourceItem = nullptr;

@@ -302,10 +302,10 @@ VeskSessionSynchronizeToLocalOperation::VeskSessionSynchronizeToLocalOperation(Q
         auto filter = [](const std::string& text) {                                                                    \
             return text.empty() ? QRegularExpression() : VeskUtility::regexFromWildcard(QString::fromStdString(text)); \
         };                                                                                                             \
-        _includeFilesRegex = filter(options.filterIncludeFiles());                                                     \
-        _excludeFilesRegex = filter(options.filterExcludeFiles());                                                     \
-        _includeDirsRegex = filter(options.filterIncludeDirs());                                                       \
-        _excludeDirsRegex = filter(options.filterExcludeDirs());                                                       \
+        _fileFilter.includeFilesRegex = filter(options.filterIncludeFiles());                                          \
+        _fileFilter.excludeFilesRegex = filter(options.filterExcludeFiles());                                          \
+        _fileFilter.includeDirsRegex = filter(options.filterIncludeDirs());                                            \
+        _fileFilter.excludeDirsRegex = filter(options.filterExcludeDirs());                                            \
     }
 COPY_SET_PARAMETERS(VeskSessionUploadOperation)
 COPY_SET_PARAMETERS(VeskSessionDownloadOperation)

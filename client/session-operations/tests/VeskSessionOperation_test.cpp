@@ -49,10 +49,10 @@ public:
     }
     void setFilters(const QString& includeFiles, const QString& excludeFiles, const QString& includeDirs,
                     const QString& excludeDirs) {
-        _includeFilesRegex = QRegularExpression(includeFiles);
-        _excludeFilesRegex = QRegularExpression(excludeFiles);
-        _includeDirsRegex = QRegularExpression(includeDirs);
-        _excludeDirsRegex = QRegularExpression(excludeDirs);
+        _fileFilter.includeFilesRegex = QRegularExpression(includeFiles);
+        _fileFilter.excludeFilesRegex = QRegularExpression(excludeFiles);
+        _fileFilter.includeDirsRegex = QRegularExpression(includeDirs);
+        _fileFilter.excludeDirsRegex = QRegularExpression(excludeDirs);
     }
     int starts = 0;
 };
