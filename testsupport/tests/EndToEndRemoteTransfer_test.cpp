@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/ChildProcess.h"
 #include "testsupport/FileTree.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
+#include "testsupport/tests/EndToEndTestUser.h"
 
 namespace {
 
@@ -112,6 +114,67 @@ TEST_F(EndToEndRemoteTransfer, TheClientWaitsForTheServersCopyDoesNotSpin) {
     EXPECT_LT((cpu - refusedCpu).count(), wall.count() / 4)
         << "refused: " << refusedCpu.count() << " us of CPU in " << refusedWall.count()
         << " us; copied: " << cpu.count() << " us in " << wall.count() << " us";
+}
+
+// A server that gives what a session makes to nobody copies with nobody's
+// rights, no more and no less: a copy nobody may make is made and is
+// nobody's; one that reads a file of root's that nobody may not read, or
+// writes into a folder of root's, is refused as access denied and writes
+// nothing; so is a copy beneath a root that nobody cannot reach.
+TEST_F(EndToEndRemoteTransfer, AMappedSessionCopiesWithItsUsersRights) {
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", nobody, nogroup) || nobody == 0) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+    for (const char* mine : {"", "/copy"}) ASSERT_EQ(::chown((root + mine).c_str(), nobody, nogroup), 0);
+    ::mkdir((root + "/locked").c_str(), 0755);
+    const std::string secret = work.write("root/secret.txt", "root's only\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::string port = startRootServer({"serve=rop", "sessions=4", "unix-user=nobody"});
+    ASSERT_FALSE(port.empty());
+    struct Case {
+        std::vector<std::string> words;
+        const char* exit;
+    };
+    for (const Case& c : {Case{{"-r", "tree", "copy"}, "0x0000"}, Case{{"secret.txt", "copy"}, "0xA003"},
+                          Case{{"-r", "tree", "locked"}, "0xA003"}}) {
+        const Said said = copy(port, c.words);
+        EXPECT_EQ(said.exitCode(), c.exit) << c.words[c.words.size() - 2] << " " << c.words.back() << "\n"
+                                           << said.out << said.err << server->errorOutput();
+        EXPECT_EQ(serverReason(), c.exit);
+    }
+    expectCopied(root + "/copy");
+    const auto foreign = zyrtest::runCommand({"find", root + "/copy", "!", "-user", "nobody"});
+    EXPECT_EQ(foreign.out, "") << "made by the copy, not nobody's";
+    struct stat st {};
+    EXPECT_NE(::lstat((root + "/copy/secret.txt").c_str(), &st), 0) << "read what nobody may not read";
+    EXPECT_EQ(zyrtest::runCommand({"find", root + "/locked", "-mindepth", "1"}).out, "") << "wrote into root's";
+
+    ASSERT_EQ(::chmod(work.path().c_str(), 0700), 0);
+    const Said unreachable = copy(port, {"-r", "tree/sub", "copy"});
+    EXPECT_EQ(unreachable.exitCode(), "0xA003") << unreachable.out << unreachable.err << server->errorOutput();
+    EXPECT_EQ(serverReason(), "0xA003");
+}
+
+// A server that runs as a user of its own cannot act as another: a copy
+// for a session it gives to nobody is refused as access denied, and nothing
+// is written.
+TEST_F(EndToEndRemoteTransfer, AServerThatCannotActAsTheMappedUserRefusesTheCopy) {
+    if (!EndToEndTestUser::possible()) GTEST_SKIP() << "making a user needs root, useradd and setpriv";
+    const EndToEndTestUser user("zyrrcopy");
+    ASSERT_TRUE(user.made());
+    ASSERT_EQ(
+        zyrtest::runCommand({"chown", "-R", std::to_string(user.uid) + ":" + std::to_string(user.gid), root}).status,
+        0);
+    serveAs(user, work, {});
+    const std::string port = startRootServer({"serve=rop", "sessions=1", "unix-user=nobody"});
+    ASSERT_FALSE(port.empty());
+    const Said refused = copy(port, {"-r", "tree", "copy"});
+    EXPECT_EQ(refused.exitCode(), "0xA003") << refused.out << refused.err << server->errorOutput();
+    EXPECT_EQ(serverReason(), "0xA003");
+    EXPECT_EQ(zyrtest::runCommand({"find", root + "/copy", "-mindepth", "1"}).out, "");
 }
 
 class EndToEndRemoteTransferTerminal : public EndToEndRemoteTransfer,

@@ -7,6 +7,8 @@
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/protocol/security/ZyrpAccessRights.h"
 #include "engine/runtime/ZyrException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
@@ -29,6 +31,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoSystem.h"
 #include "sefo/rt/threads/SefoThread.h"
@@ -76,6 +79,15 @@ std::unique_ptr<ZyrpSessionProperties> serverProperties(const ZyrnInitiatorTrans
         throw ZyrnException(ZyrnInPointTransfer::CLAZZ_, __LINE__, &e);
     }
     return s;
+}
+
+// A half that acts for a user applies that user's rights, as a session
+// that authenticated it would: its managers give its worker threads the
+// user's file-system identity and withhold what only root may do.
+void actFor(ZyrpSessionProperties& session, const _zyr::proto::security::ZyrpAccessRights* user) {
+    if (user == nullptr) return;
+    session.setUnixUserPermission(user->getUID(), user->getGID(), 0, nullptr, true, user->getUsername());
+    session.setApplyUserPermission(true);
 }
 
 template <class Step>
@@ -126,7 +138,8 @@ ZyrnInPointTransfer::~ZyrnInPointTransfer() {
 
 std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     const ZyrnInitiatorTransferProperties& properties, std::unique_ptr<ZyrnTransferListeners> listeners,
-    std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots) {
+    std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots,
+    const _zyr::proto::security::ZyrpAccessRights* user) {
     std::unique_ptr<ZyrnInPointTransfer> self;
     try {
         self = std::make_unique<ZyrnInPointTransfer>();
@@ -140,11 +153,13 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     self->_properties = properties;
     ZyrnInitiatorTransferProperties& options = self->_properties;
     self->_serverSessionProperties = serverProperties(options);
+    actFor(*self->_serverSessionProperties, user);
 
     // The requesting half offers what a networked transfer would.
     std::unique_ptr<ZyrpSessionProperties> clientProperties(
         ZyrnEndPointUtility::createSessionProperties(1, options.isInitiator(), options, self->_handlers.get()));
     ZyrpSessionProperties* client = clientProperties.get();
+    actFor(*client, user);
     // Both handlers report to the caller's sets, so that the caller hears of
     // every file and the exit code counts the files that failed.
     self->_clientOperationHandler.reset(OperationHandler::createInstanceAsSession(
@@ -178,13 +193,23 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
                                          options.getBandwidthLimitationSendConnection(),
                                          options.getBandwidthLimitationRecvConnection(),
                                          options.isDisableRateControl());
-    asInPointFailure(__LINE__, [&] {
-        clientSession.negotiate(self->_clientOperationHandler.get());
-        clientSession.validateNegotiatedOperation(self->_clientOperationHandler.get());
-    });
+    try {
+        asInPointFailure(__LINE__, [&] {
+            clientSession.negotiate(self->_clientOperationHandler.get());
+            clientSession.validateNegotiatedOperation(self->_clientOperationHandler.get());
+        });
+    } catch (const sefo::_rt::SefoException&) {
+        // The accepting half that failed first closed the loop-back under
+        // this negotiation: the copy ends for that half's reason.
+        self->_throwServerFailure();
+        throw;
+    }
     self->_waitForServerReady();
     joinSetup.clientReady = true;
-    if (self->_serverSession == nullptr) throw ZyrnException(CLAZZ_, __LINE__, "No server session was initialized.");
+    if (self->_serverSession == nullptr) {
+        self->_throwServerFailure();
+        throw ZyrnException(CLAZZ_, __LINE__, "No server session was initialized.");
+    }
 
     auto driver = ZyrdtSessionDriver::createInstance(
         self->_clientIntercepter.get(), self->_clientOperationHandler.get(), self->_clientOperationHandler.get(),
@@ -206,6 +231,7 @@ void ZyrnInPointTransfer::run() {
 void ZyrnInPointTransfer::_run() {
     ZyrpSession* negotiated = nullptr;
     const char* failure = nullptr;
+    uint16_t reason = 0;
     try {
         ZyrpSessionProperties* properties = _serverSessionProperties.get();
         _serverOperationHandler.reset(OperationHandler::createInstanceAsSession(true, properties, _properties,
@@ -235,17 +261,31 @@ void ZyrnInPointTransfer::_run() {
                                                          false, false, nullptr, _documentRoots);
         _loadDriverInSession(session.get(), _serverOperationHandler.get(), std::move(driver), converter);
         negotiated = session.release();
+    } catch (const sefo::_rt::SefoSecurityException& e) {
+        // The user the copy acts for may not reach its directories.
+        if (failure != nullptr) _SEFOLogInfo(CLAZZ_, 0, __LINE__, failure, e.what());
+        reason = _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
     } catch (const std::exception& e) {
         if (failure != nullptr) _SEFOLogInfo(CLAZZ_, 0, __LINE__, failure, e.what());
     }
-    _setServerReady(negotiated);
+    _setServerReady(negotiated, reason);
+    // The requesting half's negotiation ends now, not at its time-out.
+    if (negotiated == nullptr) _loopback->close();
 }
 
-void ZyrnInPointTransfer::_setServerReady(ZyrpSession* session) {
+void ZyrnInPointTransfer::_setServerReady(ZyrpSession* session, uint16_t failure) {
     std::lock_guard<std::mutex> guard(_mutex);
     _serverSession.reset(session);
+    _serverFailure = failure;
     _serverReady = true;
     _serverReadyChanged.notify_all();
+}
+
+void ZyrnInPointTransfer::_throwServerFailure() {
+    _waitForServerReady();
+    if (_serverSession != nullptr || _serverFailure == 0) return;
+    const _zyr::proto::ZyrpException failure(CLAZZ_, __LINE__, "The accepting half failed.", _serverFailure);
+    throw ZyrnException(CLAZZ_, __LINE__, &failure);
 }
 
 void ZyrnInPointTransfer::_waitForServerReady() {

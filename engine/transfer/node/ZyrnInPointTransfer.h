@@ -13,6 +13,9 @@ namespace _zyr::proto {
 class ZyrpSession;
 class ZyrpSessionProperties;
 }  // namespace _zyr::proto
+namespace _zyr::proto::security {
+class ZyrpAccessRights;
+}
 namespace _zyr::transport {
 class ZyrtLocalLoopbackChannel;
 }
@@ -54,10 +57,12 @@ public:
     // the endpoint takes them over.
     // documentRoots, when given (borrowed, outliving the point), bind both
     // halves: every file the copy reads or writes is checked and opened
-    // beneath them.
+    // beneath them. user, when given, is the one both halves act for: their
+    // threads take its file-system identity, and what they make is its.
     static std::unique_ptr<ZyrnInPointTransfer> buildAsLocalLoopback(
         const ZyrnInitiatorTransferProperties& properties, std::unique_ptr<ZyrnTransferListeners> listeners,
-        std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots = nullptr);
+        std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots = nullptr,
+        const _zyr::proto::security::ZyrpAccessRights* user = nullptr);
 
     ZyrnInPointTransfer();
     ~ZyrnInPointTransfer() override;
@@ -87,8 +92,13 @@ public:
 
 private:
     void _run();
-    void _setServerReady(ZyrpSession* session);
+    // A null session: the accepting half failed, for the reason given
+    // (0 when its failure names none).
+    void _setServerReady(ZyrpSession* session, uint16_t failure);
     void _waitForServerReady();
+    // Once the accepting half is ready or failed: when it failed for a
+    // reason, a ZyrnException carrying it, the copy's reason.
+    void _throwServerFailure();
     void _loadDriverInSession(ZyrpSession* session, OperationHandler* handler,
                               std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> driver,
                               const _zyr::driver::VuriStringConverter* converter);
@@ -112,6 +122,7 @@ private:
     std::unique_ptr<ZyrnTransferListeners> _listeners;
     std::unique_ptr<ZyrnTransferHandlers> _handlers;
     bool _serverReady = false;
+    uint16_t _serverFailure = 0;
     _zyr::driver::VuriDocumentRoots* _documentRoots = nullptr;
     // Which sessions were started and not yet joined.
     bool _serverSessionRunning = false;

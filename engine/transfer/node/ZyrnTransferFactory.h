@@ -5,6 +5,9 @@
 namespace _zyr::driver {
 class VuriDocumentRoots;
 }
+namespace _zyr::proto::security {
+class ZyrpAccessRights;
+}
 
 namespace _zyr::node {
 
@@ -23,11 +26,13 @@ public:
     // networked transfer, which only uses them (they must outlive it). Both
     // hosts: ZyrnException "Unknown node type was specified.".
     // documentRoots (borrowed, outliving the point) bind both halves of a
-    // local copy, as they bind the session that asked for it.
+    // local copy, as they bind the session that asked for it; so does the
+    // user that session acts for (borrowed, outliving the point).
     static std::unique_ptr<ZyrnPoint> build(const ZyrnInitiatorTransferProperties& properties,
                                             std::unique_ptr<ZyrnTransferListeners>& listeners,
                                             std::unique_ptr<ZyrnTransferHandlers>& handlers,
-                                            _zyr::driver::VuriDocumentRoots* documentRoots = nullptr);
+                                            _zyr::driver::VuriDocumentRoots* documentRoots = nullptr,
+                                            const _zyr::proto::security::ZyrpAccessRights* user = nullptr);
 };
 
 }  // namespace _zyr::node

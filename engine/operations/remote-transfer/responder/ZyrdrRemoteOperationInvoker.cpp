@@ -72,9 +72,10 @@ void ZyrdrRemoteOperationInvoker::_start() {
             &_unanswered.overwrite, &_unanswered.overwrite, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
         // The copy's own sessions are bound by this session's document
         // roots: it reads and writes only beneath them, however the tree
-        // changes while it runs.
-        _transfer =
-            _zyr::node::ZyrnTransferFactory::build(*properties, listeners, handlers, _manager.getDocumentRoots());
+        // changes while it runs. They act for this session's user, with
+        // that user's rights.
+        _transfer = _zyr::node::ZyrnTransferFactory::build(
+            *properties, listeners, handlers, _manager.getDocumentRoots(), _manager.getAccessRightsToken());
         _transfer->start();
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The transfer could not start (%s).", e.what());

@@ -1,7 +1,5 @@
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"
 
-#include <unistd.h>
-
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -181,14 +179,6 @@ uint16_t VuriRemoteOperationSessionOperationHandler::_confine(const ZyrnInitiato
                                                               std::string& destination,
                                                               std::vector<std::string>& sources) const {
     const _zyr::proto::ZyrpSessionProperties* session = _driverSessionProperties();
-    // The copy runs in this process: under another identity than the
-    // authenticated user's it would read and write what that user may not.
-    if (session->isApplyUserPermission() && session->hasUnixUserPermissioin() &&
-        (::geteuid() != session->getUnixUserPermissioinUID() || ::getegid() != session->getUnixUserPermissioinGID())) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transfer cannot run as the authenticated user here (uid=%u).",
-                     session->getUnixUserPermissioinUID());
-        return R::FILE_ACCESS_DENIED_;
-    }
     // The walk of a source tree is not checked link by link: a link that it
     // followed could lead out of every root.
     if (session->getDocumentRoots() != nullptr && (transfer.isFollowSymbolicLink() || transfer.isDereferenceSource())) {

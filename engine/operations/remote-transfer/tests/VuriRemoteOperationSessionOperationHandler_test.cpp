@@ -294,22 +294,6 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheDestinationsRootGrantsWhatTh
     }
 }
 
-// The copy runs in this process: only when the process is the user the
-// session authenticated (or the session applies no user of its own).
-TEST(VuriRemoteOperationSessionOperationHandler, TheAcceptingSideRunsOnlyAsTheAuthenticatedUser) {
-    for (const bool other : {false, true}) {
-        ZyrnInitiatorTransferProperties transfer;
-        transfer.addSource("in");
-        transfer.setDestination("out");
-        auto request = written(transfer);
-        Side side;
-        side.session.setApplyUserPermission(true);
-        side.session.setUnixUserPermission(::geteuid() + (other ? 1 : 0), ::getegid(), 0, nullptr, false, "someone");
-        Accepted accepted(*request, _zyr::node::ZyrnResponderProperties(), side);
-        EXPECT_EQ(accepted.reason, other ? 0xA003 : 0) << other;
-    }
-}
-
 // The bodies the codec reads: the destination, the sources, the indicator,
 // the modes, the option flags by name and the application type.
 const char* const SCRIPT = R"(
