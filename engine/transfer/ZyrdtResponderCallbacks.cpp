@@ -14,6 +14,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileDigestCalculator.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrFileSyncDeleter.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/_std/log.h"
@@ -283,6 +284,9 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         if (abortReason == REASON_LEFT_OUT) {
             _manager.notifyFileCompleted(file.get(), REASON_LEFT_OUT);
         } else {
+            // A file the sender failed once it was confirmed (gone when it
+            // came to be read) is named here as one it failed at its offer.
+            responder::logFailedBySendingSide(abortReason, file->getPath());
             _manager.notifyFileError(file.get(), abortReason, false);
         }
     } else {

@@ -4,12 +4,14 @@ overwrite and file-filter questions; the listing, the working directory,
 the operations on remote files and the remote-initiated transfer; abort,
 shutdown and release; and clients that leave while an operation runs."""
 import os
+import shutil
 import subprocess
 import threading
 import time
 import unittest
 
 import engine as E
+from open_hold import FirstOpenHold
 from test_engine import EngineTest, ready
 
 # The sending side's codes; the receiving side's add 0x01000000.
@@ -138,6 +140,20 @@ class OperationsTest(EngineTest):
         result = self.e.call("operation_get_result", answers, term_id=self.term, operation_id=op)
         self.assertEqual(result["head"]["result"], 0)
         return result["fields"]["exit_code"]["value"], result["fields"]["reason"]["value"]
+
+    def copy_tree_both_ways(self, upload, name, back):
+        """Uploads the local folder name into the server's "up", or downloads
+        the server's into back; its id, its result, where the folder's
+        contents landed and the offset of its side's notification codes."""
+        if upload:
+            op, result = self.run_operation("operation_create_transfer",
+                                            source_paths=texts(os.path.join(self.local, name)),
+                                            destination_path="up", copy_in_recursive=1,
+                                            destination_host="127.0.0.1", destination_port=self.server.port)
+            return op, result, os.path.join(self.server.root, "up"), 0
+        op, result = self.run_operation("operation_create_transfer", source_paths=texts(name), destination_path=back,
+                                        copy_in_recursive=1, source_host="127.0.0.1", source_port=self.server.port)
+        return op, result, os.path.join(back, name), 0x01000000
 
     def make_tree(self):
         tree = os.path.join(self.local, "tree")
@@ -358,22 +374,41 @@ class Operations(OperationsTest):
         os.makedirs(back)
         expected = {k: v for k, v in tree_contents(deep).items() if k.count(os.sep) <= 8}
         for upload in (True, False):
-            if upload:
-                op, result = self.run_operation("operation_create_transfer", source_paths=texts(deep),
-                                                destination_path="up", copy_in_recursive=1,
-                                                destination_host="127.0.0.1", destination_port=self.server.port)
-                landed, offset = os.path.join(self.server.root, "up"), 0
-            else:
-                op, result = self.run_operation("operation_create_transfer", source_paths=texts("deep"),
-                                                destination_path=back, copy_in_recursive=1,
-                                                source_host="127.0.0.1", source_port=self.server.port)
-                landed, offset = os.path.join(back, "deep"), 0x01000000
+            op, result, landed, offset = self.copy_tree_both_ways(upload, "deep", back)
             self.assertEqual(result[1], 0x9006, upload)
             self.assertEqual(tree_contents(landed), expected, upload)
             failed = [v[1] for c, v in notifications(self.e.data, op) if c == FILE_FAILURE + offset + 0x9006]
             self.assertEqual(len(failed), 1, upload)
             chain = os.path.join("deep", *("%d%s" % (10 + i, "x" * 248) for i in range(9)))
             self.assertTrue(failed[0] == chain or failed[0].endswith("/" + chain), upload)
+
+    def test_a_source_folder_removed_during_the_transfer_names_the_file_that_was_gone(self):
+        # The folder goes while the sender's first open of one of its files
+        # is held: that file arrives, the next is gone when it comes to be
+        # read, and the transfer halts with 0xA001. Both ways the client is
+        # told which file was gone, as a file failure with that reason.
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        for upload in (True, False):
+            tree = os.path.join(self.local if upload else self.server.root, "tree")
+            os.makedirs(tree)
+            for name in ("f0", "f1", "f2"):
+                with open(os.path.join(tree, name), "wb") as f:
+                    f.write(os.urandom(100000))
+            hold = FirstOpenHold(tree, lambda: shutil.rmtree(tree))
+            if not hold.holding:
+                self.skipTest("holding an open needs fanotify's permission events (root)")
+            try:
+                op, result, landed, offset = self.copy_tree_both_ways(upload, "tree", back)
+            finally:
+                hold.close()
+            self.assertTrue(hold.changed, upload)
+            self.assertEqual(result, (90, 0xA001), upload)
+            failed = [v[1] for c, v in notifications(self.e.data, op) if c == FILE_FAILURE + offset + 0xA001]
+            self.assertEqual(len(failed), 1, (upload, notifications(self.e.data, op)))
+            name = os.path.basename(failed[0])
+            self.assertIn(name, ("f0", "f1", "f2"), failed)
+            self.assertFalse(os.path.exists(os.path.join(landed, name)), upload)
 
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root

@@ -2,8 +2,9 @@
 // up from the test client and down from the test server, and a folder of
 // the server's sources swapped for a link to outside its root between the
 // listing and the reading of its files, or between the look at it and its
-// listing, in a download and in a copy the server makes: the change is
-// made while the sender's open of a file or of the folder is held
+// listing, in a download and in a copy the server makes, and a folder of
+// sources removed between the reading of its files: the change is made
+// while the sender's open of a file or of the folder is held
 // (FileOpenHold).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,5 +205,54 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotListedOutsideTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(Senders, EndToEndSwappedSourceFolder, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "rcopy" : "download"); });
+
+// The folder of the sources is removed while the sender's first open of
+// one of its files is held: that file is sent, the next one is gone when it
+// comes to be read, and the transfer halts with "File is not found."
+// (0xA001), up or down. The client's output names the file that was gone,
+// as the result record does, whichever side was reading it.
+class EndToEndRemovedSourceFolder : public EndToEnd, public ::testing::WithParamInterface<bool> {
+protected:
+    zyrtest::TempDir work;
+};
+
+TEST_P(EndToEndRemovedSourceFolder, IsToldWithTheFileThatWasGone) {
+    const bool upload = GetParam();
+    for (const char* folder : {"root", "local", upload ? "local/tree" : "root/tree"})
+        ::mkdir(work.file(folder).c_str(), 0755);
+    const std::string tree = work.file(upload ? "local/tree" : "root/tree");
+    const std::vector<std::string> names = {"f0", "f1", "f2"};
+    for (const std::string& name : names) work.write((upload ? "local/tree/" : "root/tree/") + name, LISTED);
+    // Whichever file is read first, its open holds while the folder goes.
+    std::atomic<bool> removed{false};
+    std::vector<std::unique_ptr<zyrtest::FileOpenHold>> holds;
+    for (const std::string& name : names) {
+        holds.push_back(std::make_unique<zyrtest::FileOpenHold>(tree + "/" + name, [&](int) {
+            if (!removed.exchange(true)) std::filesystem::remove_all(tree);
+        }));
+        if (!holds.back()->holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
+    }
+
+    const std::string port = startServer({"sessions=1", "root=" + work.file("root")});
+    ASSERT_FALSE(port.empty());
+    std::vector<std::string> words = {"recursive", "record=" + work.file("rec")};
+    if (upload) {
+        words.insert(words.end(), {"upload", tree, "tree"});
+    } else {
+        words.insert(words.end(), {"download", "tree", work.file("local")});
+    }
+    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(said.exitCode(), "0xA001") << said.told();
+    std::vector<std::string> failed;
+    std::istringstream records(zyrtest::readFile(work.file("rec")));
+    for (std::string line; std::getline(records, line);)
+        if (line.rfind("NG A001 FT ", 0) == 0) failed.push_back(line.substr(line.rfind(' ') + 1));
+    ASSERT_EQ(failed.size(), 1u) << zyrtest::readFile(work.file("rec"));
+    EXPECT_NE(said.out.find(failed.front()), std::string::npos) << said.told();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, EndToEndRemovedSourceFolder, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "upload" : "download"); });
 
 }  // namespace

@@ -66,6 +66,12 @@ private:
 };
 }  // namespace
 
+void logFailedBySendingSide(uint16_t reason, const std::string& path) {
+    if ((reason & 0x8000) == 0) return;
+    _SEFOLogInfo(TAG, 0, __LINE__, "The sending side could not send a file (reason=0x%04X, %s).", reason,
+                 safe(path).c_str());
+}
+
 uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t accessType) {
     const uint8_t refusal = _site.acquire(file, accessType);
     if (refusal == 0) return Codes::REASON_NO_ERROR;
@@ -76,12 +82,7 @@ uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t acc
 uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfirm) {
     const CheckedPathScope checks(_site);
     if (preConfirm && file.getAbortReason() != 0) {
-        // What the sending side failed to send (a folder whose path is too
-        // long to send, a link it could not follow) is named on this side
-        // too: only the sender's own output named it.
-        if ((file.getAbortReason() & 0x8000) != 0)
-            _SEFOLogInfo(TAG, 0, __LINE__, "The sending side could not send a file (reason=0x%04X, %s).",
-                         file.getAbortReason(), safe(file.getPath()).c_str());
+        logFailedBySendingSide(file.getAbortReason(), file.getPath());
         return file.getAbortReason();
     }
     if (preConfirm && (_confirmFF.load() || !_o.filterListEmpty)) {

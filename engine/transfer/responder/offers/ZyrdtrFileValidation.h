@@ -101,6 +101,13 @@ public:
     virtual void setDeletingResultReason(uint16_t reason) = 0;
 };
 
+// Names on this side a file the sending side failed to send (a folder
+// whose path is too long to send, a link it could not follow, a file that
+// was gone when it came to be read) with the sender's reason, where only
+// the sender's own output named it; reasons without the failure bit (a
+// file passed over) say nothing.
+void logFailedBySendingSide(uint16_t reason, const std::string& path);
+
 // What the judgement asks of and does to the world around one transfer.
 class ZyrdtrFileValidationSite {
 public:
