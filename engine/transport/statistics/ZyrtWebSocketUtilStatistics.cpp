@@ -17,7 +17,7 @@ ZyrtWebSocketUtilStatistics& ZyrtWebSocketUtilStatistics::operator=(const ZyrtWe
 
 void ZyrtWebSocketUtilStatistics::setWebSocket(int webSocket) {
     _webSocket = webSocket;
-    setSocket(ws_get_tcp_sock(webSocket));
+    _updateIdentifier();
 }
 
 void ZyrtWebSocketUtilStatistics::query(ZyrtWebSocketUtilStatistics& out) const {
@@ -26,11 +26,11 @@ void ZyrtWebSocketUtilStatistics::query(ZyrtWebSocketUtilStatistics& out) const 
 }
 
 std::string ZyrtWebSocketUtilStatistics::_localText() const {
-    return ZyrtWebSocketUtil::_get_sockname_via_tcp(getSocket());
+    return ZyrtWebSocketUtil::_get_sockname_via_tcp(ws_get_tcp_sock(_webSocket));
 }
 
 std::string ZyrtWebSocketUtilStatistics::_peerText() const {
-    return ZyrtWebSocketUtil::_get_peername_via_tcp(getSocket());
+    return ZyrtWebSocketUtil::_get_peername_via_tcp(ws_get_tcp_sock(_webSocket));
 }
 
 }  // namespace _zyr::transport

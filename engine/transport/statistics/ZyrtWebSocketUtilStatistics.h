@@ -8,7 +8,10 @@
 namespace _zyr::transport {
 
 // The byte and time counters of one WebSocket connection, as those of a TCP
-// connection, named after the TCP descriptor under the session.
+// connection, named after the TCP descriptor under the session as the
+// session has it when asked: the library closes that descriptor when the
+// connection ends, and a number kept would name whatever file the system
+// gives it next. No TCP descriptor is stored (getSocket() is -1).
 class ZyrtWebSocketUtilStatistics : public ZyrtSocketUtilStatistics {
 public:
     static const char* const CACHE_CLAZZ_;
@@ -18,8 +21,7 @@ public:
     // Copies every field but the mutexes.
     ZyrtWebSocketUtilStatistics& operator=(const ZyrtWebSocketUtilStatistics& other);
 
-    // Stores the session handle and the TCP descriptor under it, and names
-    // the connection after them.
+    // Stores the session handle and names the connection after it.
     void setWebSocket(int webSocket);
     int getWebSocket() const noexcept { return _webSocket; }
     // A consistent copy of the counters and the session handle.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/transport/statistics/ZyrtWebSocketUtilStatistics.h"
 #include "engine/transport/ws/tests/WsEcho.h"
 #include "engine/transport/ws/tests/WsLogCapture.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
@@ -348,6 +353,51 @@ TEST_F(WsClient, APeersCloseEndsTheStreamAndIsAnsweredByTheRules) {
             ws_close(handle);
         }
     }
+}
+
+// A connection's statistics name it after its TCP descriptor as that is
+// when they are asked: once the connection ended and the library closed the
+// descriptor, the number, given to another socket, is not what they describe.
+TEST_F(WsClient, TheStatisticsNameTheConnectionByItsLiveDescriptor) {
+    zyrtest::TempDir dir;
+    WsTestPeer server(greetingPeer(dir, false, {"--close-body", "03e8", "--log", dir.file("closes")}));
+    ASSERT_GT(server.port(), 0);
+    const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
+    ASSERT_GE(handle, 0);
+    const int tcp = ws_get_tcp_sock(handle);
+    ASSERT_GE(tcp, 0);
+    _zyr::transport::ZyrtWebSocketUtilStatistics statistics;
+    statistics.setWebSocket(handle);
+    const std::string peer = "Foreign 127.0.0.1:" + std::to_string(server.port());
+    EXPECT_NE(statistics.getIdentifier().find(peer), std::string::npos) << statistics.getIdentifier();
+
+    EXPECT_EQ(readUpTo(handle, 5), "hello");
+    ASSERT_EQ(ws_send(handle, "x", 1, 0), 1);
+    char byte = 0;
+    EXPECT_EQ(ws_recv(handle, &byte, 1, 0), 0);
+    ASSERT_LT(ws_get_tcp_sock(handle), 0) << "the library keeps the descriptor of an ended connection";
+    // Another connection under the old number, to a listener of its own.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    ASSERT_GE(other, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ASSERT_EQ(::connect(other, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::dup2(other, tcp), tcp);
+    ::close(other);
+    statistics._updateIdentifier();
+    EXPECT_EQ(statistics.getIdentifier().find(":" + std::to_string(ntohs(address.sin_port))), std::string::npos)
+        << statistics.getIdentifier();
+    EXPECT_NE(statistics.getIdentifier().find("Local ?, Foreign ?"), std::string::npos) << statistics.getIdentifier();
+    ::close(tcp);
+    ::close(listener);
+    ws_close(handle);
 }
 
 // A peer that drops the connection inside a frame, once we read the frames
