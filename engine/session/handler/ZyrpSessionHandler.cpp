@@ -17,6 +17,7 @@
 #include "engine/protocol/security/auth-handlers/ZyrpKeyExchangeHandler.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/ZyrpSessionKeyPairReserve.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/auth-handlers/ZyrpServerSessionClientAuthHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpServerSessionServerCertHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
@@ -63,6 +64,22 @@ void deleteAndClear(Object*& object) noexcept {
 void raiseOnEventStatus(int code, bool acceptNoDriver, int line) {
     if (!ZyrpSessionOperationManager::shouldCheckStatus(code) || (acceptNoDriver && code == 254)) return;
     throw ZyrpException(CLAZZ, line, uint16_t{0});
+}
+
+// Stores the first version; which names it in the log line of a different
+// one.
+void setVersionOnce(bool& present, uint8_t& current, uint8_t version, const char* which, int32_t line) {
+    if (!present) {
+        current = version;
+        present = true;
+        return;
+    }
+    if (version == current) return;
+    _SEFOLogInfo(CLAZZ, 0, line, "Different %s protocol version is found (current=%u.%u, new=%u.%u).", which,
+                 ZyrpProtocolVersion::getVersionNumber(current), ZyrpProtocolVersion::getVersionRevised(current),
+                 ZyrpProtocolVersion::getVersionNumber(version), ZyrpProtocolVersion::getVersionRevised(version));
+    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
+    throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
 }
 
 }  // namespace
@@ -116,7 +133,7 @@ ZyrpSessionHandler* ZyrpSessionHandler::createInstanceAsLocalLoopbackClient(Zyrp
 
 ZyrpSessionHandler* ZyrpSessionHandler::_withClientDirectories(ZyrpSessionHandler* handler) {
     std::unique_ptr<ZyrpSessionHandler> held(handler);
-    held->_determineDirectoriesAsClient();
+    held->_clientHandshake._determineDirectoriesAsClient();
     return held.release();
 }
 
@@ -185,6 +202,36 @@ void ZyrpSessionHandler::_createSecurityHandlers(KnownHostsHandler* knownHostsHa
     }
     _keyExchangeHandler = security::ZyrpKeyExchangeHandler::createInstance(
         _properties, _protectedKeyManager, _servSessServerCertHandler, _sessClientAuthHandler);
+}
+
+void ZyrpSessionHandler::_checkSessServerCertHandler() const {
+    if (_sessServerCertHandler == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no server certificate handler.");
+    }
+}
+
+void ZyrpSessionHandler::_checkKeyExchangeHandler() const {
+    if (_keyExchangeHandler == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no key exchange handler.");
+    }
+}
+
+void ZyrpSessionHandler::_checkSessClientAuthHandler() const {
+    if (_sessClientAuthHandler == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no client authentication handler.");
+    }
+}
+
+void ZyrpSessionHandler::_checkServSessServerCertHandler() const {
+    if (_servSessServerCertHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrpSessionHandler::_checkProtectedKeyManager() const {
+    if (_protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrpSessionHandler::_checkServSessClientAuthHandler() const {
+    if (_servSessClientAuthHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 ZyrpSessionHandler::~ZyrpSessionHandler() {
@@ -261,6 +308,14 @@ uint8_t ZyrpSessionHandler::getNegotiatingProtocolVersion() const {
 uint8_t ZyrpSessionHandler::getValidatedProtocolVersion() const {
     if (!_hasValidatedProtocolVersion) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _validatedProtocolVersion;
+}
+
+void ZyrpSessionHandler::_setNegotiatingProtocolVersion(uint8_t version) {
+    setVersionOnce(_hasNegotiatingProtocolVersion, _negotiatingProtocolVersion, version, "negotiating", __LINE__);
+}
+
+void ZyrpSessionHandler::_setValidatedProtocolVersion(uint8_t version) {
+    setVersionOnce(_hasValidatedProtocolVersion, _validatedProtocolVersion, version, "validated", __LINE__);
 }
 
 ZyrpSessionProperties& ZyrpSessionHandler::_checkProps() const {
@@ -358,7 +413,7 @@ void ZyrpSessionHandler::resumeNegotiation() {
         !_applicationIsolationOnSessionNegotiation)
         throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
     if (_negotiated || !isAuthenticationCompleted()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    _determineDirectoriesAsServer();
+    _serverHandshake._determineDirectoriesAsServer();
 }
 
 void ZyrpSessionHandler::_wipePassphraseCache() noexcept {
@@ -388,7 +443,7 @@ bool ZyrpSessionHandler::_finishAuthentication(bool succeeded) {
     // Under privilege separation with application isolation the directories
     // wait until the process has taken the user's identity.
     if (succeeded && (!_applicationIsolationOnSessionNegotiation || !ZyrSystem::usePrivilegeSeparation()))
-        _determineDirectoriesAsServer();
+        _serverHandshake._determineDirectoriesAsServer();
     _wakeWaiters();
     return succeeded;
 }

@@ -15,6 +15,8 @@
 #include "engine/session/handler/ZyrpSessionAlgorithmChoice.h"
 #include "engine/session/handler/ZyrpSessionBandwidthExemptions.h"
 #include "engine/session/handler/ZyrpSessionChangeSignal.h"
+#include "engine/session/handler/ZyrpSessionClientHandshake.h"
+#include "engine/session/handler/ZyrpSessionServerHandshake.h"
 #include "engine/session/channels/ZyrpSessionChannelInfo.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/operations/ZyrpSessionOperationManager.h"
@@ -83,6 +85,18 @@ class ZyrpTransportStatistics;
 // keeps the reasons for which the negotiation failed or the session was
 // aborted, routes every message between the channels and the operations,
 // builds the secure message filters and drives the secondary channels.
+//
+// Its files: ZyrpSessionHandler.cpp (construction, state, operations, the
+// event queue, its thread), ZyrpSessionHandlerRouting.cpp (the messages),
+// ZyrpSessionHandlerKeys.cpp (keys and secure filters) and
+// ZyrpSessionHandlerChannels.cpp (channels and services). The jobs that
+// stand apart are classes it owns: each side's handshake steps
+// (ZyrpSessionClientHandshake, ZyrpSessionServerHandshake), the algorithm
+// choice (ZyrpSessionAlgorithmChoice), the operation table
+// (ZyrpSessionOperationManager), the message statistics
+// (ZyrpSessionMessageCounters), the bandwidth exemptions
+// (ZyrpSessionBandwidthExemptions) and what its waits sleep on
+// (ZyrpSessionChangeSignal).
 //
 // A handler plays one of four roles, fixed at construction: the requesting
 // or the accepting side, over a network transport or over the in-process
@@ -305,54 +319,29 @@ public:
     void noFurtherNotification() override;
     void noFurtherSending() override;
 
-    // --- The two handshakes live in their own files, on the members above.
-    // notifyRequest and notifyResponse are the routing's: before the session
-    // is negotiated they hand the message to _notifyRequestOnNegotiation
-    // (accepting side) or _notifyResponseOnNegotiation (requesting side).
-
-    // --- Handshake, requesting side
-    void _determineDirectoriesAsClient();
-    void notifyWelcome(msg::ZyrpWelcomeMessage* message);
-    uint16_t _decideEncoding();
-    void _collectServerCertificateAndChain(msg::ZyrpWelcomeMessage* message);
-    void nextHello(msg::ZyrpHelloMessage** hello, msg::ZyrpSignalMessage** signal);
-    void _setupKeyExchangeResponse(msg::ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response);
-    void _setUsername(const ZyrpString& username, msg::ZyrpHelloMessage* hello);
-    void _prepareRequestOnNegotiation(msg::ZyrpRequestMessage* request);
-    void _prepareRequestOnMakingAuthResponseInChallenge(msg::ZyrpRequestMessage* request);
-    // The requesting side's take of a RESPONSE while not negotiated.
-    void _notifyResponseOnNegotiation(msg::ZyrpResponseMessage* response);
-    void _performAuthenticationOnPositiveResponseNotified(msg::ZyrpResponseMessage* response);
-    void _performAuthenticationOnNonPositiveResponseNotified(msg::ZyrpResponseMessage* response);
-    void _checkSessServerCertHandler() const;
-    void _checkKeyExchangeHandler() const;
-    void _checkSessClientAuthHandler() const;
-
-    // --- Handshake, accepting side (the algorithm choice is _algorithms)
-    void nextWelcome(msg::ZyrpWelcomeMessage** welcome, msg::ZyrpSignalMessage** signal);
-    void _prepareServerCertificateAndChain(msg::ZyrpWelcomeMessage* welcome);
-    void notifyHello(msg::ZyrpHelloMessage* hello);
+    // --- The handshake. Each side's steps are a class of their own
+    // (ZyrpSessionClientHandshake, ZyrpSessionServerHandshake) that works on
+    // the members below; notifyRequest and notifyResponse are the routing's,
+    // and before the session is negotiated they hand the message to the
+    // accepting side's or the requesting side's steps.
+    void notifyWelcome(msg::ZyrpWelcomeMessage* message) { _clientHandshake.notifyWelcome(message); }
+    void nextHello(msg::ZyrpHelloMessage** hello, msg::ZyrpSignalMessage** signal) {
+        _clientHandshake.nextHello(hello, signal);
+    }
+    void nextWelcome(msg::ZyrpWelcomeMessage** welcome, msg::ZyrpSignalMessage** signal) {
+        _serverHandshake.nextWelcome(welcome, signal);
+    }
+    void notifyHello(msg::ZyrpHelloMessage* hello) { _serverHandshake.notifyHello(hello); }
     // Each version is set once: the same version again changes nothing,
     // another one is SefoIllegalStateException (logged as an internal
     // error) and leaves the first.
     void _setNegotiatingProtocolVersion(uint8_t version);
     void _setValidatedProtocolVersion(uint8_t version);
-    ZyrpString* _getUsername(const msg::ZyrpHelloMessage& hello);
-    void _loadKeyExchangeResponse(msg::ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response);
-    void _prepareResponseOnNegotiation(msg::ZyrpResponseMessage* response);
-    void _prepareResponseOnFirstRequiring2ndSequence(msg::ZyrpResponseMessage* response);
-    void _prepareResponseOnFirstNegotiatedOrFollowing(msg::ZyrpResponseMessage* response);
-    void _prepareResponseOfTransportConfiguration(msg::ZyrpResponseMessage* response);
-    void _prepareResponseForSupposedSecondaryChannels(msg::ZyrpResponseMessage* response);
-    // The accepting side's take of a REQUEST while not negotiated.
-    void _notifyRequestOnNegotiation(msg::ZyrpRequestMessage* request);
-    void _performAuthenticationOnRequestNotified(msg::ZyrpRequestMessage* request);
-    void _performAuthenticationOnRequestNotified_HandleAuthFailure();
-    void _determineDirectoriesAsServer();
-    void _determineDirectoriesAsServer(uint32_t docAccType);
-    bool _isHomeDirectoryFallbackAvailableInDeterminDirectories();
-    bool _isRejectOnUserHomeDirectoryNotFound();
-    bool _requireToCheckAcquisitionInDeterminDirectories();
+    // The security handlers the handshake steps use; each throws
+    // SefoIllegalStateException when its handler is missing.
+    void _checkSessServerCertHandler() const;
+    void _checkKeyExchangeHandler() const;
+    void _checkSessClientAuthHandler() const;
     void _checkServSessServerCertHandler() const;
     void _checkProtectedKeyManager() const;
     void _checkServSessClientAuthHandler() const;
@@ -549,25 +538,10 @@ private:
     ZyrpSessionMessageCounters _counters;
     ZyrpSessionChangeSignal _changes;
 
-    // --- Accepting side's handshake
-    // The longest user name taken from HELLO: the user databases and the
-    // logs it reaches hold no longer ones.
-    static constexpr uint16_t USERNAME_LENGTH_MAX_ = 256;
-
-    // --- Requesting side's handshake steps
-    void _notifyFirstResponseOnNegotiation(msg::ZyrpResponseMessage* response);
-    // Takes the digest, compressor and cipher the first RESPONSE chose;
-    // false when one was not offered or may not be used.
-    bool _takeChoicesOfFirstResponse(msg::ZyrpResponseMessage& response);
-    // Records the reason and tells the message listener.
-    void _refuseResponseOnNegotiation(msg::ZyrpResponseMessage* response, uint16_t reason);
-    void _failHelloOnNegotiation(msg::ZyrpHelloMessage& hello, uint16_t reason);
-    // The server proved its key and the session's keys are exchanged (or the
-    // session is on the loop-back).
-    bool _isServerIdentityVerified() const;
-    // Whether the session may go on with what without a verified server;
-    // only when the settings allow it, with a warning.
-    bool _goesOnUnverified(const char* what);
+    ZyrpSessionClientHandshake _clientHandshake{*this};
+    ZyrpSessionServerHandshake _serverHandshake{*this};
+    friend class ZyrpSessionClientHandshake;
+    friend class ZyrpSessionServerHandshake;
 
 public:
     // Waits at most the given time until done() holds, tested again at each

@@ -113,9 +113,9 @@ uint16_t ZyrpSessionHandler::nextMessage(ZyrpRequestMessage** request, ZyrpRespo
     if (!_negotiated) {
         const auto prepare = [this](auto* message) {
             if constexpr (std::is_same_v<decltype(message), ZyrpResponseMessage*>) {
-                _prepareResponseOnNegotiation(message);
+                _serverHandshake._prepareResponseOnNegotiation(message);
             } else {
-                _prepareRequestOnNegotiation(message);
+                _clientHandshake._prepareRequestOnNegotiation(message);
             }
         };
         if (_placeNegotiationMessage(request, response, prepare) != nullptr) return 1;
@@ -506,7 +506,7 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
     if (message == nullptr) return;
     _counters.count(message, Step::Notifying);
     if (!_negotiated) {
-        _notifyRequestOnNegotiation(message);
+        _serverHandshake._notifyRequestOnNegotiation(message);
         return;
     }
     if (!_isAliveForMessaging()) return;
@@ -545,7 +545,7 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
 void ZyrpSessionHandler::notifyResponse(ZyrpResponseMessage* message) {
     if (message == nullptr) return;
     if (!_negotiated) {
-        _notifyResponseOnNegotiation(message);
+        _clientHandshake._notifyResponseOnNegotiation(message);
         return;
     }
     if (!_isAliveForMessaging()) return;

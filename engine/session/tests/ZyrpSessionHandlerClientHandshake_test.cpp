@@ -205,7 +205,7 @@ TEST_F(ClientHandshake, FirstResponseChoicesAreCheckedAgainstTheOffers) {
         }
         if (c.digest >= 0) r->setMessageDigest(static_cast<uint8_t>(c.digest), 256);
         if (c.compressor >= 0) r->setCompressorScheme(static_cast<uint8_t>(c.compressor), 0x0001);
-        handler->_notifyResponseOnNegotiation(r.get());
+        ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._notifyResponseOnNegotiation(r.get());
         EXPECT_EQ(handler->getReasonOnNegotiationFailure(), c.reason);
         EXPECT_FALSE(handler->isNegotiated());
         if (c.reason == 0 && c.cipher >= 0) {
@@ -213,7 +213,7 @@ TEST_F(ClientHandshake, FirstResponseChoicesAreCheckedAgainstTheOffers) {
         }
         if (c.reason != 0) {
             std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(true));
-            handler->_prepareRequestOnNegotiation(request.get());
+            ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._prepareRequestOnNegotiation(request.get());
             EXPECT_EQ(request->getAbortReason(), c.reason);
             EXPECT_TRUE(handler->isNegotiated());
         }
@@ -226,14 +226,14 @@ TEST_F(ClientHandshake, AbortReasonInTheResponseEndsTheNegotiationOnlyWithBit15)
     notice->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
     notice->setProtocolVersionFirst(VERSION);
     notice->setAbort(0x2001);
-    handler->_notifyResponseOnNegotiation(notice.get());
+    ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._notifyResponseOnNegotiation(notice.get());
     EXPECT_FALSE(handler->isNegotiated());
     EXPECT_EQ(handler->getReasonOnNegotiationFailure(), 0);
 
     auto failure = incoming<ZyrpResponseMessage>();
     failure->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
     failure->setAbort(0x9008);
-    handler->_notifyResponseOnNegotiation(failure.get());
+    ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._notifyResponseOnNegotiation(failure.get());
     EXPECT_TRUE(handler->isNegotiated());
     EXPECT_FALSE(handler->isEstablished());
     EXPECT_EQ(handler->getReasonOnNegotiationFailure(), 0x9008);
@@ -243,12 +243,14 @@ TEST_F(ClientHandshake, FirstResponseWithoutVersionOrWithAnAlternativeIsRefused)
     welcome();
     auto none = incoming<ZyrpResponseMessage>();
     none->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
-    EXPECT_THROW(handler->_notifyResponseOnNegotiation(none.get()), ZyrpException);
+    EXPECT_THROW(ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._notifyResponseOnNegotiation(none.get()),
+                 ZyrpException);
     auto both = incoming<ZyrpResponseMessage>();
     both->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
     both->setProtocolVersionFirst(VERSION);
     both->setProtocolVersionSecond(VERSION);
-    EXPECT_THROW(handler->_notifyResponseOnNegotiation(both.get()), ZyrpException);
+    EXPECT_THROW(ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._notifyResponseOnNegotiation(both.get()),
+                 ZyrpException);
 }
 
 TEST_F(ClientHandshake, AuthenticationRequiredWithoutChallengeFailsWith9008) {
@@ -258,7 +260,7 @@ TEST_F(ClientHandshake, AuthenticationRequiredWithoutChallengeFailsWith9008) {
     auto r = incoming<ZyrpResponseMessage>();
     r->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
     r->setProtocolVersionFirst(VERSION);
-    handler->_notifyResponseOnNegotiation(r.get());
+    ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._notifyResponseOnNegotiation(r.get());
     EXPECT_TRUE(handler->isAuthenticationFailed());
     EXPECT_EQ(handler->getReasonOnNegotiationFailure(), 0x9008);
 }

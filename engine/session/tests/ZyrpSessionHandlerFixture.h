@@ -46,6 +46,9 @@ public:
         h._setValidatedProtocolVersion(version);
     }
     static ZyrpSessionSecondaryChannelCluster* cluster(ZyrpSessionHandler& h) { return h._secondaryChannelCluster; }
+    // The handshake steps that the routing hands the negotiation's messages.
+    static ZyrpSessionClientHandshake& clientHandshake(ZyrpSessionHandler& h) { return h._clientHandshake; }
+    static ZyrpSessionServerHandshake& serverHandshake(ZyrpSessionHandler& h) { return h._serverHandshake; }
     static void cachePassphrase(ZyrpSessionHandler& h, const char* passphrase) {
         h._passphraseCache = new char[std::strlen(passphrase) + 1];
         std::strcpy(h._passphraseCache, passphrase);

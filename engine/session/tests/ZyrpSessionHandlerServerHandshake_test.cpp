@@ -318,7 +318,8 @@ TEST_F(AcceptingHandshakeTest, SecondaryChannelOffersTakeTheirPorts) {
         handler->buildPrimaryChannel(transport.getServer());
         handler->_setValidatedProtocolVersion(VERSION);
         std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(true));
-        handler->_prepareResponseForSupposedSecondaryChannels(response.get());
+        ZyrpSessionHandlerTestAccess::serverHandshake(*handler)._prepareResponseForSupposedSecondaryChannels(
+            response.get());
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(response->getNumberOfSessionSecondaryChannelOptions(), c.offered.size());
         EXPECT_EQ(response->getSessionIdEncodedLength() != 0, !c.offered.empty());

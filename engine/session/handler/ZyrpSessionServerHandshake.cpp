@@ -55,21 +55,6 @@ unsigned revision(uint8_t version) {
     return ZyrpProtocolVersion::getVersionRevised(version);
 }
 
-// Stores the first version; which names it in the log line of a different
-// one.
-void setVersionOnce(bool& present, uint8_t& current, uint8_t version, const char* which, int32_t line) {
-    if (!present) {
-        current = version;
-        present = true;
-        return;
-    }
-    if (version == current) return;
-    _SEFOLogInfo(CLAZZ, 0, line, "Different %s protocol version is found (current=%u.%u, new=%u.%u).", which,
-                 number(current), revision(current), number(version), revision(version));
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
-}
-
 // One item of the server's proof, asked for its size with an empty buffer
 // and then copied into a zero-filled buffer of that size. Empty when the
 // handler reports a size of 0.
@@ -102,14 +87,15 @@ uint16_t length16(const std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
-void ZyrpSessionHandler::nextWelcome(ZyrpWelcomeMessage** welcome, msg::ZyrpSignalMessage** /*signal*/) {
-    if (welcome == nullptr || _negotiated) return;
+void ZyrpSessionServerHandshake::nextWelcome(ZyrpWelcomeMessage** welcome, msg::ZyrpSignalMessage** /*signal*/) {
+    if (welcome == nullptr || _session._negotiated) return;
     bool required = false;
-    if (_servSessClientAuthHandler != nullptr && !_servSessClientAuthHandler->querySchemes(required)) {
+    if (_session._servSessClientAuthHandler != nullptr &&
+        !_session._servSessClientAuthHandler->querySchemes(required)) {
         throw ZyrpException(CLAZZ, __LINE__, 0);
     }
-    ZyrpSessionProperties& properties = _checkProps();
-    _authenticationRequired = required;
+    ZyrpSessionProperties& properties = _session._checkProps();
+    _session._authenticationRequired = required;
     properties.setRequireAuth(required);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "next_welcome_msg auth_required=%d.", required ? 1 : 0);
 
@@ -126,12 +112,12 @@ void ZyrpSessionHandler::nextWelcome(ZyrpWelcomeMessage** welcome, msg::ZyrpSign
     *welcome = message.release();
 }
 
-void ZyrpSessionHandler::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* welcome) {
-    if (_loopback) return;
-    _checkServSessServerCertHandler();
-    const security::ZyrpServerSessionServerCertHandler& cert = *_servSessServerCertHandler;
+void ZyrpSessionServerHandshake::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* welcome) {
+    if (_session._loopback) return;
+    _session._checkServSessServerCertHandler();
+    const security::ZyrpServerSessionServerCertHandler& cert = *_session._servSessServerCertHandler;
     if (!cert.isUseServerCertSecurity()) return;
-    _keyExchangeConfigured = true;
+    _session._keyExchangeConfigured = true;
 
     uint8_t flags = 0;
     std::vector<uint8_t> encoded;
@@ -167,25 +153,17 @@ void ZyrpSessionHandler::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* w
     }
 }
 
-void ZyrpSessionHandler::_setNegotiatingProtocolVersion(uint8_t version) {
-    setVersionOnce(_hasNegotiatingProtocolVersion, _negotiatingProtocolVersion, version, "negotiating", __LINE__);
-}
-
-void ZyrpSessionHandler::_setValidatedProtocolVersion(uint8_t version) {
-    setVersionOnce(_hasValidatedProtocolVersion, _validatedProtocolVersion, version, "validated", __LINE__);
-}
-
-void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
+void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
     if (hello == nullptr) return;
-    ZyrpSessionProperties& properties = _checkProps();
+    ZyrpSessionProperties& properties = _session._checkProps();
     properties.setPeerProtocolVersion(hello->getProtocolVersion());
 
     if (hello->hasAbort() && (hello->getAbortReason() & 0x8000) != 0) {
-        _setAbortReasonOnNegotiation(hello->getAbortReason());
-        _finishNegotiation(false);
+        _session._setAbortReasonOnNegotiation(hello->getAbortReason());
+        _session._finishNegotiation(false);
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "A hello to the server on negotiation has an error. So it was finished in failure.");
-        _messageEventListenerOnNotified(hello);
+        _session._messageEventListenerOnNotified(hello);
         return;
     }
 
@@ -201,68 +179,70 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
     try {
         const uint16_t range = _zyr::_rt::ZyrSystem::negotiate(clientVersion);
         if (!ZyrpProtocolVersion::isVersionRangeIdent(range)) {
-            _setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
+            _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected negotiation result of protocol version.");
-            _messageEventListenerOnNotified(hello);
+            _session._messageEventListenerOnNotified(hello);
             return;
         }
-        _setNegotiatingProtocolVersion(ZyrpProtocolVersion::getVersionMinimum(range));
+        _session._setNegotiatingProtocolVersion(ZyrpProtocolVersion::getVersionMinimum(range));
     } catch (const msg::ZyrpIncompatibleProtocolVersionException&) {
-        _setAbortReasonOnNegotiation(msg::ZyrpReasonCodes::REASON_INCOMPATIBLE_VERSION);
+        _session._setAbortReasonOnNegotiation(msg::ZyrpReasonCodes::REASON_INCOMPATIBLE_VERSION);
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Incompatible protocol version is detected.");
-        _messageEventListenerOnNotified(hello);
+        _session._messageEventListenerOnNotified(hello);
         return;
     }
 
-    const uint8_t negotiating = _negotiatingProtocolVersion;
+    const uint8_t negotiating = _session._negotiatingProtocolVersion;
     bool retry = false;
-    if (!_loopback) {
-        _usernameProtection = ZyrpProtocolVersionUtility::isSupported(
+    if (!_session._loopback) {
+        _session._usernameProtection = ZyrpProtocolVersionUtility::isSupported(
             ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_, properties.getPeerProtocolVersion());
-        _applicationIsolationOnSessionNegotiation = ZyrpProtocolVersionUtility::isSupported(
+        _session._applicationIsolationOnSessionNegotiation = ZyrpProtocolVersionUtility::isSupported(
             ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, negotiating);
-        retry = _authenticationRequired && ZyrpProtocolVersionUtility::isSupported(
-                                               ZyrpProtocolVersionUtility::FEATURE_AUTH_RETRY_SUPPORT_, negotiating);
+        retry = _session._authenticationRequired &&
+                ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_AUTH_RETRY_SUPPORT_,
+                                                        negotiating);
     }
     properties.setAuthenticationRetrySupport(retry);
     if (!retry) properties.setMaximumAuthenticationTries(1);
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "notify_hello_msg username_protection=%d, kex_configured=%d, app_iso_on_sess_nego=%d(proc_sep=%d), "
                   "auth_retry_support=%d, max_auth_tries=%d, proto_ver %u.%u",
-                  _usernameProtection ? 1 : 0, _keyExchangeConfigured ? 1 : 0,
-                  _applicationIsolationOnSessionNegotiation ? 1 : 0,
+                  _session._usernameProtection ? 1 : 0, _session._keyExchangeConfigured ? 1 : 0,
+                  _session._applicationIsolationOnSessionNegotiation ? 1 : 0,
                   _zyr::_rt::ZyrSystem::useProcessSeparation() ? 1 : 0, retry ? 1 : 0,
                   properties.getMaximumAuthenticationTries(), number(negotiating), revision(negotiating));
 
-    if (!_loopback) {
-        _checkKeyExchangeHandler();
+    if (!_session._loopback) {
+        _session._checkKeyExchangeHandler();
         try {
-            _keyExchangeHandler->loadResponse(hello, nullptr);
+            _session._keyExchangeHandler->loadResponse(hello, nullptr);
         } catch (const ZyrpException& e) {
             // A peer that skipped the key exchange is told why in the
             // RESPONSE instead of losing the connection without a word.
             if (e.getReason() != ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED) throw;
-            _setAbortReasonOnNegotiation(e.getReason());
-            _messageEventListenerOnNotified(hello);
+            _session._setAbortReasonOnNegotiation(e.getReason());
+            _session._messageEventListenerOnNotified(hello);
             return;
         }
-        if (_servSessServerCertHandler != nullptr && _servSessServerCertHandler->requireServerCertSecurity() &&
-            (_protectedKeyManager == nullptr || !_protectedKeyManager->isProtectedKeyLoaded())) {
-            _setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED);
+        if (_session._servSessServerCertHandler != nullptr &&
+            _session._servSessServerCertHandler->requireServerCertSecurity() &&
+            (_session._protectedKeyManager == nullptr || !_session._protectedKeyManager->isProtectedKeyLoaded())) {
+            _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED);
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Key exchange is required since RequireServerCertificateSecurity is yes.");
         }
     }
 
-    if (_authenticationRequired) {
+    if (_session._authenticationRequired) {
         if (retry && properties.getMaximumAuthenticationTries() < 1) {
-            _finishAuthentication(false);
+            _session._finishAuthentication(false);
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Authentication was rejected since MaximumAuthenticationTries is 0.");
         } else if (hello->getChallengeResponseModifierLength() != 0 &&
                    hello->getChallengeResponseModifierPtr() != nullptr) {
             properties.setUsernameBytes(_getUsername(*hello));
         } else {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "modifier not found");
-            _messageEventListenerOnNotified(hello);
+            _session._messageEventListenerOnNotified(hello);
             throw ZyrpException(CLAZZ, __LINE__, 0);
         }
     }
@@ -280,33 +260,34 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
     }
 
     ZyrpSessionAlgorithmChoice::Circumstances circumstances;
-    circumstances.loopback = _loopback;
-    circumstances.requireServerCertSecurity =
-        _servSessServerCertHandler != nullptr && _servSessServerCertHandler->requireServerCertSecurity();
-    circumstances.protectedKeyLoaded = _protectedKeyManager != nullptr && _protectedKeyManager->isProtectedKeyLoaded();
-    _algorithms.notifyHello(*hello, properties, circumstances);
+    circumstances.loopback = _session._loopback;
+    circumstances.requireServerCertSecurity = _session._servSessServerCertHandler != nullptr &&
+                                              _session._servSessServerCertHandler->requireServerCertSecurity();
+    circumstances.protectedKeyLoaded =
+        _session._protectedKeyManager != nullptr && _session._protectedKeyManager->isProtectedKeyLoaded();
+    _session._algorithms.notifyHello(*hello, properties, circumstances);
 
     properties.setOutOfOrderHeaderMessaging(hello->hasSessionFlags(HELLO_OUT_OF_ORDER_HEADER));
     properties.setWaitForSecondaryChannelsStarted(hello->hasSessionFlags(HELLO_WAIT_SECONDARY_STARTED));
     properties.setNoMultipleConnection(hello->hasSessionFlags(HELLO_NO_MULTIPLE_CONNECTION));
     properties.setKelvCongestionModeToRequest(hello->getKelvCongModeRequest());
     properties.setCharacterTransferEncoding(codePage);
-    _messageEventListenerOnNotified(hello);
+    _session._messageEventListenerOnNotified(hello);
 }
 
-ZyrpString* ZyrpSessionHandler::_getUsername(const ZyrpHelloMessage& hello) {
+ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hello) {
     const uint16_t length = hello.getChallengeResponseModifierLength();
     const uint8_t* modifier = hello.getChallengeResponseModifierPtr();
     std::unique_ptr<ZyrpString> name;
-    if (!(_usernameProtection && _keyExchangeConfigured)) {
+    if (!(_session._usernameProtection && _session._keyExchangeConfigured)) {
         name = std::make_unique<ZyrpString>(length, modifier);
     } else {
         if (!hello.hasChallengeResponseModifierProtected())
             throw ZyrpException(CLAZZ, __LINE__, msg::ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
-        _checkProtectedKeyManager();
+        _session._checkProtectedKeyManager();
         std::vector<uint8_t> key;
         try {
-            _protectedKeyManager->getDataEncryptionKeyBytes(nullptr, 0);
+            _session._protectedKeyManager->getDataEncryptionKeyBytes(nullptr, 0);
             throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
             try {
@@ -315,7 +296,7 @@ ZyrpString* ZyrpSessionHandler::_getUsername(const ZyrpHelloMessage& hello) {
                 throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, b);
             }
         }
-        _protectedKeyManager->getDataEncryptionKeyBytes(key.data(), key.size());
+        _session._protectedKeyManager->getDataEncryptionKeyBytes(key.data(), key.size());
         std::unique_ptr<ZyrpProtectedString> form(
             ZyrpProtectedString::createInstance(key.data(), key.size(), modifier, length));
         OPENSSL_cleanse(key.data(), key.size());
@@ -337,22 +318,10 @@ ZyrpString* ZyrpSessionHandler::_getUsername(const ZyrpHelloMessage& hello) {
     return name.release();
 }
 
-void ZyrpSessionHandler::_loadKeyExchangeResponse(ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response) {
-    if (_loopback) return;
-    _checkKeyExchangeHandler();
-    _keyExchangeHandler->loadResponse(hello, response);
-}
-
-void ZyrpSessionHandler::_checkServSessServerCertHandler() const {
-    if (_servSessServerCertHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-}
-
-void ZyrpSessionHandler::_checkProtectedKeyManager() const {
-    if (_protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-}
-
-void ZyrpSessionHandler::_checkServSessClientAuthHandler() const {
-    if (_servSessClientAuthHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+void ZyrpSessionServerHandshake::_loadKeyExchangeResponse(ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response) {
+    if (_session._loopback) return;
+    _session._checkKeyExchangeHandler();
+    _session._keyExchangeHandler->loadResponse(hello, response);
 }
 
 }  // namespace _zyr::proto

@@ -33,53 +33,54 @@ namespace {
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
 }  // namespace
 
-void ZyrpSessionHandler::_notifyRequestOnNegotiation(ZyrpRequestMessage* request) {
+void ZyrpSessionServerHandshake::_notifyRequestOnNegotiation(ZyrpRequestMessage* request) {
     if (request == nullptr) return;
-    ZyrpSessionProperties& properties = _checkProps();
+    ZyrpSessionProperties& properties = _session._checkProps();
     properties.setPeerProtocolVersion(request->getProtocolVersion());
     if (request->hasAbort() && (request->getAbortReason() & 0x8000) != 0) {
-        _setAbortReasonOnNegotiation(request->getAbortReason());
-        if (supportsAuthenticationRetry() && request->getAbortReason() == ZyrpReasonCodes::REASON_AUTH_FAILED) {
-            _finishAuthentication(false);
+        _session._setAbortReasonOnNegotiation(request->getAbortReason());
+        if (_session.supportsAuthenticationRetry() &&
+            request->getAbortReason() == ZyrpReasonCodes::REASON_AUTH_FAILED) {
+            _session._finishAuthentication(false);
         }
-        _finishNegotiation(false);
+        _session._finishNegotiation(false);
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "A request to the server on negotiation has an error. So it was finished in failure.");
-    } else if (_handshakeMessageCount >= 2) {
-        if (_handshakeMessageCount == 2 && _hasNegotiatingProtocolVersion) {
-            _setValidatedProtocolVersion(_negotiatingProtocolVersion);
+    } else if (_session._handshakeMessageCount >= 2) {
+        if (_session._handshakeMessageCount == 2 && _session._hasNegotiatingProtocolVersion) {
+            _session._setValidatedProtocolVersion(_session._negotiatingProtocolVersion);
         }
         _performAuthenticationOnRequestNotified(request);
     }
-    _messageEventListenerOnNotified(request);
+    _session._messageEventListenerOnNotified(request);
 }
 
-void ZyrpSessionHandler::_performAuthenticationOnRequestNotified(ZyrpRequestMessage* request) {
+void ZyrpSessionServerHandshake::_performAuthenticationOnRequestNotified(ZyrpRequestMessage* request) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified ...");
-    if (_authenticationFinished) {
+    if (_session._authenticationFinished) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [auth_already_performed].");
         return;
     }
-    if (!_authenticationRequired) {
-        _finishAuthentication(true);
+    if (!_session._authenticationRequired) {
+        _session._finishAuthentication(true);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified done (anonymous).");
         return;
     }
-    if (!_onChallenge) {
+    if (!_session._onChallenge) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected state on authentication.");
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [not_on_challenge].");
         throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_PROTO_ERROR);
     }
-    if (_servSessClientAuthHandler == nullptr) {
+    if (_session._servSessClientAuthHandler == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [auth_handler_null].");
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
-    security::ZyrpServerSessionClientAuthHandler& backEnd = *_servSessClientAuthHandler;
-    ZyrpSessionProperties& properties = _checkProps();
+    security::ZyrpServerSessionClientAuthHandler& backEnd = *_session._servSessClientAuthHandler;
+    ZyrpSessionProperties& properties = _session._checkProps();
     try {
         backEnd.respond(request->getChallengeResponsePtr(), request->getChallengeResponseLength(),
-                        _protectedKeyManager);
+                        _session._protectedKeyManager);
         properties.setAuthModuleName(backEnd.getAuthModuleName());
         if (const security::ZyrpAccessRights* rights = backEnd.getAccessRightsToken(); rights != nullptr) {
             const int32_t count = rights->getNumberOfGroups();
@@ -94,41 +95,42 @@ void ZyrpSessionHandler::_performAuthenticationOnRequestNotified(ZyrpRequestMess
             if (umask.isAvailable()) properties.setUmask(umask);
             properties.setUserHomeDirectory(backEnd.getUserHomeDirectory());
         }
-        if (_channelHandler != nullptr) _channelHandler->onAuthenticateCompleted(backEnd.getUsername());
+        if (_session._channelHandler != nullptr)
+            _session._channelHandler->onAuthenticateCompleted(backEnd.getUsername());
     } catch (const _zyr::auth::ZyrsaAuthException&) {
         _performAuthenticationOnRequestNotified_HandleAuthFailure();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [auth_exception].");
         return;
     }
-    _finishAuthentication(true);
+    _session._finishAuthentication(true);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified done.");
 }
 
-void ZyrpSessionHandler::_performAuthenticationOnRequestNotified_HandleAuthFailure() {
+void ZyrpSessionServerHandshake::_performAuthenticationOnRequestNotified_HandleAuthFailure() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified_handle_auth_faliure ...");
-    ZyrpSessionProperties& properties = _checkProps();
+    ZyrpSessionProperties& properties = _session._checkProps();
     // Saturates: a peer that keeps answering cannot wrap the counter back
     // below the maximum.
-    if (_failedAuthenticationTries < INT32_MAX) ++_failedAuthenticationTries;
+    if (_session._failedAuthenticationTries < INT32_MAX) ++_session._failedAuthenticationTries;
     const bool retry = properties.getAuthenticationRetrySupport();
-    if (!retry || _failedAuthenticationTries >= properties.getMaximumAuthenticationTries()) {
+    if (!retry || _session._failedAuthenticationTries >= properties.getMaximumAuthenticationTries()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__,
                       "perform_auth_on_req_notified_handle_faliure finish_auth [auth_retry_support=%d, "
                       "auth__num_trials=%d]",
-                      retry ? 1 : 0, _failedAuthenticationTries);
-        _finishAuthentication(false);
+                      retry ? 1 : 0, _session._failedAuthenticationTries);
+        _session._finishAuthentication(false);
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified_handle_faliure done.");
 }
 
-void ZyrpSessionHandler::_determineDirectoriesAsServer() {
-    if (!_acceptingSide) return;
-    ZyrpSessionOperationHandler* operation = _operationManager.retainOperationHandler(0, false, true);
+void ZyrpSessionServerHandshake::_determineDirectoriesAsServer() {
+    if (!_session._acceptingSide) return;
+    ZyrpSessionOperationHandler* operation = _session._operationManager.retainOperationHandler(0, false, true);
     if (operation == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     std::unique_ptr<ZyrpSessionOperationHandler, void (*)(ZyrpSessionOperationHandler*)> held(
         operation, [](ZyrpSessionOperationHandler* h) { h->release(); });
     if (operation->hasSequence()) {
-        const ZyrpSessionProperties& properties = _checkProps();
+        const ZyrpSessionProperties& properties = _session._checkProps();
         if (properties.getUserHomeDirectory().empty() || properties.getWorkingDirectory().empty()) {
             throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         }
@@ -137,8 +139,8 @@ void ZyrpSessionHandler::_determineDirectoriesAsServer() {
     _determineDirectoriesAsServer(operation->getDocAccType());
 }
 
-void ZyrpSessionHandler::_determineDirectoriesAsServer(uint32_t docAccType) {
-    ZyrpSessionProperties& properties = _checkProps();
+void ZyrpSessionServerHandshake::_determineDirectoriesAsServer(uint32_t docAccType) {
+    ZyrpSessionProperties& properties = _session._checkProps();
     std::string home = properties.getUserHomeDirectory();
     std::unique_ptr<_zyr::_rt::ZyrFile> homeFile;
     if (!home.empty()) {
@@ -180,19 +182,19 @@ void ZyrpSessionHandler::_determineDirectoriesAsServer(uint32_t docAccType) {
     }
 }
 
-bool ZyrpSessionHandler::_isHomeDirectoryFallbackAvailableInDeterminDirectories() {
-    return _checkProps().isUserDirectoryFallbackAvailable() && _hasNegotiatingProtocolVersion &&
-           _negotiatingProtocolVersion == 0;
+bool ZyrpSessionServerHandshake::_isHomeDirectoryFallbackAvailableInDeterminDirectories() {
+    return _session._checkProps().isUserDirectoryFallbackAvailable() && _session._hasNegotiatingProtocolVersion &&
+           _session._negotiatingProtocolVersion == 0;
 }
 
-bool ZyrpSessionHandler::_isRejectOnUserHomeDirectoryNotFound() {
-    const uint8_t version = _hasNegotiatingProtocolVersion ? _negotiatingProtocolVersion : 0;
+bool ZyrpSessionServerHandshake::_isRejectOnUserHomeDirectoryNotFound() {
+    const uint8_t version = _session._hasNegotiatingProtocolVersion ? _session._negotiatingProtocolVersion : 0;
     return !ZyrpProtocolVersionUtility::isSupported(
                ZyrpProtocolVersionUtility::FEATURE_AVAILABLE_ON_USER_HOME_NOT_FOUND_, version) ||
-           _checkProps().isRejectOnUserHomeDirectoryNotFound();
+           _session._checkProps().isRejectOnUserHomeDirectoryNotFound();
 }
 
-bool ZyrpSessionHandler::_requireToCheckAcquisitionInDeterminDirectories() {
+bool ZyrpSessionServerHandshake::_requireToCheckAcquisitionInDeterminDirectories() {
     return _isHomeDirectoryFallbackAvailableInDeterminDirectories();
 }
 

@@ -60,26 +60,8 @@ size_t lengthByQuery(Query query, int line) {
 
 }  // namespace
 
-void ZyrpSessionHandler::_checkSessServerCertHandler() const {
-    if (_sessServerCertHandler == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no server certificate handler.");
-    }
-}
-
-void ZyrpSessionHandler::_checkKeyExchangeHandler() const {
-    if (_keyExchangeHandler == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no key exchange handler.");
-    }
-}
-
-void ZyrpSessionHandler::_checkSessClientAuthHandler() const {
-    if (_sessClientAuthHandler == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no client authentication handler.");
-    }
-}
-
-void ZyrpSessionHandler::_determineDirectoriesAsClient() {
-    ZyrpSessionProperties& props = _checkProps();
+void ZyrpSessionClientHandshake::_determineDirectoriesAsClient() {
+    ZyrpSessionProperties& props = _session._checkProps();
     if (!props.getWorkingDirectory().empty()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_curdir_client skipped [already_set].%s",
                       props.getWorkingDirectory().c_str());
@@ -91,13 +73,13 @@ void ZyrpSessionHandler::_determineDirectoriesAsClient() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_curdir_client done %s", directory);
 }
 
-void ZyrpSessionHandler::notifyWelcome(ZyrpWelcomeMessage* welcome) {
+void ZyrpSessionClientHandshake::notifyWelcome(ZyrpWelcomeMessage* welcome) {
     if (welcome == nullptr) return;
-    ZyrpSessionProperties& props = _checkProps();
+    ZyrpSessionProperties& props = _session._checkProps();
     props.setPeerProtocolVersion(welcome->getProtocolVersion());
     for (uint16_t i = 0; i < welcome->getNumberOfEncodings(); ++i) {
         const uint16_t codePage = welcome->getEncoding(i);
-        _algorithms.addEncodingNotified(codePage);
+        _session._algorithms.addEncodingNotified(codePage);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_welcome_msg encoding=%u", codePage);
     }
     const uint16_t codePage = _decideEncoding();
@@ -113,40 +95,42 @@ void ZyrpSessionHandler::notifyWelcome(ZyrpWelcomeMessage* welcome) {
                                 ZyrpReasonCodes::REASON_PROTO_ERROR);
         }
     }
-    _authenticationRequired = authRequired;
+    _session._authenticationRequired = authRequired;
     props.setRequireAuth(authRequired);
 
     _collectServerCertificateAndChain(welcome);
 
     const uint8_t peerVersion = props.getPeerProtocolVersion();
-    _usernameProtection = !_loopback && ZyrpProtocolVersionUtility::isSupported(
-                                            ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_, peerVersion);
-    _applicationIsolationOnSessionNegotiation =
-        !_loopback &&
+    _session._usernameProtection =
+        !_session._loopback &&
+        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_, peerVersion);
+    _session._applicationIsolationOnSessionNegotiation =
+        !_session._loopback &&
         ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, peerVersion);
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "notify_welcome_msg username_protection=%d, kex_configured=%d, app_iso_on_sess_nego=%d, "
                   "proto_ver=%u.%u",
-                  _usernameProtection ? 1 : 0, _keyExchangeConfigured ? 1 : 0,
-                  _applicationIsolationOnSessionNegotiation ? 1 : 0, ZyrpProtocolVersion::getVersionNumber(peerVersion),
+                  _session._usernameProtection ? 1 : 0, _session._keyExchangeConfigured ? 1 : 0,
+                  _session._applicationIsolationOnSessionNegotiation ? 1 : 0,
+                  ZyrpProtocolVersion::getVersionNumber(peerVersion),
                   ZyrpProtocolVersion::getVersionRevised(peerVersion));
-    _messageEventListenerOnNotified(welcome);
+    _session._messageEventListenerOnNotified(welcome);
 }
 
-uint16_t ZyrpSessionHandler::_decideEncoding() {
-    const ZyrpSessionProperties& props = _checkProps();
+uint16_t ZyrpSessionClientHandshake::_decideEncoding() {
+    const ZyrpSessionProperties& props = _session._checkProps();
     for (uint64_t i = 0; i < props.getNumberOfCharacterTransferEncodings(); ++i) {
         const uint16_t codePage = props.getCharacterTransferEncoding(i);
-        if (_algorithms.findInEncodingsNotified(codePage)) return codePage;
+        if (_session._algorithms.findInEncodingsNotified(codePage)) return codePage;
     }
     return msg::_struct::body::ZyrpStructEncoding::UTF_8_;
 }
 
-void ZyrpSessionHandler::_collectServerCertificateAndChain(ZyrpWelcomeMessage* welcome) {
+void ZyrpSessionClientHandshake::_collectServerCertificateAndChain(ZyrpWelcomeMessage* welcome) {
     if (welcome == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    if (_loopback) return;
-    _checkSessServerCertHandler();
-    security::ZyrpSessionServerCertHandler& certs = *_sessServerCertHandler;
+    if (_session._loopback) return;
+    _session._checkSessServerCertHandler();
+    security::ZyrpSessionServerCertHandler& certs = *_session._sessServerCertHandler;
     if (welcome->getNumberOfX509Credentials() == 0) {
         if (certs.requireServerCertSecurity()) {
             throw ZyrpException(CLAZZ, __LINE__,
@@ -157,7 +141,7 @@ void ZyrpSessionHandler::_collectServerCertificateAndChain(ZyrpWelcomeMessage* w
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "collect_server_cert_and_chain skipped [nothing_received].");
         return;
     }
-    _keyExchangeConfigured = true;
+    _session._keyExchangeConfigured = true;
 
     msg::_struct::body::ZyrpStructX509CredentialExtensionBundle& bundle = welcome->credentials();
     bundle.resetX509CredentialIterator();
@@ -198,9 +182,9 @@ void ZyrpSessionHandler::_collectServerCertificateAndChain(ZyrpWelcomeMessage* w
             return;
         }
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "collect_server_cert_and_chain server_cert_valid [ready_to_make_sec].");
-        if (_protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        if (_protectedKeyManager->generateProctectedKeyBytes(certs.getSessionPublicKey())) {
-            _keyExchangeResponsePending = true;
+        if (_session._protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        if (_session._protectedKeyManager->generateProctectedKeyBytes(certs.getSessionPublicKey())) {
+            _session._keyExchangeResponsePending = true;
         } else {
             _SEFOLogDebug(CLAZZ, 0, __LINE__,
                           "collect_server_cert_and_chain skipped [no_gen_protected_key_performed].");
@@ -210,10 +194,10 @@ void ZyrpSessionHandler::_collectServerCertificateAndChain(ZyrpWelcomeMessage* w
     }
 }
 
-void ZyrpSessionHandler::nextHello(ZyrpHelloMessage** out, msg::ZyrpSignalMessage** signal) {
+void ZyrpSessionClientHandshake::nextHello(ZyrpHelloMessage** out, msg::ZyrpSignalMessage** signal) {
     (void)signal;
-    if (out == nullptr || _negotiated) return;
-    ZyrpSessionProperties& props = _checkProps();
+    if (out == nullptr || _session._negotiated) return;
+    ZyrpSessionProperties& props = _session._checkProps();
     std::unique_ptr<ZyrpHelloMessage> hello(ZyrpHelloMessage::createInstance(true));
 
     hello->setApplicationType(props.getApplicationType());
@@ -245,7 +229,7 @@ void ZyrpSessionHandler::nextHello(ZyrpHelloMessage** out, msg::ZyrpSignalMessag
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "next_hello_msg cipher=%u", props.getBlockCipherTransformation(i));
         }
     }
-    if (_acceptingSide) {
+    if (_session._acceptingSide) {
         *out = hello.release();
         return;
     }
@@ -264,7 +248,7 @@ void ZyrpSessionHandler::nextHello(ZyrpHelloMessage** out, msg::ZyrpSignalMessag
     _setupKeyExchangeResponse(hello.get(), nullptr);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "next_hello_msg shared_key_len=%u", hello->getKeyExchangeResponseKeyLength());
 
-    if (_authenticationRequired) {
+    if (_session._authenticationRequired) {
         const ZyrpString* username = props.getUsernameBytes();
         if (username == nullptr || props.getUsername().empty()) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "No username was found thought the server require authentication.");
@@ -281,19 +265,19 @@ void ZyrpSessionHandler::nextHello(ZyrpHelloMessage** out, msg::ZyrpSignalMessag
     *out = hello.release();
 }
 
-void ZyrpSessionHandler::_failHelloOnNegotiation(ZyrpHelloMessage& hello, uint16_t reason) {
-    _setAbortReasonOnNegotiation(reason);
-    hello.setAbort(_reasonOnNegotiationFailure);
-    _finishNegotiation(false);
+void ZyrpSessionClientHandshake::_failHelloOnNegotiation(ZyrpHelloMessage& hello, uint16_t reason) {
+    _session._setAbortReasonOnNegotiation(reason);
+    hello.setAbort(_session._reasonOnNegotiationFailure);
+    _session._finishNegotiation(false);
 }
 
-bool ZyrpSessionHandler::_isServerIdentityVerified() const {
-    return _loopback || isProtectedKeyLoaded();
+bool ZyrpSessionClientHandshake::_isServerIdentityVerified() const {
+    return _session._loopback || _session.isProtectedKeyLoaded();
 }
 
-bool ZyrpSessionHandler::_goesOnUnverified(const char* what) {
+bool ZyrpSessionClientHandshake::_goesOnUnverified(const char* what) {
     if (_isServerIdentityVerified()) return true;
-    if (!_checkProps().isAcceptUnverifiedServer()) {
+    if (!_session._checkProps().isAcceptUnverifiedServer()) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "The server's identity was not verified by a key exchange, so the session refuses %s.", what);
         return false;
@@ -305,27 +289,29 @@ bool ZyrpSessionHandler::_goesOnUnverified(const char* what) {
     return true;
 }
 
-void ZyrpSessionHandler::_setupKeyExchangeResponse(ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response) {
-    if (_loopback || !_keyExchangeResponsePending) return;
-    _checkKeyExchangeHandler();
-    _keyExchangeHandler->setupResponse(hello, response);
-    _keyExchangeResponsePending = false;
+void ZyrpSessionClientHandshake::_setupKeyExchangeResponse(ZyrpHelloMessage* hello,
+                                                           msg::ZyrpResponseMessage* response) {
+    if (_session._loopback || !_session._keyExchangeResponsePending) return;
+    _session._checkKeyExchangeHandler();
+    _session._keyExchangeHandler->setupResponse(hello, response);
+    _session._keyExchangeResponsePending = false;
 }
 
-void ZyrpSessionHandler::_setUsername(const ZyrpString& username, ZyrpHelloMessage* hello) {
+void ZyrpSessionClientHandshake::_setUsername(const ZyrpString& username, ZyrpHelloMessage* hello) {
     if (hello == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_username aborted [null_ptr_exception].");
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
     // The protected form needs the data-encryption key of the key exchange;
     // a server whose credential failed the check leaves none.
-    if (!_usernameProtection || !_keyExchangeConfigured || !isProtectedKeyLoaded()) {
+    if (!_session._usernameProtection || !_session._keyExchangeConfigured || !_session.isProtectedKeyLoaded()) {
         hello->setChallengeResponse(true, 0, nullptr, username.getLength(), username.getBytesPtr());
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_username done (plain).");
         return;
     }
-    if (_loopback || _protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    security::ZyrpProtectedKeyManager& keys = *_protectedKeyManager;
+    if (_session._loopback || _session._protectedKeyManager == nullptr)
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    security::ZyrpProtectedKeyManager& keys = *_session._protectedKeyManager;
     _zyr::security::ZyrsSecretBytes key(
         lengthByQuery([&keys] { return keys.getDataEncryptionKeyBytes(nullptr, 0); }, __LINE__));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_username share_key_len=%zu", key.size());

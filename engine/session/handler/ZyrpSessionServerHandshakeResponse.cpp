@@ -40,44 +40,46 @@ uint16_t _nextPortNumber(uint16_t p) {
 }
 }  // namespace
 
-void ZyrpSessionHandler::_prepareResponseOnNegotiation(ZyrpResponseMessage* response) {
+void ZyrpSessionServerHandshake::_prepareResponseOnNegotiation(ZyrpResponseMessage* response) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_neg ...");
     if (response == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_neg skipped [null_ptr].");
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
-    if (_reasonOnNegotiationFailure != 0) {
+    if (_session._reasonOnNegotiationFailure != 0) {
         response->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
-        response->setAbort(_reasonOnNegotiationFailure);
-        if (supportsAuthenticationRetry() && _reasonOnNegotiationFailure == ZyrpReasonCodes::REASON_AUTH_FAILED) {
-            _finishAuthentication(false);
+        response->setAbort(_session._reasonOnNegotiationFailure);
+        if (_session.supportsAuthenticationRetry() &&
+            _session._reasonOnNegotiationFailure == ZyrpReasonCodes::REASON_AUTH_FAILED) {
+            _session._finishAuthentication(false);
         }
-        _finishNegotiation(false);
+        _session._finishNegotiation(false);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_neg skipped [aborted, %04x].",
-                      _reasonOnNegotiationFailure);
+                      _session._reasonOnNegotiationFailure);
         return;
     }
-    const uint16_t count = _handshakeMessageCount;
-    if (count >= 2 || (count == 1 && _negotiated)) {
+    const uint16_t count = _session._handshakeMessageCount;
+    if (count >= 2 || (count == 1 && _session._negotiated)) {
         _prepareResponseOnFirstNegotiatedOrFollowing(response);
     } else {
         _prepareResponseOnFirstRequiring2ndSequence(response);
     }
     if (count == 1) {
-        ZyrpSessionProperties& properties = _checkProps();
-        if (_hasNegotiatingProtocolVersion) response->setProtocolVersionFirst(_negotiatingProtocolVersion);
+        ZyrpSessionProperties& properties = _session._checkProps();
+        if (_session._hasNegotiatingProtocolVersion)
+            response->setProtocolVersionFirst(_session._negotiatingProtocolVersion);
         if (properties.getMessageDigestAlgorithm() != 0) {
             response->setMessageDigest(properties.getMessageDigestAlgorithm(),
                                        properties.getMessageDigestLengthInBits());
         }
         if (properties.getCompressorAlgorithm() != 0) {
             response->setCompressorScheme(properties.getCompressorAlgorithm(), properties.getCompressorLevel());
-            response->addCompressorFlags(_algorithms.getDecidedCompressorFlags());
+            response->addCompressorFlags(_session._algorithms.getDecidedCompressorFlags());
         }
         if (properties.getBlockCipherTransformation() != ZyrpSessionAlgorithmChoice::TRANSFORMATION_UNDEFINED_) {
             response->setBlockCipherTransformation(properties.getBlockCipherTransformation());
-            response->addBlockCipherFlags(_algorithms.getDecidedCipherFlags());
-            response->addBlockCipherFlagsExtension(_algorithms.getDecidedCipherFlagsExtension());
+            response->addBlockCipherFlags(_session._algorithms.getDecidedCipherFlags());
+            response->addBlockCipherFlagsExtension(_session._algorithms.getDecidedCipherFlagsExtension());
         }
         response->setSessionBufferSize(properties.getBufferSize());
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_nego ses_buffer_size %llu",
@@ -86,22 +88,22 @@ void ZyrpSessionHandler::_prepareResponseOnNegotiation(ZyrpResponseMessage* resp
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_neg done.");
 }
 
-void ZyrpSessionHandler::_prepareResponseOnFirstRequiring2ndSequence(ZyrpResponseMessage* response) {
+void ZyrpSessionServerHandshake::_prepareResponseOnFirstRequiring2ndSequence(ZyrpResponseMessage* response) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_requiring_2nd_seq ...");
     response->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
-    if (!_authenticationRequired) {
+    if (!_session._authenticationRequired) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_requiring_2nd_seq skipped [no_auth_required].");
         return;
     }
-    if (supportsAuthenticationRetry() && isAuthenticationFailed()) {
-        _setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_AUTH_FAILED);
-        response->setAbort(_reasonOnNegotiationFailure);
+    if (_session.supportsAuthenticationRetry() && _session.isAuthenticationFailed()) {
+        _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_AUTH_FAILED);
+        response->setAbort(_session._reasonOnNegotiationFailure);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_requiring_2nd_seq skipped [auth_already_failed].");
         return;
     }
-    const ZyrpString* name = _checkProps().getUsernameBytes();
+    const ZyrpString* name = _session._checkProps().getUsernameBytes();
     if (name == nullptr || name->getLength() == 0) throw ZyrpException(CLAZZ, __LINE__, 0);
-    if (_servSessClientAuthHandler == nullptr) {
+    if (_session._servSessClientAuthHandler == nullptr) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -110,13 +112,13 @@ void ZyrpSessionHandler::_prepareResponseOnFirstRequiring2ndSequence(ZyrpRespons
     size_t length = sizeof(challenge);
     int unused = 0;
     try {
-        if (!_servSessClientAuthHandler->queryChallenge(username.c_str(), challenge, length, unused)) {
+        if (!_session._servSessClientAuthHandler->queryChallenge(username.c_str(), challenge, length, unused)) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "querying challenge was failed.");
             throw ZyrpException(CLAZZ, __LINE__, 0);
         }
     } catch (const _zyr::auth::ZyrsaAuthException& e) {
         logFoundationException(CLAZZ, __LINE__, "Querying a challenge was failed. %s", e);
-        _finishAuthentication(false);
+        _session._finishAuthentication(false);
         _SEFOLogDebug(CLAZZ, 0, __LINE__,
                       "prepare_resp_msg_on_first_requiring_2nd_seq skipped [challenge_query_failed].");
         return;
@@ -127,37 +129,37 @@ void ZyrpSessionHandler::_prepareResponseOnFirstRequiring2ndSequence(ZyrpRespons
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_requiring_2nd_seq done.");
 }
 
-void ZyrpSessionHandler::_prepareResponseOnFirstNegotiatedOrFollowing(ZyrpResponseMessage* response) {
+void ZyrpSessionServerHandshake::_prepareResponseOnFirstNegotiatedOrFollowing(ZyrpResponseMessage* response) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_negotiated_or_following ...");
-    const bool first = _handshakeMessageCount <= 2;
-    if (!_authenticationFinished) {
+    const bool first = _session._handshakeMessageCount <= 2;
+    if (!_session._authenticationFinished) {
         response->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
         if (first) _prepareResponseOfTransportConfiguration(response);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_negotiated_or_following done (auth_finished).");
         return;
     }
-    if (!_authenticationRequired || _authenticationSucceeded) {
+    if (!_session._authenticationRequired || _session._authenticationSucceeded) {
         response->setFlags(ZyrpResponseMessage::FLAGS_NEG_ | ZyrpResponseMessage::FLAGS_ACK_);
         if (first) _prepareResponseOfTransportConfiguration(response);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_negotiated_or_following done.");
         return;
     }
-    _checkEstablished();
+    _session._checkEstablished();
     response->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
-    _setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_AUTH_FAILED);
-    if (supportsAuthenticationRetry()) response->setAbort(_reasonOnNegotiationFailure);
+    _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_AUTH_FAILED);
+    if (_session.supportsAuthenticationRetry()) response->setAbort(_session._reasonOnNegotiationFailure);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_on_first_negotiated_or_following done (auth_failed, %04x).",
-                  _reasonOnNegotiationFailure);
+                  _session._reasonOnNegotiationFailure);
 }
 
-void ZyrpSessionHandler::_prepareResponseOfTransportConfiguration(ZyrpResponseMessage* response) {
+void ZyrpSessionServerHandshake::_prepareResponseOfTransportConfiguration(ZyrpResponseMessage* response) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_transport_conf ...");
-    ZyrpSessionProperties& properties = _checkProps();
+    ZyrpSessionProperties& properties = _session._checkProps();
     const uint16_t requested = properties.getKelvCongestionModeToRequest();
     uint16_t mode = requested != 0 ? 1 : 0;
-    if (_servSessClientAuthHandler != nullptr) {
+    if (_session._servSessClientAuthHandler != nullptr) {
         try {
-            mode = _servSessClientAuthHandler->queryKelvCongestionModeFlags(
+            mode = _session._servSessClientAuthHandler->queryKelvCongestionModeFlags(
                 requested, properties.getKelvCongestionModesPlus(), properties.getKelvCongestionModesMinus());
         } catch (const _zyr::auth::ZyrsaAuthException& e) {
             throw ZyrpException(CLAZZ, __LINE__, &e, 0);
@@ -169,14 +171,14 @@ void ZyrpSessionHandler::_prepareResponseOfTransportConfiguration(ZyrpResponseMe
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_transport_conf done.");
 }
 
-void ZyrpSessionHandler::_prepareResponseForSupposedSecondaryChannels(ZyrpResponseMessage* response) {
-    ZyrpSessionProperties& properties = _checkProps();
+void ZyrpSessionServerHandshake::_prepareResponseForSupposedSecondaryChannels(ZyrpResponseMessage* response) {
+    ZyrpSessionProperties& properties = _session._checkProps();
     if (!ZyrpSessionOperationHandler::s_supportsMultipleConnection(properties.getApplicationType())) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_sch skipped [app_type_mcd_not_supported].");
         return;
     }
-    const uint8_t validated = _hasValidatedProtocolVersion ? _validatedProtocolVersion : 0;
-    if (!_hasValidatedProtocolVersion ||
+    const uint8_t validated = _session._hasValidatedProtocolVersion ? _session._validatedProtocolVersion : 0;
+    if (!_session._hasValidatedProtocolVersion ||
         !ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_MULTI_CONN_, validated)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg_sch skipped [mcd_not_supported, ver=(%u.%u)].",
                       ZyrpProtocolVersion::getVersionNumber(validated),
@@ -208,10 +210,10 @@ void ZyrpSessionHandler::_prepareResponseForSupposedSecondaryChannels(ZyrpRespon
                 // The first description counts the primary channel, which
                 // keeps the base ports.
                 channel = 1;
-                if ((descriptions > 1 || degree >= 2) && _sessionIdentifier == nullptr) {
-                    _sessionIdentifier = ZyrpSessionIdentifier::generateUniqueIdentifier();
-                    response->setSessionIdEncoded(_sessionIdentifier->getEncodedLength(),
-                                                  _sessionIdentifier->getEncodedPtr());
+                if ((descriptions > 1 || degree >= 2) && _session._sessionIdentifier == nullptr) {
+                    _session._sessionIdentifier = ZyrpSessionIdentifier::generateUniqueIdentifier();
+                    response->setSessionIdEncoded(_session._sessionIdentifier->getEncodedLength(),
+                                                  _session._sessionIdentifier->getEncodedPtr());
                 }
                 advancePorts();
             }
@@ -220,17 +222,17 @@ void ZyrpSessionHandler::_prepareResponseForSupposedSecondaryChannels(ZyrpRespon
                 response->addSessionSecondaryChannelOption(
                     port, service.isTcp(), service.isKelv(), kelvPort, service.isWss(), service.isWs(),
                     static_cast<uint16_t>(host.size()), host.empty() ? nullptr : host.data());
-                _checkChannelHandler();
-                _channelHandler->onSecondaryChannelOptionLoaded(index, port, service.isTcp(), service.isKelv(),
-                                                                kelvPort, service.isWss(), service.isWs(), host);
+                _session._checkChannelHandler();
+                _session._channelHandler->onSecondaryChannelOptionLoaded(
+                    index, port, service.isTcp(), service.isKelv(), kelvPort, service.isWss(), service.isWs(), host);
                 ++index;
                 advancePorts();
             }
         }
-        _loadSupposedSecondaryChannels(response);
+        _session._loadSupposedSecondaryChannels(response);
     } catch (const sefo::_rt::SefoException&) {
-        ZyrpSessionIdentifier::unregisterUniqueIdentifier(_sessionIdentifier);
-        _sessionIdentifier = nullptr;
+        ZyrpSessionIdentifier::unregisterUniqueIdentifier(_session._sessionIdentifier);
+        _session._sessionIdentifier = nullptr;
         throw;
     }
 }

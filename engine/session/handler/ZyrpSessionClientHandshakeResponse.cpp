@@ -72,9 +72,9 @@ bool offered(const List& properties, uint64_t count, uint8_t code, uint8_t (List
 
 }  // namespace
 
-void ZyrpSessionHandler::_notifyResponseOnNegotiation(ZyrpResponseMessage* response) {
+void ZyrpSessionClientHandshake::_notifyResponseOnNegotiation(ZyrpResponseMessage* response) {
     if (response == nullptr) return;
-    ZyrpSessionProperties& props = _checkProps();
+    ZyrpSessionProperties& props = _session._checkProps();
     props.setPeerProtocolVersion(response->getProtocolVersion());
     // Every RESPONSE of the accepting side's handshake is marked as such; one
     // that is not cannot move the negotiation on.
@@ -85,20 +85,20 @@ void ZyrpSessionHandler::_notifyResponseOnNegotiation(ZyrpResponseMessage* respo
     }
     if (response->hasAbort() && (response->getAbortReason() & FAILURE_BIT) != 0) {
         const uint16_t reason = response->getAbortReason();
-        _setAbortReasonOnNegotiation(reason);
-        if (reason == ZyrpReasonCodes::REASON_AUTH_FAILED && supportsAuthenticationRetry())
-            _finishAuthentication(false);
-        _finishNegotiation(false);
+        _session._setAbortReasonOnNegotiation(reason);
+        if (reason == ZyrpReasonCodes::REASON_AUTH_FAILED && _session.supportsAuthenticationRetry())
+            _session._finishAuthentication(false);
+        _session._finishNegotiation(false);
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "A response from the server on negotiation has an error. So it was finished in failure.");
-        _messageEventListenerOnNotified(response);
+        _session._messageEventListenerOnNotified(response);
         return;
     }
-    if (_handshakeMessageCount < 2) {
+    if (_session._handshakeMessageCount < 2) {
         _notifyFirstResponseOnNegotiation(response);
         return;
     }
-    if (_handshakeMessageCount == 2) {
+    if (_session._handshakeMessageCount == 2) {
         if (response->hasSessionProperties()) {
             if (response->getSessionIdEncodedLength() > SESSION_IDENTIFIER_MAX_LENGTH) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "The session identifier from the server is too long (%u bytes).",
@@ -107,7 +107,7 @@ void ZyrpSessionHandler::_notifyResponseOnNegotiation(ZyrpResponseMessage* respo
                 return;
             }
             props.setKelvCongestionMode(response->getSessionKelvCongModeResponse());
-            _loadSupposedSecondaryChannels(response);
+            _session._loadSupposedSecondaryChannels(response);
         } else {
             props.setKelvCongestionMode(KELV_CONGESTION_MODE_DEFAULT);
         }
@@ -117,19 +117,19 @@ void ZyrpSessionHandler::_notifyResponseOnNegotiation(ZyrpResponseMessage* respo
     } else {
         _performAuthenticationOnNonPositiveResponseNotified(response);
     }
-    _messageEventListenerOnNotified(response);
+    _session._messageEventListenerOnNotified(response);
 }
 
-void ZyrpSessionHandler::_refuseResponseOnNegotiation(ZyrpResponseMessage* response, uint16_t reason) {
-    _setAbortReasonOnNegotiation(reason);
+void ZyrpSessionClientHandshake::_refuseResponseOnNegotiation(ZyrpResponseMessage* response, uint16_t reason) {
+    _session._setAbortReasonOnNegotiation(reason);
     // The REQUEST after the first RESPONSE carries the reason to the server;
     // after the second no REQUEST is due, so the negotiation ends here.
-    if (_handshakeMessageCount >= 2) _finishNegotiation(false);
-    _messageEventListenerOnNotified(response);
+    if (_session._handshakeMessageCount >= 2) _session._finishNegotiation(false);
+    _session._messageEventListenerOnNotified(response);
 }
 
-void ZyrpSessionHandler::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* response) {
-    ZyrpSessionProperties& props = _checkProps();
+void ZyrpSessionClientHandshake::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* response) {
+    ZyrpSessionProperties& props = _session._checkProps();
     if (!response->hasProtocolVersionFirst()) {
         throw ZyrpException(CLAZZ, __LINE__,
                             "The response from the server dose not include a negotiated version of protocol.", 0);
@@ -139,7 +139,7 @@ void ZyrpSessionHandler::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* 
                             "The response with alternative protocol version from the server is not supported.", 0);
     }
     const uint8_t version = response->getProtocolVersionFirst();
-    _setNegotiatingProtocolVersion(version);
+    _session._setNegotiatingProtocolVersion(version);
     try {
         if (!_zyr::_rt::ZyrSystem::validate(version)) {
             throw msg::ZyrpIncompatibleProtocolVersionException(CLAZZ, __LINE__);
@@ -149,37 +149,39 @@ void ZyrpSessionHandler::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* 
         _refuseResponseOnNegotiation(response, msg::ZyrpReasonCodes::REASON_INCOMPATIBLE_VERSION);
         return;
     }
-    _setValidatedProtocolVersion(version);
+    _session._setValidatedProtocolVersion(version);
 
-    const bool isolation = !_loopback && ZyrpProtocolVersionUtility::isSupported(
-                                             ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, version);
+    const bool isolation =
+        !_session._loopback &&
+        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, version);
     const bool retry =
-        !_loopback && _authenticationRequired &&
+        !_session._loopback && _session._authenticationRequired &&
         ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_AUTH_RETRY_SUPPORT_, version);
     props.setAuthenticationRetrySupport(retry);
     if (!retry || !props.getPassphrase().empty()) props.setNumberOfPasswordPrompts(1);
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "notify_resp_msg app_iso_on_sess_nego %d(%d), auth_retry_support=%d, num_pw_prompts=%d, "
                   "proto_ver %u.%u",
-                  isolation ? 1 : 0, _applicationIsolationOnSessionNegotiation ? 1 : 0, retry ? 1 : 0,
+                  isolation ? 1 : 0, _session._applicationIsolationOnSessionNegotiation ? 1 : 0, retry ? 1 : 0,
                   props.getNumberOfPasswordPrompts(), ZyrpProtocolVersion::getVersionNumber(version),
                   ZyrpProtocolVersion::getVersionRevised(version));
-    if (isolation != _applicationIsolationOnSessionNegotiation) {
+    if (isolation != _session._applicationIsolationOnSessionNegotiation) {
         const uint8_t peer = props.getPeerProtocolVersion();
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Availabilities of application isolation on privilege separation detected from protocol "
                      "versions the server responded were inconsistent (pre-detected=%d[ver=%u.%u], "
                      "detected=%d[ver=%u.%u]).",
-                     _applicationIsolationOnSessionNegotiation ? 1 : 0, ZyrpProtocolVersion::getVersionNumber(peer),
-                     ZyrpProtocolVersion::getVersionRevised(peer), isolation ? 1 : 0,
-                     ZyrpProtocolVersion::getVersionNumber(version), ZyrpProtocolVersion::getVersionRevised(version));
+                     _session._applicationIsolationOnSessionNegotiation ? 1 : 0,
+                     ZyrpProtocolVersion::getVersionNumber(peer), ZyrpProtocolVersion::getVersionRevised(peer),
+                     isolation ? 1 : 0, ZyrpProtocolVersion::getVersionNumber(version),
+                     ZyrpProtocolVersion::getVersionRevised(version));
         _refuseResponseOnNegotiation(response, ZyrpReasonCodes::REASON_INTERNAL_ERROR);
         return;
     }
 
-    if (_authenticationRequired) {
+    if (_session._authenticationRequired) {
         if (!response->hasChallenge()) {
-            _finishAuthentication(false);
+            _session._finishAuthentication(false);
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
                          "Authentication failed since no challenge is found.\nIt might be because the user dose not "
                          "exist on the server or the server cannot find available authentication methods for the "
@@ -187,11 +189,11 @@ void ZyrpSessionHandler::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* 
             _refuseResponseOnNegotiation(response, ZyrpReasonCodes::REASON_AUTH_FAILED);
             return;
         }
-        _checkSessClientAuthHandler();
-        _sessClientAuthHandler->loadChallenge(response->getChallengePtr(), response->getChallengeLength(),
-                                              props.getPrivateKeysSearchDir(), props.getPrivateKeyPathDescriptions(),
-                                              props.getPrivateKeyPathDescriptionSelector(), props.getUsername());
-        _onChallenge = true;
+        _session._checkSessClientAuthHandler();
+        _session._sessClientAuthHandler->loadChallenge(
+            response->getChallengePtr(), response->getChallengeLength(), props.getPrivateKeysSearchDir(),
+            props.getPrivateKeyPathDescriptions(), props.getPrivateKeyPathDescriptionSelector(), props.getUsername());
+        _session._onChallenge = true;
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg auth_started [challenge_loaded].");
     }
 
@@ -205,11 +207,11 @@ void ZyrpSessionHandler::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* 
         props.setBufferSize(BUFFER_SIZE_UNLIMITED);
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Session buffer size is unlimited.");
     }
-    _messageEventListenerOnNotified(response);
+    _session._messageEventListenerOnNotified(response);
 }
 
-bool ZyrpSessionHandler::_takeChoicesOfFirstResponse(ZyrpResponseMessage& response) {
-    ZyrpSessionProperties& props = _checkProps();
+bool ZyrpSessionClientHandshake::_takeChoicesOfFirstResponse(ZyrpResponseMessage& response) {
+    ZyrpSessionProperties& props = _session._checkProps();
     if (response.hasMessageDigest()) {
         const uint8_t digest = response.getMessageDigestAlgorithm();
         if (digest != DIGEST_NONE && !offered(props, props.getNumberOfMessageDigestAlgorithms(), digest,
@@ -277,38 +279,38 @@ bool ZyrpSessionHandler::_takeChoicesOfFirstResponse(ZyrpResponseMessage& respon
     return true;
 }
 
-void ZyrpSessionHandler::_performAuthenticationOnPositiveResponseNotified(ZyrpResponseMessage* response) {
+void ZyrpSessionClientHandshake::_performAuthenticationOnPositiveResponseNotified(ZyrpResponseMessage* response) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_positive_resp_notified ...");
-    if (_authenticationFinished) {
+    if (_session._authenticationFinished) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_positive_resp_notified skipped [auth_already_performed].");
         return;
     }
-    if (!_authenticationRequired || _onChallenge) {
-        _finishAuthentication(true);
-        if (!_loopback) {
-            _checkKeyExchangeHandler();
-            _keyExchangeHandler->loadResponse(nullptr, response);
+    if (!_session._authenticationRequired || _session._onChallenge) {
+        _session._finishAuthentication(true);
+        if (!_session._loopback) {
+            _session._checkKeyExchangeHandler();
+            _session._keyExchangeHandler->loadResponse(nullptr, response);
         }
     }
-    if (!_applicationIsolationOnSessionNegotiation) _finishNegotiation(true);
+    if (!_session._applicationIsolationOnSessionNegotiation) _session._finishNegotiation(true);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_positive_resp_notified done.");
 }
 
-void ZyrpSessionHandler::_performAuthenticationOnNonPositiveResponseNotified(ZyrpResponseMessage* response) {
+void ZyrpSessionClientHandshake::_performAuthenticationOnNonPositiveResponseNotified(ZyrpResponseMessage* response) {
     (void)response;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_non_positive_resp_notified ...");
-    if (_authenticationFinished) {
+    if (_session._authenticationFinished) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__,
                       "perform_auth_on_non_positive_resp_notified skipped [auth_already_performed].");
         return;
     }
-    if (supportsAuthenticationRetry()) {
+    if (_session.supportsAuthenticationRetry()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_non_positive_resp_notified skipped [auth_go_retry].");
         return;
     }
-    _finishAuthentication(false);
-    _finishNegotiation(false);
-    if (_onChallenge) {
+    _session._finishAuthentication(false);
+    _session._finishNegotiation(false);
+    if (_session._onChallenge) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Authentication failed since performing it with a challenge and the user inputs is not "
                      "successful.");
@@ -316,42 +318,43 @@ void ZyrpSessionHandler::_performAuthenticationOnNonPositiveResponseNotified(Zyr
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_non_positive_resp_notified done.");
 }
 
-void ZyrpSessionHandler::_prepareRequestOnNegotiation(ZyrpRequestMessage* request) {
+void ZyrpSessionClientHandshake::_prepareRequestOnNegotiation(ZyrpRequestMessage* request) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_neg ...");
     if (request == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_neg skipped [null_ptr].");
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
-    if (_reasonOnNegotiationFailure != 0) {
-        request->setAbort(_reasonOnNegotiationFailure);
-        if (_reasonOnNegotiationFailure == ZyrpReasonCodes::REASON_AUTH_FAILED && supportsAuthenticationRetry()) {
-            _finishAuthentication(false);
+    if (_session._reasonOnNegotiationFailure != 0) {
+        request->setAbort(_session._reasonOnNegotiationFailure);
+        if (_session._reasonOnNegotiationFailure == ZyrpReasonCodes::REASON_AUTH_FAILED &&
+            _session.supportsAuthenticationRetry()) {
+            _session._finishAuthentication(false);
         }
-        _finishNegotiation(false);
+        _session._finishNegotiation(false);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_neg skipped [aborted, %04x].",
-                      _reasonOnNegotiationFailure);
+                      _session._reasonOnNegotiationFailure);
         return;
     }
-    if (_onChallenge) _prepareRequestOnMakingAuthResponseInChallenge(request);
+    if (_session._onChallenge) _prepareRequestOnMakingAuthResponseInChallenge(request);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_neg done.");
 }
 
-void ZyrpSessionHandler::_prepareRequestOnMakingAuthResponseInChallenge(ZyrpRequestMessage* request) {
+void ZyrpSessionClientHandshake::_prepareRequestOnMakingAuthResponseInChallenge(ZyrpRequestMessage* request) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_making_auth_resp_in_challenge ...");
-    if (_authenticationFinished) {
+    if (_session._authenticationFinished) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_making_auth_resp_in_challenge skipped [auth_finished].");
         return;
     }
-    ZyrpSessionProperties& props = _checkProps();
-    _checkSessClientAuthHandler();
-    const bool retry = supportsAuthenticationRetry();
+    ZyrpSessionProperties& props = _session._checkProps();
+    _session._checkSessClientAuthHandler();
+    const bool retry = _session.supportsAuthenticationRetry();
     try {
-        _sessClientAuthHandler->makeResponse();
+        _session._sessClientAuthHandler->makeResponse();
         const std::string& passphrase = props.getPassphrase();
-        if (!passphrase.empty() && _authenticationListener != nullptr) {
-            _wipePassphraseCache();
-            _passphraseCache = new char[passphrase.size() + 1]();
-            std::memcpy(_passphraseCache, passphrase.data(), passphrase.size());
+        if (!passphrase.empty() && _session._authenticationListener != nullptr) {
+            _session._wipePassphraseCache();
+            _session._passphraseCache = new char[passphrase.size() + 1]();
+            std::memcpy(_session._passphraseCache, passphrase.data(), passphrase.size());
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_nego passphrase_cache_made [auth_evt_listener].");
         }
         props.erasePassphrase();
@@ -365,8 +368,8 @@ void ZyrpSessionHandler::_prepareRequestOnMakingAuthResponseInChallenge(ZyrpRequ
         const uint16_t signal = reasonBySignal();
         if (isSignalReason(signal)) {
             request->setAbort(signal);
-            _finishAuthentication(false);
-            _finishNegotiation(false);
+            _session._finishAuthentication(false);
+            _session._finishNegotiation(false);
             _SEFOLogDebug(CLAZZ, 0, __LINE__,
                           "prepare_req_msg_on_making_auth_resp_in_challenge skipped [abort_by_signal].");
             return;
@@ -374,17 +377,17 @@ void ZyrpSessionHandler::_prepareRequestOnMakingAuthResponseInChallenge(ZyrpRequ
     }
     uint16_t length = 0;
     try {
-        length = _sessClientAuthHandler->getResponse(nullptr, 0);
+        length = _session._sessClientAuthHandler->getResponse(nullptr, 0);
     } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
         length = static_cast<uint16_t>(e.getRequired());
     }
     _zyr::security::ZyrsSecretBytes answer(length);
-    if (length != 0) _sessClientAuthHandler->getResponse(answer.data(), length);
+    if (length != 0) _session._sessClientAuthHandler->getResponse(answer.data(), length);
     request->setChallengeResponse(false, length, answer.data(), 0, nullptr);
-    if (length == 0 && retry && !_sessClientAuthHandler->canMakeFurtherResponse()) {
+    if (length == 0 && retry && !_session._sessClientAuthHandler->canMakeFurtherResponse()) {
         request->setAbort(ZyrpReasonCodes::REASON_AUTH_FAILED);
-        _finishAuthentication(false);
-        _finishNegotiation(false);
+        _session._finishAuthentication(false);
+        _session._finishNegotiation(false);
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_making_auth_resp_in_challenge done.");
 }
