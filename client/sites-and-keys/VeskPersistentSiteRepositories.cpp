@@ -259,8 +259,8 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
         ids.append(site->id());
     }
     // Saving the repository keeps its sites' passwords in the keyring and
-    // forgets those of the sites it no longer holds; an export touches
-    // neither.
+    // forgets those of the sites it no longer holds, their proxy credentials
+    // with them; an export touches neither.
     const bool repository = isSitesRepository(path);
     const RepositoryLock lock(path, repository);
     QStringList dropped;
@@ -277,7 +277,10 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
     if (saved && repository) {
         // Neither waits for the keyring: both may run under the lock.
         for (VeskEPServerConfiguration* site : sites) site->putPasswordInKeyring();
-        for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);
+        for (const QString& id : dropped) {
+            VeskSitePasswordKeyring::removePassword(id);
+            VeskSitePasswordKeyring::removePassword(VeskSitePasswordKeyring::proxyCredentialsId(id));
+        }
     }
     qDebug().nospace() << "kob::prsst::prsst_util::save_sites done (saved=" << saved << " " << path << ").";
     return saved;

@@ -121,7 +121,10 @@ protected:
         service = kobtest::SecretService::shared();
         ASSERT_NE(service, nullptr) << kobtest::SecretService::failure();
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
-        for (const QString& id : {kIdA, kIdB, kIdC, kIdD}) kobtest::keyringRemovePassword(id);
+        for (const QString& id : {kIdA, kIdB, kIdC, kIdD}) {
+            kobtest::keyringRemovePassword(id);
+            kobtest::keyringRemovePassword(VeskSitePasswordKeyring::proxyCredentialsId(id));
+        }
     }
     kobtest::SecretService* service = nullptr;
 };
@@ -232,9 +235,9 @@ TEST_F(VeskSitePasswords, ExportedFileNeverCarriesAPassword) {
     EXPECT_EQ(imported.list[0]->password(), QString());
 }
 
-// Saving forgets the passwords of the sites the repository no longer holds;
-// saving a list read before another window changed a password keeps that
-// window's password.
+// Saving forgets the passwords of the sites the repository no longer holds,
+// and the proxy credentials kept beside them; saving a list read before
+// another window changed a password keeps that window's password.
 TEST_F(VeskSitePasswords, SavesForgetDeletedSitesAndKeepOthersChanges) {
     {
         KeyringSites sites;
@@ -251,13 +254,23 @@ TEST_F(VeskSitePasswords, SavesForgetDeletedSitesAndKeepOthersChanges) {
     ASSERT_TRUE(saveRepository(first.list));
     EXPECT_EQ(keyringSecretOf(service, kIdA), "changed-by-the-other-window");
 
-    // Deleting site B from the list and saving removes its item.
+    const std::string proxySecret = "proxy-user:proxy-pw";
+    for (const QString& id : {kIdA, kIdB}) {
+        VeskSitePasswordKeyring::setPassword(VeskSitePasswordKeyring::proxyCredentialsId(id),
+                                             QString::fromStdString(proxySecret));
+    }
+    kobtest::settleKeyring();
+    ASSERT_EQ(keyringSecretOf(service, VeskSitePasswordKeyring::proxyCredentialsId(kIdB)), proxySecret);
+
+    // Deleting site B from the list and saving removes its items.
     auto* b = first.find(kIdB);
     first.list.erase(std::find(first.list.begin(), first.list.end(), b));
     delete b;
     ASSERT_TRUE(saveRepository(first.list));
     EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
+    EXPECT_TRUE(service->items(keyringItemOf(VeskSitePasswordKeyring::proxyCredentialsId(kIdB))).empty());
     EXPECT_EQ(keyringSecretOf(service, kIdA), "changed-by-the-other-window");
+    EXPECT_EQ(keyringSecretOf(service, VeskSitePasswordKeyring::proxyCredentialsId(kIdA)), proxySecret);
 }
 
 // Two site manager windows (or client processes) open on the same list.
