@@ -154,13 +154,13 @@ void VeskSessionOperation::_finish(SESS_OP_RESULT r) {
         if (_state.load() == SESS_OP_STATE_FINISHED) return;
         result = r;
         if (r == SESS_OP_RESULT_COMPLETED) {
-            if (_fileFailedCount != 0) {
+            if (_outcome.hasNegativeResult()) {
                 result = SESS_OP_RESULT_FAILED;
-            } else if (_negativeUserResponseCount != 0) {
+            } else if (_outcome.hasNegativeUserResponse()) {
                 result = SESS_OP_RESULT_DONE;
             }
         }
-        if (result == SESS_OP_RESULT_FAILED) _sourceFileName = _lastFailedFileName;
+        if (result == SESS_OP_RESULT_FAILED) _sourceFileName = _outcome.lastFailedFileName();
         // The result and the time are there before anyone can see the
         // state finished.
         _result = result;
@@ -327,10 +327,7 @@ void VeskSessionOperation::_onSourceTransferGrown(const QString& path) {
     VeskSessionOperationSourceItem* item = _detailModel->itemAt(index.row());
     if (item == nullptr) return;
     item->setGrown();
-    {
-        QMutexLocker lock(&_mutex);
-        if (_grownFiles.size() < MAX_FAILED_FILES_NAMED_) _grownFiles.append(qMakePair(path, item->transferBytes()));
-    }
+    _outcome.nameGrownFile(path, item->transferBytes());
     _updateDetail(index, item, true);
 }
 
@@ -394,21 +391,18 @@ void VeskSessionOperation::resume() {
     {
         QMutexLocker lock(&_mutex);
         _sourceFileName.clear();
-        _countedBeforeRun = 0;
-        _failureText.clear();
         _started = QDateTime::currentDateTime();
     }
-    _eachRun = 0;
-    _heldThisRun = 0;
-    _filesAcceptedBeforeRun = _numFilesAccepted.load();
-    _filesCompletedBeforeRun = _fileCompletedCount.load();
+    _outcome.setFailureText(QString());
+    _byteCount.beginRun();
+    _accepted.beginRun();
     _suspendRequested = false;
     _resuming = true;
     // The state is waiting before the new run can report anything.
     _setState(SESS_OP_STATE_WAITING);
     start();
     _emitDataChanged(true);
-    qDebug() << "kob::cmdr::sess_op::resume started (transfered=" << _transfered.load() << ").";
+    qDebug() << "kob::cmdr::sess_op::resume started (transfered=" << _byteCount.transfered() << ").";
 }
 
 bool VeskSessionOperation::readyToRemove() const {
@@ -435,8 +429,8 @@ void VeskSessionOperation::setOverwriteConfirmationResponse(int button) {
 // ---- Texts ----
 
 QString VeskSessionOperation::_createCompleteDescFullPer() const {
-    if (_fileFailedCount != 0) return tr("Failed");
-    if (_negativeUserResponseCount != 0) return tr("Done");
+    if (_outcome.hasNegativeResult()) return tr("Failed");
+    if (_outcome.hasNegativeUserResponse()) return tr("Done");
     return tr("Completed");
 }
 
@@ -449,7 +443,7 @@ QString VeskSessionOperation::progressDesc(int& percent) {
         return tr("Listing ...");
     }
     // A known total of 0 is complete as soon as there is nothing left.
-    const int64_t total = _totalSize, done = _transfered;
+    const int64_t total = _totalSize, done = _byteCount.transfered();
     const int raw = total > 0 ? static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0)
                               : (state() == SESS_OP_STATE_FINISHED ? 100 : 0);
     const int shown = std::min(raw, 100);
@@ -513,12 +507,8 @@ double VeskSessionOperation::speed() const {
     return static_cast<double>(writtenThisRun()) * 1000.0 / static_cast<double>(_runMilliseconds());
 }
 
-int64_t VeskSessionOperation::writtenThisRun() const {
-    return std::max<int64_t>(0, _eachRun.load() - _heldThisRun.load());
-}
-
 QString VeskSessionOperation::transferedBytesDesc() const {
-    return VeskUtility::formattedDataSize(_transfered);
+    return VeskUtility::formattedDataSize(_byteCount.transfered());
 }
 
 // ---- Engine entry points ----
@@ -542,25 +532,7 @@ void VeskSessionOperation::setTotalSize(int64_t size, int64_t numFiles, bool det
         _totalSizeUnknown.load() ? 1 : 0, _resuming.load() ? 1 : 0);
 }
 
-int64_t VeskSessionOperation::_takeInterrupted(const QString& fileName) {
-    // A resumed download names its files from the folder it was asked for,
-    // where the first run named them from inside it ("one/big", "big"): a
-    // name matches the one it ends with after a "/", the longest such.
-    auto best = _interrupted.end();
-    for (auto file = _interrupted.begin(); file != _interrupted.end(); ++file) {
-        const QString& name = file.key();
-        const bool same = name == fileName || fileName.endsWith(QLatin1Char('/') + name) ||
-                          name.endsWith(QLatin1Char('/') + fileName);
-        if (same && (best == _interrupted.end() || name.size() > best.key().size())) best = file;
-    }
-    if (best == _interrupted.end()) return 0;
-    const int64_t counted = best.value();
-    _interrupted.erase(best);
-    return counted;
-}
-
 void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
-    QMutexLocker lock(&_mutex);
     qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
     // A file a suspended run left in flight is counted once. Differs from
     // the documented reset, which takes the last suspended file's count back
@@ -572,21 +544,21 @@ void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) 
     // (addTransferred). A file the engine finished as its run was suspended,
     // whose end was no longer told, is started again and ends at once with
     // nothing written: taken back, its bytes were lost from the count.
-    const int64_t counted = std::min<int64_t>(_takeInterrupted(fileName), std::max<int64_t>(size, 0));
+    const int64_t counted = _byteCount.startFile(fileName, size);
     if (counted > 0) {
         qDebug(
             "kob::cmdr::sess_op::start_file_transfer try_to_reset (temp_file=%d, suspendedFileTransferred=%lld, "
             "size=%lld, transfered=%lld).",
             _options.hasFlags(0x2) ? 1 : 0, static_cast<long long>(counted), static_cast<long long>(size),
-            static_cast<long long>(_transfered.load()));
+            static_cast<long long>(_byteCount.transfered()));
         qDebug("kob::cmdr::sess_op::start_file_transfer total_transferred=%lld",
-               static_cast<long long>(_transfered.load()));
+               static_cast<long long>(_byteCount.transfered()));
     }
-    _countedBeforeRun = counted;
-    _sourceFileName = fileName;
+    {
+        QMutexLocker lock(&_mutex);
+        _sourceFileName = fileName;
+    }
     _sourceFileSize = size;
-    _inFlight[fileName] = counted;
-    lock.unlock();
     emit _sourceTransferStarted(fileName, size, counted);
     // Differs from the documented behaviour, which refreshes the row on
     // counts only: the Source cell names this file, and an engine that
@@ -608,21 +580,8 @@ void VeskSessionOperation::addTransferred(int64_t size) {
         }
     }
     const bool firstBytes = writtenThisRun() == 0;
-    int64_t counted = size;
-    int64_t eachFile = 0;
-    {
-        QMutexLocker lock(&_mutex);
-        const int64_t again = std::min(_countedBeforeRun, size);
-        _countedBeforeRun -= again;
-        counted -= again;
-        const auto file = _inFlight.find(_sourceFileName);
-        if (file != _inFlight.end()) {
-            *file += counted;
-            eachFile = *file;
-        }
-    }
-    _transfered += counted;
-    _eachRun += size;
+    const VeskSessionOperationByteCount::Added added = _byteCount.add(size);
+    const int64_t counted = added.counted;
     // From the worker thread queued behind the start of the file it belongs
     // to, as that start's signal is.
     QMetaObject::invokeMethod(
@@ -634,13 +593,8 @@ void VeskSessionOperation::addTransferred(int64_t size) {
     // keep the second before the run for up to the pace's period.
     _emitDataChanged(firstBytes && writtenThisRun() > 0);
     qDebug("kob::cmdr::sess_op::add_transferred done (transfered=%lld[eachRun=%lld, eachFile=%lld]).",
-           static_cast<long long>(_transfered.load()), static_cast<long long>(_eachRun.load()),
-           static_cast<long long>(eachFile));
-}
-
-void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) {
-    uint32_t v = counter.load();
-    while (v != std::numeric_limits<uint32_t>::max() && !counter.compare_exchange_weak(v, v + 1)) {}
+           static_cast<long long>(_byteCount.transfered()), static_cast<long long>(_byteCount.eachRun()),
+           static_cast<long long>(added.eachFile));
 }
 
 void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
@@ -648,19 +602,8 @@ void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
         QMutexLocker lock(&_mutex);
         qDebug() << "kob::cmdr::sess_op::on_file_transfer_completed (sourceFileName_=" << _sourceFileName << ")";
     }
-    {
-        // The engine batches its acceptances and tells a file's end at
-        // once: an end may come before the file's acceptance, which then
-        // counts it (the engine tells every acceptance before its end of
-        // the run).
-        QMutexLocker lock(&_mutex);
-        _inFlight.remove(fileName);
-        if (_acceptedFiles.contains(fileName)) {
-            ++_fileCompletedCount;
-        } else {
-            _completedBeforeAccepted.insert(fileName);
-        }
-    }
+    _byteCount.endFile(fileName);
+    _accepted.complete(fileName);
     emit _sourceTransferCompleted(fileName);
     qDebug("kob::cmdr::sess_op::on_file_transfer_completed done.");
 }
@@ -678,20 +621,14 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
         qDebug("kob::cmdr::sess_op::on_file_transfer_failed skipped [ignored_reason].");
         return;
     }
-    {
-        QMutexLocker lock(&_mutex);
-        _lastFailedFileName = fileName;
-        if (_failedFiles.size() < MAX_FAILED_FILES_NAMED_) _failedFiles.append(qMakePair(fileName, reason));
-    }
-    _saturatingIncrement(_fileFailedCount);
-    if (_isFolderEntry(fileName)) _saturatingIncrement(_folderFailedCount);
+    _outcome.fileFailed(fileName, reason, _isFolderEntry(fileName));
     emit _sourceTransferFailed(fileName, reason);
     qDebug("kob::cmdr::sess_op::on_file_transfer_failed done.");
 }
 
 void VeskSessionOperation::onTransferGrown(const QString& fileName) {
     qDebug() << "kob::cmdr::sess_op::on_file_transfer_grown (fileName=" << fileName << ")";
-    _saturatingIncrement(_grownCount);
+    _outcome.fileGrown();
     emit _sourceTransferGrown(fileName);
 }
 
@@ -730,8 +667,8 @@ void VeskSessionOperation::_takeListing(int64_t transferSizeAccepted) {
     // A resumed run lists what is left: the earlier runs' bytes and
     // completed files come on top (a first run has none), also when its
     // listing ends after it was asked to suspend.
-    _totalSize = transferSizeAccepted + (_transfered - _eachRun);
-    _totalNumFiles = static_cast<int64_t>(_numFilesAccepted - _filesAcceptedBeforeRun + _filesCompletedBeforeRun);
+    _totalSize = transferSizeAccepted + _byteCount.earlierRuns();
+    _totalNumFiles = _accepted.filesOfListing();
     _totalSizeUnknown = false;
     emit totalSourcesAccepted(transferSizeAccepted, _totalNumFiles);
 }
@@ -743,89 +680,44 @@ void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, u
     qDebug(
         "kob::cmdr::sess_op::on_files_accepted (sizeAccepted=%lld, transferSizeAccepted=%lld, "
         "numFilesAccepted=%llu).",
-        static_cast<long long>(_sizeAccepted.load()), static_cast<long long>(_transferSizeAccepted.load()),
-        static_cast<unsigned long long>(_numFilesAccepted.load()));
+        static_cast<long long>(_accepted.sizeAccepted()), static_cast<long long>(_accepted.transferSizeAccepted()),
+        static_cast<unsigned long long>(_accepted.numFilesAccepted()));
 }
 
 void VeskSessionOperation::_takeAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
     // What the destination already holds of the accepted files is continued
     // from, not written: the engine reports it as written all the same.
-    if (size > transferSize && transferSize >= 0) _heldThisRun += size - transferSize;
+    if (size > transferSize && transferSize >= 0) _byteCount.hold(size - transferSize);
     if (_resuming && !_totalSizeUnknown) return;
-    _sizeAccepted += size;
-    _transferSizeAccepted += transferSize;
-    _numFilesAccepted += numFiles;
+    _accepted.addFiles(size, transferSize, numFiles);
     if (_totalSizeUnknown && !_listingShown) _emitDataChanged(false);
 }
 
 void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
-    {
-        QMutexLocker lock(&_mutex);
-        for (const QString& path : paths) {
-            _acceptedFiles.insert(path);
-            if (_completedBeforeAccepted.remove(path)) ++_fileCompletedCount;
-        }
-    }
+    _accepted.accept(paths);
     if (_resuming) {
         qDebug("kob::cmdr::sess_op::on_files_accepted_filenames skipped [resuming].");
         return;
     }
-    {
-        QMutexLocker lock(&_mutex);
-        for (const QString& path : paths) {
-            if (_acceptedFileNames.size() >= MAX_ACCEPTED_FILE_NAMES_) break;
-            _acceptedFileNames.append(path);
-        }
-    }
+    _accepted.keepNames(paths);
     emit _sourceTransferAccepted(paths);
 }
 
 QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {
-    QMutexLocker lock(&_mutex);
     // Named as the queue's Source names the file: a download's engine tells
     // a file by its name relative to the remote folder it was sent from.
     QList<QPair<QString, uint16_t>> files;
-    for (const auto& [name, reason] : _failedFiles) files.append(qMakePair(_inSourcePrefix(name), reason));
+    for (const auto& [name, reason] : _outcome.failedFiles()) files.append(qMakePair(_inSourcePrefix(name), reason));
     return files;
 }
 
-QList<QPair<QString, int64_t>> VeskSessionOperation::grownFiles() const {
-    QMutexLocker lock(&_mutex);
-    return _grownFiles;
-}
-
-QString VeskSessionOperation::endNotes(bool brief) const {
-    QStringList notes;
-    if (passedOverCount() > 0) {
-        notes << (brief ? VeskUtility::formatTransferPassedOverBrief(passedOverCount())
-                        : VeskUtility::formatTransferPassedOver(passedOverCount()));
-    }
-    if (grownCount() > 0) {
-        notes << (brief ? VeskUtility::formatTransferGrownBrief(grownCount())
-                        : VeskUtility::formatTransferGrownFiles(grownFiles(), grownCount()));
-    }
-    return notes.join(brief ? QLatin1Char(' ') : QLatin1Char('\n'));
-}
-
-QString VeskSessionOperation::failureText() const {
-    QMutexLocker lock(&_mutex);
-    return _failureText;
-}
-
 void VeskSessionOperation::onFailureText(const QString& text) {
-    QMutexLocker lock(&_mutex);
-    _failureText = text;
-}
-
-QStringList VeskSessionOperation::acceptedFileNames() const {
-    QMutexLocker lock(&_mutex);
-    return _acceptedFileNames;
+    _outcome.setFailureText(text);
 }
 
 void VeskSessionOperation::onFilesAcceptedDir(uint64_t numDirs, uint64_t numEmptyDirs) {
     if (_resuming) return;
-    _numDirsAccepted += numDirs;
-    _numEmptyDirsAccepted += numEmptyDirs;
+    _accepted.addDirs(numDirs, numEmptyDirs);
 }
 
 bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath, int64_t sourceSize,
@@ -862,7 +754,7 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
             return true;
         case ANSWER_NO:
         case ANSWER_NO_TO_ALL:
-            _saturatingIncrement(_negativeUserResponseCount);
+            _outcome.negativeUserResponse();
             toAll = answer == ANSWER_NO_TO_ALL;
             qDebug("kob::cmdr::sess_op::handle_ow_confirm No or NoToAll.");
             return false;
@@ -909,13 +801,11 @@ void VeskSessionOperation::onAborted() {
         QMutexLocker lock(&_mutex);
         const SESS_OP_STATE s = _state.load();
         if (s == SESS_OP_STATE_WAITING || s == SESS_OP_STATE_TRANSFERRING) {
-            for (auto file = _inFlight.cbegin(); file != _inFlight.cend(); ++file)
-                _interrupted[file.key()] += file.value();
-            _inFlight.clear();
+            _byteCount.suspend();
             _suspendedAt = QDateTime::currentDateTime();
             _state = SESS_OP_STATE_SUSPENDED;
             qDebug() << "kob::cmdr::sess_op::on_borted suspended (" << _sourceFileName << ","
-                     << _interrupted.value(_sourceFileName) << ")";
+                     << _byteCount.interrupted(_sourceFileName) << ")";
             lock.unlock();
             emit stateChanged(this, s, SESS_OP_STATE_SUSPENDED);
             _emitDataChanged(true);

@@ -29,7 +29,10 @@
 #include <vector>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/session-operations/VeskSessionOperationAcceptedFiles.h"
+#include "client/session-operations/VeskSessionOperationByteCount.h"
 #include "client/session-operations/VeskSessionOperationFileFilter.h"
+#include "client/session-operations/VeskSessionOperationOutcome.h"
 #include "client/session-operations/VeskSessionOperationOverwriteQuestion.h"
 #include "client/session-operations/VeskSessionOperationRecordFiles.h"
 
@@ -100,55 +103,54 @@ public:
     bool totalSizeUnknown() const { return _totalSizeUnknown.load(); }
     SESS_OP_STATE state() const { return _state.load(); }
     SESS_OP_RESULT result() const { return _result.load(); }
-    int64_t transfered() const { return _transfered.load(); }
+    int64_t transfered() const { return _byteCount.transfered(); }
     // The bytes this run (the first, or the one since the last resume)
     // really wrote: what it reported less the parts of continued files the
     // destination already held. The speed is taken from it.
-    int64_t writtenThisRun() const;
+    int64_t writtenThisRun() const { return _byteCount.writtenThisRun(); }
     // The bytes a second of this run: what it wrote over its time so far,
     // or up to its end or suspension, as the speed column shows it.
     double speed() const;
-    uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
+    uint32_t fileFailedCount() const { return _outcome.fileFailedCount(); }
     // Of the failed entries, the folders: the end of the transfer counts
     // files.
-    uint32_t folderFailedCount() const { return _folderFailedCount.load(); }
+    uint32_t folderFailedCount() const { return _outcome.folderFailedCount(); }
     // The first files the engine reported failed (at most
-    // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order; a
-    // relative name is taken in the source prefix, as sourcePath() takes it.
-    static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
+    // VeskSessionOperationOutcome::MAX_FAILED_FILES_NAMED_), each with its
+    // reason code, in its order; a relative name is taken in the source
+    // prefix, as sourcePath() takes it.
     QList<QPair<QString, uint16_t>> failedFiles() const;
     // How many hidden entries and dead links in the folders sent the run
     // passed over, as the "Show hidden files" preference being off has the
     // engine do (0 when it was on). A download's and a sync to the local
     // side's are counted once the run has completed.
-    uint64_t passedOverCount() const { return _passedOverCount.load(); }
-    void setPassedOverCount(uint64_t count) { _passedOverCount = count; }
+    uint64_t passedOverCount() const { return _outcome.passedOverCount(); }
+    void setPassedOverCount(uint64_t count) { _outcome.setPassedOverCount(count); }
     // How many files the engine sent as they were listed though they grew
     // while they were sent, and the first of them (at most
     // MAX_FAILED_FILES_NAMED_), each with the bytes it was listed with.
-    uint32_t grownCount() const { return _grownCount.load(); }
-    QList<QPair<QString, int64_t>> grownFiles() const;
+    uint32_t grownCount() const { return _outcome.grownCount(); }
+    QList<QPair<QString, int64_t>> grownFiles() const { return _outcome.grownFiles(); }
     // What the transfer's end says beside its result: the entries passed
     // over and the files that grew while they were sent, one note a line;
     // empty when there is neither. In brief, each note is a count on one
     // line with the other, the grown files not named.
-    QString endNotes(bool brief = false) const;
+    QString endNotes(bool brief = false) const { return _outcome.endNotes(brief); }
     // The engine client's text of the failure that ended the last run
     // (empty when it ended otherwise).
-    QString failureText() const;
-    uint32_t negativeUserResponseCount() const { return _negativeUserResponseCount.load(); }
-    uint64_t fileCompletedCount() const { return _fileCompletedCount.load(); }
+    QString failureText() const { return _outcome.failureText(); }
+    uint32_t negativeUserResponseCount() const { return _outcome.negativeUserResponseCount(); }
+    uint64_t fileCompletedCount() const { return _accepted.fileCompletedCount(); }
     QDateTime started() const;
     QDateTime finished() const;
-    int64_t sizeAccepted() const { return _sizeAccepted.load(); }
-    int64_t transferSizeAccepted() const { return _transferSizeAccepted.load(); }
-    uint64_t numFilesAccepted() const { return _numFilesAccepted.load(); }
-    uint64_t numDirsAccepted() const { return _numDirsAccepted.load(); }
-    uint64_t numEmptyDirsAccepted() const { return _numEmptyDirsAccepted.load(); }
+    int64_t sizeAccepted() const { return _accepted.sizeAccepted(); }
+    int64_t transferSizeAccepted() const { return _accepted.transferSizeAccepted(); }
+    uint64_t numFilesAccepted() const { return _accepted.numFilesAccepted(); }
+    uint64_t numDirsAccepted() const { return _accepted.numDirsAccepted(); }
+    uint64_t numEmptyDirsAccepted() const { return _accepted.numEmptyDirsAccepted(); }
     // The paths of the files the engine accepted so far, in its order (at
-    // most MAX_ACCEPTED_FILE_NAMES_ of them).
-    static constexpr int MAX_ACCEPTED_FILE_NAMES_ = 1000000;
-    QStringList acceptedFileNames() const;
+    // most VeskSessionOperationAcceptedFiles::MAX_ACCEPTED_FILE_NAMES_).
+    QStringList acceptedFileNames() const { return _accepted.acceptedFileNames(); }
     QString recordingPath() const { return _recordFiles.recordingPath(); }
     QString prevRecordingPath() const { return _recordFiles.prevRecordingPath(); }
     bool resuming() const { return _resuming.load(); }
@@ -320,9 +322,6 @@ private:
     void _updateDetailCurrent(const QString& path, qint64 size);
     void _detailModelAllEmitDataChanged();
     void _addTransferredToCurrentSource(int64_t size);
-    // Under _mutex: takes what the suspended runs counted for the file a
-    // resumed run starts, named by that run; 0 for none.
-    int64_t _takeInterrupted(const QString& fileName);
     // Whether a failed entry, named by its source path, is a folder.
     bool _isFolderEntry(const QString& path) const;
     // A file name the engine reported, a relative one taken in
@@ -333,7 +332,6 @@ private:
                                                                    VeskSessionOperationSourceItem*&);
     void _finishSource(const QString& path, DetailFinish finish, const char* tag);
     QString _createCompleteDescFullPer() const;
-    static void _saturatingIncrement(std::atomic<uint32_t>& counter);
 
     const SESS_OP_TYPE _type;
     const SESS_OP_LOCAL_DISK_IO_TYPE _localDiskIoType;
@@ -351,40 +349,18 @@ private:
 
     std::atomic<int64_t> _totalSize{0}, _totalNumFiles{0};
     std::atomic<bool> _totalSizeUnknown{true}, _listingShown{false};
-    QString _sourceFileName, _lastFailedFileName;
-    QList<QPair<QString, uint16_t>> _failedFiles;  // under _mutex
-    QList<QPair<QString, int64_t>> _grownFiles;    // under _mutex
-    QString _failureText;                          // under _mutex
+    QString _sourceFileName;  // under _mutex
     std::atomic<int64_t> _sourceFileSize{0};
-    std::atomic<int64_t> _transfered{0}, _eachRun{0}, _heldThisRun{0};
+    VeskSessionOperationByteCount _byteCount;
+    VeskSessionOperationAcceptedFiles _accepted;
+    VeskSessionOperationOutcome _outcome;
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
     std::atomic<SESS_OP_RESULT> _result{SESS_OP_RESULT_NONE};
     std::atomic<bool> _cancelRequested{false}, _suspendRequested{false}, _resuming{false},
         _deletingFinishedRequested{false}, _showingDetail{false};
-    QDateTime _started, _finished;
-    // Under _mutex: what this run counted for each file it started and did
-    // not complete, and what the runs before counted for the files in flight
-    // when they were suspended, until a resumed run starts them again.
-    QHash<QString, int64_t> _inFlight, _interrupted;
-    // Under _mutex: what the runs before counted for the file this run is
-    // sending that its bytes in this run have not passed yet.
-    int64_t _countedBeforeRun = 0;
+    QDateTime _started, _finished;  // under _mutex
     // When the last run was suspended (under _mutex).
     QDateTime _suspendedAt;
-    std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0}, _grownCount{0};
-    std::atomic<uint64_t> _fileCompletedCount{0}, _passedOverCount{0};
-    std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
-    std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
-    // The files accepted and completed before the current run began.
-    std::atomic<uint64_t> _filesAcceptedBeforeRun{0}, _filesCompletedBeforeRun{0};
-    QStringList _acceptedFileNames;  // under _mutex
-    // Every file the engine accepted, over all runs (under _mutex): the
-    // engine also reports its folders as completed, which are no files.
-    QSet<QString> _acceptedFiles;
-    // The ends the engine told of paths it had not yet accepted (under
-    // _mutex): folders, which it never accepts, and files whose acceptance
-    // is still in its batch.
-    QSet<QString> _completedBeforeAccepted;
     VeskSessionOperationRecordFiles _recordFiles;
     VeskSessionOperationOverwriteQuestion _overwriteQuestion;
 

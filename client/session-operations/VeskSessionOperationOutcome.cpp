@@ -1,0 +1,64 @@
+#include "client/session-operations/VeskSessionOperationOutcome.h"
+
+#include <QStringList>
+#include <limits>
+
+#include "client/shell/VeskUtility.h"
+
+void VeskSessionOperationOutcome::fileFailed(const QString& fileName, uint16_t reason, bool folder) {
+    {
+        QMutexLocker lock(&_mutex);
+        _lastFailedFileName = fileName;
+        if (_failedFiles.size() < MAX_FAILED_FILES_NAMED_) _failedFiles.append(qMakePair(fileName, reason));
+    }
+    _saturatingIncrement(_fileFailedCount);
+    if (folder) _saturatingIncrement(_folderFailedCount);
+}
+
+void VeskSessionOperationOutcome::nameGrownFile(const QString& path, int64_t listedBytes) {
+    QMutexLocker lock(&_mutex);
+    if (_grownFiles.size() < MAX_FAILED_FILES_NAMED_) _grownFiles.append(qMakePair(path, listedBytes));
+}
+
+void VeskSessionOperationOutcome::setFailureText(const QString& text) {
+    QMutexLocker lock(&_mutex);
+    _failureText = text;
+}
+
+QList<QPair<QString, uint16_t>> VeskSessionOperationOutcome::failedFiles() const {
+    QMutexLocker lock(&_mutex);
+    return _failedFiles;
+}
+
+QString VeskSessionOperationOutcome::lastFailedFileName() const {
+    QMutexLocker lock(&_mutex);
+    return _lastFailedFileName;
+}
+
+QList<QPair<QString, int64_t>> VeskSessionOperationOutcome::grownFiles() const {
+    QMutexLocker lock(&_mutex);
+    return _grownFiles;
+}
+
+QString VeskSessionOperationOutcome::failureText() const {
+    QMutexLocker lock(&_mutex);
+    return _failureText;
+}
+
+QString VeskSessionOperationOutcome::endNotes(bool brief) const {
+    QStringList notes;
+    if (passedOverCount() > 0) {
+        notes << (brief ? VeskUtility::formatTransferPassedOverBrief(passedOverCount())
+                        : VeskUtility::formatTransferPassedOver(passedOverCount()));
+    }
+    if (grownCount() > 0) {
+        notes << (brief ? VeskUtility::formatTransferGrownBrief(grownCount())
+                        : VeskUtility::formatTransferGrownFiles(grownFiles(), grownCount()));
+    }
+    return notes.join(brief ? QLatin1Char(' ') : QLatin1Char('\n'));
+}
+
+void VeskSessionOperationOutcome::_saturatingIncrement(std::atomic<uint32_t>& counter) {
+    uint32_t v = counter.load();
+    while (v != std::numeric_limits<uint32_t>::max() && !counter.compare_exchange_weak(v, v + 1)) {}
+}
