@@ -26,15 +26,6 @@ int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// The engine tells a file's time as the local date and time it reads.
-QDateTime fromDateTime(const fs::KobZyrDateTime& t) {
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::LocalTime);
-}
-
-QString fromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 }  // namespace
 
 VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK_IO_TYPE localDiskIoType,
@@ -63,48 +54,9 @@ VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK
 }
 
 VeskSessionOperation::~VeskSessionOperation() {
-    _waitForRuns();
-}
-
-void VeskSessionOperation::_waitForRuns() {
-    // A run still going is stopped; its thread ends before its relay and
-    // this object go.
-    for (auto& run : _runs) {
-        if (run.thread && run.thread->isRunning()) {
-            run.progress->cancel();
-            _overwriteQuestion.release();
-            run.thread->wait();
-        }
-    }
-    _runs.clear();
-}
-
-bool VeskSessionOperation::runsEnded() const {
-    for (const auto& run : _runs) {
-        if (run.thread && !run.thread->isFinished()) return false;
-    }
-    return true;
-}
-
-VeskSessionOperation::Progress* VeskSessionOperation::_beginRun() {
-    // Runs that have ended are freed; the one starting is kept with its
-    // thread.
-    for (auto it = _runs.begin(); it != _runs.end();) {
-        if (!it->thread || it->thread->isFinished()) {
-            it = _runs.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    _runs.push_back(Run{std::make_unique<Progress>(this), nullptr});
-    QMutexLocker lock(&_mutex);
-    _progress = _runs.back().progress.get();
-    return _progress;
-}
-
-void VeskSessionOperation::_startRun(std::unique_ptr<QThread> thread) {
-    _runs.back().thread = std::move(thread);
-    _runs.back().thread->start();
+    // A run still going is stopped, its question with it; its thread ends
+    // before this object goes.
+    _runs.stopAll([this] { _overwriteQuestion.release(); });
 }
 
 fs::KobZyrFileSystem* VeskSessionOperation::fileSystem() const {
@@ -347,11 +299,7 @@ void VeskSessionOperation::updateIndex(int row) {
 // ---- Control ----
 
 void VeskSessionOperation::cancel() {
-    Progress* progress;
-    {
-        QMutexLocker lock(&_mutex);
-        progress = _progress;
-    }
+    Progress* const progress = _runs.current();
     if (progress != nullptr && !_suspendRequested && state() != SESS_OP_STATE_FINISHED) {
         progress->cancel();
         _cancelRequested = true;
@@ -363,11 +311,7 @@ void VeskSessionOperation::cancel() {
 
 void VeskSessionOperation::suspend(bool withoutCancel) {
     qDebug("kob::cmdr::sess_op::suspend ...");
-    Progress* progress;
-    {
-        QMutexLocker lock(&_mutex);
-        progress = _progress;
-    }
+    Progress* const progress = _runs.current();
     if (progress != nullptr && !_cancelRequested && state() != SESS_OP_STATE_FINISHED) {
         if (!withoutCancel) {
             progress->cancel();
@@ -737,11 +681,7 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
     }
     // The question waits for its answer; a run that is stopped meanwhile
     // (cancel, suspension, the operation going) takes it as Cancel.
-    Progress* progress;
-    {
-        QMutexLocker lock(&_mutex);
-        progress = _progress;
-    }
+    Progress* const progress = _runs.current();
     const int answer = _overwriteQuestion.ask(
         {sourcePath, sourceSize, sourceDateTime, targetPath, targetSize, targetDateTime, destinationPath}, progress,
         [this] { emit overwriteConfirmationRequested(this); });
@@ -822,84 +762,4 @@ void VeskSessionOperation::onDisconnected() {
 
 void VeskSessionOperation::onReconnected(fs::KobZyrFileSystem* fileSystem) {
     _setFileSystem(fileSystem);
-}
-
-// ---- The relay ----
-
-void VeskSessionOperation::Progress::notifyRecordingPath(const std::string& path) {
-    _op->setRecordingPath(fromUtf8(path));
-}
-void VeskSessionOperation::Progress::startTransfer(const std::string& name, int64_t size) {
-    _op->startTransfer(fromUtf8(name), size);
-}
-void VeskSessionOperation::Progress::onTransferred(int64_t bytes) {
-    _op->addTransferred(bytes);
-}
-void VeskSessionOperation::Progress::onTransferCompleted(const std::string& name) {
-    _op->onTransferCompleted(fromUtf8(name));
-}
-void VeskSessionOperation::Progress::onTransferFailed(const std::string& name, uint16_t reason) {
-    _op->onTransferFailed(fromUtf8(name), reason);
-}
-void VeskSessionOperation::Progress::onTransferGrown(const std::string& name) {
-    _op->onTransferGrown(fromUtf8(name));
-}
-void VeskSessionOperation::Progress::onFailureText(const std::string& text) {
-    _op->onFailureText(fromUtf8(text));
-}
-void VeskSessionOperation::Progress::onAborted() {
-    _ended = true;
-    _op->onAborted();
-}
-void VeskSessionOperation::Progress::onDisconnected() {
-    _ended = true;
-    _op->onDisconnected();
-}
-void VeskSessionOperation::Progress::onCompleted() {
-    if (_beforeCompleted) _beforeCompleted();
-    _ended = true;
-    _op->onCompleted();
-}
-void VeskSessionOperation::Progress::onFailed() {
-    _ended = true;
-    _op->onFailed();
-}
-void VeskSessionOperation::Progress::onListed(int64_t first, int64_t second) {
-    _op->onListed(first, second);
-}
-void VeskSessionOperation::Progress::onFilesAccepted(int64_t totalSize, int64_t totalBytes, uint64_t files) {
-    _op->onFilesAccepted(totalSize, totalBytes, files);
-}
-void VeskSessionOperation::Progress::onFilesAcceptedFileNames(const std::list<std::string>& names) {
-    QStringList paths;
-    for (const auto& n : names) paths << fromUtf8(n);
-    _op->onFilesAcceptedFileNames(paths);
-}
-void VeskSessionOperation::Progress::onFilesAcceptedDir(int64_t first, int64_t second) {
-    _op->onFilesAcceptedDir(static_cast<uint64_t>(first), static_cast<uint64_t>(second));
-}
-bool VeskSessionOperation::Progress::handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
-                                                                 const fs::KobZyrDateTime& sourceTime,
-                                                                 const std::string& targetPath, int64_t targetSize,
-                                                                 const fs::KobZyrDateTime& targetTime,
-                                                                 const std::string& text, bool& toAll) {
-    qDebug("sess::op_type::handle_ow_confirm");
-    return _op->handleOverwriteConfirmation(fromUtf8(sourcePath), sourceSize, fromDateTime(sourceTime),
-                                            fromUtf8(targetPath), targetSize, fromDateTime(targetTime), fromUtf8(text),
-                                            toAll);
-}
-bool VeskSessionOperation::Progress::handleFileConfirmation(const fs::KobZyrFileConfirmation& question) {
-    qDebug("sess::op_type::handle_file_confirm");
-    return _op->handleFileConfirmation({.code = question.code,
-                                        .sourcePath = fromUtf8(question.sourcePath),
-                                        .sourceIsFolder = question.sourceIsFolder,
-                                        .sourceSize = question.sourceSize,
-                                        .sourceTime = fromDateTime(question.sourceTime),
-                                        .destinationExists = question.destinationExists,
-                                        .destinationPath = fromUtf8(question.destinationPath),
-                                        .destinationIsFolder = question.destinationIsFolder,
-                                        .destinationSize = question.destinationSize,
-                                        .destinationTime = fromDateTime(question.destinationTime),
-                                        .text = fromUtf8(question.text),
-                                        .upload = question.upload});
 }

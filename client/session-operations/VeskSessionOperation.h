@@ -34,7 +34,9 @@
 #include "client/session-operations/VeskSessionOperationFileFilter.h"
 #include "client/session-operations/VeskSessionOperationOutcome.h"
 #include "client/session-operations/VeskSessionOperationOverwriteQuestion.h"
+#include "client/session-operations/VeskSessionOperationProgress.h"
 #include "client/session-operations/VeskSessionOperationRecordFiles.h"
+#include "client/session-operations/VeskSessionOperationRuns.h"
 
 namespace fs {
 class KobZyrFileSystem;
@@ -78,8 +80,8 @@ public:
         ANSWER_CANCEL = 0x400000,
     };
 
-    // The relay of one run (below).
-    class Progress;
+    // The relay of one run.
+    using Progress = VeskSessionOperationProgress;
 
     VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK_IO_TYPE localDiskIoType, const QString& name,
                          QObject* sessionWidget, QObject* parent);
@@ -186,7 +188,7 @@ public:
     void setOverwriteConfirmationResponse(int button);
     // Whether every run's worker thread has ended, so that the file system
     // the runs call may be closed; it never waits.
-    bool runsEnded() const;
+    bool runsEnded() const { return _runs.ended(); }
 
     void setIndex(VeskSessionOperationQueueModel* model, int row);
     void updateIndex(int row);
@@ -276,16 +278,10 @@ private slots:
     void _onSourceTransferGrown(const QString& path);
 
 protected:
-    // What every run of a subclass needs: a new progress relay, kept with
-    // its worker thread until both have ended.
-    struct Run {
-        std::unique_ptr<Progress> progress;
-        std::unique_ptr<QThread> thread;
-    };
-    // A new run's relay (owned here), then its worker thread, started.
-    Progress* _beginRun();
-    void _startRun(std::unique_ptr<QThread> thread);
-    void _waitForRuns();
+    // A new run's relay (kept until its thread has ended), then its
+    // worker thread, started.
+    Progress* _beginRun() { return _runs.begin(this); }
+    void _startRun(std::unique_ptr<QThread> thread) { _runs.start(std::move(thread)); }
 
     void _setFileSystem(fs::KobZyrFileSystem* fileSystem);
     // Whether a resumed run sends the file it was interrupted in again from
@@ -341,8 +337,7 @@ private:
 
     mutable QMutex _mutex;  // the texts, times and the state transitions
     fs::KobZyrFileSystem* _fileSystem = nullptr;
-    Progress* _progress = nullptr;
-    std::vector<Run> _runs;
+    VeskSessionOperationRuns _runs;
 
     VeskSessionOperationQueueModel* _queueModel = nullptr;
     std::atomic<int> _queueRow{-1};
@@ -375,44 +370,6 @@ private:
     // A change was held back by the period and waits for its end.
     std::atomic<bool> _trailingRefreshPending{false};
     QTimer _trailingRefreshTimer;
-};
-
-// The relay of one run: every report of the file-system call goes to the
-// operation; the questions are answered by it.
-class VeskSessionOperation::Progress : public fs::KobZyrTransferProgress {
-public:
-    explicit Progress(VeskSessionOperation* operation) : _op(operation) {}
-    // The run has reported its end.
-    bool ended() const { return _ended.load(); }
-    // Work done on the run's thread once the run has completed, before the
-    // operation hears of it (and says so at its end); a run that fails or
-    // is aborted does not wait for it. Set before the run starts.
-    void setBeforeCompleted(std::function<void()> work) { _beforeCompleted = std::move(work); }
-    void notifyRecordingPath(const std::string& path) override;
-    void startTransfer(const std::string& name, int64_t size) override;
-    void onTransferred(int64_t bytes) override;
-    void onTransferCompleted(const std::string& name) override;
-    void onTransferFailed(const std::string& name, uint16_t reason) override;
-    void onTransferGrown(const std::string& name) override;
-    void onAborted() override;
-    void onFailureText(const std::string& text) override;
-    void onDisconnected() override;
-    void onCompleted() override;
-    void onFailed() override;
-    void onListed(int64_t first, int64_t second) override;
-    void onFilesAccepted(int64_t totalSize, int64_t totalBytes, uint64_t files) override;
-    void onFilesAcceptedFileNames(const std::list<std::string>& names) override;
-    void onFilesAcceptedDir(int64_t first, int64_t second) override;
-    bool handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
-                                     const fs::KobZyrDateTime& sourceTime, const std::string& targetPath,
-                                     int64_t targetSize, const fs::KobZyrDateTime& targetTime, const std::string& text,
-                                     bool& toAll) override;
-    bool handleFileConfirmation(const fs::KobZyrFileConfirmation& question) override;
-
-private:
-    VeskSessionOperation* const _op;
-    std::atomic<bool> _ended{false};
-    std::function<void()> _beforeCompleted;
 };
 
 Q_DECLARE_METATYPE(VeskSessionOperation*)
