@@ -21,7 +21,6 @@ QString fromUtf8(const std::string& s) {
 
 }  // namespace
 
-
 void VeskSessionOperationProgress::notifyRecordingPath(const std::string& path) {
     _op->setRecordingPath(fromUtf8(path));
 }
@@ -75,10 +74,10 @@ void VeskSessionOperationProgress::onFilesAcceptedDir(int64_t first, int64_t sec
     _op->onFilesAcceptedDir(static_cast<uint64_t>(first), static_cast<uint64_t>(second));
 }
 bool VeskSessionOperationProgress::handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
-                                                                 const fs::KobZyrDateTime& sourceTime,
-                                                                 const std::string& targetPath, int64_t targetSize,
-                                                                 const fs::KobZyrDateTime& targetTime,
-                                                                 const std::string& text, bool& toAll) {
+                                                               const fs::KobZyrDateTime& sourceTime,
+                                                               const std::string& targetPath, int64_t targetSize,
+                                                               const fs::KobZyrDateTime& targetTime,
+                                                               const std::string& text, bool& toAll) {
     qDebug("sess::op_type::handle_ow_confirm");
     return _op->handleOverwriteConfirmation(fromUtf8(sourcePath), sourceSize, fromDateTime(sourceTime),
                                             fromUtf8(targetPath), targetSize, fromDateTime(targetTime), fromUtf8(text),
