@@ -3,8 +3,6 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -12,8 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "zyrtpipc/filter.h"
-#include "zyrtpipc/head.h"
+#include "client/engine-client/ZyrTerminalProxyClientChannel.h"
+#include "client/engine-client/ZyrTerminalProxyClientConnectSignals.h"
+#include "client/engine-client/ZyrTerminalProxyClientEngineProcess.h"
 
 namespace fs {
 class KobZyrSessionConfiguration;
@@ -91,7 +90,12 @@ public:
 // terminal-create, connects the terminal and ends it all again. Its
 // failure helpers are the one place where an engine reason code becomes
 // the user's text and the flag that the connection is gone; each throws
-// fs::KobFileSystemException.
+// fs::KobFileSystemException. It owns the parts that stand apart: the
+// engine process, the channel with its bare exchanges, the handler with
+// its three threads and what the connect learns from those threads; its
+// requests go through ZyrTerminalProxyClientExchange.h. Its own work is in
+// this file's .cpp (start and shutdown), ...Connect.cpp, ...Callbacks.cpp,
+// ...Factories.cpp (operations and session values) and ...Failures.cpp.
 class ZyrTerminalProxyClient {
 public:
     // Starts the engine (the bundle's, or enginePath when given) and
@@ -121,8 +125,8 @@ public:
     uint16_t getTerminalId() const { return _terminalId; }
     bool isConnected() const { return _connected; }
     uint16_t reason() const { return _reason; }
-    pid_t enginePid() const { return _enginePid; }
-    const std::string& socketPath() const { return _socketPath; }
+    pid_t enginePid() const { return _engine.pid(); }
+    const std::string& socketPath() const { return _engine.socketPath(); }
     ZyrTerminalProxyClientHandler* handler() const { return _handler; }
     fs::KobZyrSessionConfiguration* configuration() const { return _configuration; }
     // The operation factories (ZyrTerminalProxyClientFactories.cpp): each
@@ -278,61 +282,24 @@ private:
     // per state, not once per look).
     bool _connectIsWorking(bool quiet = false);
     bool _connectCheckResult();
-    // The log tags of one terminal request: its skip lines, its pushed and
-    // received lines, and the word of a failed fetch.
-    struct ExchangeTags {
-        const char* skip;
-        const char* step;
-        const char* fetchFailed;
-    };
-    // A terminal request through the handler; the response or null, each
-    // step logged under the tags. Never throws.
-    // With giveUpUnanswered, a request the engine leaves unanswered for the
-    // time-out gives the engine up (ZyrTerminalProxyClientHandler::giveUpUnanswered).
-    // The kind of wait: kPatient waits the time-out for room for the request
-    // and for its answer, and the answer's wait goes on while the engine
-    // answers keep-alives; kBounded ends at the time-out whatever the engine
-    // answers; kTouch does not wait for room (another request out makes it
-    // fail at once).
-    enum class Wait { kPatient, kBounded, kTouch };
-    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs, const ExchangeTags& tags,
-                                   bool giveUpUnanswered = false, Wait wait = Wait::kPatient);
+    // The open question has waited past the connect's time-out.
+    bool _questionTimedOut() const;
     void _shutdownTerminalProxy(bool normallyClose, bool breakDown);
     void _closeTerminalProxy(bool bounded);
     bool _endTerminalProxy();
-    // Where an exchange on the bare channel stopped; kNone when it was
-    // answered with result 0.
-    enum class BareStep {
-        kNone,
-        kSendHeader,
-        kSendRequest,
-        kSendFooter,
-        kRecvHeader,
-        kTypeUnknown,
-        kRecvHead,
-        kFamilyUnknown,
-        kGroupUnknown,
-        kCreateResponse,
-        kRecvResponse,
-        kResultNotZero,
-    };
-    BareStep _bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs);
+    using Step = ZyrTerminalProxyClientChannel::Step;
     void _stopHandler();
     void _reapEngine();
     void _teardown(bool breakDown);
     // The handler of a connected client, for a factory.
     ZyrTerminalProxyClientHandler* _handlerForOperation() const;
     const fs::KobZyrSessionConfiguration& _configurationForValue() const;
+    bool _askProxyCredentials(const std::string& proxy, const std::string& question, std::string& joined);
 
     fs::KobZyrSessionConfiguration* _configuration;
     ZyrConnectListener* _listener;
-    ZYRTPIPC_FILTER* _filter = nullptr;
-    int _socket = -1;
-    std::string _socketPath;
-    // The socket's folder when this client made it (no private runtime
-    // folder served), removed with the engine.
-    std::string _madeSocketFolder;
-    pid_t _enginePid = -1;
+    ZyrTerminalProxyClientEngineProcess _engine;
+    ZyrTerminalProxyClientChannel _channel;
     ZyrTerminalProxyClientHandler* _handler = nullptr;
     uint16_t _terminalId = 0;
     // Written by the handler's thread during the connect.
@@ -344,42 +311,19 @@ private:
     bool _closeAnswered = false;
     bool _endPerformed = false;
     bool _endAnswered = false;
-    bool _socketShut = false;
     bool _connected = false;
     bool _authFailed = false;
     uint16_t _reason = 0;
     bool _handlerStopped = false;
     bool _aborted = false;
-    std::atomic<bool> _cancelled{false};
     // The thread that made the client runs its connect. An abort asked for
-    // from any other thread is only noted: the connecting thread sends it
-    // between two of its exchanges, and a connect not yet begun ends at its
-    // first look.
+    // from any other thread is only noted in the signals: the connecting
+    // thread sends it between two of its exchanges, and a connect not yet
+    // begun ends at its first look.
     std::thread::id _ownerThread;
-    std::atomic<bool> _abortRequested{false};
-    // Wakes the connect's wait between two questions to the engine when an
-    // abort is asked, a question is cancelled or the engine tells a step
-    // of its connect (each counted in _notices).
-    std::mutex _wakeLock;
-    std::condition_variable _wakeCondition;
-    uint64_t _notices = 0;
+    ZyrTerminalProxyClientConnectSignals _signals;
     // The last answer of connect-is-working (connect thread only).
     bool _lastConnectWorking = false;
-    std::atomic<uint16_t> _abortReason{0};
-    // When the open question was asked (monotonic milliseconds), 0 when
-    // none is open.
-    std::atomic<int64_t> _questionSince{0};
-    // Set when the threads stop: no question is asked any more.
-    std::atomic<bool> _questionsEnded{false};
-    // Notes the open question; false when questions have ended.
-    bool _questionOpened();
-    void _questionClosed();
-    bool _questionTimedOut();
-    bool _askProxyCredentials(const std::string& proxy, const std::string& question, std::string& joined);
-    // Waits the time given, less when an abort is asked, a question was
-    // cancelled or the engine told a step meanwhile.
-    void _pauseConnect(std::chrono::milliseconds bound);
-    void _wakeConnect();
     bool _shutdownPerformed = false;
     std::atomic<bool> _connectionGone{false};
     std::mutex _engineLostLock;
