@@ -177,5 +177,4 @@ void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, c
     qDebug("kob::zyrtpc::term::on_known_host_reqested done (%d).", answer.yes ? 1 : 0);
 }
 
-
 }  // namespace zyrtpc

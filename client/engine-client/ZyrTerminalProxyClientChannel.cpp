@@ -70,7 +70,7 @@ void ZyrTerminalProxyClientChannel::shut() {
 }
 
 ZyrTerminalProxyClientChannel::Step ZyrTerminalProxyClientChannel::exchange(__ZYRTPIPC_CMD_REQ* request,
-                                                                             uint32_t expectedCmdId, int timeoutMs) {
+                                                                            uint32_t expectedCmdId, int timeoutMs) {
     messages::SendStep sendStep = messages::SendStep::header;
     const int sent = messages::sendRequest(_filter, request, &sendStep);
     messages::releaseRequest(request);

@@ -43,8 +43,8 @@ bool ZyrTerminalProxyClient::_connectIsWorking(bool quiet) {
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectIsWorking();
     if (r == nullptr) throwFatal("Creating command request to check if connecting is performing was failed.", false);
     r->head.term_id = _terminalId;
-    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(
-        exchange::orThrow(_handler, r, "kob::zyrtpc::term::connect_is_working", exchange::termSubject(_terminalId), quiet));
+    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(exchange::orThrow(
+        _handler, r, "kob::zyrtpc::term::connect_is_working", exchange::termSubject(_terminalId), quiet));
     const bool unset = response->working.unset != 0;
     const bool working = !unset && response->working.value != 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
@@ -133,6 +133,5 @@ bool ZyrTerminalProxyClient::_connect() {
            _aborted ? 1 : 0, _authFailed ? 1 : 0, _reason);
     return _connected && !_authFailed;
 }
-
 
 }  // namespace zyrtpc

@@ -41,7 +41,8 @@ constexpr int kConnectGiveUpMs = 3000;
 [[noreturn]] void failSocketFolder(const char* folder, int error) {
     char reason[1024];
     ZYRTPIPC_DescribeLocalSocketRefusal(folder, error, reason, sizeof reason);
-    ZyrTerminalProxyClientEngineProcess::failStart(std::string(ZyrTerminalProxyClientEngineProcess::kSocketFailed) + " " + reason);
+    ZyrTerminalProxyClientEngineProcess::failStart(std::string(ZyrTerminalProxyClientEngineProcess::kSocketFailed) +
+                                                   " " + reason);
 }
 
 // The client's environment with the socket's folder handed to the engine in
