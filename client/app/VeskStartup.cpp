@@ -19,7 +19,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
-#include "client/shell/widgets/VeskDiagnosticDialog.h"
+#include "client/shell/widgets/diagnostic/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskMessageBox.h"
 
 namespace kob {

@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
-#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationStoreDialog.h"
 #include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"

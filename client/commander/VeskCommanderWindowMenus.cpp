@@ -14,8 +14,8 @@
 #include "client/session/widgets/VeskTabWidget.h"
 #include "client/session/widgets/dialogs/VeskAboutDialog.h"
 #include "client/shell/VeskUtility.h"
-#include "client/shell/widgets/VeskDiagnosticDialog.h"
-#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/diagnostic/VeskDiagnosticDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 

@@ -22,7 +22,7 @@
 #include "client/commander/tests/CommanderTesting.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskUtility.h"
-#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
 #include "client/session/widgets/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/dialogs/VeskProtocolInfoDialog.h"
 #include "client/session/widgets/VeskTabWidget.h"

@@ -31,7 +31,7 @@
 #include "client/shell/VeskSpeedLimitRegistry.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskLabel.h"
-#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
 VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& initialSpeedLimit, QWidget* parent)

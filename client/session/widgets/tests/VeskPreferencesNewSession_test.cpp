@@ -17,7 +17,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/widgets/VeskLineEdit.h"
-#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskTreeWidget.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"

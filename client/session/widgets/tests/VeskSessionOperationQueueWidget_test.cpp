@@ -32,8 +32,8 @@
 #include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 #include "client/shell/widgets/VeskLabel.h"
-#include "client/shell/widgets/VeskPreferencesDialog.h"
-#include "client/shell/widgets/VeskPreferencesPages.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesPages.h"
 
 namespace queue_widget_test {
 

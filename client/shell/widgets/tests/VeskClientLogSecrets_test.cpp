@@ -4,6 +4,7 @@
 // client log open and debug messages on; then the log is searched for them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>

@@ -12,8 +12,8 @@
 #include "client/shell/VeskLocale.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
-#include "client/shell/widgets/VeskPreferencesPageRows.h"
-#include "client/shell/widgets/VeskPreferencesPages.h"
+#include "client/shell/widgets/preferences/VeskPreferencesPageRows.h"
+#include "client/shell/widgets/preferences/VeskPreferencesPages.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
 using vesk_prefs::named;

@@ -1,16 +1,17 @@
 // The application diagnostic: its modules' states for an installed and a
 // broken application, the table the dialog shows, and the working time.
-#include "client/shell/widgets/VeskDiagnostic.h"
+#include "client/shell/widgets/diagnostic/VeskDiagnostic.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
 
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
-#include "client/shell/widgets/VeskDiagnosticDialog.h"
+#include "client/shell/widgets/diagnostic/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/shell/widgets/tests/InstalledApplication.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"

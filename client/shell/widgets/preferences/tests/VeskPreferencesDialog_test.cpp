@@ -1,7 +1,7 @@
 // The preferences dialog: opening on a category, editing every page with
 // key and mouse events, and what Save and Cancel leave in
 // "preferences.json", read back by Python's json.
-#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/widgets/VeskLineEdit.h"
-#include "client/shell/widgets/VeskPreferencesPages.h"
+#include "client/shell/widgets/preferences/VeskPreferencesPages.h"
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/shell/widgets/VeskTextEdit.h"
 #include "client/shell/widgets/VeskTreeWidget.h"

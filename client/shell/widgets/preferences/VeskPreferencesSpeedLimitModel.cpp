@@ -1,4 +1,4 @@
-#include "client/shell/widgets/VeskPreferencesSpeedLimitModel.h"
+#include "client/shell/widgets/preferences/VeskPreferencesSpeedLimitModel.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "client/shell/widgets/VeskDiagnosticDialog.h"
+#include "client/shell/widgets/diagnostic/VeskDiagnosticDialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "client/shell/widgets/VeskDiagnostic.h"
+#include "client/shell/widgets/diagnostic/VeskDiagnostic.h"
 #include "client/shell/widgets/VeskTableView.h"
 
 namespace {

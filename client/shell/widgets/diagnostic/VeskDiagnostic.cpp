@@ -1,4 +1,4 @@
-#include "client/shell/widgets/VeskDiagnostic.h"
+#include "client/shell/widgets/diagnostic/VeskDiagnostic.h"
 
 #include <QDir>
 #include <QFileInfo>

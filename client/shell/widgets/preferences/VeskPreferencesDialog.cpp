@@ -1,4 +1,4 @@
-#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/preferences/VeskPreferencesDialog.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
-#include "client/shell/widgets/VeskPreferencesPages.h"
+#include "client/shell/widgets/preferences/VeskPreferencesPages.h"
 #include "client/shell/widgets/VeskTreeWidget.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 

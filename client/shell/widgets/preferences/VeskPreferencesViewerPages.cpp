@@ -9,8 +9,8 @@
 
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
-#include "client/shell/widgets/VeskPreferencesPageRows.h"
-#include "client/shell/widgets/VeskPreferencesPages.h"
+#include "client/shell/widgets/preferences/VeskPreferencesPageRows.h"
+#include "client/shell/widgets/preferences/VeskPreferencesPages.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
 using vesk_prefs::named;
