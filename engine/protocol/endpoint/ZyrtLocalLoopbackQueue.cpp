@@ -35,27 +35,30 @@ ZyrtLocalLoopbackQueue::~ZyrtLocalLoopbackQueue() {
 void ZyrtLocalLoopbackQueue::setCapacity(unsigned long long capacity) {
     std::lock_guard<std::mutex> guard(_lock);
     _capacity = capacity;
-    _changed.notify_all();
+    if (_offerWaiters != 0) _polled.notify_all();
 }
 
 bool ZyrtLocalLoopbackQueue::offer(ZyrpMessage* message) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (!travels(*message)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "Unknown message.");
     const uint32_t length = message->_length();
+    bool wake;
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (_closed || _queuedBytes >= _capacity) return false;
         _messages.push_back(message);
         _queuedBytes += length;
+        wake = _pollWaiters != 0;
     }
     // Told once the lock is let go, so that the receiver woken does not
     // block on it again; the caller's visit keeps the queue.
-    _changed.notify_all();
+    if (wake) _offered.notify_all();
     return true;
 }
 
 ZyrpMessage* ZyrtLocalLoopbackQueue::poll() {
     ZyrpMessage* message = nullptr;
+    bool wake;
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (_messages.empty()) return nullptr;
@@ -65,9 +68,13 @@ ZyrpMessage* ZyrtLocalLoopbackQueue::poll() {
             throw sefo::_rt::SefoIllegalStateException(
                 CLAZZ, __LINE__, "A null pointer for a message was returned, but the queue for them is not empty.");
         }
+        // A sender waits only while the queue is full: only the poll that
+        // makes room wakes it.
+        const bool wasFull = _queuedBytes >= _capacity;
         _queuedBytes -= message->_length();
+        wake = _offerWaiters != 0 && wasFull && _queuedBytes < _capacity;
     }
-    _changed.notify_all();
+    if (wake) _polled.notify_all();
     if (!travels(*message)) {
         proto::releaseMessage(message);
         throw _zyr::proto::msg::ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
@@ -75,34 +82,39 @@ ZyrpMessage* ZyrtLocalLoopbackQueue::poll() {
     return message;
 }
 
-void ZyrtLocalLoopbackQueue::_waitWhile(bool full, unsigned int microseconds) {
+void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int microseconds) {
     const std::chrono::microseconds wait = microseconds == 0 ? LONGEST_WAIT : std::chrono::microseconds(microseconds);
     std::unique_lock<std::mutex> guard(_lock);
-    const bool blocked = full ? _queuedBytes >= _capacity : _messages.empty();
-    const bool woken = !full && _pollerWoken;
-    if (blocked && !_closed && !woken) _changed.wait_for(guard, wait);
-    if (!full) _pollerWoken = false;
+    if (_queuedBytes < _capacity || _closed) return;
+    ++_offerWaiters;
+    _polled.wait_for(guard, wait);
+    --_offerWaiters;
 }
 
-void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int microseconds) {
-    _waitWhile(true, microseconds);
-}
 void ZyrtLocalLoopbackQueue::waitForPoll(unsigned int microseconds) {
-    _waitWhile(false, microseconds);
+    const std::chrono::microseconds wait = microseconds == 0 ? LONGEST_WAIT : std::chrono::microseconds(microseconds);
+    std::unique_lock<std::mutex> guard(_lock);
+    if (_messages.empty() && !_closed && !_pollerWoken) {
+        ++_pollWaiters;
+        _offered.wait_for(guard, wait);
+        --_pollWaiters;
+    }
+    _pollerWoken = false;
 }
 
 void ZyrtLocalLoopbackQueue::wakePoller() {
     std::lock_guard<std::mutex> guard(_lock);
     _pollerWoken = true;
-    _changed.notify_all();
+    if (_pollWaiters != 0) _offered.notify_all();
 }
 
 void ZyrtLocalLoopbackQueue::close() {
     std::unique_lock<std::mutex> guard(_lock);
     _closed = true;
     _capacity = 0;
-    _changed.notify_all();
-    _changed.wait(guard, [this] { return _visits == 0; });
+    if (_pollWaiters != 0) _offered.notify_all();
+    if (_offerWaiters != 0) _polled.notify_all();
+    _left.wait(guard, [this] { return _visits == 0; });
 }
 
 ZyrtLocalLoopbackQueue::Visit::Visit(ZyrtLocalLoopbackQueue& queue) : _queue(queue) {
@@ -113,8 +125,9 @@ ZyrtLocalLoopbackQueue::Visit::Visit(ZyrtLocalLoopbackQueue& queue) : _queue(que
 
 ZyrtLocalLoopbackQueue::Visit::~Visit() {
     std::lock_guard<std::mutex> guard(_queue._lock);
-    --_queue._visits;
-    _queue._changed.notify_all();
+    // Only close() waits for the visits to end, and only once it has closed
+    // the queue.
+    if (--_queue._visits == 0 && _queue._closed) _queue._left.notify_all();
 }
 
 void ZyrtLocalLoopbackQueue::Visit::checkOpen() const {

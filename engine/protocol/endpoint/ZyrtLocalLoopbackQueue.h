@@ -20,6 +20,11 @@ namespace _zyr::transport {
 // close() refuses new visits, wakes the waiting ones and returns once none
 // is left, so the queue can be freed while another thread was still
 // offering or polling.
+//
+// Each side waits on a condition of its own and is told only when someone
+// waits there: a message offered wakes a waiting receiver, a message polled
+// from a full queue a waiting sender, the last visit's end a waiting
+// close(). Every other call goes without a wake.
 class ZyrtLocalLoopbackQueue {
 public:
     ZyrtLocalLoopbackQueue() = default;
@@ -63,10 +68,12 @@ public:
     };
 
 private:
-    void _waitWhile(bool full, unsigned int microseconds);
-
     std::mutex _lock;
-    std::condition_variable _changed;
+    std::condition_variable _offered;  // a message arrived, or the poller was woken
+    std::condition_variable _polled;   // room was made, or the capacity changed
+    std::condition_variable _left;     // a visit ended while close() waits
+    unsigned int _pollWaiters = 0;
+    unsigned int _offerWaiters = 0;
     unsigned long long _queuedBytes = 0;
     unsigned long long _capacity = 0;
     std::deque<_zyr::proto::msg::ZyrpMessage*> _messages;

@@ -185,6 +185,64 @@ TEST(ZyrtLocalLoopbackQueue, AdmitsOneMessageWhileBelowCapacity) {
     EXPECT_THROW(queue.offer(nullptr), sefo::_rt::SefoNullPointerException);
 }
 
+// Each side is woken by what it waits for alone: a receiver waiting on an
+// empty queue sleeps through the other end's calls that bring nothing
+// (visits, polls of an empty queue), and a sender waiting on a full one
+// through offers that are turned away, until a message arrives or room is
+// made.
+TEST(ZyrtLocalLoopbackQueue, AWaitingSideIsWokenOnlyByWhatItWaitsFor) {
+    constexpr int CALLS = 2000;
+    for (bool receiving : {true, false}) {
+        SCOPED_TRACE(receiving ? "receiver on an empty queue" : "sender on a full queue");
+        std::unique_ptr<ZyrpNopMessage> nop(fixedNop());  // outlives the queue's references
+        auto queue = std::make_unique<ZyrtLocalLoopbackQueue>();
+        queue->setCapacity(1);
+        if (!receiving) {
+            nop->retain();
+            ASSERT_TRUE(queue->offer(nop.get()));
+        }
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> done{false};
+        std::atomic<int> woken{0};
+        std::thread waiter([&] {
+            waiting = true;
+            while (!done) {
+                ZyrtLocalLoopbackQueue::Visit visit(*queue);
+                if (receiving) {
+                    queue->waitForPoll(60000000);
+                } else {
+                    queue->waitForOffer(60000000);
+                }
+                if (!done) ++woken;
+            }
+        });
+        while (!waiting) std::this_thread::yield();
+        for (int i = 0; i < CALLS; ++i) {
+            ZyrtLocalLoopbackQueue::Visit visit(*queue);
+            if (receiving) {
+                EXPECT_EQ(queue->poll(), nullptr);
+            } else {
+                EXPECT_FALSE(queue->offer(nop.get()));
+            }
+            std::this_thread::yield();
+        }
+        const int idle = woken;
+        done = true;
+        if (receiving) {
+            nop->retain();
+            EXPECT_TRUE(queue->offer(nop.get()));
+        } else {
+            ZyrpMessage* taken = queue->poll();
+            ASSERT_EQ(taken, nop.get());
+            EXPECT_FALSE(taken->release());
+        }
+        waiter.join();
+        EXPECT_LE(idle, 2) << "woken " << idle << " times by " << CALLS << " calls that changed nothing";
+        queue.reset();
+        EXPECT_TRUE(nop->release());
+    }
+}
+
 // A sender blocked on a full queue gives up when the queue is closed.
 TEST(ZyrtLocalLoopbackQueue, CloseStopsABlockedSender) {
     auto queue = std::make_unique<ZyrtLocalLoopbackQueue>();
