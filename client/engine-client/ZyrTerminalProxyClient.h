@@ -298,6 +298,9 @@ private:
 
     fs::KobZyrSessionConfiguration* _configuration;
     ZyrConnectListener* _listener;
+    // The engine's process id and socket, and the IPC channel (the filter)
+    // over that socket, are kept by these two parts rather than as fields
+    // of their own: each part starts, uses and releases what it keeps.
     ZyrTerminalProxyClientEngineProcess _engine;
     ZyrTerminalProxyClientChannel _channel;
     ZyrTerminalProxyClientHandler* _handler = nullptr;
