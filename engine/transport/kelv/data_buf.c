@@ -130,6 +130,34 @@ long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq
     return (long long)count;
 }
 
+long long kelv_data_buf_pin(kelv_data_buf* buf, uint64_t seq, uint64_t n, struct iovec piece[2], int* pieces) {
+    pthread_mutex_lock(&buf->mutex);
+    if (seq < buf->head_seq || seq >= buf->readable_seq) {
+        const int below = seq < buf->head_seq;
+        pthread_mutex_unlock(&buf->mutex);
+        return below ? -1 : -2;
+    }
+    const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
+    const uint64_t offset = ring_offset(buf, seq);
+    const uint64_t first = count < buf->buf_size - offset ? count : buf->buf_size - offset;
+    piece[0].iov_base = buf->ring + offset;
+    piece[0].iov_len = first;
+    piece[1].iov_base = buf->ring;
+    piece[1].iov_len = count - first;
+    *pieces = count > first ? 2 : 1;
+    ++buf->copying;
+    pthread_mutex_unlock(&buf->mutex);
+    return (long long)count;
+}
+
+void kelv_data_buf_unpin(kelv_data_buf* buf, int count) {
+    if (count <= 0) return;
+    pthread_mutex_lock(&buf->mutex);
+    buf->copying -= count - 1;
+    copy_ended(buf);
+    pthread_mutex_unlock(&buf->mutex);
+}
+
 int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
     pthread_mutex_lock(&buf->mutex);
     const int result = room_wanted(buf, budget, now);

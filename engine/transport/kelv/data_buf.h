@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <stdint.h>
+#include <sys/uio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -58,6 +59,13 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
 /* Copies up to n bytes from seq (not consuming): -1 below head_seq, -2 at
  * or beyond readable_seq, else the count. */
 long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n);
+/* Where up to n bytes from seq lie in the ring, as one or two pieces (their
+ * count in *pieces), held there: the ring is not moved (grown or shrunk)
+ * until kelv_data_buf_unpin. The caller keeps the bytes from being released
+ * while it holds them. The results of kelv_read_data_buf. */
+long long kelv_data_buf_pin(kelv_data_buf* buf, uint64_t seq, uint64_t n, struct iovec piece[2], int* pieces);
+/* Lets go of count pins of kelv_data_buf_pin. */
+void kelv_data_buf_unpin(kelv_data_buf* buf, int count);
 /* Writes length bytes at seq: 0, -1 below head_seq, -2 when it does not fit,
  * -4 when growing failed. */
 int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,

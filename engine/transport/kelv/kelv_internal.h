@@ -183,6 +183,7 @@ typedef struct kelv_session {
     KELV_ATOMIC_INT mss_answers[10];
     int active_index; /* place in the instance's list of established sessions, -1 */
     int kick;         /* sender to run after this batch */
+    int tx_pins;      /* datagrams of the instance's batch gathered from the send ring */
     int notify;       /* waiting application threads to wake after this batch */
 } kelv_session;
 
@@ -219,12 +220,25 @@ typedef union kelv_gso_control {
     uint8_t bytes[CMSG_SPACE(sizeof(uint16_t))];
 } kelv_gso_control;
 
+/* The pieces of one datagram: its head or whole body in its slot, and the
+ * payload of a DATA datagram where it lies in the send ring (two pieces
+ * where the ring wraps). */
+#define KELV_TX_PIECES 3
+
 /* Outgoing datagrams gathered for one sendmmsg. */
 typedef struct kelv_tx {
     int count;
     uint8_t* area;                      /* KELV_TX_BATCH * KELV_MAX_DATAGRAM */
     struct mmsghdr msgs[KELV_TX_BATCH]; /* one per datagram */
-    struct iovec iov[KELV_TX_BATCH];
+    /* Datagram k is gathered from iov[iov_first[k]] to iov[iov_first[k + 1]
+     * - 1] and is length[k] bytes long. */
+    struct iovec iov[KELV_TX_BATCH * KELV_TX_PIECES];
+    int iov_first[KELV_TX_BATCH + 1];
+    size_t length[KELV_TX_BATCH];
+    /* The session from whose send ring a DATA datagram's payload is
+     * gathered, its ring held against moving until the batch is out; NULL
+     * where the bytes lie in the slot. */
+    kelv_session* pinned[KELV_TX_BATCH];
     struct sockaddr_in6 dest[KELV_TX_BATCH];
     kelv_session* owner[KELV_TX_BATCH]; /* set for new DATA */
     uint64_t seq[KELV_TX_BATCH];
@@ -372,6 +386,9 @@ long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int 
                             uint64_t v3, int echo);
 /* Sends the batch; new DATA that did not go out is taken back. */
 void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx);
+/* Releases the send ring up to seq, once no datagram of the batch gathers
+ * from it any more (kelv_free_data_buf's results). */
+int kelv_send_buf_release(kelv_instance* instance, kelv_session* session, uint64_t seq);
 /* The window this side may advertise: what the receive ring can still hold
  * beyond its readable position; the ring's size goes to *ring. */
 uint64_t kelv_advertised_window(kelv_session* session, uint64_t* ring);

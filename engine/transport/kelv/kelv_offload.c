@@ -29,13 +29,13 @@ static int same_peer(const kelv_tx* tx, int a, int b) {
 }
 
 int kelv_gso_run(const kelv_tx* tx, int from) {
-    const size_t size = tx->iov[from].iov_len;
+    const size_t size = tx->length[from];
     size_t total = size;
     int n = 1;
     while (from + n < tx->count && n < KELV_GSO_MAX_SEGMENTS) {
         /* A shorter datagram is the last of its run. */
-        if (tx->iov[from + n - 1].iov_len < size) break;
-        const size_t next = tx->iov[from + n].iov_len;
+        if (tx->length[from + n - 1] < size) break;
+        const size_t next = tx->length[from + n];
         if (next > size || next == 0 || total + next > KELV_GSO_MAX_BYTES || !same_peer(tx, from, from + n)) break;
         total += next;
         ++n;
@@ -49,11 +49,11 @@ int kelv_gso_messages(kelv_tx* tx) {
         const int n = kelv_gso_run(tx, i);
         struct msghdr* m = &tx->gso_msgs[k].msg_hdr;
         *m = tx->msgs[i].msg_hdr;
-        m->msg_iov = &tx->iov[i];
-        m->msg_iovlen = (size_t)n;
+        m->msg_iov = &tx->iov[tx->iov_first[i]];
+        m->msg_iovlen = (size_t)(tx->iov_first[i + n] - tx->iov_first[i]);
         if (n > 1) {
             /* The kernel cuts the payload every segment bytes; the datagrams
-             * lie in separate slots, gathered by the iovecs. */
+             * lie in separate slots and rings, gathered by the iovecs. */
             memset(&tx->gso_control[k], 0, sizeof(tx->gso_control[k]));
             m->msg_control = tx->gso_control[k].bytes;
             m->msg_controllen = sizeof(tx->gso_control[k].bytes);
@@ -61,7 +61,7 @@ int kelv_gso_messages(kelv_tx* tx) {
             c->cmsg_level = SOL_UDP;
             c->cmsg_type = UDP_SEGMENT;
             c->cmsg_len = CMSG_LEN(sizeof(uint16_t));
-            const uint16_t segment = (uint16_t)tx->iov[i].iov_len;
+            const uint16_t segment = (uint16_t)tx->length[i];
             memcpy(CMSG_DATA(c), &segment, sizeof(segment));
         }
         tx->gso_first[k] = i;

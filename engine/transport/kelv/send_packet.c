@@ -44,17 +44,57 @@ static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, ui
         return (long)sendto(instance->udp, data, length, flags | MSG_NOSIGNAL, (struct sockaddr*)&dest, dest_len);
     }
     const int i = tx->count;
-    tx->iov[i].iov_base = data;
-    tx->iov[i].iov_len = length;
+    const int first = tx->iov_first[i];
+    tx->iov[first].iov_base = data;
+    tx->iov[first].iov_len = length;
+    tx->iov_first[i + 1] = first + 1;
+    tx->length[i] = length;
+    tx->pinned[i] = NULL;
     memset(&tx->msgs[i].msg_hdr, 0, sizeof(tx->msgs[i].msg_hdr));
     tx->msgs[i].msg_hdr.msg_name = &tx->dest[i];
     tx->msgs[i].msg_hdr.msg_namelen = make_destination(instance, session, &tx->dest[i]);
-    tx->msgs[i].msg_hdr.msg_iov = &tx->iov[i];
+    tx->msgs[i].msg_hdr.msg_iov = &tx->iov[first];
     tx->msgs[i].msg_hdr.msg_iovlen = 1;
     tx->owner[i] = new_data_owner;
     tx->seq[i] = seq;
     tx->count = i + 1;
     return (long)length;
+}
+
+/* Queues a DATA datagram whose head is built at head and whose payload is
+ * gathered from the send ring at seq, without copying it: the kernel reads
+ * it from the ring when the batch goes out. The payload's length, or the
+ * ring's refusal. */
+static long long emit_from_ring(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint8_t* head,
+                                uint64_t seq, int length, int new_data) {
+    const int i = tx->count;
+    const int first = tx->iov_first[i];
+    int pieces = 0;
+    const long long payload =
+        kelv_data_buf_pin(&session->send_buf, seq, (uint64_t)length, &tx->iov[first + 1], &pieces);
+    if (payload <= 0) return payload;
+    emit(instance, tx, session, head, KELV_DATA_HEAD_LEN, MSG_DONTWAIT, new_data ? session : NULL, seq);
+    tx->iov_first[i + 1] = first + 1 + pieces;
+    tx->length[i] = KELV_DATA_HEAD_LEN + (size_t)payload;
+    tx->msgs[i].msg_hdr.msg_iovlen = (size_t)(1 + pieces);
+    tx->pinned[i] = session;
+    ++session->tx_pins;
+    return payload;
+}
+
+/* Lets go of the send rings the batch's datagrams were gathered from, one
+ * call per run of datagrams from the same ring. */
+static void unpin_batch(kelv_tx* tx) {
+    for (int i = 0; i < tx->count;) {
+        kelv_session* owner = tx->pinned[i];
+        int n = 1;
+        while (i + n < tx->count && tx->pinned[i + n] == owner) ++n;
+        if (owner != NULL) {
+            kelv_data_buf_unpin(&owner->send_buf, n);
+            owner->tx_pins = 0;
+        }
+        i += n;
+    }
 }
 
 /* Sends n messages; message k carries the datagrams from first[k] (NULL:
@@ -104,7 +144,15 @@ void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx) {
         kelv_session* owner = tx->owner[i];
         if (owner != NULL && tx->seq[i] < owner->send_next_seq) owner->send_next_seq = tx->seq[i];
     }
+    unpin_batch(tx);
     tx->count = 0;
+}
+
+int kelv_send_buf_release(kelv_instance* instance, kelv_session* session, uint64_t seq) {
+    /* Once released, the bytes may be written over by the application: the
+     * datagrams gathered from them leave first. */
+    if (session->tx_pins > 0) kelv_tx_flush(instance, &instance->tx);
+    return kelv_free_data_buf(&session->send_buf, seq);
 }
 
 static void log_failure(long result, const char* what, int line) {
@@ -146,6 +194,14 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
     uint8_t* out = tx_slot(instance, tx);
     const kelv_pkt pkt = {.type = KELV_PKT_DATA, .port = session->port, .id = session->id, .v1 = seq};
     kelv_pkt_build_head(&pkt, out);
+    /* A detached instance hands its datagrams over whole, so their bytes
+     * are copied. */
+    if (!instance->detached) {
+        const long long payload = emit_from_ring(instance, tx, session, out, seq, length, new_data);
+        if (payload <= 0) return -1;
+        count_sent(session, atomic_load(&instance->clock), (uint64_t)payload);
+        return KELV_DATA_HEAD_LEN + (long)payload;
+    }
     const long long copied = kelv_read_data_buf(&session->send_buf, out + KELV_DATA_HEAD_LEN, seq, (uint64_t)length);
     if (copied <= 0) return -1;
     count_sent(session, atomic_load(&instance->clock), (uint64_t)copied);

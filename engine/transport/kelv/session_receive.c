@@ -208,7 +208,7 @@ static void received_control_packet_common(kelv_instance* instance, kelv_session
     s->peer_write_head = pkt->write_head;
     s->peer_ack = pkt->ack;
     if (pkt->ack > s->send_buf.head_seq) {
-        const int err = kelv_free_data_buf(&s->send_buf, pkt->ack);
+        const int err = kelv_send_buf_release(instance, s, pkt->ack);
         if (err != 0) {
             kelv_log_printf(
                 "%s[L%d] kelv_free_data_buf failed: err = %d, kelvh->ack_seq = %llx, send_buf.head_seq = %llx, "

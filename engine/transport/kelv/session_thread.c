@@ -126,7 +126,9 @@ void close_session(kelv_instance* instance, kelv_session* session, kelv_tx* tx) 
         kelv_log_printf("%s[L%d] send reset: id = %d\n", MOD, __LINE__, session->id);
         kelv_send_signal_packet(instance, tx, session, KELV_PKT_RESET, 0, 0, 0);
     }
-    /* Queued datagrams of this session must not name it afterwards. */
+    /* Datagrams gathered from the session's send ring leave before the ring
+     * goes; queued datagrams of this session must not name it afterwards. */
+    if (tx != NULL && session->tx_pins > 0) kelv_tx_flush(instance, tx);
     if (tx != NULL) {
         for (int i = 0; i < tx->count; ++i) {
             if (tx->owner[i] == session) tx->owner[i] = NULL;
@@ -323,7 +325,7 @@ static void dispatch_established(kelv_instance* instance, kelv_session* s, const
                 return;
             }
             if (pkt->v2 > s->send_buf.head_seq) {
-                const int err = kelv_free_data_buf(&s->send_buf, pkt->v2);
+                const int err = kelv_send_buf_release(instance, s, pkt->v2);
                 if (err != 0) {
                     kelv_log_printf(
                         "%s[L%d] kelv_free_data_buf failed: err = %d, kelvh->ack_seq = %llx, send_buf.head_seq = "

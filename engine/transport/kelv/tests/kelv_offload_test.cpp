@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/transport/kelv/kelv_internal.h"
+#include "engine/transport/kelv/tests/KelvFeed.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
 
 namespace kelv_offload_test {
@@ -47,21 +48,32 @@ struct Receiver {
     sockaddr_in address{};
 };
 
-// Queues a datagram in the batch as the session thread's senders do.
-void queue(kelv_tx* tx, const sockaddr_in& to, const std::string& bytes) {
+// Queues a datagram in the batch as the session thread's senders do, gathered
+// from pieces as DATA is: a head of 16 bytes and the payload in one piece, or
+// in two as where the send ring wraps (pieces 1 to 3).
+void queue(kelv_tx* tx, const sockaddr_in& to, const std::string& bytes, int pieces = 1) {
     const int i = tx->count;
     uint8_t* slot = tx->area + static_cast<size_t>(i) * KELV_MAX_DATAGRAM;
     std::memcpy(slot, bytes.data(), bytes.size());
-    tx->iov[i].iov_base = slot;
-    tx->iov[i].iov_len = bytes.size();
+    const size_t cuts[KELV_TX_PIECES + 1] = {0, pieces > 1 ? KELV_DATA_HEAD_LEN : bytes.size(),
+                                             pieces > 2 ? (KELV_DATA_HEAD_LEN + bytes.size()) / 2 : bytes.size(),
+                                             bytes.size()};
+    const int first = tx->iov_first[i];
+    for (int k = 0; k < pieces; ++k) {
+        tx->iov[first + k].iov_base = slot + cuts[k];
+        tx->iov[first + k].iov_len = cuts[k + 1] - cuts[k];
+    }
+    tx->iov_first[i + 1] = first + pieces;
+    tx->length[i] = bytes.size();
     std::memset(&tx->msgs[i].msg_hdr, 0, sizeof(tx->msgs[i].msg_hdr));
     std::memset(&tx->dest[i], 0, sizeof(tx->dest[i]));
     std::memcpy(&tx->dest[i], &to, sizeof(to));
     tx->msgs[i].msg_hdr.msg_name = &tx->dest[i];
     tx->msgs[i].msg_hdr.msg_namelen = sizeof(to);
-    tx->msgs[i].msg_hdr.msg_iov = &tx->iov[i];
-    tx->msgs[i].msg_hdr.msg_iovlen = 1;
+    tx->msgs[i].msg_hdr.msg_iov = &tx->iov[first];
+    tx->msgs[i].msg_hdr.msg_iovlen = static_cast<size_t>(pieces);
     tx->owner[i] = nullptr;
+    tx->pinned[i] = nullptr;
     tx->count = i + 1;
 }
 
@@ -103,9 +115,10 @@ TEST(KelvOffload, ABatchSplitsIntoRunsOfOneSizeToOnePeerWithinTheSegmentAndByteL
         SCOPED_TRACE(c.name);
         kelv_tx tx{};
         tx.area = area.data();
+        int pieces = 0;
         for (const Datagrams& r : c.batch) {
             for (int i = 0; i < r.count; ++i)
-                queue(&tx, peer(static_cast<uint16_t>(4000 + r.peer)), std::string(r.size, 'd'));
+                queue(&tx, peer(static_cast<uint16_t>(4000 + r.peer)), std::string(r.size, 'd'), 1 + pieces++ % 3);
         }
         std::vector<int> runs;
         for (int at = 0; at < tx.count; at += runs.back()) runs.push_back(kelv_gso_run(&tx, at));
@@ -117,8 +130,9 @@ TEST(KelvOffload, ABatchSplitsIntoRunsOfOneSizeToOnePeerWithinTheSegmentAndByteL
         for (size_t k = 0; k < runs.size(); ++k) {
             const msghdr& m = tx.gso_msgs[k].msg_hdr;
             EXPECT_EQ(tx.gso_first[k], first);
-            EXPECT_EQ(m.msg_iov, &tx.iov[first]);
-            EXPECT_EQ(m.msg_iovlen, static_cast<size_t>(runs[k]));
+            // Every piece of the run's datagrams, and no other.
+            EXPECT_EQ(m.msg_iov, &tx.iov[tx.iov_first[first]]);
+            EXPECT_EQ(m.msg_iovlen, static_cast<size_t>(tx.iov_first[first + runs[k]] - tx.iov_first[first]));
             const cmsghdr* control = m.msg_controllen > 0 ? CMSG_FIRSTHDR(&m) : nullptr;
             if (runs[k] == 1) {
                 EXPECT_EQ(control, nullptr);
@@ -128,7 +142,7 @@ TEST(KelvOffload, ABatchSplitsIntoRunsOfOneSizeToOnePeerWithinTheSegmentAndByteL
                 EXPECT_EQ(control->cmsg_type, UDP_SEGMENT);
                 uint16_t segment = 0;
                 std::memcpy(&segment, CMSG_DATA(control), sizeof(segment));
-                EXPECT_EQ(segment, tx.iov[first].iov_len);
+                EXPECT_EQ(segment, tx.length[first]);
             }
             first += runs[k];
         }
@@ -154,7 +168,8 @@ struct Wire {
         for (const Datagrams& r : batch) {
             for (int i = 0; i < r.count; ++i) {
                 const std::string bytes = kelvtest::randomBytes(static_cast<size_t>(r.size), seed++);
-                queue(tx, peers[r.peer].address, bytes);
+                queue(tx, peers[r.peer].address, bytes,
+                      r.size > KELV_DATA_HEAD_LEN ? 1 + static_cast<int>(seed % 3) : 1);
                 wanted[r.peer].push_back(bytes);
             }
         }
@@ -212,6 +227,59 @@ TEST(KelvOffload, ASocketThatRefusesTheOffloadOptionsKeepsThePlainPath) {
     EXPECT_EQ(instance->gso, gso);
     EXPECT_EQ(instance->gro, gro);
     kelv_instance_close(instance);
+}
+
+// DATA leaves with its payload gathered from the send ring, not copied. What
+// releases that payload while the batch still holds it sends the batch first:
+// an acknowledgement, after which the application may write over the freed
+// room at once, and a reset, which frees the ring.
+TEST(KelvOffload, DataGatheredFromTheSendRingLeavesBeforeItsBytesAreReleased) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "a reset" : "an acknowledgement");
+        Receiver wire;
+        kelvtest::KelvFeed f;
+        f.peer = wire.address;
+        kelv_session* s = f.establish();
+        ASSERT_NE(s, nullptr);
+        // A ring that stays at its first size, so that the freed room is where
+        // the datagram's payload lies.
+        s->send_buf.buf_size_max = KELV_BUF_INITIAL;
+        // From here the instance's batches go out on its socket, to wire.
+        f.instance->detached = 0;
+        const uint64_t isn = f.localIsn;
+        const uint64_t now = atomic_load(&f.instance->clock);
+        const std::string queued = kelvtest::randomBytes(KELV_BUF_INITIAL, 5);
+        ASSERT_EQ(kelv_write_data_buf(&s->send_buf, &f.instance->budget, queued.data(), isn, queued.size(), now), 0);
+        const int mss = s->mss;
+        ASSERT_EQ(kelv_send_data_packet(f.instance, &f.instance->tx, s, isn, mss, 1), KELV_DATA_HEAD_LEN + mss);
+        const uint64_t end = isn + static_cast<uint64_t>(mss);
+        s->send_next_seq = end;
+
+        const std::string later = kelvtest::randomBytes(static_cast<size_t>(mss), 6);
+        if (reset) {
+            f.feed(f.pkt(KELV_PKT_RESET));
+            ASSERT_EQ(atomic_load(&s->state), SESSION_STATE_CLOSED);
+        } else {
+            kelv_pkt ack = f.pkt(KELV_PKT_CONTROL_SINGLE);
+            ack.ack = ack.write_head = end;
+            f.feed(ack);
+            ASSERT_EQ(s->send_buf.head_seq, end);
+            ASSERT_EQ(kelv_write_data_buf(&s->send_buf, &f.instance->budget, later.data(), isn + KELV_BUF_INITIAL,
+                                          later.size(), now),
+                      0);
+        }
+        kelv_tx_flush(f.instance, &f.instance->tx);
+
+        const std::string sent = wire.next();
+        kelv_pkt data{};
+        ASSERT_EQ(kelv_pkt_parse(reinterpret_cast<const uint8_t*>(sent.data()), sent.size(), &data), KELV_PARSE_OK);
+        EXPECT_EQ(data.type, KELV_PKT_DATA);
+        EXPECT_EQ(data.v1, isn);
+        const std::string payload(reinterpret_cast<const char*>(data.body), data.body_len);
+        EXPECT_TRUE(payload == queued.substr(0, static_cast<size_t>(mss)))
+            << (payload == later ? "the datagram carries what was written after its release" : "the payload differs");
+        f.instance->detached = 1;
+    }
 }
 
 // A peer on a plain UDP socket that has made a session with a listening
