@@ -24,10 +24,14 @@ using _zyr::node::ZyrnInitiatorProperties;
 namespace {
 
 constexpr uint8_t OPERATION_TYPE = 1;
-// The Kelv settings of a test connection: fair congestion control, 1 MiB
-// buffers, the MSS and the target throughput left to the transport.
+// The Kelv settings of a test connection: fair congestion control, 8 MiB
+// buffers, the MSS and the target throughput left to the transport. A ring
+// holds what is unacknowledged as well as what waits to be sent: over loop-back
+// on a busy machine the acknowledgements wait for the peer's session thread to
+// be scheduled, and a 1 MiB ring held an upload to that ring per wake-up
+// (0.60 GiB/s against TCP's 0.66, where 4 MiB and more reach TCP's speed).
 const char* const KELV_CONGESTION = "fair";
-constexpr int64_t KELV_BUFFER = 1 << 20;
+constexpr int64_t KELV_BUFFER = 8 << 20;
 constexpr int32_t KELV_MSS_UNSET = -2;
 constexpr int64_t KELV_THROUGHPUT_UNSET = -1;
 
