@@ -15,6 +15,7 @@
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/session/ZyrpSession.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/transfer/ZyrdtFactory.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
@@ -250,8 +251,12 @@ void ZyrnEndPointTransfer::_loadSessionDriver() {
     _checkSessNegIntercepter();
     _checkSessOperationHandler();
     const auto* converter = _intercepter->getStringConverter();
+    // A session over a local loop-back hands the message objects themselves
+    // to the peer: the receiving half then takes each chunk's buffers over
+    // from its message, which would otherwise give them back too.
+    const bool loopback = _session->getHandler() != nullptr && _session->getHandler()->isLoopback();
     auto driver = ZyrdtSessionDriver::createInstance(
-        _intercepter, _operationHandler.get(), _operationHandler.get(), _session->getProperties(), false,
+        _intercepter, _operationHandler.get(), _operationHandler.get(), _session->getProperties(), loopback,
         _acceptingSide, _isAvailableForInteraction(), _operationHandler->getOutputParser());
     // The table goes with the half that takes the driver over: the session
     // hears of it only once the half is set up.

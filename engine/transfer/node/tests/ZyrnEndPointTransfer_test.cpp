@@ -9,12 +9,15 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
+#include "engine/runtime/interprocess/ZyrPayloadSpares.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
@@ -175,6 +178,48 @@ TEST(ZyrnEndPointTransfer, ARunItsDeadlineAbortsIsFinishedOnce) {
     download.clientSession->join();
     EXPECT_EQ(failure, "");
     EXPECT_EQ(zyrtest::readFile(runs), std::to_string(download.serving->getExitCode()) + "\n");
+}
+
+// Over the loop-back the session hands the message objects themselves to
+// the receiving half: each chunk's payload buffer passes from its message to
+// the writer, which alone gives it back. Given back by both, the same memory
+// would then be handed out to two chunks at once; here the file arrives
+// whole and the buffers handed out after the download are all apart.
+TEST(ZyrnEndPointTransfer, ADownloadOverTheLoopbackGivesEachChunkBufferBackOnce) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    std::string contents((size_t{4} << 20) + 17, '\0');
+    for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>((i * 131 + i / 4096) & 0xFF);
+    dir.write("big", contents);
+    ::mkdir(dir.file("got").c_str(), 0755);
+    NegotiatedDownload download(zyrnodetest::localCopy(dir.file("big"), dir.file("got") + "/"), dir.path());
+    std::string failure;
+    std::thread server([&] {
+        try {
+            download.serving->execute();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    download.receiving->start();
+    download.clientSession->start();
+    while (download.receiving->isWorking()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    download.receiving->shutdown();
+    server.join();
+    download.clientSession->shutdown(false, false, false);
+    download.clientSession->join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(download.receiving->getExitCode(), 0);
+    EXPECT_TRUE(zyrtest::readFile(dir.file("got/big")) == contents) << "the file arrived otherwise";
+
+    constexpr size_t CHUNK = 524288;  // the content block size of the copy
+    std::set<void*> handedOut;
+    for (size_t i = 0; i < _zyr::_rt::ZyrPayloadSpares::MAX_COUNT_; ++i) {
+        void* buffer = _zyr::_rt::ZyrSystem::acquirePayloadBuffer(CHUNK);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_TRUE(handedOut.insert(buffer).second) << "buffer " << i << " was handed out already";
+    }
+    for (void* buffer : handedOut) _zyr::_rt::ZyrSystem::releasePayloadBuffer(buffer);
 }
 
 }  // namespace zyrn_end_point_transfer_test
