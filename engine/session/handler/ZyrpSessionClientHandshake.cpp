@@ -130,7 +130,7 @@ void ZyrpSessionClientHandshake::_collectServerCertificateAndChain(ZyrpWelcomeMe
     if (welcome == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (_session._loopback) return;
     _session._checkSessServerCertHandler();
-    security::ZyrpSessionServerCertHandler& certs = *_session._sessServerCertHandler;
+    security::ZyrpSessionServerCertHandler& certs = *_session._security.sessServerCertHandler();
     if (welcome->getNumberOfX509Credentials() == 0) {
         if (certs.requireServerCertSecurity()) {
             throw ZyrpException(CLAZZ, __LINE__,
@@ -182,8 +182,9 @@ void ZyrpSessionClientHandshake::_collectServerCertificateAndChain(ZyrpWelcomeMe
             return;
         }
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "collect_server_cert_and_chain server_cert_valid [ready_to_make_sec].");
-        if (_session._protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        if (_session._protectedKeyManager->generateProctectedKeyBytes(certs.getSessionPublicKey())) {
+        if (_session._security.protectedKeyManager() == nullptr)
+            throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        if (_session._security.protectedKeyManager()->generateProctectedKeyBytes(certs.getSessionPublicKey())) {
             _session._keyExchangeResponsePending = true;
         } else {
             _SEFOLogDebug(CLAZZ, 0, __LINE__,
@@ -293,7 +294,7 @@ void ZyrpSessionClientHandshake::_setupKeyExchangeResponse(ZyrpHelloMessage* hel
                                                            msg::ZyrpResponseMessage* response) {
     if (_session._loopback || !_session._keyExchangeResponsePending) return;
     _session._checkKeyExchangeHandler();
-    _session._keyExchangeHandler->setupResponse(hello, response);
+    _session._security.keyExchangeHandler()->setupResponse(hello, response);
     _session._keyExchangeResponsePending = false;
 }
 
@@ -309,9 +310,9 @@ void ZyrpSessionClientHandshake::_setUsername(const ZyrpString& username, ZyrpHe
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_username done (plain).");
         return;
     }
-    if (_session._loopback || _session._protectedKeyManager == nullptr)
+    if (_session._loopback || _session._security.protectedKeyManager() == nullptr)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    security::ZyrpProtectedKeyManager& keys = *_session._protectedKeyManager;
+    security::ZyrpProtectedKeyManager& keys = *_session._security.protectedKeyManager();
     _zyr::security::ZyrsSecretBytes key(
         lengthByQuery([&keys] { return keys.getDataEncryptionKeyBytes(nullptr, 0); }, __LINE__));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_username share_key_len=%zu", key.size());

@@ -190,7 +190,7 @@ void ZyrpSessionClientHandshake::_notifyFirstResponseOnNegotiation(ZyrpResponseM
             return;
         }
         _session._checkSessClientAuthHandler();
-        _session._sessClientAuthHandler->loadChallenge(
+        _session._security.sessClientAuthHandler()->loadChallenge(
             response->getChallengePtr(), response->getChallengeLength(), props.getPrivateKeysSearchDir(),
             props.getPrivateKeyPathDescriptions(), props.getPrivateKeyPathDescriptionSelector(), props.getUsername());
         _session._onChallenge = true;
@@ -289,7 +289,7 @@ void ZyrpSessionClientHandshake::_performAuthenticationOnPositiveResponseNotifie
         _session._finishAuthentication(true);
         if (!_session._loopback) {
             _session._checkKeyExchangeHandler();
-            _session._keyExchangeHandler->loadResponse(nullptr, response);
+            _session._security.keyExchangeHandler()->loadResponse(nullptr, response);
         }
     }
     if (!_session._applicationIsolationOnSessionNegotiation) _session._finishNegotiation(true);
@@ -349,7 +349,7 @@ void ZyrpSessionClientHandshake::_prepareRequestOnMakingAuthResponseInChallenge(
     _session._checkSessClientAuthHandler();
     const bool retry = _session.supportsAuthenticationRetry();
     try {
-        _session._sessClientAuthHandler->makeResponse();
+        _session._security.sessClientAuthHandler()->makeResponse();
         const std::string& passphrase = props.getPassphrase();
         if (!passphrase.empty() && _session._authenticationListener != nullptr) {
             _session._wipePassphraseCache();
@@ -377,14 +377,14 @@ void ZyrpSessionClientHandshake::_prepareRequestOnMakingAuthResponseInChallenge(
     }
     uint16_t length = 0;
     try {
-        length = _session._sessClientAuthHandler->getResponse(nullptr, 0);
+        length = _session._security.sessClientAuthHandler()->getResponse(nullptr, 0);
     } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
         length = static_cast<uint16_t>(e.getRequired());
     }
     _zyr::security::ZyrsSecretBytes answer(length);
-    if (length != 0) _session._sessClientAuthHandler->getResponse(answer.data(), length);
+    if (length != 0) _session._security.sessClientAuthHandler()->getResponse(answer.data(), length);
     request->setChallengeResponse(false, length, answer.data(), 0, nullptr);
-    if (length == 0 && retry && !_session._sessClientAuthHandler->canMakeFurtherResponse()) {
+    if (length == 0 && retry && !_session._security.sessClientAuthHandler()->canMakeFurtherResponse()) {
         request->setAbort(ZyrpReasonCodes::REASON_AUTH_FAILED);
         _session._finishAuthentication(false);
         _session._finishNegotiation(false);

@@ -16,10 +16,7 @@
 #include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpKeyExchangeHandler.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
-#include "engine/protocol/security/ZyrpSessionKeyPairReserve.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
-#include "engine/protocol/security/auth-handlers/ZyrpServerSessionClientAuthHandler.h"
-#include "engine/protocol/security/auth-handlers/ZyrpServerSessionServerCertHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionServerCertHandler.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
@@ -39,7 +36,6 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
-#include "sefo/security/base/SefoGeneralSecurityException.h"
 #include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto {
@@ -169,69 +165,38 @@ ZyrpSessionHandler::ZyrpSessionHandler(
     _privilegeSeparationManager.init(properties, this);
     if (_loopback) return;
     sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
-    _createSecurityHandlers(knownHostsHandler, serverAuthHandler);
+    _security.create(_acceptingSide, *_properties, knownHostsHandler, serverAuthHandler);
     undo.dismiss();
 }
 
-void ZyrpSessionHandler::_createSecurityHandlers(KnownHostsHandler* knownHostsHandler,
-                                                 security::ZyrpServerAuthHandler* serverAuthHandler) {
-    _protectedKeyManager = security::ZyrpProtectedKeyManager::createInstance();
-    if (_acceptingSide) {
-        // Every connection of a session, the secondary ones included, sends
-        // a session key of its own in WELCOME, and a bonded session's
-        // connections come all at once: keys for all of them are made ahead.
-        security::ZyrpSessionKeyPairReserve::getInstance().keepReady(_properties->countConnectionsOffered());
-        try {
-            _servSessServerCertHandler = security::ZyrpServerSessionServerCertHandler::createInstance(
-                _properties->isUseServerCertSecurity(), _properties->isRequireServerCertSecurity(),
-                _properties->isRejectFallbackServerCertSecurity());
-        } catch (const sefo::security::SefoGeneralSecurityException& e) {
-            throw ZyrpException(CLAZZ, __LINE__, &e, uint16_t{0});
-        }
-        _servSessClientAuthHandler = security::ZyrpServerSessionClientAuthHandler::createInstance(serverAuthHandler);
-    } else {
-        _sessServerCertHandler = security::ZyrpSessionServerCertHandler::createInstance(
-            _properties->isRequireServerCertSecurity(), _properties->isRejectFallbackServerCertSecurity(),
-            _properties->getRemoteHostname(), _properties->isIgnoreCertCNInvalid(),
-            _properties->isIgnoreCertDateAndTimeInvalid(), _properties->isIgnoreUnknownCA(),
-            _properties->isIgnoreRevocation(), _properties->isOCSPRevocationEnabled(),
-            _properties->getStrictHostKeyChecking(), knownHostsHandler);
-        _sessServerCertHandler->setKnownHostsName(_properties->getKnownHostsName());
-        _sessClientAuthHandler =
-            security::ZyrpSessionClientAuthHandler::createInstance(_protectedKeyManager, _properties);
-    }
-    _keyExchangeHandler = security::ZyrpKeyExchangeHandler::createInstance(
-        _properties, _protectedKeyManager, _servSessServerCertHandler, _sessClientAuthHandler);
-}
-
 void ZyrpSessionHandler::_checkSessServerCertHandler() const {
-    if (_sessServerCertHandler == nullptr) {
+    if (_security.sessServerCertHandler() == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no server certificate handler.");
     }
 }
 
 void ZyrpSessionHandler::_checkKeyExchangeHandler() const {
-    if (_keyExchangeHandler == nullptr) {
+    if (_security.keyExchangeHandler() == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no key exchange handler.");
     }
 }
 
 void ZyrpSessionHandler::_checkSessClientAuthHandler() const {
-    if (_sessClientAuthHandler == nullptr) {
+    if (_security.sessClientAuthHandler() == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no client authentication handler.");
     }
 }
 
 void ZyrpSessionHandler::_checkServSessServerCertHandler() const {
-    if (_servSessServerCertHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (_security.servSessServerCertHandler() == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 void ZyrpSessionHandler::_checkProtectedKeyManager() const {
-    if (_protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (_security.protectedKeyManager() == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 void ZyrpSessionHandler::_checkServSessClientAuthHandler() const {
-    if (_servSessClientAuthHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (_security.servSessClientAuthHandler() == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 ZyrpSessionHandler::~ZyrpSessionHandler() {
@@ -249,14 +214,9 @@ void ZyrpSessionHandler::_destruct() noexcept {
     deleteAndClear(_channelBondingFilter);
     deleteAndClear(_properties);
     deleteAndClear(_channelHandler);
-    deleteAndClear(_protectedKeyManager);
-    deleteAndClear(_servSessServerCertHandler);
-    deleteAndClear(_sessServerCertHandler);
-    deleteAndClear(_sessClientAuthHandler);
-    deleteAndClear(_servSessClientAuthHandler);
+    _security.destroy();
     deleteAndClear(_encryptionFilter);
     deleteAndClear(_decryptionFilter);
-    deleteAndClear(_keyExchangeHandler);
     {
         const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
         deleteAndClear(_operationGeneralHandler);
@@ -292,7 +252,7 @@ uint16_t ZyrpSessionHandler::getAbortReason() const {
 
 uint32_t ZyrpSessionHandler::countQuestionsAsked() const {
     uint32_t asked = _properties != nullptr ? _properties->countQuestionsAsked() : 0;
-    if (_sessServerCertHandler != nullptr) asked += _sessServerCertHandler->countQuestionsAsked();
+    if (_security.sessServerCertHandler() != nullptr) asked += _security.sessServerCertHandler()->countQuestionsAsked();
     return asked;
 }
 
@@ -363,7 +323,7 @@ void ZyrpSessionHandler::finishNegotiation() {
 }
 
 bool ZyrpSessionHandler::_finishNegotiation(bool positive) {
-    if (_sessClientAuthHandler != nullptr) _sessClientAuthHandler->removeClientPrivateKey();
+    if (_security.sessClientAuthHandler() != nullptr) _security.sessClientAuthHandler()->removeClientPrivateKey();
     _negotiated = true;
     const bool establishable = _checkEstablished();
     _established = positive && establishable;

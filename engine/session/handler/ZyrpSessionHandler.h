@@ -16,6 +16,7 @@
 #include "engine/session/handler/ZyrpSessionBandwidthExemptions.h"
 #include "engine/session/handler/ZyrpSessionChangeSignal.h"
 #include "engine/session/handler/ZyrpSessionClientHandshake.h"
+#include "engine/session/handler/ZyrpSessionSecurityHandlers.h"
 #include "engine/session/handler/ZyrpSessionServerHandshake.h"
 #include "engine/session/channels/ZyrpSessionChannelInfo.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
@@ -88,11 +89,13 @@ class ZyrpTransportStatistics;
 //
 // Its files: ZyrpSessionHandler.cpp (construction, state, operations, the
 // event queue, its thread), ZyrpSessionHandlerRouting.cpp (the messages),
-// ZyrpSessionHandlerKeys.cpp (keys and secure filters) and
-// ZyrpSessionHandlerChannels.cpp (channels and services). The jobs that
+// ZyrpSessionHandlerKeys.cpp (keys and secure filters),
+// ZyrpSessionHandlerChannels.cpp (channels) and
+// ZyrpSessionHandlerServices.cpp (queries and services). The jobs that
 // stand apart are classes it owns: each side's handshake steps
-// (ZyrpSessionClientHandshake, ZyrpSessionServerHandshake), the algorithm
-// choice (ZyrpSessionAlgorithmChoice), the operation table
+// (ZyrpSessionClientHandshake, ZyrpSessionServerHandshake), its security
+// handlers (ZyrpSessionSecurityHandlers), the algorithm choice
+// (ZyrpSessionAlgorithmChoice), the operation table
 // (ZyrpSessionOperationManager), the message statistics
 // (ZyrpSessionMessageCounters), the bandwidth exemptions
 // (ZyrpSessionBandwidthExemptions) and what its waits sleep on
@@ -418,8 +421,6 @@ public:
 
 private:
     void _destruct() noexcept;
-    void _createSecurityHandlers(KnownHostsHandler* knownHostsHandler,
-                                 security::ZyrpServerAuthHandler* serverAuthHandler);
     void _wipePassphraseCache() noexcept;
     // Wakes the threads waiting for a state or for something to send,
     // also the sender waiting inside an operation's driver.
@@ -512,14 +513,9 @@ private:
     uint8_t _negotiatingProtocolVersion = 0;
     bool _hasValidatedProtocolVersion = false;
     uint8_t _validatedProtocolVersion = 0;
-    security::ZyrpKeyExchangeHandler* _keyExchangeHandler = nullptr;
-    security::ZyrpProtectedKeyManager* _protectedKeyManager = nullptr;
+    ZyrpSessionSecurityHandlers _security;
     msg::filter::ZyrpMessageIOFilter* _encryptionFilter = nullptr;
     msg::filter::ZyrpMessageIOFilter* _decryptionFilter = nullptr;
-    security::ZyrpSessionServerCertHandler* _sessServerCertHandler = nullptr;
-    security::ZyrpServerSessionServerCertHandler* _servSessServerCertHandler = nullptr;
-    security::ZyrpSessionClientAuthHandler* _sessClientAuthHandler = nullptr;
-    security::ZyrpServerSessionClientAuthHandler* _servSessClientAuthHandler = nullptr;
     AuthenticationListener* _authenticationListener = nullptr;
     char* _passphraseCache = nullptr;
     ZyrpMessageEventListener* _messageListener = nullptr;

@@ -79,12 +79,12 @@ void ZyrpSessionHandler::_createSecureMessageIOFilters(ZyrpMessageIOFilter** enc
     *decryption = nullptr;
     if (_loopback || !_isSecureCipherTransformationChoosen() || !isProtectedKeyLoaded()) return;
     const ZyrpSessionProperties& properties = _checkProps();
-    const size_t keyLength = dataEncryptionKeyLength(*_protectedKeyManager);
+    const size_t keyLength = dataEncryptionKeyLength(*_security.protectedKeyManager());
     if (keyLength == 0) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
     }
-    const _zyr::security::ZyrsSecretBytes key = copyOfDataEncryptionKey(*_protectedKeyManager, keyLength);
+    const _zyr::security::ZyrsSecretBytes key = copyOfDataEncryptionKey(*_security.protectedKeyManager(), keyLength);
     uint8_t aaData[AA_DATA_LENGTH] = {};
     queryAaData(aaData, sizeof aaData);
     const uint8_t transformation = properties.getBlockCipherTransformation();
@@ -172,7 +172,7 @@ bool ZyrpSessionHandler::_isSecureCipherTransformationChoosen() const {
 }
 
 bool ZyrpSessionHandler::isProtectedKeyLoaded() const {
-    return _protectedKeyManager != nullptr && _protectedKeyManager->isProtectedKeyLoaded();
+    return _security.protectedKeyManager() != nullptr && _security.protectedKeyManager()->isProtectedKeyLoaded();
 }
 
 bool ZyrpSessionHandler::isOperationExchangeAvailable() const {
@@ -184,17 +184,17 @@ bool ZyrpSessionHandler::isOperationExchangeAvailable() const {
 // --- The key and the additional data for the channels
 
 void ZyrpSessionHandler::_loadSharedKeyToSecondaryChannelsCluster() {
-    if (_secondaryChannelCluster == nullptr || _protectedKeyManager == nullptr) return;
-    const size_t keyLength = dataEncryptionKeyLength(*_protectedKeyManager);
+    if (_secondaryChannelCluster == nullptr || _security.protectedKeyManager() == nullptr) return;
+    const size_t keyLength = dataEncryptionKeyLength(*_security.protectedKeyManager());
     if (keyLength == 0) return;
-    const _zyr::security::ZyrsSecretBytes key = copyOfDataEncryptionKey(*_protectedKeyManager, keyLength);
+    const _zyr::security::ZyrsSecretBytes key = copyOfDataEncryptionKey(*_security.protectedKeyManager(), keyLength);
     _secondaryChannelCluster->setupAuthenticationHandler(key.data(), _loopback ? 0 : key.size());
 }
 
 size_t ZyrpSessionHandler::getSharedKeyBytes(uint8_t* buffer, size_t length) {
     if (_loopback) return 0;
-    if (_protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    return _protectedKeyManager->getDataEncryptionKeyBytes(buffer, length);
+    if (_security.protectedKeyManager() == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return _security.protectedKeyManager()->getDataEncryptionKeyBytes(buffer, length);
 }
 
 size_t ZyrpSessionHandler::queryAaData(uint8_t* buffer, size_t length) {

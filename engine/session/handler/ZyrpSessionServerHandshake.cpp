@@ -90,8 +90,8 @@ uint16_t length16(const std::vector<uint8_t>& bytes) {
 void ZyrpSessionServerHandshake::nextWelcome(ZyrpWelcomeMessage** welcome, msg::ZyrpSignalMessage** /*signal*/) {
     if (welcome == nullptr || _session._negotiated) return;
     bool required = false;
-    if (_session._servSessClientAuthHandler != nullptr &&
-        !_session._servSessClientAuthHandler->querySchemes(required)) {
+    if (_session._security.servSessClientAuthHandler() != nullptr &&
+        !_session._security.servSessClientAuthHandler()->querySchemes(required)) {
         throw ZyrpException(CLAZZ, __LINE__, 0);
     }
     ZyrpSessionProperties& properties = _session._checkProps();
@@ -115,7 +115,7 @@ void ZyrpSessionServerHandshake::nextWelcome(ZyrpWelcomeMessage** welcome, msg::
 void ZyrpSessionServerHandshake::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* welcome) {
     if (_session._loopback) return;
     _session._checkServSessServerCertHandler();
-    const security::ZyrpServerSessionServerCertHandler& cert = *_session._servSessServerCertHandler;
+    const security::ZyrpServerSessionServerCertHandler& cert = *_session._security.servSessServerCertHandler();
     if (!cert.isUseServerCertSecurity()) return;
     _session._keyExchangeConfigured = true;
 
@@ -216,7 +216,7 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
     if (!_session._loopback) {
         _session._checkKeyExchangeHandler();
         try {
-            _session._keyExchangeHandler->loadResponse(hello, nullptr);
+            _session._security.keyExchangeHandler()->loadResponse(hello, nullptr);
         } catch (const ZyrpException& e) {
             // A peer that skipped the key exchange is told why in the
             // RESPONSE instead of losing the connection without a word.
@@ -225,9 +225,10 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
             _session._messageEventListenerOnNotified(hello);
             return;
         }
-        if (_session._servSessServerCertHandler != nullptr &&
-            _session._servSessServerCertHandler->requireServerCertSecurity() &&
-            (_session._protectedKeyManager == nullptr || !_session._protectedKeyManager->isProtectedKeyLoaded())) {
+        if (_session._security.servSessServerCertHandler() != nullptr &&
+            _session._security.servSessServerCertHandler()->requireServerCertSecurity() &&
+            (_session._security.protectedKeyManager() == nullptr ||
+             !_session._security.protectedKeyManager()->isProtectedKeyLoaded())) {
             _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED);
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Key exchange is required since RequireServerCertificateSecurity is yes.");
         }
@@ -261,10 +262,11 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
 
     ZyrpSessionAlgorithmChoice::Circumstances circumstances;
     circumstances.loopback = _session._loopback;
-    circumstances.requireServerCertSecurity = _session._servSessServerCertHandler != nullptr &&
-                                              _session._servSessServerCertHandler->requireServerCertSecurity();
-    circumstances.protectedKeyLoaded =
-        _session._protectedKeyManager != nullptr && _session._protectedKeyManager->isProtectedKeyLoaded();
+    circumstances.requireServerCertSecurity =
+        _session._security.servSessServerCertHandler() != nullptr &&
+        _session._security.servSessServerCertHandler()->requireServerCertSecurity();
+    circumstances.protectedKeyLoaded = _session._security.protectedKeyManager() != nullptr &&
+                                       _session._security.protectedKeyManager()->isProtectedKeyLoaded();
     _session._algorithms.notifyHello(*hello, properties, circumstances);
 
     properties.setOutOfOrderHeaderMessaging(hello->hasSessionFlags(HELLO_OUT_OF_ORDER_HEADER));
@@ -287,7 +289,7 @@ ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hel
         _session._checkProtectedKeyManager();
         std::vector<uint8_t> key;
         try {
-            _session._protectedKeyManager->getDataEncryptionKeyBytes(nullptr, 0);
+            _session._security.protectedKeyManager()->getDataEncryptionKeyBytes(nullptr, 0);
             throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
             try {
@@ -296,7 +298,7 @@ ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hel
                 throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, b);
             }
         }
-        _session._protectedKeyManager->getDataEncryptionKeyBytes(key.data(), key.size());
+        _session._security.protectedKeyManager()->getDataEncryptionKeyBytes(key.data(), key.size());
         std::unique_ptr<ZyrpProtectedString> form(
             ZyrpProtectedString::createInstance(key.data(), key.size(), modifier, length));
         OPENSSL_cleanse(key.data(), key.size());
@@ -321,7 +323,7 @@ ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hel
 void ZyrpSessionServerHandshake::_loadKeyExchangeResponse(ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response) {
     if (_session._loopback) return;
     _session._checkKeyExchangeHandler();
-    _session._keyExchangeHandler->loadResponse(hello, response);
+    _session._security.keyExchangeHandler()->loadResponse(hello, response);
 }
 
 }  // namespace _zyr::proto

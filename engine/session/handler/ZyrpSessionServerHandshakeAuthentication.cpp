@@ -71,16 +71,16 @@ void ZyrpSessionServerHandshake::_performAuthenticationOnRequestNotified(ZyrpReq
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [not_on_challenge].");
         throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_PROTO_ERROR);
     }
-    if (_session._servSessClientAuthHandler == nullptr) {
+    if (_session._security.servSessClientAuthHandler() == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [auth_handler_null].");
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
-    security::ZyrpServerSessionClientAuthHandler& backEnd = *_session._servSessClientAuthHandler;
+    security::ZyrpServerSessionClientAuthHandler& backEnd = *_session._security.servSessClientAuthHandler();
     ZyrpSessionProperties& properties = _session._checkProps();
     try {
         backEnd.respond(request->getChallengeResponsePtr(), request->getChallengeResponseLength(),
-                        _session._protectedKeyManager);
+                        _session._security.protectedKeyManager());
         properties.setAuthModuleName(backEnd.getAuthModuleName());
         if (const security::ZyrpAccessRights* rights = backEnd.getAccessRightsToken(); rights != nullptr) {
             const int32_t count = rights->getNumberOfGroups();

@@ -103,7 +103,7 @@ void ZyrpSessionServerHandshake::_prepareResponseOnFirstRequiring2ndSequence(Zyr
     }
     const ZyrpString* name = _session._checkProps().getUsernameBytes();
     if (name == nullptr || name->getLength() == 0) throw ZyrpException(CLAZZ, __LINE__, 0);
-    if (_session._servSessClientAuthHandler == nullptr) {
+    if (_session._security.servSessClientAuthHandler() == nullptr) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -112,7 +112,8 @@ void ZyrpSessionServerHandshake::_prepareResponseOnFirstRequiring2ndSequence(Zyr
     size_t length = sizeof(challenge);
     int unused = 0;
     try {
-        if (!_session._servSessClientAuthHandler->queryChallenge(username.c_str(), challenge, length, unused)) {
+        if (!_session._security.servSessClientAuthHandler()->queryChallenge(username.c_str(), challenge, length,
+                                                                            unused)) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "querying challenge was failed.");
             throw ZyrpException(CLAZZ, __LINE__, 0);
         }
@@ -157,9 +158,9 @@ void ZyrpSessionServerHandshake::_prepareResponseOfTransportConfiguration(ZyrpRe
     ZyrpSessionProperties& properties = _session._checkProps();
     const uint16_t requested = properties.getKelvCongestionModeToRequest();
     uint16_t mode = requested != 0 ? 1 : 0;
-    if (_session._servSessClientAuthHandler != nullptr) {
+    if (_session._security.servSessClientAuthHandler() != nullptr) {
         try {
-            mode = _session._servSessClientAuthHandler->queryKelvCongestionModeFlags(
+            mode = _session._security.servSessClientAuthHandler()->queryKelvCongestionModeFlags(
                 requested, properties.getKelvCongestionModesPlus(), properties.getKelvCongestionModesMinus());
         } catch (const _zyr::auth::ZyrsaAuthException& e) {
             throw ZyrpException(CLAZZ, __LINE__, &e, 0);

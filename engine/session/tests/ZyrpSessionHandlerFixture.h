@@ -54,13 +54,19 @@ public:
         std::strcpy(h._passphraseCache, passphrase);
     }
     static bool hasPassphraseCache(const ZyrpSessionHandler& h) { return h._passphraseCache != nullptr; }
-    static security::ZyrpProtectedKeyManager* keyManager(ZyrpSessionHandler& h) { return h._protectedKeyManager; }
-    static bool hasKeyExchangeHandler(const ZyrpSessionHandler& h) { return h._keyExchangeHandler != nullptr; }
+    static security::ZyrpProtectedKeyManager* keyManager(ZyrpSessionHandler& h) {
+        return h._security.protectedKeyManager();
+    }
+    static bool hasKeyExchangeHandler(const ZyrpSessionHandler& h) {
+        return h._security.keyExchangeHandler() != nullptr;
+    }
     // Which of the requesting-side and accepting-side certificate and
     // authentication handlers exist, as "sc sa cc ca" flags.
     static std::string certAndAuthHandlers(const ZyrpSessionHandler& h) {
-        return std::string(h._sessServerCertHandler ? "1" : "0") + (h._servSessServerCertHandler ? "1" : "0") +
-               (h._sessClientAuthHandler ? "1" : "0") + (h._servSessClientAuthHandler ? "1" : "0");
+        return std::string(h._security.sessServerCertHandler() ? "1" : "0") +
+               (h._security.servSessServerCertHandler() ? "1" : "0") +
+               (h._security.sessClientAuthHandler() ? "1" : "0") +
+               (h._security.servSessClientAuthHandler() ? "1" : "0");
     }
     static void prepareNop(ZyrpSessionHandler& h) { h._prepareNopMessage(); }
     static bool hasPendingNop(const ZyrpSessionHandler& h) { return h._pendingNop.load() != nullptr; }
