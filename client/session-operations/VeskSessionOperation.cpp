@@ -19,13 +19,6 @@ namespace {
 
 std::atomic<int64_t> nextUindex{0};
 
-// The queue row is refreshed at most this often while bytes flow.
-constexpr int64_t kRowRefreshPeriodMs = 500;
-
-int64_t nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 }  // namespace
 
 VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK_IO_TYPE localDiskIoType,
@@ -35,12 +28,14 @@ VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK
       _localDiskIoType(localDiskIoType),
       _name(name),
       _sessionWidget(sessionWidget),
-      _uindex(nextUindex++) {
+      _uindex(nextUindex++),
+      _detail(
+          new VeskSessionOperationDetailModel(this), _upstream(),
+          [this](int finished) { return !_totalSizeUnknown && finished >= _totalNumFiles; },
+          [this](const QString& path, qint64 size) { emit sourceTransferStarted(path, size); }),
+      _rowRefresh(this, [this] { _sendDataChanged(); }) {
     qRegisterMetaType<VeskSessionOperation*>("VeskSessionOperation*");
     _started = QDateTime::currentDateTime();
-    _lastDataChangedAtMs = nowMs();
-    _lastDetailUpdateAtMs = _lastDetailCurrentAtMs = _lastDataChangedAtMs;
-    _detailModel = new VeskSessionOperationDetailModel(this);
     connect(this, &VeskSessionOperation::_sourceTransferAccepted, this,
             &VeskSessionOperation::_onSourceTransferAccepted);
     connect(this, &VeskSessionOperation::_sourceTransferStarted, this, &VeskSessionOperation::_onSourceTransferStarted);
@@ -49,8 +44,6 @@ VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK
     connect(this, &VeskSessionOperation::_sourceTransferSkipped, this, &VeskSessionOperation::_onSourceTransferSkipped);
     connect(this, &VeskSessionOperation::_sourceTransferFailed, this, &VeskSessionOperation::_onSourceTransferFailed);
     connect(this, &VeskSessionOperation::_sourceTransferGrown, this, &VeskSessionOperation::_onSourceTransferGrown);
-    _trailingRefreshTimer.setSingleShot(true);
-    connect(&_trailingRefreshTimer, &QTimer::timeout, this, &VeskSessionOperation::_sendTrailingDataChanged);
 }
 
 VeskSessionOperation::~VeskSessionOperation() {
@@ -127,160 +120,46 @@ void VeskSessionOperation::_finish(SESS_OP_RESULT r) {
 }
 
 void VeskSessionOperation::_emitDataChanged(bool force) {
-    if (_queueModel == nullptr) return;
-    const int64_t now = nowMs();
-    if (!force && now - _lastDataChangedAtMs.load() < kRowRefreshPeriodMs) {
-        // Differs from the documented behaviour, which drops this refresh,
-        // because the engine may go quiet right after this change (a stall,
-        // the last count before a pause): the row would keep showing an
-        // older state until the next report, which may never come. Every
-        // change within the period is covered by one refresh at its end.
-        if (!_trailingRefreshPending.exchange(true)) {
-            QMetaObject::invokeMethod(
-                this, [this] { _sendTrailingDataChanged(); }, Qt::AutoConnection);
-        }
-        return;
-    }
-    _lastDataChangedAtMs = now;
-    // This refresh shows whatever a dropped one would have.
-    _trailingRefreshPending = false;
+    if (_queueModel != nullptr) _rowRefresh.request(force);
+}
+
+void VeskSessionOperation::_sendDataChanged() {
     // The model lives on the GUI thread: the refresh is posted there, and
     // dropped when the model is gone.
     VeskSessionOperationQueueModel* model = _queueModel;
     QMetaObject::invokeMethod(
         model, [model, this] { model->emitDataChanged(this); }, Qt::QueuedConnection);
-    if (_showingDetail) {
+    if (_detail.showing()) {
         QMetaObject::invokeMethod(
-            this, [this] { _detailModelAllEmitDataChanged(); }, Qt::QueuedConnection);
+            this, [this] { _detail.allEmitDataChanged(); }, Qt::QueuedConnection);
     }
-}
-
-void VeskSessionOperation::_sendTrailingDataChanged() {
-    if (!_trailingRefreshPending.load()) return;
-    const int64_t wait = _lastDataChangedAtMs.load() + kRowRefreshPeriodMs - nowMs();
-    if (wait > 0) {
-        _trailingRefreshTimer.start(static_cast<int>(wait));
-        return;
-    }
-    _emitDataChanged(true);
 }
 
 // ---- Detail ----
 
-void VeskSessionOperation::_detailModelAllEmitDataChanged() {
-    const int rows = _detailModel->rowCount();
-    if (!_showingDetail || rows == 0) return;
-    emit _detailModel->dataChanged(_detailModel->index(0, 0), _detailModel->index(rows - 1, 1));
-}
-
-void VeskSessionOperation::_updateDetail(const QModelIndex& index, VeskSessionOperationSourceItem* item, bool force) {
-    if (!_showingDetail) {
-        qDebug("kob::cmdr::sess_op::update_detail skipped [not_shown].");
-        return;
-    }
-    if (index.isValid() && item != nullptr) {
-        if (!_detailChangedFrom.isValid() || _detailChangedFrom.row() > index.row()) _detailChangedFrom = index;
-        if (!_detailChangedTo.isValid() || _detailChangedTo.row() < index.row()) {
-            _detailChangedTo = _detailModel->createIndexEx(index.row(), 1, item);
-        }
-    }
-    if (!_detailChangedFrom.isValid() || !_detailChangedTo.isValid()) {
-        qDebug("kob::cmdr::sess_op::update_detail skipped [from_or_to_invalid].");
-        return;
-    }
-    const int64_t now = nowMs();
-    if (!force && now - _lastDetailUpdateAtMs <= 74) {
-        qDebug("kob::cmdr::sess_op::update_detail skipped [too_short_period].");
-        return;
-    }
-    emit _detailModel->dataChanged(_detailChangedFrom, _detailChangedTo);
-    _lastDetailUpdateAtMs = now;
-    _detailChangedFrom = _detailChangedTo = QPersistentModelIndex();
-    qDebug("kob::cmdr::sess_op::update_detail done.");
-}
-
-void VeskSessionOperation::_updateDetailCurrent(const QString& path, qint64 size) {
-    if (!_showingDetail) return;
-    const int64_t now = nowMs();
-    if (now - _lastDetailCurrentAtMs <= 74) {
-        qDebug("kob::cmdr::sess_op::update_detail_current skipped [too_short_period].");
-        return;
-    }
-    emit sourceTransferStarted(path, size);
-    _lastDetailCurrentAtMs = now;
-}
-
 void VeskSessionOperation::_onSourceTransferAccepted(const QStringList& paths) {
-    for (const QString& path : paths) _detailModel->addSourceItem(path, _upstream(), _showingDetail);
+    _detail.accepted(paths);
 }
 
 void VeskSessionOperation::_onSourceTransferStarted(const QString& path, qint64 size, qint64 counted) {
-    const QModelIndex index = _detailModel->addSourceItem(path, _upstream(), _showingDetail);
-    auto* item = index.isValid() ? static_cast<VeskSessionOperationSourceItem*>(index.internalPointer()) : nullptr;
-    if (item != nullptr) {
-        item->setTransferBytes(size, counted);
-        item->start();
-        _updateDetail(index, item, false);
-        _currentSourceIndex = index;
-        _currentSourceItem = item;
-    } else {
-        _currentSourceIndex = QPersistentModelIndex();
-        _currentSourceItem = nullptr;
-    }
-    _updateDetailCurrent(path, size);
-}
-
-void VeskSessionOperation::_addTransferredToCurrentSource(int64_t size) {
-    if (_currentSourceItem == nullptr) return;
-    _currentSourceItem->updateTransferredBytes(size);
-    _updateDetail(_currentSourceIndex, _currentSourceItem, false);
-}
-
-void VeskSessionOperation::_finishSource(const QString& path, DetailFinish finish, const char* tag) {
-    qDebug("kob::cmdr::sess_op::%s ...", tag);
-    VeskSessionOperationSourceItem* item = nullptr;
-    const QModelIndex index = _detailModel->find(path);
-    if (!(_detailModel->*finish)(index, item)) {
-        qDebug("kob::cmdr::sess_op::%s skipped [%s].", tag,
-               finish == &VeskSessionOperationDetailModel::complete ? "complete_failed" : "skip_failed");
-        return;
-    }
-    // The last row is always painted.
-    const bool last = !_totalSizeUnknown && _detailModel->finishedCount() >= _totalNumFiles;
-    _updateDetail(index, item, last);
-    qDebug("kob::cmdr::sess_op::%s done.", tag);
+    _detail.started(path, size, counted);
 }
 
 void VeskSessionOperation::_onSourceTransferCompleted(const QString& path) {
-    _finishSource(path, &VeskSessionOperationDetailModel::complete, "on_src_tx_completed");
+    _detail.completed(path);
 }
 
 void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
-    // A file skipped before the engine accepted or started it (the user
-    // chose not to overwrite it) gets its row, so that the detail shows it.
-    _detailModel->addSourceItem(path, _upstream(), _showingDetail);
-    _finishSource(path, &VeskSessionOperationDetailModel::skip, "on_src_tx_skipped");
+    _detail.skipped(path);
 }
 
 void VeskSessionOperation::_onSourceTransferFailed(const QString& path, quint16 reason) {
-    // A file the engine refused before it accepted or started it has no
-    // row yet: it gets one, so that the detail shows which file failed.
-    // The engine's cause stays with the row, so that the detail shows why.
-    VeskSessionOperationSourceItem* item =
-        _detailModel->itemAt(_detailModel->addSourceItem(path, _upstream(), _showingDetail).row());
-    if (item != nullptr && !item->completed() && !item->skipped()) item->setFailureReason(reason);
-    _finishSource(path, &VeskSessionOperationDetailModel::fail, "on_src_tx_failed");
+    _detail.failed(path, reason);
 }
 
 void VeskSessionOperation::_onSourceTransferGrown(const QString& path) {
-    // The file's row keeps its end; it says what was sent, in the bytes the
-    // engine started the file with, which are the bytes it was listed with.
-    const QModelIndex index = _detailModel->addSourceItem(path, _upstream(), _showingDetail);
-    VeskSessionOperationSourceItem* item = _detailModel->itemAt(index.row());
-    if (item == nullptr) return;
-    item->setGrown();
-    _outcome.nameGrownFile(path, item->transferBytes());
-    _updateDetail(index, item, true);
+    int64_t listedBytes = 0;
+    if (_detail.grown(path, listedBytes)) _outcome.nameGrownFile(path, listedBytes);
 }
 
 void VeskSessionOperation::setIndex(VeskSessionOperationQueueModel* model, int row) {
@@ -350,7 +229,7 @@ void VeskSessionOperation::resume() {
 }
 
 bool VeskSessionOperation::readyToRemove() const {
-    if (state() != SESS_OP_STATE_FINISHED || _showingDetail) return false;
+    if (state() != SESS_OP_STATE_FINISHED || _detail.showing()) return false;
     if (_deletingFinishedRequested) return true;
     return result() != SESS_OP_RESULT_FAILED && finished().msecsTo(QDateTime::currentDateTime()) > 5000;
 }
@@ -529,7 +408,7 @@ void VeskSessionOperation::addTransferred(int64_t size) {
     // From the worker thread queued behind the start of the file it belongs
     // to, as that start's signal is.
     QMetaObject::invokeMethod(
-        this, [this, counted] { _addTransferredToCurrentSource(counted); }, Qt::AutoConnection);
+        this, [this, counted] { _detail.transferred(counted); }, Qt::AutoConnection);
     // The operation finishes only on the engine's end of the run: a failure
     // after the last byte (the rename into place, a digest, the close) must
     // not be shown as done. A run's first bytes are shown at once, outside

@@ -31,11 +31,13 @@
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/session-operations/VeskSessionOperationAcceptedFiles.h"
 #include "client/session-operations/VeskSessionOperationByteCount.h"
+#include "client/session-operations/VeskSessionOperationDetailUpkeep.h"
 #include "client/session-operations/VeskSessionOperationFileFilter.h"
 #include "client/session-operations/VeskSessionOperationOutcome.h"
 #include "client/session-operations/VeskSessionOperationOverwriteQuestion.h"
 #include "client/session-operations/VeskSessionOperationProgress.h"
 #include "client/session-operations/VeskSessionOperationRecordFiles.h"
+#include "client/session-operations/VeskSessionOperationRowRefresh.h"
 #include "client/session-operations/VeskSessionOperationRuns.h"
 
 namespace fs {
@@ -158,13 +160,13 @@ public:
     bool resuming() const { return _resuming.load(); }
     bool isWorking() const { return state() != SESS_OP_STATE_FINISHED; }
     QString sourcePath() const;
-    bool showingDetail() const { return _showingDetail.load(); }
-    void setShowingDetail(bool on) { _showingDetail = on; }
+    bool showingDetail() const { return _detail.showing(); }
+    void setShowingDetail(bool on) { _detail.setShowing(on); }
     // A finished transfer shows its detail also for a single file, so that
     // the user can see why that file failed or was skipped.
     bool canShowDetail() const { return !isWorking() || totalSizeUnknown() || totalNumFiles() > 1; }
     // The progress of each source (GUI thread); owned by the operation.
-    VeskSessionOperationDetailModel* detailModel() const { return _detailModel; }
+    VeskSessionOperationDetailModel* detailModel() const { return _detail.model(); }
 
     // The pending overwrite question, read by the queue's prompt while it
     // is asked.
@@ -308,25 +310,14 @@ private:
     // The queue row's refresh, at most once per period unless forced; one
     // that comes too early is sent at the period's end.
     void _emitDataChanged(bool force);
-    // GUI thread: sends the refresh held back by the period once the period
-    // has passed, or waits for its end.
-    void _sendTrailingDataChanged();
+    // Sent by the pace: posted to the queue model and the detail.
+    void _sendDataChanged();
     bool _upstream() const { return _type == SESS_OP_TYPE_UPLOAD || _type == SESS_OP_TYPE_SYNC_TO_REMOTE; }
-    // GUI thread: the detail rows between the pending range's ends are
-    // repainted, at most every 75 ms unless forced.
-    void _updateDetail(const QModelIndex& index, VeskSessionOperationSourceItem* item, bool force);
-    void _updateDetailCurrent(const QString& path, qint64 size);
-    void _detailModelAllEmitDataChanged();
-    void _addTransferredToCurrentSource(int64_t size);
     // Whether a failed entry, named by its source path, is a folder.
     bool _isFolderEntry(const QString& path) const;
     // A file name the engine reported, a relative one taken in
     // _sourcePrefix (set before the first run).
     QString _inSourcePrefix(const QString& fileName) const;
-    // Passes a finished source on to the detail model.
-    using DetailFinish = bool (VeskSessionOperationDetailModel::*)(const QModelIndex&,
-                                                                   VeskSessionOperationSourceItem*&);
-    void _finishSource(const QString& path, DetailFinish finish, const char* tag);
     QString _createCompleteDescFullPer() const;
 
     const SESS_OP_TYPE _type;
@@ -352,24 +343,17 @@ private:
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
     std::atomic<SESS_OP_RESULT> _result{SESS_OP_RESULT_NONE};
     std::atomic<bool> _cancelRequested{false}, _suspendRequested{false}, _resuming{false},
-        _deletingFinishedRequested{false}, _showingDetail{false};
+        _deletingFinishedRequested{false};
     QDateTime _started, _finished;  // under _mutex
     // When the last run was suspended (under _mutex).
     QDateTime _suspendedAt;
     VeskSessionOperationRecordFiles _recordFiles;
     VeskSessionOperationOverwriteQuestion _overwriteQuestion;
 
-    VeskSessionOperationDetailModel* _detailModel = nullptr;
-    VeskSessionOperationSourceItem* _currentSourceItem = nullptr;
-    QPersistentModelIndex _currentSourceIndex;
-    QPersistentModelIndex _detailChangedFrom, _detailChangedTo;
-    int64_t _lastDetailUpdateAtMs = 0, _lastDetailCurrentAtMs = 0;
+    VeskSessionOperationDetailUpkeep _detail;
+    VeskSessionOperationRowRefresh _rowRefresh;
 
     QString _elapsedTimeDescCache, _speedDescCache;
-    std::atomic<int64_t> _lastDataChangedAtMs{0};
-    // A change was held back by the period and waits for its end.
-    std::atomic<bool> _trailingRefreshPending{false};
-    QTimer _trailingRefreshTimer;
 };
 
 Q_DECLARE_METATYPE(VeskSessionOperation*)
