@@ -50,6 +50,7 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
                                                       .destinationIsFolder = event.destIsFolder,
                                                       .destinationSize = event.destSize,
                                                       .destinationTime = event.destTime,
+                                                      .text = std::string(),
                                                       .upload = transfer->isUpload()};
             yes = _client->handleFileConfirmation(question, transfer->getTransferOptions(), progress) != 0;
         }

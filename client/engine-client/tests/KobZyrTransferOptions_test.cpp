@@ -129,8 +129,18 @@ TEST(KobZyrTransferOptions, ACopyCarriesEveryFieldAndFlagsAreTestedTogether) {
     bool toAll = true;
     EXPECT_FALSE(progress.handleOverwriteConfirmation("s", 1, t, "d", 2, t, std::string(), toAll));
     EXPECT_FALSE(toAll);
-    EXPECT_FALSE(
-        progress.handleFileConfirmation({.sourcePath = "s", .destinationExists = true, .destinationPath = "d"}));
+    EXPECT_FALSE(progress.handleFileConfirmation({.code = 0,
+                                                  .sourcePath = "s",
+                                                  .sourceIsFolder = false,
+                                                  .sourceSize = 1,
+                                                  .sourceTime = t,
+                                                  .destinationExists = true,
+                                                  .destinationPath = "d",
+                                                  .destinationIsFolder = false,
+                                                  .destinationSize = 2,
+                                                  .destinationTime = t,
+                                                  .text = std::string(),
+                                                  .upload = true}));
     progress.setTransferringFile(true);
     progress.addTransferred(5);
     progress.setTransferringFile(false);
