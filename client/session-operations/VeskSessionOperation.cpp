@@ -1,13 +1,10 @@
 #include "client/session-operations/VeskSessionOperation.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
-#include <QTimeZone>
 #include <algorithm>
-#include <limits>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/files/QFileItem.h"

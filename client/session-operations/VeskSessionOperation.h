@@ -1,32 +1,35 @@
 #pragma once
 // One transfer of a session (upload, download, synchronisation either way)
-// as the transfer queue shows it: its parameters, its state and result, its
-// byte and file counts, its progress, elapsed-time and speed texts, the
-// overwrite and file-filter questions the engine asks while it runs, and
-// the two record files a suspended transfer is resumed from.
+// as the transfer queue shows it: its parameters, its state and life cycle
+// (suspend, resume, cancel, the result it finishes with), its totals and
+// current file, and its progress, elapsed-time and speed texts. The rest it
+// keeps in parts of one job each, and answers for them: its runs and their
+// relays (VeskSessionOperationRuns, VeskSessionOperationProgress), its
+// bytes (VeskSessionOperationByteCount), what the engine accepted
+// (VeskSessionOperationAcceptedFiles), what it ends with beside its bytes
+// (VeskSessionOperationOutcome), the overwrite question
+// (VeskSessionOperationOverwriteQuestion), the file filters
+// (VeskSessionOperationFileFilter), the two record files a suspended
+// transfer is resumed from (VeskSessionOperationRecordFiles), the queue
+// row's pace (VeskSessionOperationRowRefresh) and the detail model's
+// upkeep (VeskSessionOperationDetailUpkeep).
 //
 // The object lives on the GUI thread; each run happens on a worker thread
 // of the subclass inside one blocking call of the remote file system, whose
 // reports reach the engine entry points below through the run's progress
-// relay. Everything the two threads share is atomic or under the object's
-// mutex; model work is posted to the GUI thread.
+// relay. Everything the two threads share is atomic or under a mutex (the
+// object's, or its part's); model work is posted to the GUI thread.
 #include <QDateTime>
-#include <QHash>
 #include <QList>
-#include <QModelIndex>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/session-operations/VeskSessionOperationAcceptedFiles.h"
@@ -46,7 +49,6 @@ class KobZyrFileSystem;
 class QFileItem;
 class VeskSessionOperationDetailModel;
 class VeskSessionOperationQueueModel;
-class VeskSessionOperationSourceItem;
 
 class VeskSessionOperation : public QObject {
     Q_OBJECT
@@ -286,8 +288,6 @@ protected:
     void _startRun(std::unique_ptr<QThread> thread) { _runs.start(std::move(thread)); }
 
     void _setFileSystem(fs::KobZyrFileSystem* fileSystem);
-    // Whether a resumed run sends the file it was interrupted in again from
-    // its first byte, so that the bytes counted for it must be taken back.
 
     QString _sourcePrefix;
     QList<QFileItem*> _sources;
