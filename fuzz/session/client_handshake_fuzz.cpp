@@ -24,6 +24,7 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpClientProperties.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
+#include "engine/session/tests/ZyrpSessionHandlerFixture.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 
@@ -76,7 +77,7 @@ void play(ZyrpSessionHandler& handler, zyrptest::ZyrpMessageIOFilter* io, bool a
         handler.notifyResponse(response.get());
         if (handler.isNegotiated()) return;
         std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(true));
-        handler._prepareRequestOnNegotiation(request.get());
+        ZyrpSessionHandlerTestAccess::clientHandshake(handler)._prepareRequestOnNegotiation(request.get());
         handler.completeRequest(request.get());
     }
 }
