@@ -129,8 +129,7 @@ uint16_t ZyrpSessionClientHandshake::_decideEncoding() {
 void ZyrpSessionClientHandshake::_collectServerCertificateAndChain(ZyrpWelcomeMessage* welcome) {
     if (welcome == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (_session._loopback) return;
-    _session._checkSessServerCertHandler();
-    security::ZyrpSessionServerCertHandler& certs = *_session._security.sessServerCertHandler();
+    security::ZyrpSessionServerCertHandler& certs = _session._security.checkedSessServerCertHandler();
     if (welcome->getNumberOfX509Credentials() == 0) {
         if (certs.requireServerCertSecurity()) {
             throw ZyrpException(CLAZZ, __LINE__,
@@ -293,8 +292,7 @@ bool ZyrpSessionClientHandshake::_goesOnUnverified(const char* what) {
 void ZyrpSessionClientHandshake::_setupKeyExchangeResponse(ZyrpHelloMessage* hello,
                                                            msg::ZyrpResponseMessage* response) {
     if (_session._loopback || !_session._keyExchangeResponsePending) return;
-    _session._checkKeyExchangeHandler();
-    _session._security.keyExchangeHandler()->setupResponse(hello, response);
+    _session._security.checkedKeyExchangeHandler().setupResponse(hello, response);
     _session._keyExchangeResponsePending = false;
 }
 

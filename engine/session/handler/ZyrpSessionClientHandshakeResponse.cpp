@@ -189,8 +189,7 @@ void ZyrpSessionClientHandshake::_notifyFirstResponseOnNegotiation(ZyrpResponseM
             _refuseResponseOnNegotiation(response, ZyrpReasonCodes::REASON_AUTH_FAILED);
             return;
         }
-        _session._checkSessClientAuthHandler();
-        _session._security.sessClientAuthHandler()->loadChallenge(
+        _session._security.checkedSessClientAuthHandler().loadChallenge(
             response->getChallengePtr(), response->getChallengeLength(), props.getPrivateKeysSearchDir(),
             props.getPrivateKeyPathDescriptions(), props.getPrivateKeyPathDescriptionSelector(), props.getUsername());
         _session._onChallenge = true;
@@ -288,8 +287,7 @@ void ZyrpSessionClientHandshake::_performAuthenticationOnPositiveResponseNotifie
     if (!_session._authenticationRequired || _session._onChallenge) {
         _session._finishAuthentication(true);
         if (!_session._loopback) {
-            _session._checkKeyExchangeHandler();
-            _session._security.keyExchangeHandler()->loadResponse(nullptr, response);
+            _session._security.checkedKeyExchangeHandler().loadResponse(nullptr, response);
         }
     }
     if (!_session._applicationIsolationOnSessionNegotiation) _session._finishNegotiation(true);
@@ -346,10 +344,10 @@ void ZyrpSessionClientHandshake::_prepareRequestOnMakingAuthResponseInChallenge(
         return;
     }
     ZyrpSessionProperties& props = _session._checkProps();
-    _session._checkSessClientAuthHandler();
+    security::ZyrpSessionClientAuthHandler& client = _session._security.checkedSessClientAuthHandler();
     const bool retry = _session.supportsAuthenticationRetry();
     try {
-        _session._security.sessClientAuthHandler()->makeResponse();
+        client.makeResponse();
         const std::string& passphrase = props.getPassphrase();
         if (!passphrase.empty() && _session._authenticationListener != nullptr) {
             _session._wipePassphraseCache();
@@ -377,14 +375,14 @@ void ZyrpSessionClientHandshake::_prepareRequestOnMakingAuthResponseInChallenge(
     }
     uint16_t length = 0;
     try {
-        length = _session._security.sessClientAuthHandler()->getResponse(nullptr, 0);
+        length = client.getResponse(nullptr, 0);
     } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
         length = static_cast<uint16_t>(e.getRequired());
     }
     _zyr::security::ZyrsSecretBytes answer(length);
-    if (length != 0) _session._security.sessClientAuthHandler()->getResponse(answer.data(), length);
+    if (length != 0) client.getResponse(answer.data(), length);
     request->setChallengeResponse(false, length, answer.data(), 0, nullptr);
-    if (length == 0 && retry && !_session._security.sessClientAuthHandler()->canMakeFurtherResponse()) {
+    if (length == 0 && retry && !client.canMakeFurtherResponse()) {
         request->setAbort(ZyrpReasonCodes::REASON_AUTH_FAILED);
         _session._finishAuthentication(false);
         _session._finishNegotiation(false);

@@ -14,8 +14,6 @@
 #include "engine/protocol/interaction/notices/ZyrpAuthenticationEvent.h"
 #include "engine/protocol/interaction/notices/ZyrpAuthenticationEventListener.h"
 #include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
-#include "engine/protocol/security/auth-handlers/ZyrpKeyExchangeHandler.h"
-#include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionServerCertHandler.h"
@@ -167,36 +165,6 @@ ZyrpSessionHandler::ZyrpSessionHandler(
     sefo::_rt::SefoScopeGuard undo([&] { _destruct(); });
     _security.create(_acceptingSide, *_properties, knownHostsHandler, serverAuthHandler);
     undo.dismiss();
-}
-
-void ZyrpSessionHandler::_checkSessServerCertHandler() const {
-    if (_security.sessServerCertHandler() == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no server certificate handler.");
-    }
-}
-
-void ZyrpSessionHandler::_checkKeyExchangeHandler() const {
-    if (_security.keyExchangeHandler() == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no key exchange handler.");
-    }
-}
-
-void ZyrpSessionHandler::_checkSessClientAuthHandler() const {
-    if (_security.sessClientAuthHandler() == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no client authentication handler.");
-    }
-}
-
-void ZyrpSessionHandler::_checkServSessServerCertHandler() const {
-    if (_security.servSessServerCertHandler() == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-}
-
-void ZyrpSessionHandler::_checkProtectedKeyManager() const {
-    if (_security.protectedKeyManager() == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-}
-
-void ZyrpSessionHandler::_checkServSessClientAuthHandler() const {
-    if (_security.servSessClientAuthHandler() == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 ZyrpSessionHandler::~ZyrpSessionHandler() {

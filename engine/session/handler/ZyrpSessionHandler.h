@@ -340,14 +340,6 @@ public:
     // error) and leaves the first.
     void _setNegotiatingProtocolVersion(uint8_t version);
     void _setValidatedProtocolVersion(uint8_t version);
-    // The security handlers the handshake steps use; each throws
-    // SefoIllegalStateException when its handler is missing.
-    void _checkSessServerCertHandler() const;
-    void _checkKeyExchangeHandler() const;
-    void _checkSessClientAuthHandler() const;
-    void _checkServSessServerCertHandler() const;
-    void _checkProtectedKeyManager() const;
-    void _checkServSessClientAuthHandler() const;
 
     // --- Channels
     ZyrpSessionPrimaryChannel* buildPrimaryChannel(transport::ZyrtTxCtrlEndPoint* endpoint);

@@ -10,6 +10,7 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace _zyr::proto {
@@ -51,6 +52,37 @@ void ZyrpSessionSecurityHandlers::create(
     }
     _keyExchangeHandler = security::ZyrpKeyExchangeHandler::createInstance(
         &properties, _protectedKeyManager, _servSessServerCertHandler, _sessClientAuthHandler);
+}
+
+security::ZyrpProtectedKeyManager& ZyrpSessionSecurityHandlers::checkedProtectedKeyManager() const {
+    if (_protectedKeyManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_protectedKeyManager;
+}
+
+security::ZyrpKeyExchangeHandler& ZyrpSessionSecurityHandlers::checkedKeyExchangeHandler() const {
+    if (_keyExchangeHandler == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no key exchange handler.");
+    }
+    return *_keyExchangeHandler;
+}
+
+security::ZyrpSessionServerCertHandler& ZyrpSessionSecurityHandlers::checkedSessServerCertHandler() const {
+    if (_sessServerCertHandler == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no server certificate handler.");
+    }
+    return *_sessServerCertHandler;
+}
+
+security::ZyrpSessionClientAuthHandler& ZyrpSessionSecurityHandlers::checkedSessClientAuthHandler() const {
+    if (_sessClientAuthHandler == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "There is no client authentication handler.");
+    }
+    return *_sessClientAuthHandler;
+}
+
+security::ZyrpServerSessionServerCertHandler& ZyrpSessionSecurityHandlers::checkedServSessServerCertHandler() const {
+    if (_servSessServerCertHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_servSessServerCertHandler;
 }
 
 void ZyrpSessionSecurityHandlers::destroy() noexcept {

@@ -52,6 +52,15 @@ public:
         return _servSessClientAuthHandler;
     }
 
+    // The handlers that a handshake step cannot go without; each is
+    // SefoIllegalStateException when missing (on the loop-back, or on the
+    // other side).
+    security::ZyrpProtectedKeyManager& checkedProtectedKeyManager() const;
+    security::ZyrpKeyExchangeHandler& checkedKeyExchangeHandler() const;
+    security::ZyrpSessionServerCertHandler& checkedSessServerCertHandler() const;
+    security::ZyrpSessionClientAuthHandler& checkedSessClientAuthHandler() const;
+    security::ZyrpServerSessionServerCertHandler& checkedServSessServerCertHandler() const;
+
 private:
     security::ZyrpKeyExchangeHandler* _keyExchangeHandler = nullptr;
     security::ZyrpProtectedKeyManager* _protectedKeyManager = nullptr;

@@ -114,8 +114,7 @@ void ZyrpSessionServerHandshake::nextWelcome(ZyrpWelcomeMessage** welcome, msg::
 
 void ZyrpSessionServerHandshake::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* welcome) {
     if (_session._loopback) return;
-    _session._checkServSessServerCertHandler();
-    const security::ZyrpServerSessionServerCertHandler& cert = *_session._security.servSessServerCertHandler();
+    const security::ZyrpServerSessionServerCertHandler& cert = _session._security.checkedServSessServerCertHandler();
     if (!cert.isUseServerCertSecurity()) return;
     _session._keyExchangeConfigured = true;
 
@@ -214,9 +213,9 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
                   properties.getMaximumAuthenticationTries(), number(negotiating), revision(negotiating));
 
     if (!_session._loopback) {
-        _session._checkKeyExchangeHandler();
+        security::ZyrpKeyExchangeHandler& exchange = _session._security.checkedKeyExchangeHandler();
         try {
-            _session._security.keyExchangeHandler()->loadResponse(hello, nullptr);
+            exchange.loadResponse(hello, nullptr);
         } catch (const ZyrpException& e) {
             // A peer that skipped the key exchange is told why in the
             // RESPONSE instead of losing the connection without a word.
@@ -286,10 +285,10 @@ ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hel
     } else {
         if (!hello.hasChallengeResponseModifierProtected())
             throw ZyrpException(CLAZZ, __LINE__, msg::ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
-        _session._checkProtectedKeyManager();
+        security::ZyrpProtectedKeyManager& keys = _session._security.checkedProtectedKeyManager();
         std::vector<uint8_t> key;
         try {
-            _session._security.protectedKeyManager()->getDataEncryptionKeyBytes(nullptr, 0);
+            keys.getDataEncryptionKeyBytes(nullptr, 0);
             throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
             try {
@@ -298,7 +297,7 @@ ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hel
                 throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, b);
             }
         }
-        _session._security.protectedKeyManager()->getDataEncryptionKeyBytes(key.data(), key.size());
+        keys.getDataEncryptionKeyBytes(key.data(), key.size());
         std::unique_ptr<ZyrpProtectedString> form(
             ZyrpProtectedString::createInstance(key.data(), key.size(), modifier, length));
         OPENSSL_cleanse(key.data(), key.size());
@@ -322,8 +321,7 @@ ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hel
 
 void ZyrpSessionServerHandshake::_loadKeyExchangeResponse(ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response) {
     if (_session._loopback) return;
-    _session._checkKeyExchangeHandler();
-    _session._security.keyExchangeHandler()->loadResponse(hello, response);
+    _session._security.checkedKeyExchangeHandler().loadResponse(hello, response);
 }
 
 }  // namespace _zyr::proto
