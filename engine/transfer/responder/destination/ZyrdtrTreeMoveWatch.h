@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -8,9 +9,14 @@ namespace _zyr::driver::transfer::responder {
 // Tells whether a directory beneath a root, or one on the way to it, was
 // moved or deleted since it was watched: one inotify instance, one watch on
 // the root and on each level down to each directory watched, each taking
-// its own move or deletion and a directory moved away from, onto or deleted
-// in it. The kernel queues the event before the call that made it returns,
-// so a look reads the queue (one read, no path walked) where a check of the
+// its own move or deletion, and each level above a directory watched also
+// a directory moved away from, onto or deleted in it (which is how a
+// directory moved onto a watched one's name, or its deletion while it is
+// held open, is told). A directory watched takes nothing of its entries
+// unless it lies on the way to another one, so that the files committed in
+// it (a rename each) queue nothing. The kernel queues the event before the
+// call that made it returns, so a look asks the queue for its count of
+// waiting bytes (one call, no path walked) where a check of the
 // directory's name would read a link of /proc.
 class ZyrdtrTreeMoveWatch {
 public:
@@ -37,8 +43,9 @@ public:
     void close();
 
 private:
-    // Watches the directory held by the descriptor.
-    bool _add(int directory);
+    // Watches the directory held by the descriptor for the events given,
+    // besides those it is watched for already.
+    bool _add(int directory, uint32_t events);
 
     int _inotify;
     std::set<int> _watches;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +105,61 @@ TEST(ZyrdtrBeneathDirectoryCache, FilesCommittedOrRemovedKeepTheDirectoriesHeld)
     EXPECT_TRUE(exists(t.root + "/d/f"));
     EXPECT_FALSE(exists(t.root + "/d/.f.tmp"));
     EXPECT_FALSE(exists(t.root + "/d/g"));
+}
+
+// The commits in a held directory queue nothing for its watch: a burst of
+// them longer than the kernel's queue of events, with no look between
+// them, leaves the directory held, where the overflowing queue dropped
+// every directory held.
+TEST(ZyrdtrBeneathDirectoryCache, ABurstOfCommitsKeepsTheDirectoryHeld) {
+    unsigned long queued = 0;
+    if (FILE* limit = ::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+        if (::fscanf(limit, "%lu", &queued) != 1) queued = 0;
+        ::fclose(limit);
+    }
+    if (queued == 0 || queued > 200000) GTEST_SKIP() << "the kernel's queue of events is " << queued;
+    Tree t;
+    ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
+    const auto d = cache.open(t.root + "/d");
+    // Each commit (a rename over the file) is two events where its
+    // directory's entries are watched.
+    for (unsigned long i = 0; i < queued / 2 + 64; ++i) {
+        ASSERT_EQ(::close(::creat((t.root + "/d/.f.tmp").c_str(), 0600)), 0);
+        ASSERT_EQ(d->renameFileTo(".f.tmp", *d, "f"), 0);
+    }
+    EXPECT_EQ(cache.open(t.root + "/d"), d);
+}
+
+// Another directory moved onto the name of a held one, which is then
+// deleted but stays open: the name is resolved afresh and the directory
+// moved there is taken. The same for a directory held below another held
+// one, whichever was held first.
+TEST(ZyrdtrBeneathDirectoryCache, ADirectoryMovedOntoAHeldOnesNameIsTakenAfresh) {
+    for (const std::string order : {"d", "d/e then d", "d then d/e"}) {
+        SCOPED_TRACE(order);
+        Tree t;
+        ASSERT_EQ(::mkdir((t.root + "/d/e").c_str(), 0700), 0);
+        ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
+        if (order == "d") {
+            ASSERT_EQ(::rmdir((t.root + "/d/e").c_str()), 0);
+            ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
+        } else if (order == "d/e then d") {
+            ASSERT_NE(cache.tryOpen(t.root + "/d/e"), nullptr);
+            ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
+        } else {
+            ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
+            ASSERT_NE(cache.tryOpen(t.root + "/d/e"), nullptr);
+        }
+        const std::string target = order == "d" ? t.root + "/d" : t.root + "/d/e";
+        ASSERT_EQ(::rename(t.outside.c_str(), target.c_str()), 0);
+        struct stat moved {
+        }, taken{};
+        ASSERT_EQ(::stat(target.c_str(), &moved), 0);
+        const auto again = cache.tryOpen(target);
+        ASSERT_NE(again, nullptr);
+        ASSERT_EQ(::fstat(again->descriptor(), &taken), 0);
+        EXPECT_EQ(taken.st_ino, moved.st_ino);
+    }
 }
 
 // A directory held, then deleted or renamed away and replaced by a link
