@@ -38,6 +38,14 @@ namespace {
 constexpr long long MOST_DEBT_SECONDS = 4;
 
 const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtil";
+
+// What a TCP socket holds unsent at most: a sixteenth of a second of the
+// connection's drain rate within these bounds.
+constexpr int64_t NOTSENT_LOWAT_LEAST = 16 << 10;
+constexpr int64_t NOTSENT_LOWAT_MOST = 128 << 10;
+// The receive buffer under a receive limit: an eighth of a second of it,
+// never below the least.
+constexpr long long LIMITED_RCVBUF_LEAST = 64 << 10;
 const char* const SEND_LABEL = "_send";
 const char* const RECV_LABEL = "_recv";
 
@@ -153,6 +161,7 @@ ZyrtSocketUtil::Recording tcpRecording(int sock) {
 ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, tcpRecording(sock), TCP_TEXTS_) {
     _gathers = true;
     _set_nodelay(sock);
+    _follow_drain(sock);
     _loadTransportEndPointDescription();
 }
 
@@ -412,6 +421,7 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         ++used;
     }
     ssize_t result;
+    _drained.begin(std::min(limit, pieces.total()));
     if (used == 1) {
         result = _sys_send(use.sock(), static_cast<const uint8_t*>(iov[0].iov_base), iov[0].iov_len, flags);
     } else {
@@ -421,8 +431,10 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         result = ::sendmsg(use.sock(), &message, flags | MSG_NOSIGNAL);
     }
     monitored->error = result < 0 ? errno : 0;
+    _drained.end(result < 0 ? 0 : static_cast<uint64_t>(result));
     _statistics->endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
     if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(use.sock(), result, monitored, SEND_LABEL);
+    if (_gathers) _follow_drain(use.sock());
     return result;
 }
 
@@ -473,6 +485,7 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     const size_t aheadRoom = direct && _gathers ? DIRECT_RECV_AHEAD : 0;
     const size_t granted = _recv_acquire(wanted + aheadRoom);
     Use use(*this, __LINE__, "No socket is bound at _recv.");
+    if (_recvLimitChanged) _size_rcvbuf(use.sock());
     _statistics->startRx();
     ssize_t result;
     if (granted > wanted) {
@@ -513,7 +526,10 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
     // A grant left unfilled before the limits changed is not spent under
     // the new ones: granted without a limit, it is a whole read's worth,
     // which a limit of a few KiB a second would carry for a minute.
-    if (_recvCreditVoid.load(std::memory_order_relaxed) && _recvCreditVoid.exchange(false)) _recvCredit = 0;
+    if (_recvCreditVoid.load(std::memory_order_relaxed) && _recvCreditVoid.exchange(false)) {
+        _recvCredit = 0;
+        _recvLimitChanged = _gathers;
+    }
     if (_recvCredit >= static_cast<int64_t>(wanted)) {
         _recvCredit -= static_cast<int64_t>(wanted);
         return wanted;
@@ -854,6 +870,55 @@ void ZyrtSocketUtil::_set_congestion_control(int sock, const std::string& name, 
     _SEFOLogInfo(CLAZZ, 0, __LINE__,
                  "The TCP congestion control %s is not available %s (errno=%d); the system's is kept.", name.c_str(),
                  label.c_str(), errno);
+}
+
+void ZyrtSocketUtil::_follow_drain(int sock) {
+    // What the system holds unsent waits for nothing there: the answers of
+    // the session's other operations, which the sending stage in front puts
+    // between the data chunks, wait behind it at the pace the peer reads.
+    // The system grows it to megabytes (3.9 MB, 4 s, at a peer reading
+    // 1 MiB/s). It holds a sixteenth of a second of what the connection
+    // drains, at most 128 KiB: with more, the first sends of a connection
+    // to a slow reader filled it faster than the drain rate could tell, and
+    // the rate, and what followed it, read too high. A fast link drains that
+    // much in a few microseconds and loses nothing (1 GiB over loop-back as
+    // fast as before).
+    const int64_t wanted = std::clamp<int64_t>(_drained.bytesPerSecond() / 16, NOTSENT_LOWAT_LEAST, NOTSENT_LOWAT_MOST);
+    const int64_t now = _notSentLowat;
+    if (now != 0 && wanted < 2 * now && 2 * wanted > now) return;
+    _notSentLowat = static_cast<int>(wanted);
+    _set_notsent_lowat(sock, _notSentLowat);
+}
+
+int ZyrtSocketUtil::_set_notsent_lowat(int sock, int bytes) {
+    const int result = ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof(bytes));
+    if (result != 0)
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_notsent_lowat skipped (sock=%d, bytes=%d, errno=%d)", sock, bytes,
+                      errno);
+    return result;
+}
+
+void ZyrtSocketUtil::_size_rcvbuf(int sock) {
+    _recvLimitChanged = false;
+    // Reading at a limit leaves the rest of the stream waiting in the
+    // socket's receive buffer, which the system grows to megabytes on a
+    // fast link (1.4 MB at 1 MiB/s): every answer of the peer's (another
+    // operation's, a print of the working directory) then waits behind
+    // seconds of one download's data. While a limit is in force the buffer
+    // holds an eighth of a second of it, so that the peer's backlog stays on
+    // its side, where its other messages can go first. Once a size is set
+    // the system no longer sizes the buffer itself, and no call gives that
+    // back: without a limit it is asked for as large as the system allows.
+    const long long limit = _rxChannel.getLimitationInForce();
+    if (limit <= 0 && !_recvBufferSized) return;
+    const long long bytes = limit > 0 ? std::max<long long>(limit / 8 / 8, LIMITED_RCVBUF_LEAST) : INT_MAX;
+    const int value = static_cast<int>(std::min<long long>(bytes, INT_MAX));
+    if (::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &value, sizeof(value)) != 0) {
+        _SEFOLogDebug(_clazz, 0, __LINE__, "set_rcvbuf skipped (sock=%d, bytes=%d, errno=%d)", sock, value, errno);
+        return;
+    }
+    _recvBufferSized = true;
+    _SEFOLogDebug(_clazz, 0, __LINE__, "set_rcvbuf %d for recv limit %lld", value, limit);
 }
 
 int ZyrtSocketUtil::_set_nodelay(int sock) {

@@ -15,6 +15,7 @@
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 #include "engine/runtime/statistics/ZyruStatisticsRecorder.h"
 #include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
+#include "engine/transport/bandwidth/ZyrtDrainRate.h"
 #include "engine/transport/ZyrtBuffer.h"
 #include "engine/transport/ZyrtSendPiece.h"
 #include "engine/transport/statistics/ZyrtSocketUtilStatistics.h"
@@ -147,6 +148,9 @@ public:
     // applies (management disabled). An exemption of the message being sent
     // does not change it: the stages in front keep to the limit.
     long long limit_tx_in_force() const;
+    // Bytes a second the connection's send calls have drained lately (see
+    // ZyrtDrainRate).
+    long long drain_tx() const noexcept { return _drained.bytesPerSecond(); }
     // Bytes the send limit has granted so far.
     long long acquired_tx() const { return static_cast<long long>(_statistics->txAcquire()); }
     long long limit_rx() const { return _rxChannel.getLimitation(); }
@@ -180,6 +184,9 @@ public:
     // Sends short messages at once instead of coalescing them (TCP_NODELAY);
     // a failure (not a TCP socket) is only logged.
     static int _set_nodelay(int sock);
+    // The unsent bytes the system holds at most before a send waits
+    // (TCP_NOTSENT_LOWAT); a failure is only logged.
+    static int _set_notsent_lowat(int sock, int bytes);
     static std::string _get_protoname() { return "TCP"; }
     // "<address>:<port>"; empty for an unconnected socket or a non-socket.
     static std::string _get_sockname(int sock);
@@ -249,6 +256,12 @@ private:
     // One system call with at most limit bytes of pieces.
     ssize_t _send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored);
     ssize_t _recv(uint8_t* data, size_t count, int flags, Monitored* monitored);
+    // On a plain TCP socket, after a send: what the system holds unsent
+    // follows the drain rate.
+    void _follow_drain(int sock);
+    // On a plain TCP socket, by the receiving thread: the receive buffer
+    // follows the receive limit in force.
+    void _size_rcvbuf(int sock);
     size_t _recv_acquire(size_t wanted);
     // debt: what the direction still owes its buckets; null for one that
     // owes nothing.
@@ -271,6 +284,13 @@ private:
     // Set by setBandwidthManagement, taken by the receiving thread, which
     // then drops its credit.
     std::atomic<bool> _recvCreditVoid{false};
+    // Taken with it on a plain TCP socket: the receive buffer is sized
+    // again; set once it has been given a size of ours.
+    bool _recvLimitChanged = false;
+    bool _recvBufferSized = false;
+    ZyrtDrainRate _drained;
+    // The unsent bytes the system holds at most now; 0 before it is set.
+    int _notSentLowat = 0;
     // Bytes a small receive reads ahead into the receive buffer.
     size_t _recvAhead = BUFFER_SIZE_;
     ZyrtBandwidthManagedChannelContext _txChannel;

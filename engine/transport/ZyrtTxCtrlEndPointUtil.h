@@ -131,6 +131,9 @@ public:
     long long limit_tx_in_force() const {
         return _forward([](auto& u) { return u.limit_tx_in_force(); }, -1LL);
     }
+    long long drain_tx() const {
+        return _forward([](auto& u) { return u.drain_tx(); }, -1LL);
+    }
     void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer) {
         _forward([&](auto& u) { u.queryTransportEndPointDescription(protocol, local, peer); });
     }

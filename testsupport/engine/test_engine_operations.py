@@ -946,6 +946,95 @@ class Operations(OperationsTest):
                 self.assertEqual(self.e.call("operation_release", term_id=self.term,
                                              operation_id=up)["head"]["result"], 0)
 
+    def start_limited_download(self, rate):
+        """Sets the session's limit and starts a download of down.bin."""
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        back = os.path.join(self.local, "down%d" % rate)
+        os.makedirs(back)
+        return self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                    destination_path=back, source_host="127.0.0.1", source_port=self.server.port)
+
+    def abort_and_release(self, op):
+        self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=op, reason=0x9FFD,
+                                     immediately=1)["head"]["result"], 0)
+        self.wait(op)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+
+    def wait_for_download_bytes(self, count, op):
+        """Waits until the engine has read count more bytes from the session."""
+        first = bytes_moved_with(self.server.port)[1]
+        deadline = time.monotonic() + E.TIMEOUT
+        while bytes_moved_with(self.server.port)[1] - first < count:
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.05)
+
+    def test_another_operation_waits_only_a_moment_behind_a_limited_download(self):
+        # The server sends a download as fast as the connection takes it,
+        # and the client reads it at its limit: every other answer of the
+        # session waited behind what the server had queued of it (10 MB of
+        # chunks of 512 KiB, 4 MB in its socket, 1.4 MB in the client's),
+        # 15 s at 1 MiB/s and over 80 s at 100 kB/s for a print of the
+        # working directory. The server now holds ahead what its connection
+        # drains in a moment, and the client's socket a moment of its limit.
+        with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
+            f.write(os.urandom(64 << 20))
+        for rate, bound in (1 << 20, 3), (100000, 20):
+            with self.subTest(rate=rate):
+                down = self.start_limited_download(rate)
+                # Two seconds of the limit: the server has learnt its pace.
+                self.wait_for_download_bytes(2 * rate, down)
+                took = []
+                for _ in range(2):
+                    began = time.monotonic()
+                    op, result = self.run_operation("operation_create_pwd")
+                    took.append(time.monotonic() - began)
+                    self.assertEqual(result, (0, 0))
+                print("[ figures ] a print of the working directory took %s s at %d B/s beside a download" %
+                      (" and ".join("%.2f" % t for t in took), rate))
+                self.assertLess(max(took), bound)
+                self.abort_and_release(down)
+
+    def test_two_limited_downloads_at_once_both_move_and_end_intact(self):
+        # The second download's start and its first chunks waited behind
+        # everything the server had queued of the first: at 1 MiB/s it moved
+        # no byte for 20 s. Now it moves within a few seconds, both end with
+        # their files whole, and together they keep the session's limit.
+        rate, size = 1 << 20, 6 << 20
+        made = {}
+        for name in ("one.bin", "two.bin"):
+            made[name] = os.urandom(size)
+            with open(os.path.join(self.server.root, name), "wb") as f:
+                f.write(made[name])
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        began = time.monotonic()
+        ops = [self.start_operation("operation_create_transfer", source_paths=texts("one.bin"),
+                                    destination_path=self.local, source_host="127.0.0.1",
+                                    source_port=self.server.port)]
+        self.wait_for_download_bytes(2 * rate, ops[0])
+        second = time.monotonic()
+        ops.append(self.start_operation("operation_create_transfer", source_paths=texts("two.bin"),
+                                        destination_path=self.local, source_host="127.0.0.1",
+                                        source_port=self.server.port))
+        deadline = second + E.TIMEOUT
+        while self.moved(ops[1], upload=False) == 0:
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=ops[1])
+            time.sleep(0.05)
+        moving = time.monotonic() - second
+        self.assertEqual([self.wait(op) for op in ops], [(0, 0), (0, 0)])
+        took = time.monotonic() - began
+        print("[ figures ] the second download moved its first bytes after %.2f s; both ended after %.1f s at "
+              "%d B/s" % (moving, took, rate))
+        self.assertLess(moving, 5)
+        for name in made:
+            with open(os.path.join(self.local, name), "rb") as f:
+                self.assertEqual(f.read() == made[name], True, name)
+        # The two files at the limit, less the second of grants and buffers.
+        self.assertGreater(took, 2 * size / rate - 1)
+
     def test_another_operation_beside_a_limited_download(self):
         # While the client reads a download at its limit, the server's
         # sending stage takes no content for a moment now and then; a print
@@ -959,32 +1048,16 @@ class Operations(OperationsTest):
         # within a minute, which is still to be looked into.
         for rate in (1 << 20,):
             with self.subTest(rate=rate):
-                limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8,
-                                      recv_limit=rate * 8)
-                self.assertEqual(limited["head"]["result"], 0)
-                back = os.path.join(self.local, "down%d" % rate)
-                os.makedirs(back)
-                down = self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
-                                            destination_path=back, source_host="127.0.0.1",
-                                            source_port=self.server.port)
+                down = self.start_limited_download(rate)
                 # The download's data flows.
-                first = bytes_moved_with(self.server.port)
-                deadline = time.monotonic() + E.TIMEOUT
-                while bytes_moved_with(self.server.port)[1] - first[1] < rate // 2:
-                    self.assertLess(time.monotonic(), deadline)
-                    self.e.call("operation_is_working", term_id=self.term, operation_id=down)
-                    time.sleep(0.05)
+                self.wait_for_download_bytes(rate // 2, down)
                 began = time.monotonic()
                 op, result = self.run_operation("operation_create_pwd")
                 print("[ figures ] a print of the working directory took %.2f s at %d B/s beside a download" %
                       (time.monotonic() - began, rate))
                 self.assertEqual(result, (0, 0))
                 self.assertTrue(any(c == WORKING_DIR for c, _ in notifications(self.e.data, op)))
-                self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=down, reason=0x9FFD,
-                                             immediately=1)["head"]["result"], 0)
-                self.wait(down)
-                self.assertEqual(self.e.call("operation_release", term_id=self.term,
-                                             operation_id=down)["head"]["result"], 0)
+                self.abort_and_release(down)
 
     def test_a_close_is_answered_at_a_limit_of_nothing(self):
         # A limit of 0 lets no byte through, and the close was never answered

@@ -416,6 +416,9 @@ long long ZyrtTxCtrlEndPoint::limit_rx() const {
 long long ZyrtTxCtrlEndPoint::limit_tx_in_force() const {
     return _util != nullptr ? _util->limit_tx_in_force() : -1;
 }
+long long ZyrtTxCtrlEndPoint::drain_tx() const {
+    return _util != nullptr ? _util->drain_tx() : -1;
+}
 
 void ZyrtTxCtrlEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");

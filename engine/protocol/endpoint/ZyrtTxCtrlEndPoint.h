@@ -160,6 +160,8 @@ public:
     long long limit_rx() const;
     // ZyrtSocketUtil::limit_tx_in_force; -1 without a transport.
     long long limit_tx_in_force() const;
+    // ZyrtSocketUtil::drain_tx; -1 without a transport.
+    long long drain_tx() const;
 
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;

@@ -1,5 +1,6 @@
 #include "engine/session/channels/ZyrpSessionChannel.h"
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -131,8 +132,12 @@ void ZyrpSessionChannel::queryPresentationStatistics(float& send, float& encrypt
     if (_compressor != nullptr) compression = _compressor->getThroughputOfContent();
 }
 
-int64_t ZyrpSessionChannel::getSendLimitInForce() const {
-    return _tep != nullptr ? _tep->limit_tx_in_force() : -1;
+int64_t ZyrpSessionChannel::getSendPaceInForce() const {
+    if (_tep == nullptr) return -1;
+    const long long limit = _tep->limit_tx_in_force();
+    const long long drained = _tep->drain_tx();
+    if (drained < 0 || drained > INT64_MAX / 8) return limit;
+    return limit < 0 ? drained * 8 : std::min<long long>(limit, drained * 8);
 }
 
 void ZyrpSessionChannel::setBandwidthManagement(int64_t sendBps, int64_t receiveBps,

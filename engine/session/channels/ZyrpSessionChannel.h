@@ -80,8 +80,11 @@ public:
                                         _zyr::transport::ZyrtBandwidthManagedChannelContext* transmit,
                                         _zyr::transport::ZyrtBandwidthManagedChannelContext* receive, bool loadManager,
                                         bool disabled);
-    // Bits per second the channel's sending is held to now; -1 for none.
-    int64_t getSendLimitInForce() const;
+    // Bits per second the channel's sending goes at now: the limit in force,
+    // or what the connection has drained lately where that is less (a peer
+    // that reads at a limit of its own, which this side cannot know, or a
+    // slow link); -1 while neither is known.
+    int64_t getSendPaceInForce() const;
     virtual void setTransportTimeout(uint32_t timeout, uint32_t second);
     virtual void notifyKelvCongestionMode(const std::string& mode);
     virtual void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& foreign);

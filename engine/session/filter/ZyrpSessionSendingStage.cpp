@@ -1,5 +1,7 @@
 #include "engine/session/filter/ZyrpSessionSendingStage.h"
 
+#include <algorithm>
+
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/events/ZyrpMessageDispatch.h"
@@ -114,10 +116,14 @@ bool ZyrpSessionSendingStage::_pollSession(ZyrpMessageSlots& s, bool& noBlock) {
 
 uint64_t ZyrpSessionSendingStage::_contentBound() const {
     if (_isInline() || _channel == nullptr) return 0;
-    const int64_t bitsPerSecond = _channel->getSendLimitInForce();
-    if (bitsPerSecond <= 0) return UNLIMITED_CONTENT_AHEAD_;
-    const uint64_t eighth = static_cast<uint64_t>(bitsPerSecond) / 8 / 8;
-    return eighth == 0 ? 1 : eighth;
+    // The pace is the limit in force or, where less, what the connection
+    // drains: a peer that reads at a limit of its own drains it slowly, and
+    // the 2 MiB held otherwise kept another operation's answers waiting for
+    // seconds (20 at 100 kB/s).
+    const int64_t bitsPerSecond = _channel->getSendPaceInForce();
+    if (bitsPerSecond < 0) return UNLIMITED_CONTENT_AHEAD_;
+    const uint64_t moment = static_cast<uint64_t>(bitsPerSecond) / 8 / 16;
+    return moment == 0 ? 1 : std::min(moment, UNLIMITED_CONTENT_AHEAD_);
 }
 
 bool ZyrpSessionSendingStage::_takesContent() {

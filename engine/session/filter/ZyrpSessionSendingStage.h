@@ -62,9 +62,10 @@ protected:
     // The idle wait on the session side; false without such a source.
     bool _waitOnSession(uint32_t microseconds);
     // Whether the stage takes content (DATA CHUNK, TEXT BLOCK) now. While
-    // the channel's sending is limited, the output queue takes content only
-    // while what it holds of it, with what the stage in front has in hand,
-    // stays below an eighth of a second at the limit: at 1 MiB/s the queue
+    // the channel's sending goes at a known pace (a limit, or a connection
+    // that drains slowly), the output queue takes content only while what
+    // it holds of it, with what the stage in front has in hand, stays below
+    // a sixteenth of a second of that pace: at a limit of 1 MiB/s the queue
     // otherwise held 16 MiB of data chunks, and every other message of the
     // session (another operation's negotiation, its answers, NOPs, SIGNALs)
     // waited behind them for 17 s. The session is then asked for the other
@@ -72,9 +73,9 @@ protected:
     // before it), as a connection that carries no content asks the bonding
     // filter, and those go out behind at most that moment of data and the
     // message the transport is writing. The sending side cuts its data
-    // chunks under a limit to another eighth of a second
+    // chunks to another sixteenth of a second of the pace
     // (ZyrpSessionInitiator_::cutToSendLimit), so that what may wait ahead
-    // of another message is about a quarter of a second at any limit.
+    // of another message is about an eighth of a second at any pace.
     bool _takesContent();
     // The idle wait while the stage takes no content: for room for content
     // in the output queue, in slices short enough that a message of another
@@ -92,8 +93,8 @@ protected:
     // Whether a SECURE message may leave through nextMessage.
     virtual bool _passesSecure() const = 0;
     void _convertUnexpected(int line);
-    // The content the output queue may hold under the limit in force (an
-    // eighth of a second of it), a few chunks without a limit; 0 inline,
+    // The content the output queue may hold at the pace in force (a
+    // sixteenth of a second of it), a few chunks at most; 0 inline,
     // where the thread in front drains the queue as it fills.
     uint64_t _contentBound() const;
     // Shuts the output queue down.

@@ -380,7 +380,7 @@ public:
     void beginBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     bool isBandwidthExempt(uint16_t operationSequence) const override;
-    int64_t getSendLimitInForce() const override;
+    int64_t getSendPaceInForce() const override;
     void _checkPrimaryChannel() const;
     void _checkSecondaryChannelCluster() const;
     // Process separation carries secondary channels over IPC: this process

@@ -95,10 +95,10 @@ bool ZyrpSessionHandler::isBandwidthExempt(uint16_t operationSequence) const {
     return _exemptions.isExempt(operationSequence);
 }
 
-int64_t ZyrpSessionHandler::getSendLimitInForce() const {
+int64_t ZyrpSessionHandler::getSendPaceInForce() const {
     // The secondary channels' buckets share the session's bucket with the
     // primary channel's.
-    return _primaryChannel != nullptr ? _primaryChannel->getSendLimitInForce() : -1;
+    return _primaryChannel != nullptr ? _primaryChannel->getSendPaceInForce() : -1;
 }
 
 // --- Secondary channels

@@ -75,8 +75,9 @@ public:
     // Whether the messages of the operation with that sequence leave
     // without waiting for the bandwidth limit (an aborted operation's).
     virtual bool isBandwidthExempt(uint16_t /*operationSequence*/) const { return false; }
-    // Bits per second the session's sending is held to now; -1 for none.
-    virtual int64_t getSendLimitInForce() const { return -1; }
+    // Bits per second the session's sending goes at now (its limit, or the
+    // drain of its connection where that is less); -1 while unknown.
+    virtual int64_t getSendPaceInForce() const { return -1; }
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;

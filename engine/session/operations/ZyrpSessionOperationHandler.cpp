@@ -138,8 +138,8 @@ ZyrpSessionStringConverter* ZyrpSessionOperationHandler::_sconv() const {
     return _converter;
 }
 
-int64_t ZyrpSessionOperationHandler::getSendLimitInForce() const {
-    return _hub != nullptr ? _hub->getSendLimitInForce() : -1;
+int64_t ZyrpSessionOperationHandler::getSendPaceInForce() const {
+    return _hub != nullptr ? _hub->getSendPaceInForce() : -1;
 }
 
 bool ZyrpSessionOperationHandler::_hasProtocolVersion() const {

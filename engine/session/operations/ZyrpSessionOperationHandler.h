@@ -73,9 +73,9 @@ public:
         return _negotiationMessagesInFlight.load(std::memory_order_acquire) > 0;
     }
     virtual bool isEstablished() const;
-    // The session's ZyrpSessionHub::getSendLimitInForce; -1 before the
+    // The session's ZyrpSessionHub::getSendPaceInForce; -1 before the
     // operation has a session.
-    int64_t getSendLimitInForce() const;
+    int64_t getSendPaceInForce() const;
     virtual bool isSessionLevel() const { return _sessionLevel; }
     virtual bool isStarted() const { return _started; }
     virtual void onStarted() { _started = true; }

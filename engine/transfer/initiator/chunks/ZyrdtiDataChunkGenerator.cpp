@@ -119,6 +119,8 @@ void ZyrdtiDataChunkGenerator::setup() {
 
     const uint64_t capacity = ZyrdtiManager::chunkQueueCapacity(manager.getDataBufferCapacity());
     _chunks.setCapacity(capacity);
+    _chunkCapacity = capacity;
+    _chunkCapacityInForce = capacity;
     session.setDataChunkCapacity(capacity);
 
     // In rsync-compatible delete-before mode the manager resumes the module

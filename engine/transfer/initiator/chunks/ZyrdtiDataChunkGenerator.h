@@ -139,6 +139,10 @@ private:
     bool _lendingTried = false;
     ZyrdtModuleState _state;
     ZyrdtDataChunkQueue _chunks;
+    // The chunk queue's capacity, and the part of it the session's pace
+    // leaves now (ZyrpSessionInitiator_::aheadAtSendPace).
+    uint64_t _chunkCapacity = 0;
+    uint64_t _chunkCapacityInForce = 0;
     ZyrdtiDataChunkGeneratorStatistics _statistics;
 
     mutable std::mutex _mutex;

@@ -159,6 +159,13 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
     if (announce) _session().requestContentBlockSizeUsing(blockSize);
 
     size_t request = _session().cutToSendLimit(std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_));
+    if (!_skipSupplier) {
+        const uint64_t ahead = _session().aheadAtSendPace(_chunkCapacity);
+        if (ahead != _chunkCapacityInForce) {
+            _chunkCapacityInForce = ahead;
+            _chunks.setCapacity(ahead);
+        }
+    }
     // A small file that one chunk holds whole is read into it rather than
     // lent: its writer, the copy's busiest thread, then writes it from
     // memory, which costs it less than copying so few bytes in the kernel

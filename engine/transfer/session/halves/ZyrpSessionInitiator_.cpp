@@ -39,6 +39,8 @@ void ZyrpSessionInitiator_::setSessionDriver(ZyrdtInitiator_* driver) {
 
 void ZyrpSessionInitiator_::setDataChunkCapacity(uint64_t bytes) {
     auto guard = _monitor.lock();
+    _dataChunkCapacity = bytes;
+    _dataChunkCapacityInForce = bytes;
     _dataChunks.setCapacity(bytes);
 }
 
@@ -120,16 +122,27 @@ bool ZyrpSessionInitiator_::requestFileRequestToAbort(transfer::initiator::Zyrdt
 }
 
 uint32_t ZyrpSessionInitiator_::cutToSendLimit(uint32_t size) const {
-    const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendLimitInForce() : -1;
+    const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendPaceInForce() : -1;
     if (bitsPerSecond < 0) return size;
-    const uint64_t eighth = std::max<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 8, MINIMUM_LIMITED_CHUNK_);
+    const uint64_t eighth = std::max<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 16, MINIMUM_LIMITED_CHUNK_);
     return eighth < size ? static_cast<uint32_t>(eighth) : size;
+}
+
+uint64_t ZyrpSessionInitiator_::aheadAtSendPace(uint64_t capacity) const {
+    const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendPaceInForce() : -1;
+    if (bitsPerSecond < 0) return capacity;
+    return std::min<uint64_t>(std::max<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 8, 1), capacity);
 }
 
 bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk) {
     const uint32_t cut = cutToSendLimit(std::numeric_limits<uint32_t>::max());
     return _request(__LINE__, [&] {
         _dataChunks.setLengthCut(cut == std::numeric_limits<uint32_t>::max() ? 0 : cut);
+        const uint64_t ahead = aheadAtSendPace(_dataChunkCapacity);
+        if (ahead != _dataChunkCapacityInForce) {
+            _dataChunkCapacityInForce = ahead;
+            _dataChunks.setCapacity(ahead);
+        }
         return _dataChunks.offer(chunk, isSignaled());
     });
 }

@@ -74,17 +74,25 @@ public:
 
     // The byte capacity of the data-chunk queue.
     virtual void setDataChunkCapacity(uint64_t bytes);
-    // Where the session's sending limit is read (the operation's handler,
-    // not owned); without it nothing is cut to the limit.
+    // Where the session's sending pace is read (the operation's handler,
+    // not owned); without it nothing is cut to the pace.
     void setSendLimitSource(const _zyr::proto::ZyrpSessionOperationHandler* handler) { _sendLimitSource = handler; }
-    // The size cut to what the session's sending limit passes in an eighth
-    // of a second (never below MINIMUM_LIMITED_CHUNK_) while a limit is in
-    // force, and the size as it is otherwise. Data chunks and their bundles
+    // The size cut to what the session's sending passes in a sixteenth of a
+    // second (never below MINIMUM_LIMITED_CHUNK_) while its pace is known (a
+    // limit, or the drain of a connection that a peer reads at its own
+    // limit), and the size as it is otherwise. Data chunks and their bundles
     // keep to it, so that the session's other messages (another
     // operation's start, its answers) wait behind them for a moment of the
-    // limit rather than for a whole chunk of 512 KiB: 45 s at 10 KiB/s.
+    // pace rather than for a whole chunk of 512 KiB: 45 s at 10 KiB/s.
     uint32_t cutToSendLimit(uint32_t size) const;
     static constexpr uint32_t MINIMUM_LIMITED_CHUNK_ = 1024;
+    // What the sending side holds of data chunks ahead of the session, in
+    // each of its queues: capacity, cut to what the session's pace passes in
+    // an eighth of a second while it is known (one chunk passes at least). The
+    // chunks read ahead are cut to the pace of the time they were read: at a
+    // pace learnt after 8 MiB of 512 KiB chunks were queued, every other
+    // message waited behind those for 80 s at 100 kB/s.
+    uint64_t aheadAtSendPace(uint64_t capacity) const;
     // The largest chunk size, with the announcement to the peer; false when
     // the announcement could not be queued.
     virtual bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum);
@@ -196,6 +204,9 @@ private:
     mq::VuriTransferFileSyncResponseMessageQueue _syncResponses;
     _zyr::driver::_session::q::VuriRequestMessageQueue _requests;
     session::initiator::ZyrpDataChunkMessageQueue _dataChunks;
+    // The capacity set, and the part of it the pace leaves now.
+    uint64_t _dataChunkCapacity = 0;
+    uint64_t _dataChunkCapacityInForce = 0;
     const _zyr::proto::ZyrpSessionOperationHandler* _sendLimitSource = nullptr;
 };
 
