@@ -218,11 +218,19 @@ TEST_F(SessionTransfers, ATransfersOptionsFollowThePreferences) {
         });
         sh(root, "rm -f f.txt");
         fs::KobZyrTransferOptions seen;
+        bool heard = false;
         auto taken = QObject::connect(session, &VeskSessionWidget::operationRequested,
-                                      [&](VeskSessionOperation* op, VeskSessionWidget*) { seen = op->options(); });
+                                      [&](VeskSessionOperation* op, VeskSessionWidget*) {
+                                          seen = op->options();
+                                          heard = true;
+                                      });
         selectNames(session->localPane(), {"f.txt"});
         session->_localUpload();
+        // The end of the last case's upload lists the remote pane again, and
+        // an upload asked while that listing is out is asked once it comes.
+        const bool asked = QTest::qWaitFor([&] { return heard; }, 20000);
         QObject::disconnect(taken);
+        ASSERT_TRUE(asked);
         EXPECT_EQ(seen.flags(), c.flags);
         EXPECT_EQ(seen.partialDir(), c.everyFlag ? ".part" : "");
         EXPECT_EQ(seen.filterIncludeFiles(), c.everyFlag ? "*.txt" : "");
