@@ -3,7 +3,9 @@
 // a second lock of the same thread wait for itself, and lets any thread of
 // the process through once one holds it). Nobody holds it across a wait for
 // a person or another program (whenUnlocked), so a lock is given up on after
-// a short wait: its holder is stuck.
+// a short wait without a change of holder: its holder is stuck. A lock that
+// goes from one holder to another meanwhile restarts the wait, so that a
+// writer queued behind several others on a busy machine still takes it.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -27,8 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Far longer than any holder needs for its file, short enough for a window
-// that waits.
+// Far longer than any one holder needs for its file, short enough for a
+// window that waits.
 constexpr auto kLockWait = std::chrono::milliseconds(2000);
 constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
@@ -57,18 +61,65 @@ std::map<QString, Held>& heldLocks() {
     return locks;
 }
 
-// The locked descriptor, or -1 (busy: its holder kept it past the deadline).
+// How often a lock went from one holder to another: released in this
+// process, or seen to change holder between other processes by a thread
+// that waits for the file. Guarded by heldMutex.
+uint64_t& handOvers() {
+    static uint64_t count = 0;
+    return count;
+}
+
+void countHandOver() {
+    {
+        std::lock_guard<std::mutex> lock(heldMutex());
+        ++handOvers();
+    }
+    heldChanged().notify_all();
+}
+
+// Each holder writes the time it took the file lock into the lock file, so
+// that one waiting for the file can tell a holder that keeps it from a lock
+// that changes hands.
+uint64_t monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t stampOf(int fd) {
+    uint64_t stamp = 0;
+    return ::pread(fd, &stamp, sizeof stamp, 0) == static_cast<ssize_t>(sizeof stamp) ? stamp : 0;
+}
+
+// The locked descriptor, or -1 (busy: one holder kept it past the deadline).
 int lockFile(const QString& path, Clock::time_point deadline, bool& busy) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) return -1;
     const QByteArray name = QFile::encodeName(info.absoluteFilePath() + QStringLiteral(".lock"));
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
+    uint64_t seen = stampOf(fd);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // A stamp that cannot be written leaves the waiters their
+            // plain deadline.
+            const uint64_t stamp = monotonicNs();
+            static_cast<void>(::pwrite(fd, &stamp, sizeof stamp, 0));
+            return fd;
+        }
         const int error = errno;
         busy = error == EWOULDBLOCK;
-        if ((!busy && error != EINTR) || Clock::now() >= deadline) break;
+        if (!busy && error != EINTR) break;
+        const uint64_t stamp = stampOf(fd);
+        if (stamp != seen) {
+            // Another process's holder took over: the wait starts again,
+            // for this thread and for those of the process behind it.
+            seen = stamp;
+            deadline = Clock::now() + kLockWait;
+            countHandOver();
+        } else if (Clock::now() >= deadline) {
+            break;
+        }
         std::this_thread::sleep_for(kLockPoll);
     }
     if (busy) qInfo().noquote() << "kob::prsst::prsst_lock::lock skipped [busy]" << path;
@@ -80,9 +131,10 @@ int lockFile(const QString& path, Clock::time_point deadline, bool& busy) {
 
 VeskPersistentLock::VeskPersistentLock(const QString& path) : _path(QFileInfo(path).absoluteFilePath()) {
     const std::thread::id self = std::this_thread::get_id();
-    const Clock::time_point deadline = Clock::now() + kLockWait;
+    Clock::time_point deadline = Clock::now() + kLockWait;
     std::unique_lock<std::mutex> lock(heldMutex());
     auto& locks = heldLocks();
+    uint64_t seen = handOvers();
     for (;;) {
         auto it = locks.find(_path);
         if (it == locks.end()) break;
@@ -92,7 +144,13 @@ VeskPersistentLock::VeskPersistentLock(const QString& path) : _path(QFileInfo(pa
             ++t_locksHeld;
             return;
         }
-        if (heldChanged().wait_until(lock, deadline) == std::cv_status::timeout) {
+        const bool timedOut = heldChanged().wait_until(lock, deadline) == std::cv_status::timeout;
+        if (handOvers() != seen) {
+            seen = handOvers();
+            deadline = Clock::now() + kLockWait;
+            continue;
+        }
+        if (timedOut) {
             qInfo().noquote() << "kob::prsst::prsst_lock::lock skipped [busy_in_process]" << _path;
             _busy = true;
             return;
@@ -124,6 +182,7 @@ VeskPersistentLock::~VeskPersistentLock() {
         if (it != locks.end() && --it->second.count == 0) {
             ::close(it->second.fd);  // releases the flock
             locks.erase(it);
+            ++handOvers();
             heldChanged().notify_all();
         }
     }
