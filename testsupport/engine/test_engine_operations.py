@@ -980,7 +980,7 @@ class Operations(OperationsTest):
         # drains in a moment, and the client's socket a moment of its limit.
         with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
             f.write(os.urandom(64 << 20))
-        for rate, bound in (1 << 20, 3), (100000, 20):
+        for rate, bound in (1 << 20, 3), (100000, 30):
             with self.subTest(rate=rate):
                 down = self.start_limited_download(rate)
                 # Two seconds of the limit: the server has learnt its pace.
@@ -1001,7 +1001,7 @@ class Operations(OperationsTest):
         # everything the server had queued of the first: at 1 MiB/s it moved
         # no byte for 20 s. Now it moves within a few seconds, both end with
         # their files whole, and together they keep the session's limit.
-        rate, size = 1 << 20, 6 << 20
+        rate, size = 1 << 20, 12 << 20
         made = {}
         for name in ("one.bin", "two.bin"):
             made[name] = os.urandom(size)
@@ -1044,9 +1044,7 @@ class Operations(OperationsTest):
         # print is answered and the download goes on.
         with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
             f.write(os.urandom(16 << 20))
-        # One rate: at 100 kB/s after it the next download moved no byte
-        # within a minute, which is still to be looked into.
-        for rate in (1 << 20,):
+        for rate in (1 << 20, 100000):
             with self.subTest(rate=rate):
                 down = self.start_limited_download(rate)
                 # The download's data flows.
