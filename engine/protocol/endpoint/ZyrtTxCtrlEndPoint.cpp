@@ -49,6 +49,8 @@ using filter::ZyrpMessageIOFilter;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtTxCtrlEndPoint";
+// How long an abort waits for the message being sent to end.
+constexpr std::chrono::seconds ABORT_SEND_WAIT_{2};
 using Header = std::unique_ptr<ZyrpMessageHeader>;
 
 // The next header; null when the peer ended the stream before it.
@@ -220,8 +222,20 @@ void ZyrtTxCtrlEndPoint::onTransportUnavailable() {
 ZyrpSignalMessage* ZyrtTxCtrlEndPoint::abort(unsigned short reason) {
     std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(reason, true));
     signal->_fix2send();
+    // A failing stage aborts from its own thread, while the session's
+    // sender may be half-way through a message: the SIGNAL waits for its
+    // end, so that the peer reads both whole. A sender that a stalled peer
+    // holds longer keeps the stream: the abort then sends nothing, and the
+    // close that follows tells the peer.
+    std::unique_lock<std::timed_mutex> held(_sending, std::defer_lock);
+    if (!held.try_lock_for(ABORT_SEND_WAIT_)) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "Sending a signal message in aborting at transport was given up: a message "
+                     "is still being sent.");
+        return nullptr;
+    }
     try {
-        sendSignal(signal.get());
+        _write(signal.get());
     } catch (const sefo::_rt::SefoStdException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Sending a signal message in aborting at transport was failed. %s", e.what());
         return nullptr;
@@ -250,6 +264,12 @@ void ZyrtTxCtrlEndPoint::_closeDesynchronised() {
 
 template <class M>
 void ZyrtTxCtrlEndPoint::_send(M* message) {
+    const std::lock_guard<std::timed_mutex> held(_sending);
+    _write(message);
+}
+
+template <class M>
+void ZyrtTxCtrlEndPoint::_write(M* message) {
     message->s_send(_io);
     _guarded(__LINE__)->s_flush();
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
@@ -179,8 +180,11 @@ public:
 
 private:
     ZyrtTxCtrlEndPointUtil* _guarded(int line) const;
+    // Writes the message whole under the sending lock.
     template <class M>
     void _send(M* message);
+    template <class M>
+    void _write(M* message);
     // Reads the next handshake message, an M whose header passes is;
     // notText when it is another kind. The holder stays empty when the
     // peer ended the stream first.
@@ -193,6 +197,9 @@ private:
     ZyrtTxCtrlEndPointUtil* _util = nullptr;
     _zyr::proto::msg::filter::ZyrpMessageIOFilter* _io = nullptr;
     bool _noBlockSet = false;
+    // Held while a message is written: an abort's SIGNAL, which another
+    // thread writes, goes out between two messages of the sender's.
+    std::timed_mutex _sending;
 };
 
 }  // namespace _zyr::transport

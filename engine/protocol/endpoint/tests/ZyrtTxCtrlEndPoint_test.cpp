@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
@@ -303,4 +304,42 @@ TEST(ZyrtTxCtrlEndPoint, WithoutATransportGuardedCallsThrowAndCountersAnswerNone
     EXPECT_THROW(none.receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, nullptr, nullptr),
                  sefo::_rt::SefoNullPointerException);
+}
+
+// A sending stage that fails writes its abort's SIGNAL from its own thread
+// while the session's sender may be writing a message: the two once wrote
+// into one stream at once (a bad magic, then a MAC failure, at the peer).
+// Each message goes out whole, one after the other.
+TEST(ZyrtTxCtrlEndPoint, AnAbortFromAnotherThreadWaitsForTheMessageBeingSent) {
+    constexpr int COUNT = 2000;
+    EndpointPair p;
+    std::thread sender([&] {
+        for (int i = 0; i < COUNT; ++i) {
+            std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(false));
+            nop->_fix2send();
+            p.server->sendNop(nop.get());
+        }
+    });
+    std::thread aborting([&] {
+        for (int i = 0; i < COUNT; ++i) p.client->signalOnNotified(p.server->abort(0x9FFD));
+    });
+    int nops = 0, signals = 0;
+    for (int i = 0; i < 2 * COUNT; ++i) {
+        Received r;
+        ASSERT_NO_THROW(r.next(*p.client)) << i;
+        ASSERT_FALSE(r.ended) << i;
+        if (r.nop != nullptr) {
+            ++nops;
+            p.client->nopOnNotified(r.nop);
+        }
+        if (r.signal != nullptr) {
+            ++signals;
+            EXPECT_EQ(r.signal->getResetReason(), 0x9FFD);
+            p.client->signalOnNotified(r.signal);
+        }
+    }
+    sender.join();
+    aborting.join();
+    EXPECT_EQ(nops, COUNT);
+    EXPECT_EQ(signals, COUNT);
 }
