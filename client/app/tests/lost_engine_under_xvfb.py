@@ -19,6 +19,7 @@ Screenshots go to <build>/screenshots/program/ ("lost-" and a step).
 
 Usage: lost_engine_under_xvfb.py <client program> <test server> <build folder>"""
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -94,12 +95,19 @@ def one_box_dismissed(x, work, name):
     raise Failure(f"the box {name!r} stayed after three Returns")
 
 
-def test_server_of(server):
-    """The pid of the running test server program."""
+def test_server_of(server, work):
+    """The pid of the test server program that serves this run's root.
+    Other tests run servers of the same build beside this one: the program
+    alone would name whichever of them /proc lists first, and killing it
+    ended another test's session in the middle of its transfer."""
+    served = ("root=" + os.path.join(work, "root")).encode()
     for pid in os.listdir("/proc"):
         try:
-            if pid.isdigit() and os.readlink(f"/proc/{pid}/exe") == os.path.realpath(server):
-                return int(pid)
+            if not pid.isdigit() or os.readlink(f"/proc/{pid}/exe") != os.path.realpath(server):
+                continue
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if served in f.read().split(b"\0"):
+                    return int(pid)
         except OSError:
             pass
     raise Failure("no test server runs")
@@ -130,10 +138,11 @@ def main():
 
     def killed_server(x, work, env, program):
         commander = log_in(x)
-        os.kill(test_server_of(server), signal.SIGKILL)
+        os.kill(test_server_of(server, work), signal.SIGKILL)
         started = time.monotonic()
         box = x.wait_window("^Session error$", 15)
         print("the idle session was told %.1f s after its server was killed" % (time.monotonic() - started))
+        check(beside.poll() is None, "the server of another test beside this one was killed")
         time.sleep(0.3)
         shoot(x, shots, "lost-06-server-killed-box", box)
         one_box_dismissed(x, work, "^Session error$")
@@ -158,8 +167,17 @@ def main():
 
     status = program_test.run_program_test(client, server, shots, "kob-lost-", killed_engine,
                                            "lost-failure-screen.png", before_start=no_runtime_folder)
-    status |= program_test.run_program_test(client, server, shots, "kob-lost-", killed_server,
-                                            "lost-failure-screen.png", before_start=no_runtime_folder)
+    # A server of the same program that another test runs, started first so
+    # that /proc lists it before this run's own.
+    beside_work = tempfile.mkdtemp(prefix="kob-lost-beside-")
+    beside, _ = program_test.start_server(server, beside_work)
+    try:
+        status |= program_test.run_program_test(client, server, shots, "kob-lost-", killed_server,
+                                                "lost-failure-screen.png", before_start=no_runtime_folder)
+    finally:
+        beside.kill()
+        beside.wait()
+        shutil.rmtree(beside_work, ignore_errors=True)
     stale = left_folder()
     # A folder whose engine runs (this script, standing for it) is kept.
     in_use = tempfile.mkdtemp(prefix=".zyrtp-", dir="/var/tmp")
