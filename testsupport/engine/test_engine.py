@@ -44,8 +44,14 @@ class EngineTest(unittest.TestCase):
         if self.server:
             self.server.stop()
         result = self._outcome.result
-        if any(test is self for test, _ in result.failures + result.errors):
+        failed = any(test is self for test, _ in result.failures + result.errors)
+        if failed:
             self.print_error_outputs()
+        if failed and os.environ.get("ZYR_KEEP_FAILED_WORK"):
+            # For a failure that needs the engine's and the server's whole
+            # logs: the test's folder stays, and its path is told.
+            sys.stderr.write("--- the test's folder is kept: %s\n" % self.work)
+            return
         shutil.rmtree(self.work, ignore_errors=True)
 
     def print_error_outputs(self):

@@ -1112,13 +1112,18 @@ class Operations(OperationsTest):
         self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
         def arrived():
             return sum(len(names) for _, _, names in os.walk(os.path.join(self.local, "many")))
-        deadline = time.monotonic() + E.TIMEOUT
+        # The pause before each refused file took most of an hour; on a
+        # loaded machine the run itself takes more than a minute (98,451
+        # files had arrived after 60 s with the engine, the server and this
+        # client on two busy cores).
+        bound = 10 * E.TIMEOUT
+        deadline = time.monotonic() + bound
         while self.e.call("operation_is_working", term_id=self.term, operation_id=op)["fields"]["working"]["value"]:
             # The notifications are not looked at: 100,000 files' worth is
             # not kept.
             self.e.data.clear()
             if time.monotonic() > deadline:
-                self.fail("%d files arrived in %d s" % (arrived(), E.TIMEOUT))
+                self.fail("%d files arrived in %d s" % (arrived(), bound))
             time.sleep(0.02)
         result = self.e.call("operation_get_result", term_id=self.term, operation_id=op)["fields"]
         self.assertEqual((result["exit_code"]["value"], result["reason"]["value"]), (0, 0))
