@@ -165,6 +165,22 @@ int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t no
     return result;
 }
 
+/* Copies length bytes in at seq, which the ring holds, and moves the
+ * positions; the caller holds the mutex, which is let go during the copy. */
+static void copy_in(kelv_data_buf* buf, const void* source, uint64_t seq, uint64_t length) {
+    const uint64_t offset = ring_offset(buf, seq);
+    uint8_t* ring = buf->ring;
+    const uint64_t size = buf->buf_size;
+    ++buf->copying;
+    pthread_mutex_unlock(&buf->mutex);
+    ring_copy(ring, size, offset, (uint8_t*)source, length, 1);
+    pthread_mutex_lock(&buf->mutex);
+    if (seq == buf->readable_seq) buf->readable_seq = seq + length;
+    if (seq + length > buf->write_head_seq) buf->write_head_seq = seq + length;
+    /* After the positions: a growth moves the bytes up to the write head. */
+    copy_ended(buf);
+}
+
 int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,
                         uint64_t now) {
     pthread_mutex_lock(&buf->mutex);
@@ -188,18 +204,25 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
         result = -2;
         goto out;
     }
-    const uint64_t offset = ring_offset(buf, seq);
-    uint8_t* ring = buf->ring;
-    const uint64_t size = buf->buf_size;
-    ++buf->copying;
-    pthread_mutex_unlock(&buf->mutex);
-    ring_copy(ring, size, offset, (uint8_t*)source, length, 1);
-    pthread_mutex_lock(&buf->mutex);
-    if (seq == buf->readable_seq) buf->readable_seq = seq + length;
-    if (seq + length > buf->write_head_seq) buf->write_head_seq = seq + length;
-    /* After the positions: a growth moves the bytes up to the write head. */
-    copy_ended(buf);
+    copy_in(buf, source, seq, length);
 out:
+    pthread_mutex_unlock(&buf->mutex);
+    return result;
+}
+
+long long kelv_data_buf_append(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t n, uint64_t now) {
+    pthread_mutex_lock(&buf->mutex);
+    const uint64_t queued = buf->write_head_seq - buf->head_seq;
+    uint64_t count = n < buf->buf_size_max - queued ? n : buf->buf_size_max - queued;
+    long long result = 0;
+    if (count > 0 && queued + count > KELV_BUF_GROW_MARK) result = room_wanted(buf, budget, now);
+    if (result == 0) {
+        /* The room is measured here, under the mutex: the session thread
+         * may have grown or shrunk the ring since the caller last looked. */
+        if (count > buf->buf_size - queued) count = buf->buf_size - queued;
+        if (count > 0) copy_in(buf, source, buf->write_head_seq, count);
+        result = (long long)count;
+    }
     pthread_mutex_unlock(&buf->mutex);
     return result;
 }

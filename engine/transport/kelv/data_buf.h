@@ -70,6 +70,10 @@ void kelv_data_buf_unpin(kelv_data_buf* buf, int count);
  * -4 when growing failed. */
 int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,
                         uint64_t now);
+/* Writes up to n bytes at the write head, as many as the ring holds now
+ * (growing it as kelv_write_data_buf does): the count, 0 when the ring is
+ * full, -4 when growing failed. */
+long long kelv_data_buf_append(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t n, uint64_t now);
 /* The ring is wanted larger than its first size, as a write past
  * KELV_BUF_GROW_MARK wants it: it grows to its largest (within the budget),
  * at once or when the copies in progress end, and a grown ring is not shrunk

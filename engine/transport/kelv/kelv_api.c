@@ -420,11 +420,8 @@ static int recv_ready(kelv_session* s) {
     return head < readable;
 }
 
-ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) {
-    kelv_socket_handle* h;
-    kelv_session* s = connected_session(number, &h);
-    if (s == NULL) return -1;
-    const uint64_t start = kelv_clock_usec();
+/* Waits until a send may write: 0, or -1 with errno set. */
+static int send_wait(kelv_socket_handle* h, kelv_session* s, int flags, uint64_t start) {
     for (;;) {
         const int state = atomic_load(&s->state);
         if (state == SESSION_STATE_CLOSED) {
@@ -435,7 +432,7 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
             errno = ENOTCONN;
             return -1;
         }
-        if (!send_must_wait(s)) break;
+        if (!send_must_wait(s)) return 0;
         if ((flags & MSG_DONTWAIT) || h->options.nonblock) {
             errno = EAGAIN;
             return -1;
@@ -446,43 +443,62 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
         }
         kelv_session_wait_app(h->instance, s, send_ready, wait_step(start, h->options.sndtimeo_us));
     }
-    pthread_mutex_lock(&s->mutex);
-    const int state = atomic_load(&s->state);
-    if (state == SESSION_STATE_CLOSED) {
-        pthread_mutex_unlock(&s->mutex);
-        errno = EPIPE;
-        return -1;
-    }
-    if (state != SESSION_STATE_ESTABLISHED && state != SESSION_STATE_FIN_RECEIVED) {
-        pthread_mutex_unlock(&s->mutex);
-        errno = ENOTCONN;
-        return -1;
-    }
+}
+
+ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) {
+    kelv_socket_handle* h;
+    kelv_session* s = connected_session(number, &h);
+    if (s == NULL) return -1;
+    const int blocking = !(flags & MSG_DONTWAIT) && !h->options.nonblock;
+    const uint64_t start = kelv_clock_usec();
     kelv_data_buf* buf = &s->send_buf;
-    uint64_t head = 0, readable = 0, write_head = 0;
     uint64_t done = 0;
-    int err = 0;
-    /* In pieces, so the session thread is never kept off the ring long. */
-    while (done < length) {
-        kelv_data_buf_positions(buf, &head, &readable, &write_head);
-        const uint64_t room = kelv_data_buf_size(buf) - (write_head - head);
-        uint64_t piece = length - done < room ? length - done : room;
-        if (piece > KELV_COPY_PIECE) piece = KELV_COPY_PIECE;
-        if (piece == 0) break;
-        err = kelv_write_data_buf(buf, &h->instance->budget, (const uint8_t*)data + done, write_head, piece,
-                                  kelv_clock_usec());
-        if (err != 0) break;
-        done += piece;
+    long long err = 0;
+    for (;;) {
+        if (send_wait(h, s, flags, start) != 0) return -1;
+        pthread_mutex_lock(&s->mutex);
+        const int state = atomic_load(&s->state);
+        if (state == SESSION_STATE_CLOSED) {
+            pthread_mutex_unlock(&s->mutex);
+            errno = EPIPE;
+            return -1;
+        }
+        if (state != SESSION_STATE_ESTABLISHED && state != SESSION_STATE_FIN_RECEIVED) {
+            pthread_mutex_unlock(&s->mutex);
+            errno = ENOTCONN;
+            return -1;
+        }
+        /* In pieces, so the session thread is never kept off the ring long;
+         * each takes what the ring holds at that moment. */
+        while (done < length) {
+            const uint64_t piece = length - done < KELV_COPY_PIECE ? length - done : KELV_COPY_PIECE;
+            const long long n =
+                kelv_data_buf_append(buf, &h->instance->budget, (const uint8_t*)data + done, piece, kelv_clock_usec());
+            if (n <= 0) {
+                err = n;
+                break;
+            }
+            done += (uint64_t)n;
+            if ((uint64_t)n < piece) break;
+        }
+        pthread_mutex_unlock(&s->mutex);
+        /* Differs from the documented send, which fails with -1 when its
+         * write takes no bytes: the room the wait saw can be gone by the
+         * write, since the session thread shrinks an idle grown ring, and a
+         * blocking send that gave up then cut the stream of a caller that
+         * took -1 for an error. It waits for room again instead. */
+        if (done > 0 || err != 0 || length == 0 || !blocking) break;
     }
-    pthread_mutex_unlock(&s->mutex);
     if (done > 0) kelv_wake_thread(h->instance);
     if (done == 0) {
         if (err != 0) {
+            uint64_t head = 0, readable = 0, write_head = 0;
+            kelv_data_buf_positions(buf, &head, &readable, &write_head);
             kelv_log_printf(
                 "%s[L%d] write data failed: err = %d, data_buf->write_head_seq = %llx, len = %d, "
                 "data_buf->head_seq = %llx, data_buf->readable_seq = %llx, data_buf->buf_size_max = "
                 "%llu\n",
-                MOD, __LINE__, err, (unsigned long long)write_head, (int)length, (unsigned long long)head,
+                MOD, __LINE__, (int)err, (unsigned long long)write_head, (int)length, (unsigned long long)head,
                 (unsigned long long)readable, (unsigned long long)buf->buf_size_max);
         } else if (length > 0) {
             kelv_log_printf("%s[L%d] invalid return value: ret = %d\n", MOD, __LINE__, 0);

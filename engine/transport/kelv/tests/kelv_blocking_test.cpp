@@ -3,11 +3,13 @@
 // times, not once a millisecond, and it goes on with what arrived.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "engine/transport/kelv/kelv_internal.h"
+#include "engine/transport/kelv/tests/KelvFeed.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
 
 namespace {
@@ -60,6 +62,75 @@ TEST(KelvBlocking, ASendWithNoRoomSleepsUntilThePeerReads) {
     writer.join();
     EXPECT_EQ(sent, stream.size());
     EXPECT_TRUE(got == stream);
+}
+
+// A blocking send measures the ring's room once it may write, and the
+// session thread can move the ring in between: it shrinks a grown ring that
+// has been nearly empty for a while, and the DATA a batch gathers from the
+// ring holds it at that size until the batch is out. The send writes what
+// the ring holds when it writes, and never gives up (-1, EAGAIN) while the
+// session lives. A racer plays the session thread: it shrinks the ring,
+// holds it as a batch does, lets go, and grows it again, while the
+// application sends with the ring's queue just under its first size.
+TEST(KelvBlocking, ASendWhoseRingShrinksUnderItWritesWhatFitsAndNeverGivesUp) {
+    kelvtest::KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    const int handle = kelv_accept(f.listener);
+    ASSERT_GT(handle, 0);
+    // A send that cannot go on gives up after this, not never.
+    const kelv_timeval limit{5, 0};
+    ASSERT_EQ(kelv_posix_setsockopt(handle, 0, KELV_SO_SNDTIMEO, &limit, sizeof(limit)), 0);
+    kelv_data_buf* ring = &s->send_buf;
+    kelv_budget* budget = &f.instance->budget;
+    ring->buf_size_max = 2 * KELV_BUF_INITIAL;
+    ASSERT_EQ(kelv_data_buf_want_room(ring, budget, kelv_clock_usec()), 0);
+    ASSERT_EQ(kelv_data_buf_size(ring), 2 * KELV_BUF_INITIAL);
+    // The queue the application keeps: a piece more and the first ring is full.
+    const std::string filler(KELV_BUF_INITIAL - 1024, 'f');
+    ASSERT_EQ(kelvtest::sendAll(handle, filler), filler.size());
+
+    std::atomic<bool> sending{true};
+    std::atomic<int> shrinks{0};
+    std::thread racer([&] {
+        for (int round = 0; sending && round < 2000000; ++round) {
+            // Long enough after the last growth for the ring to shrink.
+            kelv_check_shrink_buf(ring, budget, kelv_clock_usec() + 20000000u);
+            if (kelv_data_buf_size(ring) == KELV_BUF_INITIAL) ++shrinks;
+            uint64_t head, readable, writeHead;
+            kelv_data_buf_positions(ring, &head, &readable, &writeHead);
+            iovec pieces[2];
+            int count = 0;
+            const bool pinned = kelv_data_buf_pin(ring, head, 1, pieces, &count) > 0;
+            std::this_thread::yield();
+            if (pinned) kelv_data_buf_unpin(ring, 1);
+            kelv_data_buf_want_room(ring, budget, kelv_clock_usec());
+        }
+    });
+    const std::string piece(64 * 1024, 'p');
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    int sends = 0;
+    ssize_t failed = 1;
+    int error = 0;
+    while (std::chrono::steady_clock::now() < until && sends < 200000) {
+        const ssize_t n = kelv_send(handle, piece.data(), piece.size());
+        if (n <= 0) {
+            failed = n;
+            error = errno;
+            break;
+        }
+        ++sends;
+        // What the peer acknowledged: the queue is back to the filler.
+        uint64_t head, readable, writeHead;
+        kelv_data_buf_positions(ring, &head, &readable, &writeHead);
+        ASSERT_EQ(kelv_free_data_buf(ring, head + static_cast<uint64_t>(n)), 0);
+    }
+    sending = false;
+    racer.join();
+    EXPECT_GT(failed, 0) << "send " << sends + 1 << " returned " << failed << ", errno " << error;
+    EXPECT_GT(shrinks.load(), 0);
+    f.feed(f.pkt(KELV_PKT_RESET));
+    kelv_socket_close(handle);
 }
 
 }  // namespace
