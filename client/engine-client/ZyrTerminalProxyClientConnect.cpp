@@ -12,9 +12,12 @@
 #include "client/engine-client/ZyrTerminalProxyClientConnectStart.h"
 #include "client/engine-client/ZyrTerminalProxyClientExchange.h"
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 #include "zyrtpipc/commands.h"
 
 namespace zyrtpc {
+
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
@@ -65,7 +68,7 @@ bool ZyrTerminalProxyClient::_connectCheckResult() {
     const bool set = !response->reason.unset;
     _reason = set ? response->reason.value : 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
-    if (_reason == 0x9008) _authFailed = true;
+    if (_reason == R::REASON_AUTH_FAILED) _authFailed = true;
     qDebug("kob::zyrtpc::term::connect_check_result done (%d, %04X).", set ? 0 : 1, _reason);
     return set && _reason == 0;
 }

@@ -3,8 +3,11 @@
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/shell/VeskUtility.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 
 namespace zyrtpc {
+
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
@@ -19,11 +22,11 @@ std::string composed(const std::string& message, const std::string& reasonText, 
 
 bool ZyrTerminalProxyClient::isDisconnectingReason(uint16_t reason) {
     switch (reason) {
-        case 0x9FFB:  // timed out while idle
-        case 0x9FFE:  // session aborted
-        case 0xB001:  // server busy
-        case 0xB002:  // connecting failed
-        case 0xBFFC:  // connection unavailable
+        case R::REASON_IDLE_TIMEOUT:
+        case R::REASON_SESSION_ABORTED:
+        case R::REASON_BUSY:
+        case R::REASON_CONNECTION_FAILURE:
+        case R::REASON_NET_UNAVAIL:
             return true;
         default:
             return false;

@@ -11,8 +11,11 @@
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/shell/VeskUtility.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 
 namespace {
+
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 std::atomic<int64_t> nextUindex{0};
 
@@ -429,8 +432,9 @@ void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
 }
 
 bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason) {
-    if (reason <= 0x7FFF || reason == 0xAFFF) return true;
-    return reason == 0xA013 && (type == SESS_OP_TYPE_SYNC_TO_REMOTE || type == SESS_OP_TYPE_SYNC_TO_LOCAL);
+    if (reason <= 0x7FFF || reason == R::REASON_FILE_SIZE_OVER_LIMIT) return true;
+    return reason == R::REASON_SOURCE_DIRECTORY_OMITTED &&
+           (type == SESS_OP_TYPE_SYNC_TO_REMOTE || type == SESS_OP_TYPE_SYNC_TO_LOCAL);
 }
 
 void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t reason) {

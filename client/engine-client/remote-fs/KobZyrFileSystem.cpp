@@ -15,8 +15,11 @@
 #include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "client/shell/VeskDebugUtility.h"
 #include "client/shell/VeskUtility.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 
 namespace fs {
+
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 using zyrtpc::ZyrTerminalProxyClient;
 using zyrtpc::ZyrTerminalProxyClientOperation;
@@ -116,9 +119,8 @@ void KobZyrFileSystem::open() {
 
 namespace {
 
-// An unavailable connection: its reason and the exit code the engine gives it.
+// The exit code the engine gives an unavailable connection.
 constexpr uint8_t kExitConnectionUnavailable = 73;
-constexpr uint16_t kReasonConnectionUnavailable = 0xBFFC;
 
 }  // namespace
 
@@ -130,7 +132,7 @@ void KobZyrFileSystem::touch() {
         // command does, with the reason of an unavailable connection.
         if (_client->connectionGone()) {
             ZyrTerminalProxyClient::throwFatal("The connection of this session to the server was lost.",
-                                               kExitConnectionUnavailable, kReasonConnectionUnavailable);
+                                               kExitConnectionUnavailable, R::REASON_NET_UNAVAIL);
         }
         return;
     }
@@ -155,7 +157,8 @@ std::string KobZyrFileSystem::_normalizePathInto(const std::string& path, bool r
 }
 
 void KobZyrFileSystem::_handleOperationErrorsCommon(bool started, uint8_t exitCode, uint16_t reason) {
-    if ((reason == 0 && !started) || reason == 0xB001 || reason == 0xB002 || reason == 0xBFFC) {
+    if ((reason == 0 && !started) || reason == R::REASON_BUSY || reason == R::REASON_CONNECTION_FAILURE ||
+        reason == R::REASON_NET_UNAVAIL) {
         ZyrTerminalProxyClient::throwFatal("Connection error or starting operation was failed.", exitCode, reason);
     }
 }
@@ -342,7 +345,7 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
             ZyrTerminalProxyClient::throwError(
                 message, exitCode, reason,
                 printGoBackHomeHelp ? VeskUtility::formatTStringGoBackToHome() : std::string(),
-                reason == 0xA001 && _win32Dir);
+                reason == R::REASON_FILE_NOT_FOUND && _win32Dir);
         }
         releaser.releaseNow();
     }
@@ -465,17 +468,13 @@ void KobZyrFileSystem::_statFile(const std::string& path, const std::string& opt
     if (exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0)) {
         _handleOperationErrorsCommon(started, exitCode, reason);
         ZyrTerminalProxyClient::throwError(VeskUtility::formatTStringLsAborted(path, false), exitCode, reason,
-                                           reason == 0xA001 && _win32Dir);
+                                           reason == R::REASON_FILE_NOT_FOUND && _win32Dir);
     }
     releaser.releaseNow();
     if (found) entry = found.release();
 }
 
 // ---- transfers
-
-namespace {
-constexpr uint16_t kReasonFileSizeOverLimit = 0xAFFF;
-}  // namespace
 
 void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag,
                                     const std::string& failureText, KobZyrTransferProgress* progress) {
@@ -513,7 +512,7 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
                exitCode, reason, completed, failed, aborted);
         // Files left out by the size bounds end the run with their reason
         // when nothing else failed: the run did what it was asked.
-        const bool onlySizeSkips = started && exitCode != 0 && reason == kReasonFileSizeOverLimit;
+        const bool onlySizeSkips = started && exitCode != 0 && reason == R::REASON_FILE_SIZE_OVER_LIMIT;
         if ((exitCode != 0 && !onlySizeSkips) || !started) {
             _handleOperationErrorsCommon(started, exitCode, reason);
             if (!started) ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);

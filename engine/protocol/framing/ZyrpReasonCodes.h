@@ -1,54 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
-namespace _zyr::proto::msg {
-
-// The 16-bit reasons with which an operation or session is reset, aborted
-// or answered in error; a reason with bit 15 set marks a failure.
-struct ZyrpReasonCodes {
-    static constexpr uint16_t REASON_NO_ERROR = 0x0000;
-    static constexpr uint16_t REASON_ALREADY_DONE = 0x0001;
-    static constexpr uint16_t REASON_CONFIRM_DIFFERENCE = 0x2001;
-    static constexpr uint16_t REASON_CONFIRM_OVERWRITE = 0x2002;
-    static constexpr uint16_t REASON_CONFIRM_RESUME = 0x2003;
-    static constexpr uint16_t REASON_RESUME = 0x2401;
-    static constexpr uint16_t REASON_NOT_MODIFIED = 0x2C01;
-    static constexpr uint16_t REASON_NOT_DIFFERENT = 0x2C02;
-    static constexpr uint16_t REASON_NOT_PERMITTED = 0x2C03;
-    static constexpr uint16_t REASON_NOT_CONFIRMED_OVERWRITE = 0x2C04;
-    static constexpr uint16_t REASON_UNKNOWN_ENCODING = 0x9001;
-    static constexpr uint16_t REASON_UNKNOWN_BCIPH = 0x9002;
-    static constexpr uint16_t REASON_UNKNOWN_COMPR = 0x9003;
-    static constexpr uint16_t REASON_AUTH_REQUIRED = 0x9004;
-    static constexpr uint16_t REASON_FILE_ENTRY_NOT_FOUND = 0x9005;
-    static constexpr uint16_t REASON_FILE_ENTRY_ERROR = 0x9006;
-    static constexpr uint16_t REASON_FIND_FILE_ERROR = 0x9007;
-    static constexpr uint16_t REASON_AUTH_FAILED = 0x9008;
-    static constexpr uint16_t REASON_NEGOTIATION_FAILED = 0x9009;
-    static constexpr uint16_t REASON_KEY_EXHG_REQUIRED = 0x900A;
-    static constexpr uint16_t REASON_FILE_REQQ_FULL = 0x9FFF;
-    static constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;
-    static constexpr uint16_t REASON_FILE_ALREADY_EXISTS = 0xA002;
-    static constexpr uint16_t REASON_FILE_ACCESS_DENIED = 0xA003;
-    static constexpr uint16_t REASON_DIGEST_ERROR = 0xA004;
-    static constexpr uint16_t REASON_WRITE_ERROR = 0xA005;
-    static constexpr uint16_t REASON_CREATE_DIR_ERROR = 0xA006;
-    static constexpr uint16_t REASON_CREATE_LINK_ERROR = 0xA007;
-    static constexpr uint16_t REASON_READ_ERROR = 0xA008;
-    static constexpr uint16_t REASON_IS_DIR = 0xA009;
-    static constexpr uint16_t REASON_MISS_LAST_MODIFIED = 0xAFFD;
-    static constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT = 0xAFFE;
-    static constexpr uint16_t REASON_FILE_SIZE_OVER_LIMIT = 0xAFFF;
-    static constexpr uint16_t REASON_BUSY = 0xB001;
-    static constexpr uint16_t REASON_INCOMPATIBLE_VERSION = 0xBFFA;
-    static constexpr uint16_t REASON_SETUP_FAILURE = 0xBFFB;
-    static constexpr uint16_t REASON_NET_UNAVAIL = 0xBFFC;
-    static constexpr uint16_t REASON_DISK_FULL = 0xBFFD;
-    static constexpr uint16_t REASON_SESS_NOT_FOUND = 0xBFFE;
-    static constexpr uint16_t REASON_PROTO_ERROR = 0xBFFF;
-    static constexpr uint16_t REASON_INTERNAL_ERROR = 0xFFFE;
-    static constexpr uint16_t REASON_GENERAL_ERROR = 0xFFFF;
-};
-
-}  // namespace _zyr::proto::msg
+// The engine's layers name the reason codes through this header; the table
+// itself lives in the foundation, which the desktop client includes too.
+#include "sefo/_std/ZyrpReasonCodes.h"

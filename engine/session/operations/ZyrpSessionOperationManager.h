@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 #include "engine/session/operations/ZyrpOperationEvent.h"
 #include "engine/session/operations/ZyrpSessionOperationKinds.h"
@@ -73,7 +74,9 @@ public:
     static bool shouldCheckStatus(int code) { return code != 0 && code != 128; }
     // The reasons whose SIGNAL ends the whole session.
     static bool _isSessionLevelReason(uint16_t reason) {
-        return reason == 0x9FFB || reason == 0x9FFD || reason == 0xB002 || reason == 0xBFFC;
+        using R = msg::ZyrpReasonCodes;
+        return reason == R::REASON_IDLE_TIMEOUT || reason == R::REASON_ABORT_BY_APP ||
+               reason == R::REASON_CONNECTION_FAILURE || reason == R::REASON_NET_UNAVAIL;
     }
 
     void init(ZyrpSessionSettings* properties, ZyrpSessionHub* sessionHandler, ZyrpSessionPauseHandler* pauseHandler,

@@ -25,6 +25,7 @@
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectorySets.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/tools-api/settings/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/settings/ZyrRemoteOperationCommandProperties.h"
 #include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
@@ -53,6 +54,8 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace zyr::_spi {
+
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
@@ -136,12 +139,12 @@ struct CommonRules {
 struct RenameLinkRules : CommonRules {
     static int toExitCode(uint16_t reason) {
         switch (reason) {
-            case 0xA002:
-            case 0xA009:
-            case 0xA00A:
-            case 0xA00D:
+            case R::REASON_FILE_ALREADY_EXISTS:
+            case R::REASON_IS_DIR:
+            case R::REASON_NOT_DIR:
+            case R::REASON_SAME_FILE:
                 return 1;
-            case 0x2C03:
+            case R::REASON_NOT_PERMITTED:
                 return 0;
             default:
                 return -1;
@@ -213,11 +216,13 @@ struct MakeDirectoryKind
     }
     // A directory that is there already, or one not made, is no failure of
     // the operation; each has its own line.
-    static int toExitCode(uint16_t reason) { return reason == 0xA002 || reason == 0x2C05 ? 1 : -1; }
+    static int toExitCode(uint16_t reason) {
+        return reason == R::REASON_FILE_ALREADY_EXISTS || reason == R::REASON_NOT_CREATED ? 1 : -1;
+    }
     static bool logReason(uint16_t reason) {
-        const char* text = reason == 0xA002   ? "A directory already exists."
-                           : reason == 0x2C05 ? "A directory was not created."
-                                              : nullptr;
+        const char* text = reason == R::REASON_FILE_ALREADY_EXISTS ? "A directory already exists."
+                           : reason == R::REASON_NOT_CREATED       ? "A directory was not created."
+                                                                   : nullptr;
         if (text == nullptr) return false;
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", text);
         return true;

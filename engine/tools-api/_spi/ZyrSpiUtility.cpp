@@ -6,6 +6,7 @@
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/endpoint/ZyrnPoint.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/tools-api/ZyrLogRollingConfiguration.h"
@@ -19,58 +20,60 @@
 
 namespace zyr::_spi {
 
+using R = _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace {
 
 using Names = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 
 const char* textOf(uint16_t reason) {
     switch (reason) {
-        case 0x9004:
+        case R::REASON_AUTH_REQUIRED:
             return "Authentication is required.";
-        case 0x9008:
+        case R::REASON_AUTH_FAILED:
             return "Authentication was failed.";
-        case 0x9009:
+        case R::REASON_NEGOTIATION_FAILED:
             return "Negotiating a session with a remote server was failed.";
-        case 0x900A:
+        case R::REASON_KEY_EXHG_REQUIRED:
             return "Key exchange between client and server is required.";
-        case 0x9FFD:
+        case R::REASON_ABORT_BY_APP:
             return "Application was aborted.";
-        case 0x9FFE:
+        case R::REASON_SESSION_ABORTED:
             return "Session was aborted.";
-        case 0xA001:
+        case R::REASON_FILE_NOT_FOUND:
             return "File is not found.";
-        case 0xA002:
+        case R::REASON_FILE_ALREADY_EXISTS:
             return "File already exists.";
-        case 0xA003:
+        case R::REASON_FILE_ACCESS_DENIED:
             return "Permission denied.";
-        case 0xA005:
+        case R::REASON_WRITE_ERROR:
             return "Writing a file was failed: the disk may be full, the file system read-only or the folder not "
                    "writable.";
-        case 0xA009:
+        case R::REASON_IS_DIR:
             return "File is directory.";
-        case 0xA00A:
+        case R::REASON_NOT_DIR:
             return "File is not directory.";
-        case 0xA00D:
+        case R::REASON_SAME_FILE:
             return "Files are the same file.";
-        case 0xA010:
+        case R::REASON_DIRECTORY_NOT_REPLACED:
             return "Cannot overwrite directory.";
-        case 0xA011:
+        case R::REASON_KIND_NOT_REPLACED:
             return "Cannot overwrite non-directory.";
-        case 0xA019:
+        case R::REASON_DANGLING_SYMLINK:
             return "Cannot write through dangling symlink.";
-        case 0xAFFE:
+        case R::REASON_FILE_OUT_OF_DOC_ROOT:
             return "The path is outside the document roots.";
-        case 0xB001:
-        case 0xB002:
+        case R::REASON_BUSY:
+        case R::REASON_CONNECTION_FAILURE:
             return "Connecting to a remote server was failed.";
-        case 0xB802:
+        case R::REASON_OPERATION_NOT_PERMITTED:
             return "Operation not permitted: the file system refused the change (the file or its folder may be "
                    "immutable).";
-        case 0xBFFD:
+        case R::REASON_DISK_FULL:
             return "No space is left on the disk.";
-        case 0xBFF8:
+        case R::REASON_FEATURE_UNSUPPORTED:
             return "Feature is incompatible with the server.";
-        case 0xBFFA:
+        case R::REASON_INCOMPATIBLE_VERSION:
             return "Protocol version is incompatible with the server.";
         default:
             return nullptr;
@@ -124,23 +127,23 @@ uint8_t ZyrSpiUtility::toExitCode(uint16_t reason) {
     switch (reason) {
         case 0:
             return 0;
-        case 0x9004:
-        case 0x9008:
+        case R::REASON_AUTH_REQUIRED:
+        case R::REASON_AUTH_FAILED:
             return 72;
-        case 0x9009:
-        case 0x900A:
-        case 0xBFF8:
-        case 0xBFFA:
+        case R::REASON_NEGOTIATION_FAILED:
+        case R::REASON_KEY_EXHG_REQUIRED:
+        case R::REASON_FEATURE_UNSUPPORTED:
+        case R::REASON_INCOMPATIBLE_VERSION:
             return 79;
-        case 0x9FFD:
-        case 0x9FFE:
+        case R::REASON_ABORT_BY_APP:
+        case R::REASON_SESSION_ABORTED:
             return 99;
-        case 0xB001:
-        case 0xB002:
+        case R::REASON_BUSY:
+        case R::REASON_CONNECTION_FAILURE:
             return 71;
-        case 0xBFFB:
+        case R::REASON_SETUP_FAILURE:
             return 91;
-        case 0xBFFC:
+        case R::REASON_NET_UNAVAIL:
             return 73;
         default:
             return 90;
@@ -148,7 +151,7 @@ uint8_t ZyrSpiUtility::toExitCode(uint16_t reason) {
 }
 
 bool ZyrSpiUtility::isIOErrorReason(uint16_t reason) {
-    return reason == 0xB002 || reason == 0xBFFC;
+    return reason == R::REASON_CONNECTION_FAILURE || reason == R::REASON_NET_UNAVAIL;
 }
 
 std::string ZyrSpiUtility::getPathDescription(const std::string& host, uint16_t port, const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include "engine/operations/VuriFileOperationLog.h"
 #include "engine/operations/files/VuriOperationFile.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/logging/ZyrFileOperationLogHandler.h"
 #include "engine/runtime/process/ZyrSystem.h"
@@ -18,6 +19,8 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace _zyr::driver::transfer {
+
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
@@ -62,16 +65,16 @@ std::string baseName(const std::string& specifier) {
 // peer deletes it while writing.
 void logDeletion(uint16_t reason, const std::string& name, bool conflicted) {
     switch (reason) {
-        case 0x2C0C:
+        case R::REASON_DELETED:
             _ZYR_RsyncCompatLog(INFO_DELETIONS, 0, 0, "deleting %s", name.c_str());
             break;
-        case 0x2FFC:
+        case R::REASON_CONFLICTED_DELETED:
             if (conflicted) _ZYR_RsyncCompatLog(INFO_DELETIONS, 0, 0, "deleting conflicted %s", name.c_str());
             break;
-        case 0xA00C:
+        case R::REASON_DELETE_ERROR:
             _ZYR_RsyncCompatLog(INFO_DELETIONS, 0, 0, "cannot delete file: %s", name.c_str());
             break;
-        case 0xA018:
+        case R::REASON_DIRECTORY_NOT_EMPTY:
             _ZYR_RsyncCompatLog(INFO_DELETIONS, 0, 0, "cannot delete non-empty directory: %s", name.c_str());
             break;
         default:
@@ -443,20 +446,20 @@ void ZyrdtTransferOutput::_fileRejected(uint32_t sourceIndex, uint32_t sequence,
         if (directoryEnter || directoryExit || !_rsyncMessagesOn(specifier)) return;
         const std::string name = shownName(specifier);
         switch (reason) {
-            case 0x2C01:
-            case 0x2C08:
+            case R::REASON_NOT_MODIFIED:
+            case R::REASON_MODIFIED_AND_SIZE_IDENT:
                 _ZYR_RsyncCompatLog(INFO_SKIP, 0, 0, "%s is newer", name.c_str());
                 break;
-            case 0x2C09:
+            case R::REASON_NEW_IGNORED:
                 _ZYR_RsyncCompatLog(INFO_SKIP, 0, 0, "not creating new file \"%s\"", name.c_str());
                 break;
-            case 0x2C0A:
+            case R::REASON_EXISTING_IGNORED:
                 _ZYR_RsyncCompatLog(INFO_SKIP, 0, 0, "%s exists", name.c_str());
                 break;
-            case 0x2C10:
+            case R::REASON_SKIPPED_NON_REGULAR:
                 _ZYR_RsyncCompatLog(INFO_SKIP, 0, 0, "skipping non-regular file \"%s\"", name.c_str());
                 break;
-            case 0xA010:
+            case R::REASON_DIRECTORY_NOT_REPLACED:
                 if (!linkTarget.empty()) {
                     _ZYR_RsyncCompatLog(0, 0, 0, "could not make way for new symlink: %s", name.c_str());
                 }
@@ -476,9 +479,9 @@ void ZyrdtTransferOutput::_fileError(uint32_t sourceIndex, uint32_t sequence, co
                          path);
         if (directoryEnter || directoryExit || !_rsyncMessagesOn(specifier)) return;
         const std::string name = shownName(specifier);
-        if (reason == 0xB802) {
+        if (reason == R::REASON_OPERATION_NOT_PERMITTED) {
             _ZYR_RsyncCompatLog(0, 0, 0, "zsync : \"%s\" failed : Operation not permitted", name.c_str());
-        } else if (reason == 0xA003) {
+        } else if (reason == R::REASON_FILE_ACCESS_DENIED) {
             _ZYR_RsyncCompatLog(0, 0, 0, "zsync : \"%s\" failed : Access denied", name.c_str());
         }
     });

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/_std/log.h"
@@ -15,12 +16,14 @@
 
 namespace _zyr::driver::transfer::responder {
 
+using R = _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace {
 constexpr const char* FILE_RESPONDER_TAG = ZyrdtrFileResponder::TAG_;
 constexpr uint64_t UNBOUNDED = std::numeric_limits<uint64_t>::max();
 
 bool continuesToConfirm(uint16_t answer) {
-    return answer == 0 || (answer >= 0x2001 && answer <= 0x2004);
+    return answer == 0 || (answer >= R::REASON_CONFIRM_DIFFERENCE && answer <= R::REASON_CONFIRM_RESUME_DIFFERENCE);
 }
 }  // namespace
 
@@ -384,11 +387,11 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     const uint32_t sequence = file.getSequence();
     const uint16_t answer = _judge(file, [&] { return _validation->validateFile(offer, true); });
     const uint16_t deleting = files.takeDeletingResultReason(file);
-    const bool resumes = answer == 0x2003 || answer == 0x2004;
+    const bool resumes = answer == R::REASON_CONFIRM_RESUME || answer == R::REASON_CONFIRM_RESUME_DIFFERENCE;
     const uint64_t position = resumes ? offer.getResumePosition() : 0;
 
     std::unique_ptr<sefo::io::SefoFileAttributes> attributes;
-    if (!resumes && (answer == 0x2002 || _manager().isConfirmFFEnabled())) {
+    if (!resumes && (answer == R::REASON_CONFIRM_OVERWRITE || _manager().isConfirmFFEnabled())) {
         attributes = files.destinationAttributes(file);
         if (attributes)
             _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
@@ -400,7 +403,7 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     if (continuesToConfirm(answer)) {
         files.notifyFilePreConfirmed(file);
         _statistics.updateOnFileForPreConfirmed(file.getFileSize());
-    } else if (answer == ZyrdtrFileValidation::REASON_SKIPPED_ || answer == 0x0001) {
+    } else if (answer == ZyrdtrFileValidation::REASON_SKIPPED_ || answer == R::REASON_ALREADY_DONE) {
         files.notifyFileCompleted(file, answer);
     } else {
         files.notifyFileRejected(file, answer);
@@ -418,16 +421,16 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
     const uint16_t answer = _judge(file, [&] { return _validation->validateFile(offer, false); });
     const uint16_t deleting = files.takeDeletingResultReason(file);
     uint64_t position = 0;
-    if (answer == 0x2401) {
+    if (answer == R::REASON_RESUME) {
         position = offer.getResumePosition();
         files.removeFileAmount(position);
     }
     _statistics.updateOnFileForConfirming(file.getFileSize());
     // As above: the peer's chunks may come as soon as the go has left, and
     // must find the file accepted.
-    if (answer == 0x0001) {
+    if (answer == R::REASON_ALREADY_DONE) {
         files.notifyFileCompleted(file, answer);
-    } else if (answer == 0 || answer == 0x2401) {
+    } else if (answer == 0 || answer == R::REASON_RESUME) {
         files.admitData(file);
         files.notifyFileAccepted(file);
         _statistics.updateOnFileForAccepted(file.getFileSize());
