@@ -18,13 +18,11 @@
 #include "client/shell/widgets/VeskMessageBox.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/keys/VeskSecretText.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 
 namespace {
 
-// The engine's reason for a session that timed out while its user was idle.
-constexpr quint16 REASON_IDLE_TIMEOUT = 0x9FFB;
-// A connection to the server (or through its proxy) that failed.
-constexpr quint16 REASON_CONNECTION_FAILED = 0xB002;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 VeskConnectDialog::HostKeyAsker hostKeyAsker = &VeskConnectDialog::askAboutHostKey;
 
@@ -589,11 +587,11 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
         // A connection the transport said why it failed (a proxy that
         // refused the credentials, a certificate the check refused) is told
         // so, in place of the guesses of a server not reached.
-        const QString said = reason == REASON_IDLE_TIMEOUT
+        const QString said = reason == R::REASON_IDLE_TIMEOUT
                                  ? tr("The server stopped waiting for the login while a question was open, and ended "
                                       "the connection.") +
                                        QLatin1Char('\n') + tr("Please connect again.")
-                             : !connectFailure_.isEmpty() && reason == REASON_CONNECTION_FAILED
+                             : !connectFailure_.isEmpty() && reason == R::REASON_CONNECTION_FAILURE
                                  ? connectFailure_
                                  : QString::fromStdString(VeskUtility::formatTStringErrorReason(reason, false));
         if (!said.isEmpty()) text += QStringLiteral("\n\n") + said;

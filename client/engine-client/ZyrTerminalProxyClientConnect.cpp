@@ -107,8 +107,8 @@ bool ZyrTerminalProxyClient::_connect() {
             // Nobody answered: the connect ends with the idle reason.
             qInfo("kob::zyrtpc::term::connect skipped [question_timed_out].");
             _listener->onQuestionTimedOut();
-            abort(0x9FFB);
-            _reason = 0x9FFB;
+            abort(R::REASON_IDLE_TIMEOUT);
+            _reason = R::REASON_IDLE_TIMEOUT;
         }
         if (_signals.abortRequested() && !_aborted) abort(_signals.abortReason());
         if (_signals.cancelled() && !_aborted) abort(0);

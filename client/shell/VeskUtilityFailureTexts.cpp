@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "sefo/_std/ZyrpReasonCodes.h"
+
 namespace {
 
 struct ReasonText {
@@ -93,8 +95,7 @@ const ReasonText REASON_TEXTS[] = {
     {0xFFFF, {QT_TRANSLATE_NOOP("VeskUtility", "An unknown error occurred.")}},
 };
 
-constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;
-constexpr uint16_t REASON_BUSY = 0xB001;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 std::string utf8(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -126,9 +127,9 @@ std::string VeskUtility::formatTStringErrorReason(uint16_t reason, bool shortFor
         if (entry.code != reason) continue;
         QStringList lines;
         for (int i = 0; i < 3 && entry.lines[i] != nullptr; ++i) {
-            if (i == 1 && reason == REASON_FILE_NOT_FOUND && shortForm) break;
+            if (i == 1 && reason == R::REASON_FILE_NOT_FOUND && shortForm) break;
             // The busy server's advice is shown as written.
-            lines << (i == 1 && reason == REASON_BUSY ? QString::fromLatin1(entry.lines[i]) : tr(entry.lines[i]));
+            lines << (i == 1 && reason == R::REASON_BUSY ? QString::fromLatin1(entry.lines[i]) : tr(entry.lines[i]));
         }
         return utf8(lines.join(QLatin1Char('\n')));
     }
