@@ -7,8 +7,11 @@ engine's socket lies in a folder the client makes under /var/tmp:
   error" box says so over the session window, which shows "Not Connected"
   and its Reconnect button; the engine is reaped (no zombie) and its socket
   folder is gone;
-- the server of an idle session is killed: within seconds one "Session
-  error" box says so, with the line that offers Reconnect;
+- the server of an idle session is killed: its engine sees the connection
+  end at once, waits out the end of the stream (at most 10 s, in case the
+  session is ending anyway) and gives the session up, and within seconds of
+  that one "Session error" box says so, with the line that offers
+  Reconnect;
 - the program is stopped with SIGTERM while a session is connected: it ends
   with status 0, its engine ends and the socket folder goes;
 - a socket folder left by an engine that ended with a client killed before
@@ -95,6 +98,19 @@ def one_box_dismissed(x, work, name):
     raise Failure(f"the box {name!r} stayed after three Returns")
 
 
+def engine_log(work):
+    """The session engine's own log in the test's home."""
+    return os.path.join(os.path.dirname(program_test.client_log(work)), "zyr.log")
+
+
+def engine_lines(work, words, since):
+    """The lines of the session engine's log past the offset since that hold
+    words."""
+    with open(engine_log(work), "rb") as log:
+        log.seek(since)
+        return [line for line in log.read().decode(errors="replace").splitlines() if words in line]
+
+
 def test_server_of(server, work):
     """The pid of the test server program that serves this run's root.
     Other tests run servers of the same build beside this one: the program
@@ -138,10 +154,30 @@ def main():
 
     def killed_server(x, work, env, program):
         commander = log_in(x)
+        before_kill = os.path.getsize(engine_log(work))
         os.kill(test_server_of(server, work), signal.SIGKILL)
         started = time.monotonic()
-        box = x.wait_window("^Session error$", 15)
-        print("the idle session was told %.1f s after its server was killed" % (time.monotonic() - started))
+        # The engine reads the end of the stream at once and waits it out
+        # for the time-out its log names (a session that ends anyway ends
+        # meanwhile), unless a failed send ends it sooner; the client, which
+        # asks its engine every second, then tells the loss. Each step is
+        # waited for from the one before, with room for a busy machine.
+        noticed = []
+
+        def engine_noticed():
+            noticed[:] = engine_lines(work, "wait_on_eos started (", before_kill)[:1]
+            return bool(noticed) or bool(x.windows("^Session error$"))
+
+        wait_for(engine_noticed, "the engine saw no end of its stream and no box told the loss within 15 s", 15)
+        seen = time.monotonic()
+        wait = 0
+        if noticed:
+            wait = int(noticed[0].split("wait_on_eos started (")[1].split()[0])
+            check(0 < wait <= 10, f"the engine waits out an end of stream for {wait} s: {noticed[0]}")
+        box = x.wait_window("^Session error$", wait + 15)
+        print("the idle session's engine saw the end of the stream %.1f s after its server was killed, waits it "
+              "out for %d s, and the box came %.1f s after it saw it"
+              % (seen - started, wait, time.monotonic() - seen))
         check(beside.poll() is None, "the server of another test beside this one was killed")
         time.sleep(0.3)
         shoot(x, shots, "lost-06-server-killed-box", box)
