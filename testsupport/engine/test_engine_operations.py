@@ -980,7 +980,10 @@ class Operations(OperationsTest):
         # drains in a moment, and the client's socket a moment of its limit.
         with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
             f.write(os.urandom(64 << 20))
-        for rate, bound in (1 << 20, 3), (100000, 30):
+        # The bounds leave room for a loaded machine and the sanitized build
+        # (36 s seen there at 100 kB/s, 6-16 s on quieter cores) and still
+        # fail what the server held ahead before.
+        for rate, bound in (1 << 20, 6), (100000, 50):
             with self.subTest(rate=rate):
                 down = self.start_limited_download(rate)
                 # Two seconds of the limit: the server has learnt its pace.
