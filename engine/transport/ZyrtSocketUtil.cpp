@@ -160,6 +160,7 @@ ZyrtSocketUtil::Recording tcpRecording(int sock) {
 
 ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, tcpRecording(sock), TCP_TEXTS_) {
     _gathers = true;
+    _followsPace = true;
     _set_nodelay(sock);
     _follow_drain(sock);
     _loadTransportEndPointDescription();
@@ -434,7 +435,7 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
     _drained.end(result < 0 ? 0 : static_cast<uint64_t>(result));
     _statistics->endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
     if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(use.sock(), result, monitored, SEND_LABEL);
-    if (_gathers) _follow_drain(use.sock());
+    if (_followsPace) _follow_drain(use.sock());
     return result;
 }
 
@@ -528,7 +529,7 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
     // which a limit of a few KiB a second would carry for a minute.
     if (_recvCreditVoid.load(std::memory_order_relaxed) && _recvCreditVoid.exchange(false)) {
         _recvCredit = 0;
-        _recvLimitChanged = _gathers;
+        _recvLimitChanged = _followsPace;
     }
     if (_recvCredit >= static_cast<int64_t>(wanted)) {
         _recvCredit -= static_cast<int64_t>(wanted);
@@ -873,6 +874,10 @@ void ZyrtSocketUtil::_set_congestion_control(int sock, const std::string& name, 
 }
 
 void ZyrtSocketUtil::_follow_drain(int sock) {
+    _sys_hold_unsent(sock, _drained.bytesPerSecond());
+}
+
+void ZyrtSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // What the system holds unsent waits for nothing there: the answers of
     // the session's other operations, which the sending stage in front puts
     // between the data chunks, wait behind it at the pace the peer reads.
@@ -883,7 +888,7 @@ void ZyrtSocketUtil::_follow_drain(int sock) {
     // the rate, and what followed it, read too high. A fast link drains that
     // much in a few microseconds and loses nothing (1 GiB over loop-back as
     // fast as before).
-    const int64_t wanted = std::clamp<int64_t>(_drained.bytesPerSecond() / 16, NOTSENT_LOWAT_LEAST, NOTSENT_LOWAT_MOST);
+    const int64_t wanted = std::clamp<int64_t>(bytesPerSecond / 16, NOTSENT_LOWAT_LEAST, NOTSENT_LOWAT_MOST);
     const int64_t now = _notSentLowat;
     if (now != 0 && wanted < 2 * now && 2 * wanted > now) return;
     _notSentLowat = static_cast<int>(wanted);
@@ -900,6 +905,10 @@ int ZyrtSocketUtil::_set_notsent_lowat(int sock, int bytes) {
 
 void ZyrtSocketUtil::_size_rcvbuf(int sock) {
     _recvLimitChanged = false;
+    _sys_hold_received(sock, _rxChannel.getLimitationInForce());
+}
+
+void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
     // Reading at a limit leaves the rest of the stream waiting in the
     // socket's receive buffer, which the system grows to megabytes on a
     // fast link (1.4 MB at 1 MiB/s): every answer of the peer's (another
@@ -909,7 +918,6 @@ void ZyrtSocketUtil::_size_rcvbuf(int sock) {
     // its side, where its other messages can go first. Once a size is set
     // the system no longer sizes the buffer itself, and no call gives that
     // back: without a limit it is asked for as large as the system allows.
-    const long long limit = _rxChannel.getLimitationInForce();
     if (limit <= 0 && !_recvBufferSized) return;
     const long long bytes = limit > 0 ? std::max<long long>(limit / 8 / 8, LIMITED_RCVBUF_LEAST) : INT_MAX;
     const int value = static_cast<int>(std::min<long long>(bytes, INT_MAX));

@@ -215,8 +215,20 @@ protected:
     // would block (the monitor then counts it as progress); never for TCP.
     virtual bool _sys_progressed(int sock);
     virtual void _loadTransportEndPointDescription();
+    // After a send, on a byte stream that follows the pace: what the system
+    // holds unsent follows the drain rate (TCP_NOTSENT_LOWAT here).
+    virtual void _sys_hold_unsent(int sock, int64_t bytesPerSecond);
+    // By the receiving thread, on a byte stream that follows the pace, when
+    // the receive limit in force (bits a second, 0 or less for none) has
+    // changed: what the system reads ahead of us follows it (the receive
+    // buffer here).
+    virtual void _sys_hold_received(int sock, long long limit);
     ZyrtTransportStatisticsRecording& _statisticsRecorder() noexcept { return *_recorder; }
 
+    // What the system holds of the stream on either side follows the
+    // connection's pace (a plain TCP socket, a WebSocket session); set by
+    // the constructor.
+    bool _followsPace = false;
     std::string _protoName;
     std::string _localName;
     std::string _peerName;
@@ -256,11 +268,9 @@ private:
     // One system call with at most limit bytes of pieces.
     ssize_t _send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored);
     ssize_t _recv(uint8_t* data, size_t count, int flags, Monitored* monitored);
-    // On a plain TCP socket, after a send: what the system holds unsent
-    // follows the drain rate.
+    // After a send (see _sys_hold_unsent).
     void _follow_drain(int sock);
-    // On a plain TCP socket, by the receiving thread: the receive buffer
-    // follows the receive limit in force.
+    // By the receiving thread (see _sys_hold_received).
     void _size_rcvbuf(int sock);
     size_t _recv_acquire(size_t wanted);
     // debt: what the direction still owes its buckets; null for one that
@@ -284,8 +294,8 @@ private:
     // Set by setBandwidthManagement, taken by the receiving thread, which
     // then drops its credit.
     std::atomic<bool> _recvCreditVoid{false};
-    // Taken with it on a plain TCP socket: the receive buffer is sized
-    // again; set once it has been given a size of ours.
+    // Taken with it on a byte stream that follows the pace: what is read
+    // ahead is sized again; set once the receive buffer has a size of ours.
     bool _recvLimitChanged = false;
     bool _recvBufferSized = false;
     ZyrtDrainRate _drained;

@@ -23,6 +23,8 @@ namespace _zyr::transport {
 namespace {
 
 constexpr const char* kClazz = "_zyr::transport::ZyrtWebSocketUtil";
+// The least a ring's fill mark holds.
+constexpr unsigned long long kLeastRingMark = 64 << 10;
 
 // The name is the macro's own spelling, the bits its low 32 bits (the width
 // handed to the transport).
@@ -91,7 +93,39 @@ std::map<std::string, uint32_t> ZyrtWebSocketUtil::definedSSLOptions_;
 
 ZyrtWebSocketUtil::ZyrtWebSocketUtil(int sock, bool secure)
     : ZyrtSocketUtil(sock, webSocketRecording(sock), kWebSocketTexts), _secure(secure) {
+    _followsPace = true;
     _loadTransportEndPointDescription();
+}
+
+void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
+    // A send into the ring returns at once while there is room, and the
+    // ring holds 10 MiB: behind a peer that reads 1 MiB/s every other
+    // message of the session waited 10 s there. A send now waits while the
+    // ring holds a moment of the drain, and the wait counts in the drain
+    // rate as a system call's does; a fast link drains so much that the
+    // mark lies beyond the ring, which is then used whole as before.
+    const unsigned long long wanted = std::max<unsigned long long>(
+        static_cast<unsigned long long>(std::max<int64_t>(bytesPerSecond, 0)) / 16, kLeastRingMark);
+    if (_sendMark != 0 && wanted < 2 * _sendMark && 2 * wanted > _sendMark) return;
+    if (ws_setsockopt(sock, WS_SO_SNDMARK, &wanted, sizeof(wanted)) != 0) return;
+    _sendMark = wanted;
+    const int tcpSock = getTcpSock();
+    if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_unsent(tcpSock, bytesPerSecond);
+}
+
+void ZyrtWebSocketUtil::_sys_hold_received(int sock, long long limit) {
+    // The service thread reads the socket into the ring whatever we take
+    // out of it: at a receive limit the ring held 10 s of a download at
+    // 1 MiB/s ahead of every other answer of the peer's. With a mark it
+    // reads only a moment of the limit beyond what we have yet to take, and
+    // TCP's flow control holds the peer back, whose other messages then go
+    // first.
+    const unsigned long long mark =
+        limit > 0 ? std::max<unsigned long long>(static_cast<unsigned long long>(limit) / 8 / 8, kLeastRingMark) : 0;
+    if (ws_setsockopt(sock, WS_SO_RCVMARK, &mark, sizeof(mark)) != 0)
+        _SEFOLogDebug(kClazz, 0, __LINE__, "set receive mark skipped (sock=%d, errno=%d)", sock, errno);
+    const int tcpSock = getTcpSock();
+    if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_received(tcpSock, limit);
 }
 
 int ZyrtWebSocketUtil::getTcpSock() const {

@@ -64,10 +64,18 @@ protected:
     int _sys_set_short_recv_timeout(int sock, unsigned int timeout) override;
     unsigned short _sys_sockport(int sock) const override;
     void _loadTransportEndPointDescription() override;
+    // The session's send ring holds a sixteenth of a second of what the
+    // connection drains, the TCP socket under it as a plain one does.
+    void _sys_hold_unsent(int sock, int64_t bytesPerSecond) override;
+    // Under a receive limit the session's receive ring holds an eighth of a
+    // second of it, the TCP socket under it as a plain one does.
+    void _sys_hold_received(int sock, long long limit) override;
 
 private:
     static std::map<std::string, uint32_t> definedSSLOptions_;
     bool _secure = false;
+    // The send ring's fill mark now; 0 before it is set.
+    unsigned long long _sendMark = 0;
 };
 
 }  // namespace _zyr::transport

@@ -19,9 +19,9 @@ APP_NAME = "Morvex Selune dialog"
 # The variable in which the engine is handed its socket's folder.
 SOCKET_FOLDER = "ZYRTP_SOCKET_DIR"
 
-# The tools API's codes: UTF-8, SHA-256, AES-256-GCM; TCP 1, Kelv 2.
+# The tools API's codes: UTF-8, SHA-256, AES-256-GCM; TCP 1, Kelv 2, WebSocket 3.
 UTF8, SHA256, AES256_GCM = 1, 1, 19
-TCP, KELV = 1, 2
+TCP, KELV, WEBSOCKET = 1, 2, 3
 
 
 def base_dir(data_home, app_name=APP_NAME):

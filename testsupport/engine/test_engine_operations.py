@@ -110,8 +110,21 @@ class OperationsTest(EngineTest):
         self.assertEqual(self.e.begin()["head"]["result"], 0)
         self.term, reason = self.connect_terminal(self.e)
         self.assertEqual(reason, 0)
+        # The port the terminal's session runs to.
+        self.session_port = self.server.port
         self.local = os.path.join(self.work, "local")
         os.makedirs(self.local)
+
+    def connect_over_websocket(self):
+        """Moves the test to a server that listens on plain WebSocket too
+        and a new engine's terminal connected to it over WebSocket."""
+        server = self.start_server(options=["ws=0"])
+        self.session_port = server.listening["ws"]
+        self.e = self.start_engine()
+        self.assertEqual(self.e.begin()["head"]["result"], 0)
+        self.term, reason = self.connect_terminal(self.e, port=self.session_port, transport_protocol=E.WEBSOCKET,
+                                                  ws_no_secure=1, ws_proxy_direct=1)
+        self.assertEqual(reason, 0)
 
     def transfer(self, upload, sources, destination, answers=None, **fields):
         host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
@@ -950,10 +963,10 @@ class Operations(OperationsTest):
         """Sets the session's limit and starts a download of down.bin."""
         limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
         self.assertEqual(limited["head"]["result"], 0)
-        back = os.path.join(self.local, "down%d" % rate)
+        back = os.path.join(self.local, "down%d.%d" % (rate, self.session_port))
         os.makedirs(back)
         return self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
-                                    destination_path=back, source_host="127.0.0.1", source_port=self.server.port)
+                                    destination_path=back, source_host="127.0.0.1", source_port=self.session_port)
 
     def abort_and_release(self, op):
         self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=op, reason=0x9FFD,
@@ -963,9 +976,9 @@ class Operations(OperationsTest):
 
     def wait_for_download_bytes(self, count, op):
         """Waits until the engine has read count more bytes from the session."""
-        first = bytes_moved_with(self.server.port)[1]
+        first = bytes_moved_with(self.session_port)[1]
         deadline = time.monotonic() + E.TIMEOUT
-        while bytes_moved_with(self.server.port)[1] - first < count:
+        while bytes_moved_with(self.session_port)[1] - first < count:
             self.assertLess(time.monotonic(), deadline)
             self.e.call("operation_is_working", term_id=self.term, operation_id=op)
             time.sleep(0.05)
@@ -976,28 +989,33 @@ class Operations(OperationsTest):
         # session waited behind what the server had queued of it (10 MB of
         # chunks of 512 KiB, 4 MB in its socket, 1.4 MB in the client's),
         # 15 s at 1 MiB/s and over 80 s at 100 kB/s for a print of the
-        # working directory. The server now holds ahead what its connection
-        # drains in a moment, and the client's socket a moment of its limit.
-        with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
-            f.write(os.urandom(64 << 20))
-        # The bounds leave room for a loaded machine and the sanitized build
-        # (36 s seen there at 100 kB/s, 6-16 s on quieter cores) and still
-        # fail what the server held ahead before.
-        for rate, bound in (1 << 20, 6), (100000, 50):
-            with self.subTest(rate=rate):
-                down = self.start_limited_download(rate)
-                # Two seconds of the limit: the server has learnt its pace.
-                self.wait_for_download_bytes(2 * rate, down)
-                took = []
-                for _ in range(2):
-                    began = time.monotonic()
-                    op, result = self.run_operation("operation_create_pwd")
-                    took.append(time.monotonic() - began)
-                    self.assertEqual(result, (0, 0))
-                print("[ figures ] a print of the working directory took %s s at %d B/s beside a download" %
-                      (" and ".join("%.2f" % t for t in took), rate))
-                self.assertLess(max(took), bound)
-                self.abort_and_release(down)
+        # working directory; over WebSocket the two rings of the session
+        # held 10 MiB each on top, 55 s at 1 MiB/s. The server now holds
+        # ahead what its connection drains in a moment, and the client a
+        # moment of its limit.
+        for transport in "TCP", "WebSocket":
+            if transport == "WebSocket":
+                self.connect_over_websocket()
+            with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
+                f.write(os.urandom(64 << 20))
+            # The bounds leave room for a loaded machine and the sanitized
+            # build (36 s seen there at 100 kB/s, 6-16 s on quieter cores)
+            # and still fail what the server held ahead before.
+            for rate, bound in (1 << 20, 6), (100000, 50):
+                with self.subTest(transport=transport, rate=rate):
+                    down = self.start_limited_download(rate)
+                    # Two seconds of the limit: the server has learnt its pace.
+                    self.wait_for_download_bytes(2 * rate, down)
+                    took = []
+                    for _ in range(2):
+                        began = time.monotonic()
+                        op, result = self.run_operation("operation_create_pwd")
+                        took.append(time.monotonic() - began)
+                        self.assertEqual(result, (0, 0))
+                    print("[ figures ] a print of the working directory took %s s at %d B/s beside a download "
+                          "over %s" % (" and ".join("%.2f" % t for t in took), rate, transport))
+                    self.assertLess(max(took), bound)
+                    self.abort_and_release(down)
 
     def test_two_limited_downloads_at_once_both_move_and_end_intact(self):
         # The second download's start and its first chunks waited behind

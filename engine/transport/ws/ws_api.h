@@ -22,6 +22,15 @@ typedef int (*ws_set_id_pw_callback)(char* user, char* password, const char* pro
 constexpr int WS_SO_SNDTIMEO = 1001;  // struct timeval
 constexpr int WS_SO_RCVTIMEO = 1002;  // struct timeval
 constexpr int WS_SO_NONBLOCK = 1003;  // int
+// Fill marks (unsigned long long bytes, 0 for the whole ring): a send waits
+// while the send ring holds this much unsent (one frame goes into an empty
+// ring whatever its length), and the service thread reads the socket only
+// while the receive ring holds less than this much unread, so that the
+// rest waits in the peer's buffers, where its other messages can still go
+// first, not in ours behind a slow reader. A mark of a ring's size or more
+// is the whole ring.
+constexpr int WS_SO_SNDMARK = 1004;
+constexpr int WS_SO_RCVMARK = 1005;
 
 // A client instance holding TLS and proxy settings. Certificates are always
 // verified (chain, host name, dates) unless a relaxation is switched on, which

@@ -51,6 +51,9 @@ struct ws_session {
     data_buf send_buf;
     std::deque<size_t> send_frames;
     bool writing = false;
+    // The fill marks (see WS_SO_SNDMARK); 0 for the whole ring.
+    uint64_t send_mark = 0;
+    uint64_t recv_mark = 0;
     // The receive ring holds the stream as read (see ws_rx_piece), in these
     // pieces in order; a reader unmasks the payload as it copies it out, with
     // the lock released while reading is set, and passes over the rest.
@@ -122,6 +125,22 @@ void notifyBoth(ws_session& s) {
     s.recv_changed.notify_all();
 }
 
+// The bytes the service thread may still read into the receive ring, below
+// its fill mark (caller holds the slot lock).
+uint64_t rxRoomLocked(const ws_session& s) {
+    const uint64_t room = ws_data_buf_room(&s.recv_buf);
+    if (s.recv_mark == 0) return room;
+    const uint64_t used = ws_data_buf_used(&s.recv_buf);
+    return used >= s.recv_mark ? 0 : std::min(room, s.recv_mark - used);
+}
+
+// Whether paused receiving has room enough to go on: several reads' worth
+// (see WS_RING_WAKE_ROOM), or half of a lower fill mark.
+bool rxResumesLocked(const ws_session& s) {
+    const uint64_t wanted = s.recv_mark == 0 ? WS_RING_WAKE_ROOM : std::min(WS_RING_WAKE_ROOM, s.recv_mark / 2 + 1);
+    return rxRoomLocked(s) >= wanted;
+}
+
 // Wakes the service loop of the session's connection (caller holds the slot lock).
 void wakeService(ws_session& s) {
     if (s.connection && !s.closed && s.connection->context_alive) lws_cancel_service(s.connection->context);
@@ -159,7 +178,8 @@ void dropSkippedLocked(ws_session& s) {
 size_t putPayloadLocked(ws_session& s, const uint8_t* bytes, size_t length) {
     ws_rx_piece piece;
     piece.payload = true;
-    piece.length = static_cast<size_t>(ws_write_data_buf(&s.recv_buf, bytes, length, false));
+    const size_t fits = static_cast<size_t>(std::min<uint64_t>(length, rxRoomLocked(s)));
+    piece.length = static_cast<size_t>(ws_write_data_buf(&s.recv_buf, bytes, fits, false));
     appendPieceLocked(s, piece);
     if (piece.length > 0) s.recv_changed.notify_all();
     return piece.length;
@@ -709,6 +729,8 @@ int ws_session_established(ws_connection* c, int fd) {
         s.recv_pieces.clear();
         s.recv_payload = 0;
         s.recv_wanted = 1;
+        s.send_mark = 0;
+        s.recv_mark = 0;
         c->handle = i;
         return i;
     }
@@ -729,7 +751,7 @@ uint64_t ws_session_rx_room(ws_connection* c) {
     std::lock_guard<std::mutex> held(s->lock);
     // Nobody reads a closing session: what arrives is dropped.
     if (!s->in_use || s->connection.get() != c || s->closing) return WS_DATA_BUF_SIZE;
-    const uint64_t room = ws_data_buf_room(&s->recv_buf);
+    const uint64_t room = rxRoomLocked(*s);
     if (room == 0) c->rx_paused = true;
     return room;
 }
@@ -750,6 +772,7 @@ uint8_t* ws_session_rx_space(ws_connection* c, size_t* length) {
     if (s == nullptr) return nullptr;
     std::lock_guard<std::mutex> held(s->lock);
     if (!s->in_use || s->connection.get() != c || s->closing) return nullptr;
+    *length = static_cast<size_t>(std::min<uint64_t>(*length, rxRoomLocked(*s)));
     uint8_t* space = ws_data_buf_space(&s->recv_buf, length);
     if (*length == 0) c->rx_paused = true;
     return space;
@@ -980,7 +1003,11 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
             left = spent >= timeout ? 1 : timeout - spent;
         }
-        const auto ready = [&] { return !s->writing && ws_data_buf_room(&s->send_buf) >= frame; };
+        const auto ready = [&] {
+            if (s->writing || ws_data_buf_room(&s->send_buf) < frame) return false;
+            const uint64_t used = ws_data_buf_used(&s->send_buf);
+            return s->send_mark == 0 || used == 0 || used + frame <= s->send_mark;
+        };
         if (waitOn(*s, s->send_changed, held, flags, left, ready) != 0) {
             if (done > 0) break;
             return -1;
@@ -1048,7 +1075,7 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
     dropSkippedLocked(*s);
     // Receiving waits for room: it is woken once, when there is room for
     // several reads (see WS_RING_WAKE_ROOM).
-    if (count > 0 && s->connection && s->connection->rx_paused && ws_data_buf_room(&s->recv_buf) >= WS_RING_WAKE_ROOM) {
+    if (count > 0 && s->connection && s->connection->rx_paused && rxResumesLocked(*s)) {
         s->connection->rx_paused = false;
         wakeService(*s);
     }
@@ -1161,6 +1188,19 @@ int ws_setsockopt(int handle, int option, const void* value, socklen_t length) {
         if (length != sizeof(int)) return -1;
         std::memcpy(&s->non_blocking, value, sizeof(int));
         notifyBoth(*s);
+        return 0;
+    }
+    if (option == WS_SO_SNDMARK || option == WS_SO_RCVMARK) {
+        if (length != sizeof(unsigned long long)) return -1;
+        unsigned long long bytes = 0;
+        std::memcpy(&bytes, value, sizeof(bytes));
+        (option == WS_SO_SNDMARK ? s->send_mark : s->recv_mark) = bytes >= WS_DATA_BUF_SIZE ? 0 : bytes;
+        // A higher mark lets a waiting sender, or paused receiving, go on.
+        notifyBoth(*s);
+        if (option == WS_SO_RCVMARK && s->connection && s->connection->rx_paused && rxResumesLocked(*s)) {
+            s->connection->rx_paused = false;
+            wakeService(*s);
+        }
         return 0;
     }
     errno = ENOPROTOOPT;

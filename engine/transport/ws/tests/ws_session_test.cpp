@@ -458,7 +458,7 @@ TEST_F(WsSession, TimeOutsAndNonBlockingReceives) {
     EXPECT_EQ(read.tv_usec, 300000);
     EXPECT_EQ(ws_recv(handle, &byte, 1, 0), -1);
     EXPECT_EQ(errno, EAGAIN);
-    EXPECT_EQ(ws_setsockopt(handle, 1004, &on, sizeof(on)), -1);
+    EXPECT_EQ(ws_setsockopt(handle, 1999, &on, sizeof(on)), -1);
     EXPECT_EQ(errno, ENOPROTOOPT);
     ws_close(handle);
 }
