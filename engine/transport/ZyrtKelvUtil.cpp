@@ -22,6 +22,11 @@ namespace {
 constexpr const char* kClazz = "_zyr::transport::ZyrtKelvUtil";
 // The level argument of the Kelv option calls, which they do not look at.
 constexpr int kLevel = 0xFFFF;
+// What the session holds unsent at a slow drain, and what it offers the peer
+// under a receive limit at least (see _sys_hold_unsent, _sys_hold_received).
+constexpr int64_t UNSENT_LEAST = 16 << 10;
+constexpr int64_t UNSENT_MOST = 128 << 10;
+constexpr int64_t RECEIVED_LEAST = 64 << 10;
 
 const ZyrtSocketUtil::Texts kKelvTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
 
@@ -93,6 +98,8 @@ bool ZyrtKelvUtil::_KELV_CHILD_PROCESS_INIT_PERFORMED = false;
 ZyrtKelvUtil::ZyrtKelvUtil(int sock, long long targetThroughput)
     : ZyrtSocketUtil(sock, kelvRecording(sock), kKelvTexts), _targetThroughput(targetThroughput) {
     _loadTransportEndPointDescription();
+    _followsPace = true;
+    _sys_hold_unsent(sock, ZyrtDrainRate::FIRST_BYTES_PER_SECOND_);
     kelv_statistics record{};
     if (_read_statistics(sock, record)) _lastAckSeq = record.sendCompletedSeq;
 }
@@ -136,6 +143,40 @@ unsigned short ZyrtKelvUtil::_sys_sockport(int sock) const {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
     }
     return ZyrtUtility::getSocketAddressPort(address);
+}
+
+void ZyrtKelvUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
+    // The send ring and the peer's receive ring hold 100 MiB each: at a peer
+    // that reads at its limit a whole download went into them, and every
+    // other message of the session (the answer to a print of the working
+    // directory) arrived with its end, after the server had given the
+    // session up. At a slow drain the ring holds a sixteenth of a second of
+    // it unsent, as a TCP socket does (at least 16 KiB); a drain fast enough
+    // for 128 KiB or more keeps the ring's whole room, from which the
+    // session thread sends between the application's writes.
+    const int64_t moment = bytesPerSecond / 16;
+    const int64_t wanted = moment >= UNSENT_MOST ? 0 : std::max<int64_t>(moment, UNSENT_LEAST);
+    const bool near = _heldUnsent > 0 && wanted > 0 && wanted < 2 * _heldUnsent && 2 * wanted > _heldUnsent;
+    if (wanted == _heldUnsent || near) return;
+    if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_NOTSENT_LOWAT, &wanted, sizeof(wanted)) != 0) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "hold_unsent skipped (sock=%d, bytes=%lld, errno=%d)", sock,
+                      static_cast<long long>(wanted), errno);
+        return;
+    }
+    _heldUnsent = wanted;
+}
+
+void ZyrtKelvUtil::_sys_hold_received(int sock, long long limit) {
+    // The ring stays as it is; under a receive limit the peer is offered an
+    // eighth of a second of it (at least 64 KiB), as a TCP socket's receive
+    // buffer, so that the peer's backlog stays on its side.
+    const int64_t window = limit > 0 ? std::max<int64_t>(limit / 8 / 8, RECEIVED_LEAST) : 0;
+    if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_RCVWND, &window, sizeof(window)) != 0) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "hold_received skipped (sock=%d, bytes=%lld, errno=%d)", sock,
+                      static_cast<long long>(window), errno);
+        return;
+    }
+    _SEFOLogDebug(kClazz, 0, __LINE__, "hold_received %lld for recv limit %lld", static_cast<long long>(window), limit);
 }
 
 bool ZyrtKelvUtil::_sys_progressed(int sock) {

@@ -82,10 +82,14 @@ protected:
     int _sys_set_short_recv_timeout(int sock, unsigned int timeout) override;
     unsigned short _sys_sockport(int sock) const override;
     bool _sys_progressed(int sock) override;
+    void _sys_hold_unsent(int sock, int64_t bytesPerSecond) override;
+    void _sys_hold_received(int sock, long long limit) override;
     void _loadTransportEndPointDescription() override;
 
 private:
     static bool _KELV_CHILD_PROCESS_INIT_PERFORMED;
+    // The unsent mark given to the session last; -1 before the first.
+    int64_t _heldUnsent = -1;
 
     ZyrtKelvUtilStatisticsRecorder& _kelvRecorder() noexcept;
 

@@ -44,7 +44,8 @@ class EngineTest(unittest.TestCase):
         if self.server:
             self.server.stop()
         result = self._outcome.result
-        failed = any(test is self for test, _ in result.failures + result.errors)
+        # A failed subtest is recorded as its own case, which names this one.
+        failed = any(getattr(test, "test_case", test) is self for test, _ in result.failures + result.errors)
         if failed:
             self.print_error_outputs()
         if failed and os.environ.get("ZYR_KEEP_FAILED_WORK"):

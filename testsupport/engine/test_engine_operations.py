@@ -110,20 +110,29 @@ class OperationsTest(EngineTest):
         self.assertEqual(self.e.begin()["head"]["result"], 0)
         self.term, reason = self.connect_terminal(self.e)
         self.assertEqual(reason, 0)
-        # The port the terminal's session runs to.
+        # The port the terminal's session runs to, over which transport.
         self.session_port = self.server.port
+        self.transport = "TCP"
         self.local = os.path.join(self.work, "local")
         os.makedirs(self.local)
 
-    def connect_over_websocket(self):
-        """Moves the test to a server that listens on plain WebSocket too
-        and a new engine's terminal connected to it over WebSocket."""
-        server = self.start_server(options=["ws=0"])
-        self.session_port = server.listening["ws"]
+    # The test server's listening option and the connect's fields of the
+    # transports other than TCP.
+    TRANSPORTS = {"WebSocket": ("ws", dict(transport_protocol=E.WEBSOCKET, ws_no_secure=1, ws_proxy_direct=1)),
+                  "Kelv": ("kelv", dict(transport_protocol=E.KELV))}
+
+    def connect_over(self, transport):
+        """Moves the test to a server that listens on transport too and a
+        new engine's terminal connected to it over that transport."""
+        option, fields = self.TRANSPORTS[transport]
+        server = self.start_server(options=[option + "=0"])
+        self.session_port = server.listening[option]
+        self.transport = transport
+        if transport == "Kelv":
+            fields = dict(fields, kelv_port=self.session_port)
         self.e = self.start_engine()
         self.assertEqual(self.e.begin()["head"]["result"], 0)
-        self.term, reason = self.connect_terminal(self.e, port=self.session_port, transport_protocol=E.WEBSOCKET,
-                                                  ws_no_secure=1, ws_proxy_direct=1)
+        self.term, reason = self.connect_terminal(self.e, port=self.session_port, **fields)
         self.assertEqual(reason, 0)
 
     def transfer(self, upload, sources, destination, answers=None, **fields):
@@ -975,10 +984,16 @@ class Operations(OperationsTest):
         self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
 
     def wait_for_download_bytes(self, count, op):
-        """Waits until the engine has read count more bytes from the session."""
-        first = bytes_moved_with(self.session_port)[1]
+        """Waits until the engine has read count more bytes from the session:
+        what the kernel counts on the session's TCP connection, or over Kelv
+        what the download reports written."""
+        def read():
+            if self.transport == "Kelv":
+                return self.moved(op, upload=False)
+            return bytes_moved_with(self.session_port)[1]
+        first = read()
         deadline = time.monotonic() + E.TIMEOUT
-        while bytes_moved_with(self.session_port)[1] - first < count:
+        while read() - first < count:
             self.assertLess(time.monotonic(), deadline)
             self.e.call("operation_is_working", term_id=self.term, operation_id=op)
             time.sleep(0.05)
@@ -990,18 +1005,23 @@ class Operations(OperationsTest):
         # chunks of 512 KiB, 4 MB in its socket, 1.4 MB in the client's),
         # 15 s at 1 MiB/s and over 80 s at 100 kB/s for a print of the
         # working directory; over WebSocket the two rings of the session
-        # held 10 MiB each on top, 55 s at 1 MiB/s. The server now holds
-        # ahead what its connection drains in a moment, and the client a
-        # moment of its limit.
-        for transport in "TCP", "WebSocket":
-            if transport == "WebSocket":
-                self.connect_over_websocket()
+        # held 10 MiB each on top, 55 s at 1 MiB/s; over Kelv its two rings
+        # (100 MiB each) took the whole download: the print's start was
+        # answered with the download's end, 64 s on, and the print then
+        # failed (127) on a session the server had given up. The server now
+        # holds ahead what its connection drains in a moment, and the client
+        # a moment of its limit.
+        # The bounds leave room for a loaded machine and the sanitized build
+        # (36 s seen there at 100 kB/s, 6-16 s on quieter cores) and still
+        # fail what the server held ahead before; over Kelv a print takes
+        # 2-20 s at 1 MiB/s on a loaded machine.
+        bounds = (1 << 20, 6), (100000, 50)
+        for transport, rates in ("TCP", bounds), ("WebSocket", bounds), ("Kelv", ((1 << 20, 40),)):
+            if transport != "TCP":
+                self.connect_over(transport)
             with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
                 f.write(os.urandom(64 << 20))
-            # The bounds leave room for a loaded machine and the sanitized
-            # build (36 s seen there at 100 kB/s, 6-16 s on quieter cores)
-            # and still fail what the server held ahead before.
-            for rate, bound in (1 << 20, 6), (100000, 50):
+            for rate, bound in rates:
                 with self.subTest(transport=transport, rate=rate):
                     down = self.start_limited_download(rate)
                     # Two seconds of the limit: the server has learnt its pace.

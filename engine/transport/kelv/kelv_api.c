@@ -383,11 +383,21 @@ static uint64_t admission(kelv_session* s) {
     return by_rate < w ? by_rate : w;
 }
 
+/* The bytes a send may add now under KELV_SO_NOTSENT_LOWAT; UINT64_MAX
+ * without it. */
+static uint64_t unsent_room(kelv_session* s, uint64_t write_head) {
+    const uint64_t lowat = atomic_load(&s->notsent_lowat);
+    if (lowat == 0) return UINT64_MAX;
+    const uint64_t unsent = write_head > s->send_next_seq ? write_head - s->send_next_seq : 0;
+    return unsent < lowat ? lowat - unsent : 0;
+}
+
 static int send_must_wait(kelv_session* s) {
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
     const uint64_t queued = write_head - head;
-    return queued > admission(s) || head + kelv_data_buf_size(&s->send_buf) <= write_head;
+    return queued > admission(s) || head + kelv_data_buf_size(&s->send_buf) <= write_head ||
+           unsent_room(s, write_head) == 0;
 }
 
 /* A blocked send or receive next looks again after at most this long even
@@ -469,9 +479,14 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
             return -1;
         }
         /* In pieces, so the session thread is never kept off the ring long;
-         * each takes what the ring holds at that moment. */
-        while (done < length) {
-            const uint64_t piece = length - done < KELV_COPY_PIECE ? length - done : KELV_COPY_PIECE;
+         * each takes what the ring holds at that moment. Under a low mark of
+         * unsent bytes the send takes what fits beneath it, as TCP's does. */
+        uint64_t head = 0, readable = 0, write_head = 0;
+        kelv_data_buf_positions(buf, &head, &readable, &write_head);
+        const uint64_t room = unsent_room(s, write_head);
+        const uint64_t wanted = done + (length - done < room ? length - done : room);
+        while (done < wanted) {
+            const uint64_t piece = wanted - done < KELV_COPY_PIECE ? wanted - done : KELV_COPY_PIECE;
             const long long n =
                 kelv_data_buf_append(buf, &h->instance->budget, (const uint8_t*)data + done, piece, kelv_clock_usec());
             if (n <= 0) {
@@ -591,7 +606,8 @@ int kelv_posix_setsockopt(int number, int level, int option, const void* value, 
     kelv_socket_options* o = &h->options;
     kelv_session* s = h->kind == KELV_KIND_CONNECTED ? h->session : NULL;
     int64_t wide = 0;
-    if (option == KELV_SO_SNDBUF || option == KELV_SO_RCVBUF || option == KELV_SO_TARGET_THROUGHPUT) {
+    if (option == KELV_SO_SNDBUF || option == KELV_SO_RCVBUF || option == KELV_SO_TARGET_THROUGHPUT ||
+        option == KELV_SO_NOTSENT_LOWAT || option == KELV_SO_RCVWND) {
         if (length > 8) {
             errno = EINVAL;
             return -1;
@@ -654,6 +670,16 @@ int kelv_posix_setsockopt(int number, int level, int option, const void* value, 
             return 0;
         case KELV_SO_RESERVED:
             o->reserved = take32(value, length);
+            return 0;
+        case KELV_SO_NOTSENT_LOWAT:
+        case KELV_SO_RCVWND:
+            if (wide < 0) return -1;
+            if (s == NULL) {
+                errno = ENOTCONN;
+                return -1;
+            }
+            atomic_store(option == KELV_SO_NOTSENT_LOWAT ? &s->notsent_lowat : &s->recv_window_cap, (uint64_t)wide);
+            if (option == KELV_SO_NOTSENT_LOWAT) kelv_session_wake_app(s);
             return 0;
         case KELV_SO_STATISTICS:
             return -1;

@@ -35,6 +35,11 @@ typedef struct kelv_instance kelv_instance;
 #define KELV_SO_STATISTICS 1008
 #define KELV_SO_PACE_CONTROL 1009
 #define KELV_SO_RESERVED 1010
+/* On a connected handle, an int64 of bytes (0 = none): the bytes written and
+ * not yet sent at most before a send waits, as TCP_NOTSENT_LOWAT; and the
+ * receive window offered at most, as a smaller receive ring. */
+#define KELV_SO_NOTSENT_LOWAT 1011
+#define KELV_SO_RCVWND 1012
 
 /* Values of KELV_SO_CONGESTION_MODE. */
 #define MODEST 0

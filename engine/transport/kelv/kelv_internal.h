@@ -123,6 +123,9 @@ typedef struct kelv_session {
     uint64_t ack_interval;
     uint64_t last_ping, last_single, report_deadline, last_retrans_pass, last_send_data_time;
     _Atomic(uint64_t) target_throughput;
+    /* KELV_SO_NOTSENT_LOWAT and KELV_SO_RCVWND; 0: none. */
+    _Atomic(uint64_t) notsent_lowat;
+    _Atomic(uint64_t) recv_window_cap;
     int mode;
     KELV_ATOMIC_INT pending_mode;
     int no_pacing;
@@ -389,8 +392,12 @@ void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx);
 /* Releases the send ring up to seq, once no datagram of the batch gathers
  * from it any more (kelv_free_data_buf's results). */
 int kelv_send_buf_release(kelv_instance* instance, kelv_session* session, uint64_t seq);
-/* The window this side may advertise: what the receive ring can still hold
- * beyond its readable position; the ring's size goes to *ring. */
+/* The part of a receive ring of that size that this side offers the peer:
+ * all of it, or KELV_SO_RCVWND where that is less. */
+uint64_t kelv_offered_ring(kelv_session* session, uint64_t ring);
+/* The window this side may advertise: what the offered part of the receive
+ * ring can still hold beyond its readable position; that part's size goes
+ * to *ring. */
 uint64_t kelv_advertised_window(kelv_session* session, uint64_t* ring);
 
 /* session_thread.c */

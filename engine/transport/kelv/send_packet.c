@@ -209,11 +209,17 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
                 new_data ? session : NULL, seq);
 }
 
+uint64_t kelv_offered_ring(kelv_session* session, uint64_t ring) {
+    const uint64_t cap = atomic_load(&session->recv_window_cap);
+    return cap != 0 && cap < ring ? cap : ring;
+}
+
 uint64_t kelv_advertised_window(kelv_session* session, uint64_t* ring) {
     kelv_data_buf* buf = &session->recv_buf;
     pthread_mutex_lock(&buf->mutex);
-    const uint64_t limit = buf->head_seq + buf->buf_size;
-    *ring = buf->buf_size;
+    const uint64_t offered = kelv_offered_ring(session, buf->buf_size);
+    const uint64_t limit = buf->head_seq + offered;
+    *ring = offered;
     /* Growth is possible while the ring is at its first size: the mark at
      * which a write grows it lies inside the first ring, so the peer may
      * fill that far and the next report offers the grown room. */

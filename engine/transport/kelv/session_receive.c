@@ -187,9 +187,9 @@ report:
 int kelv_window_reopened(kelv_session* s) {
     kelv_data_buf* buf = &s->recv_buf;
     pthread_mutex_lock(&buf->mutex);
-    const uint64_t offered = buf->head_seq + buf->buf_size;
+    const uint64_t ring = kelv_offered_ring(s, buf->buf_size);
+    const uint64_t offered = buf->head_seq + ring;
     const uint64_t write_head = buf->write_head_seq;
-    const uint64_t ring = buf->buf_size;
     pthread_mutex_unlock(&buf->mutex);
     if (offered < s->last_adv_limit + ring / 4) return 0;
     return ring > s->last_adv_ring || write_head + (uint64_t)s->mss > s->last_adv_limit;
