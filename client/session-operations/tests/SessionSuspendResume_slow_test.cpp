@@ -49,6 +49,11 @@ Suspended suspendThrice(Op* op, int64_t share) {
 TEST_F(Session, ALargeUploadSuspendedThreeTimesEndsIdentical) {
     sh(local, "head -c 1073741824 /dev/urandom > big");
     const std::string digest = sh(local, "sha256sum < big");
+    // A suspension takes effect a moment after it is asked for; at loopback
+    // speed on a busy machine that moment carried the rest of the file, and
+    // the upload could end before its third. At 200 MB/s the whole takes
+    // seconds and each moment a small share of it.
+    fsys->notifySpeedLimit(200000000, "200M");
     VeskSessionOperationQueueModel model;
     auto* op = uploadOf(model, "big");
     op->start();
