@@ -23,6 +23,7 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto {
 
@@ -347,6 +348,11 @@ void ZyrpSessionClientHandshake::_prepareRequestOnMakingAuthResponseInChallenge(
     security::ZyrpSessionClientAuthHandler& client = _session._security.checkedSessClientAuthHandler();
     const bool retry = _session.supportsAuthenticationRetry();
     try {
+        // The pass phrase serves this one answer: it is wiped whichever way
+        // the answer ends. The handler's own failures wipe only a pass phrase
+        // it asked for, not one given up front; and a retry after a signal
+        // starts as one after an answer made does, without it.
+        sefo::_rt::SefoScopeGuard wipe([&] { props.erasePassphrase(); });
         client.makeResponse();
         const std::string& passphrase = props.getPassphrase();
         if (!passphrase.empty() && _session._authenticationListener != nullptr) {
@@ -355,12 +361,8 @@ void ZyrpSessionClientHandshake::_prepareRequestOnMakingAuthResponseInChallenge(
             std::memcpy(_session._passphraseCache, passphrase.data(), passphrase.size());
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_req_msg_on_nego passphrase_cache_made [auth_evt_listener].");
         }
-        props.erasePassphrase();
     } catch (const ZyrpException& e) {
         if (!retry || !isSignalReason(e.getReason())) throw;
-    } catch (...) {
-        props.erasePassphrase();
-        throw;
     }
     if (retry) {
         const uint16_t signal = reasonBySignal();

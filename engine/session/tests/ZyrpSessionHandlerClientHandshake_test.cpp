@@ -265,4 +265,34 @@ TEST_F(ClientHandshake, AuthenticationRequiredWithoutChallengeFailsWith9008) {
     EXPECT_EQ(handler->getReasonOnNegotiationFailure(), 0x9008);
 }
 
+// An answer to the challenge that fails ends the attempt without leaving the
+// pass phrase given up front in the session's settings, as an answer made
+// does: here the only token asks for a password, which a session without a
+// verified server key refuses to send.
+TEST_F(ClientHandshake, AFailedAnswerToTheChallengeLeavesNoPassPhraseBehind) {
+    setUser("alice");
+    props->setPassphrase("secret");
+    props->setLocalPasswordAuthentication(true);
+    props->setAcceptUnverifiedServer(true);
+    welcome(true);
+    auto r = incoming<ZyrpResponseMessage>();
+    r->setFlags(ZyrpResponseMessage::FLAGS_NEG_);
+    r->setProtocolVersionFirst(VERSION);
+    r->setBlockCipherTransformation(PLAIN);
+    r->addBlockCipherFlags(0xC0);
+    const uint8_t localPassword[] = {1, 1, 0, 0x80};
+    r->setChallenge(false, true, sizeof localPassword, localPassword, 0, nullptr);
+    ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._notifyResponseOnNegotiation(r.get());
+    ASSERT_EQ(handler->getReasonOnNegotiationFailure(), 0);
+    ASSERT_TRUE(handler->isOnChallenge());
+    std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(true));
+    try {
+        ZyrpSessionHandlerTestAccess::clientHandshake(*handler)._prepareRequestOnNegotiation(request.get());
+        ADD_FAILURE() << "a password was answered on an unprotected session";
+    } catch (const ZyrpException& e) {
+        EXPECT_EQ(e.getReason(), 0x9008);
+    }
+    EXPECT_TRUE(props->getPassphrase().empty());
+}
+
 }  // namespace
