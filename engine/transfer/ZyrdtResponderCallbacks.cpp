@@ -3,11 +3,14 @@
 // and data-chunk elements become the side's own records first.
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/protocol/framing/ZyrpBlockPool.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/transfer/ZyrdtResponder_.h"
 #include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
@@ -24,6 +27,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
@@ -317,6 +321,21 @@ void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer,
                                       uint8_t digestAlgorithm, uint16_t digestLength, uint8_t* digest, bool fin,
                                       uint64_t finFileSize, uint8_t finDigestAlgorithm, uint16_t finDigestLength,
                                       const uint8_t* finDigest, bool fileOperation) {
+    // The buffers are this call's from here on: until the chunk holds them,
+    // a failure gives them back as the chunk would. Data and digest lie
+    // inside a receive block; without one they are buffers of their own.
+    sefo::_rt::SefoScopeGuard giveBack([&] {
+        if (receiveBuffer != nullptr) {
+            _zyr::proto::msg::ZyrpBlockPool::shared().giveBack(receiveBuffer);
+            return;
+        }
+        std::free(digest);
+        try {
+            if (data != nullptr) _zyr::_rt::ZyrSystem::releasePayloadBuffer(data);
+        } catch (...) {
+            // A memory manager that is gone keeps its buffers; nothing to do.
+        }
+    });
     _waitForLoaded();
     std::unique_ptr<responder::ZyrdtrDataChunk> chunk;
     try {
@@ -326,6 +345,8 @@ void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer,
     }
     chunk->setFileSequence(sequence);
     chunk->setSourceInfo(offset, sourceInfoSize);
+    // Taking the buffers over below cannot fail.
+    giveBack.dismiss();
     if (receiveBuffer != nullptr) {
         chunk->setBuffer(receiveBuffer, data, length, digestAlgorithm, digest, digestLength);
         if (alignedLength != 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);

@@ -2,62 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <typeinfo>
 
 #include "engine/tools-api/ZyrTerminalIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/StagedAllocationFailure.h"
 
 using sefo::_rt::SefoException;
 using zyr::terminal::ZyrTerminalException;
 using zyr::terminal::ZyrTerminalIOException;
-
-namespace {
-
-// Set by a test to make the next allocation of this program fail.
-bool failNextAllocation = false;
-
-}  // namespace
-
-// Allocation in this test program only, so that running out of memory can be
-// staged; release stays the library's, which frees malloc'ed blocks. Under
-// AddressSanitizer the sanitizer owns the allocator and the staging is off.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZYR_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZYR_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#ifndef ZYR_UNDER_ADDRESS_SANITIZER
-namespace {
-
-void* allocate(std::size_t n) noexcept {
-    if (failNextAllocation) {
-        failNextAllocation = false;
-        return nullptr;
-    }
-    return std::malloc(n != 0 ? n : 1);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    void* p = allocate(n);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return allocate(n);
-}
-#endif
 
 namespace {
 
@@ -146,13 +101,11 @@ TYPED_TEST(TerminalExceptions, CaughtAsTheBaseOfItsLayer) {
 }
 
 TYPED_TEST(TerminalExceptions, CloneAnswersNullWhenMemoryRunsOut) {
-#ifdef ZYR_UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "allocation failures cannot be staged under the sanitizer";
-#endif
+    if (!zyrtest::canStageAllocationFailure()) GTEST_SKIP() << "allocation failures cannot be staged here";
     const TypeParam source("T", 5, std::string("m"), 3, 0xB002);
-    failNextAllocation = true;
+    zyrtest::failNextAllocation();
     std::unique_ptr<SefoException> clone(source.createClone());
-    failNextAllocation = false;
+    EXPECT_FALSE(zyrtest::takeBackAllocationFailure());
     EXPECT_EQ(clone, nullptr);
 }
 

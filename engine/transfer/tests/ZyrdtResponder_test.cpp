@@ -11,10 +11,13 @@
 #include <memory>
 
 #include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/FakeTransferDriverParts.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
+#include "sefo/rt/SefoStdException.h"
+#include "testsupport/StagedAllocationFailure.h"
 #include "testsupport/TempDir.h"
 
 namespace zyrdt_responder_test {
@@ -57,6 +60,24 @@ TEST_F(ResponderFacade, WhatArrivesAfterTheUnloadIsTakenWithoutWaiting) {
     std::memcpy(block, "abcd", 4);
     facade->notifyDataChunk(1, block, 0, 4, 0, block, 4, 0, 0, nullptr, false, 0, 0, 0, nullptr, false);
     EXPECT_EQ(facade->getLoadWaitSteps(), 0u);
+}
+
+// A chunk that cannot be recorded for want of memory gives its receive block
+// back to the pool it came from: the session handed the block over with the
+// call, and nothing else would give it back.
+TEST_F(ResponderFacade, AChunkThatCannotBeRecordedGivesItsReceiveBlockBack) {
+    if (!zyrtest::canStageAllocationFailure()) GTEST_SKIP() << "allocation failures cannot be staged here";
+    load();
+    facade->start();
+    facade->unload();
+    _zyr::proto::msg::ZyrpBlockPool& pool = _zyr::proto::msg::ZyrpBlockPool::shared();
+    uint8_t* block = pool.take(4096, "test", __LINE__).release();
+    const size_t kept = pool.keptBlocks();
+    zyrtest::failNextAllocation();
+    EXPECT_THROW(facade->notifyDataChunk(1, block, 0, 4, 0, block, 4, 0, 0, nullptr, false, 0, 0, 0, nullptr, false),
+                 sefo::_rt::SefoStdException);
+    EXPECT_FALSE(zyrtest::takeBackAllocationFailure());
+    EXPECT_EQ(pool.keptBlocks(), kept + 1);
 }
 
 }  // namespace zyrdt_responder_test
