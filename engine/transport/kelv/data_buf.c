@@ -262,10 +262,11 @@ int kelv_realloc_buf(kelv_data_buf* buf, uint64_t new_size) {
 }
 
 void kelv_check_shrink_buf(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
-    if (buf->buf_size <= KELV_BUF_INITIAL || !buf->grown) return;
+    /* Everything is read under the mutex: the thread at the other end grows
+     * the ring meanwhile (a send or a read that wants room). */
     pthread_mutex_lock(&buf->mutex);
     int shrunk = 0;
-    if (buf->buf_size > KELV_BUF_INITIAL && buf->copying == 0 &&
+    if (buf->grown && buf->buf_size > KELV_BUF_INITIAL && buf->copying == 0 &&
         buf->write_head_seq - buf->head_seq <= KELV_BUF_INITIAL && now - buf->last_grow_time >= 10000000u) {
         shrunk = kelv_realloc_buf(buf, KELV_BUF_INITIAL) == 0;
         if (shrunk) buf->grown = 0;
