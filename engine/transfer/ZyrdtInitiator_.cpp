@@ -157,6 +157,8 @@ void ZyrdtInitiator_::queryStatistis(ZyrdtInitiatorStatistics& statistics) {
     ZyrdtInitiatorStatistics::Files& files = statistics.getFiles();
     files.completed = _manager.getNumberOfFilesCompleted();
     files.directoriesInCompleted = _manager.getNumberOfDirectoriesInFilesCompleted();
+    files.regularInCompleted = _manager.getNumberOfRegularFilesCompleted();
+    files.directoriesMade = _manager.getNumberOfDirectoriesMade();
     files.rejected = _manager.getNumberOfFilesRejected();
     files.error = _manager.getNumberOfFilesError();
     files.payloadBytes = _manager.getNumberOfPayloadBytes();

@@ -204,6 +204,8 @@ void ZyrdtResponder_::queryStatistics(ZyrdtResponderStatistics& statistics) {
     files.writeFinished = _manager.getNumberOfFilesWriteFinished();
     files.completed = _manager.getNumberOfFilesCompleted();
     files.directoriesInCompleted = _manager.getNumberOfDirectoriesInFilesCompleted();
+    files.regularInCompleted = _manager.getNumberOfRegularFilesCompleted();
+    files.directoriesMade = _manager.getNumberOfDirectoriesMade();
     files.rejected = _manager.getNumberOfFilesRejected();
     files.error = _manager.getNumberOfFilesError();
     files.payloadBytes = _manager.getNumberOfPayloadBytes();

@@ -8,10 +8,15 @@
 
 #include <csignal>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -506,27 +511,128 @@ TEST_F(EndToEndTransfer, TheSynchronisationMirrorsAFolderReplacedByALink) {
     }
 }
 
+// The statistics lines of an rsync-style output: each "Label: value" line
+// under its label, the two closing lines under "sent" and "total size".
+std::map<std::string, std::string> statisticsOf(const std::string& out) {
+    static const std::regex labelled("([A-Z][A-Za-z ]+): (.*)");
+    std::map<std::string, std::string> lines;
+    std::istringstream in(out);
+    std::smatch match;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, match, labelled)) {
+            lines[match[1]] = match[2];
+        } else if (line.rfind("sent ", 0) == 0) {
+            lines["sent"] = line;
+        } else if (line.rfind("total size is ", 0) == 0) {
+            lines["total size"] = line;
+        }
+    }
+    return lines;
+}
+
+std::string lineOf(const std::map<std::string, std::string>& lines, const std::string& label) {
+    const auto line = lines.find(label);
+    return line == lines.end() ? "(none)" : line->second;
+}
+
+// rsync's created-files figure as the summary writes it: the total, then
+// the regular files and the folders. rsync leaves out a kind it made none
+// of (every kind when it made nothing) and names links apart, which the
+// summary counts in the total only.
+std::string createdInOurForm(const std::string& rsync) {
+    const auto kind = [&rsync](const std::string& name) {
+        std::smatch match;
+        return std::regex_search(rsync, match, std::regex(name + ": ([0-9]{1,3}(,[0-9]{3})*)")) ? match[1].str()
+                                                                                                : std::string("0");
+    };
+    return rsync.substr(0, rsync.find(' ')) + " (reg: " + kind("reg") + ", dir: " + kind("dir") + ")";
+}
+
+uint64_t numberOf(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return std::stoull(text);
+}
+
+// Every statistics line rsync prints, judged against ours: the figures of
+// the tree and the run are rsync's; what depends on the protocol (the bytes
+// each way) or on timing (the speed) only has rsync's form; the closing
+// size and speed-up are of the bytes sent, where rsync's are of the whole
+// tree. The lines rsync has beyond these the summary does not print.
+void expectStatisticsAsRsyncs(const std::string& rsyncOut, const std::string& ourOut, bool upload) {
+    const auto theirs = statisticsOf(rsyncOut);
+    const auto ours = statisticsOf(ourOut);
+    EXPECT_EQ(lineOf(ours, "Number of created files"), createdInOurForm(lineOf(theirs, "Number of created files")));
+    EXPECT_EQ(lineOf(ours, "Number of regular files transferred"),
+              lineOf(theirs, "Number of regular files transferred"));
+    const std::string size = lineOf(ours, "Total transferred file size");
+    EXPECT_EQ(size + " bytes", lineOf(theirs, "Total transferred file size"));
+
+    const std::regex number("[0-9]{1,3}(,[0-9]{3})*");
+    for (const char* label : {"Total bytes sent", "Total bytes received"}) {
+        SCOPED_TRACE(label);
+        EXPECT_TRUE(std::regex_match(lineOf(theirs, label), number));
+        ASSERT_TRUE(std::regex_match(lineOf(ours, label), number)) << ourOut;
+    }
+    EXPECT_GE(numberOf(lineOf(ours, upload ? "Total bytes sent" : "Total bytes received")), numberOf(size));
+    std::smatch match;
+    const std::string sent = lineOf(ours, "sent");
+    ASSERT_TRUE(std::regex_match(sent, match, std::regex("sent (\\S+) bytes  received (\\S+) bytes (\\S+) bytes/sec")))
+        << sent;
+    EXPECT_EQ(match[1], lineOf(ours, "Total bytes sent"));
+    EXPECT_EQ(match[2], lineOf(ours, "Total bytes received"));
+    EXPECT_TRUE(std::regex_match(match[3].str(), number)) << sent;
+    EXPECT_TRUE(
+        std::regex_match(lineOf(theirs, "sent"), std::regex("sent \\S+ bytes  received \\S+ bytes  \\S+ bytes/sec")));
+    const std::string total = lineOf(ours, "total size");
+    ASSERT_TRUE(std::regex_match(total, match, std::regex("total size is (\\S+) speedup is ([0-9]+\\.[0-9]{2})")))
+        << total;
+    EXPECT_EQ(match[1], size);
+    EXPECT_TRUE(std::regex_match(lineOf(theirs, "total size"), std::regex("total size is \\S+  speedup is [0-9.]+")));
+
+    const std::set<std::string> judged = {
+        "Number of created files", "Number of regular files transferred", "Total transferred file size",
+        "Total bytes sent", "Total bytes received", "sent", "total size",
+        // Not in the summary.
+        "Number of files", "Number of deleted files", "Total file size", "Literal data", "Matched data",
+        "File list size", "File list generation time", "File list transfer time"};
+    for (const auto& line : theirs) EXPECT_TRUE(judged.count(line.first) == 1) << "rsync printed " << line.first;
+}
+
 // An rsync-style run with statistics and progress prints what rsync -a
-// --stats --progress prints of the same tree: each file's name, its
-// finished progress line and the figures of what was sent.
+// --stats --progress prints of the same tree of files, folders and links:
+// each file's name and finished progress line, and the statistics, both
+// ways, into an empty folder and then once more with nothing to do.
 TEST_F(EndToEndTransfer, AnRsyncStyleRunPrintsStatisticsAndProgressAsRsyncDoes) {
     if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
     const std::string port = startTransferServer();
     ASSERT_FALSE(port.empty());
-    const std::string top = work.file("top");
-    std::filesystem::create_directories(top + "/d");
-    std::ofstream(top + "/a") << "hello\n";
-    std::ofstream(top + "/d/b") << std::string(5000, 'b');
-    const Said ours = transfer(port, "31", false, {"recursive", "sync", "stats", "progress", "upload", top, "ours"});
-    ASSERT_EQ(ours.exitCode(), "0x0000") << ours.told();
-    const zyrtest::CommandResult theirs =
-        zyrtest::runCommand({"rsync", "-a", "--stats", "--progress", top, work.file("judged")});
-    ASSERT_EQ(theirs.status, 0) << theirs.err;
-    for (const char* line : {"\ntop/a\n", "\ntop/d/b\n", " 5,000 100% ", "\nNumber of regular files transferred: 2\n",
-                             "\nTotal transferred file size: 5,006", "\ntotal size is 5,006 "}) {
-        SCOPED_TRACE(line);
-        EXPECT_NE(("\n" + theirs.out).find(line), std::string::npos) << theirs.out;
-        EXPECT_NE(("\n" + ours.out).find(line), std::string::npos) << ours.out;
+    for (const bool upload : {true, false}) {
+        const std::string top = upload ? work.file("up/top") : root + "/top";
+        std::filesystem::create_directories(top + "/d/e");
+        std::ofstream(top + "/a") << "hello\n";
+        std::ofstream(top + "/d/b") << std::string(5000, 'b');
+        std::ofstream(top + "/d/e/c") << std::string(70000, 'c');
+        ASSERT_EQ(::symlink("a", (top + "/l").c_str()), 0);
+        ASSERT_EQ(::symlink("../a", (top + "/d/l2").c_str()), 0);
+        const std::string into = upload ? "ours" : back + "/ours";
+        std::filesystem::create_directories(upload ? root + "/ours" : into);
+        const std::string judged = work.file(upload ? "judged-up" : "judged-down");
+        for (const bool fresh : {true, false}) {
+            SCOPED_TRACE(std::string(upload ? "upload" : "download") + (fresh ? ", fresh" : ", up to date"));
+            const Said ours = transfer(
+                port, "31", false,
+                {"recursive", "sync", "stats", "progress", upload ? "upload" : "download", upload ? top : "top", into});
+            ASSERT_EQ(ours.exitCode(), "0x0000") << ours.told();
+            const zyrtest::CommandResult theirs =
+                zyrtest::runCommand({"rsync", "-a", "--stats", "--progress", top, judged});
+            ASSERT_EQ(theirs.status, 0) << theirs.err;
+            for (const char* line : {"\ntop/a\n", "\ntop/d/b\n", " 5,000 100% ", "\ntop/d/e/c\n", " 70,000 100% "}) {
+                SCOPED_TRACE(line);
+                EXPECT_EQ(("\n" + theirs.out).find(line) != std::string::npos, fresh) << theirs.out;
+                EXPECT_EQ(("\n" + ours.out).find(line) != std::string::npos, fresh) << ours.out;
+            }
+            expectStatisticsAsRsyncs(theirs.out, ours.out, upload);
+        }
     }
 }
 

@@ -165,6 +165,12 @@ public:
 
     uint64_t getNumberOfFilesCompleted() const;
     uint64_t getNumberOfDirectoriesInFilesCompleted() const;
+    // What the rsync-style summary counts as rsync does: the completed
+    // entries that were regular files, and the folders the peer made (a
+    // folder walked into completes its enter marker only when it was made;
+    // one that was there is passed over).
+    uint64_t getNumberOfRegularFilesCompleted() const;
+    uint64_t getNumberOfDirectoriesMade() const;
     uint64_t getNumberOfFilesRejected() const;
     uint64_t getNumberOfFilesError() const;
     uint64_t getNumberOfPayloadBytes() const;
@@ -456,6 +462,8 @@ private:
     mutable std::mutex _counterLock;
     uint64_t _filesCompleted = 0;
     uint64_t _directoriesInFilesCompleted = 0;
+    uint64_t _regularFilesCompleted = 0;
+    uint64_t _directoriesMade = 0;
     uint64_t _filesRejected = 0;
     uint64_t _filesError = 0;
     uint64_t _payloadBytes = 0;

@@ -242,9 +242,13 @@ void ZyrdtiManager::_endFileCompleted(ZyrdtiFile* file, uint16_t reason, const Z
             std::lock_guard<std::mutex> guard(_counterLock);
             ++_filesCompleted;
             if (file->isToPerformAsDirectoryNonReferent()) ++_directoriesInFilesCompleted;
+            if (file->isToPerformAsRegularFile()) ++_regularFilesCompleted;
             if (_properties.getNoContentTransmission() && sizeOf(*file) >= 0) {
                 _payloadBytes += static_cast<uint64_t>(sizeOf(*file));
             }
+        } else if (reason == 0 && file->isDirectoryEnter()) {
+            std::lock_guard<std::mutex> guard(_counterLock);
+            ++_directoriesMade;
         }
     }
     _eventListener.load()->fileOnCompleted(event);
@@ -373,6 +377,16 @@ uint64_t ZyrdtiManager::getNumberOfFilesCompleted() const {
 uint64_t ZyrdtiManager::getNumberOfDirectoriesInFilesCompleted() const {
     std::lock_guard<std::mutex> guard(_counterLock);
     return _directoriesInFilesCompleted;
+}
+
+uint64_t ZyrdtiManager::getNumberOfRegularFilesCompleted() const {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    return _regularFilesCompleted;
+}
+
+uint64_t ZyrdtiManager::getNumberOfDirectoriesMade() const {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    return _directoriesMade;
 }
 
 uint64_t ZyrdtiManager::getNumberOfFilesRejected() const {

@@ -35,6 +35,17 @@ double rate(uint64_t bytes, uint64_t usec) {
     return ZyrnApplicationStatisticsWriter::throughput(bytes, static_cast<int64_t>(usec));
 }
 
+// The summary's entries as rsync counts them. The application-statistics
+// record counts a link as a file and a folder walked into as no folder (only
+// an empty one sent as one entry is); rsync's created and transferred lines
+// name regular files and every folder made, so the summary counts those.
+template <class Files>
+void countEntries(const Files& counted, ZyrnTransferSummary& summary) {
+    summary.created = counted.completed + counted.directoriesMade;
+    summary.regularFiles = counted.regularInCompleted;
+    summary.directories = counted.directoriesInCompleted + counted.directoriesMade;
+}
+
 }  // namespace
 
 void ZyrnEndPointTransfer::_generateApplicationStatistics(bool flush) {
@@ -92,8 +103,15 @@ void ZyrnEndPointTransfer::_recordApplicationStatistics() {
     _session->queryTransportStatistics(transport);
     const ZyrnApplicationStatistics& record = _applicationStatistics();
     ZyrnTransferSummary summary;
-    summary.files = record.numberOfFiles();
-    summary.directories = record.numberOfDirs();
+    if (_initiator != nullptr) {
+        _zyr::driver::transfer::ZyrdtInitiatorStatistics statistics;
+        _initiator->queryStatistis(statistics);
+        countEntries(statistics.getFiles(), summary);
+    } else if (_responder != nullptr) {
+        _zyr::driver::transfer::ZyrdtResponderStatistics statistics;
+        _responder->queryStatistics(statistics);
+        countEntries(statistics.getFiles(), summary);
+    }
     summary.payloadBytes = record.numberOfPayloadBytes();
     summary.sentBytes = transport.getTx();
     summary.receivedBytes = transport.getRx();

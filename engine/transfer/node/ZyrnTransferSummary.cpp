@@ -38,9 +38,9 @@ void ZyrnTransferSummary::write() const {
         exchanged == 0 ? 0.0 : static_cast<float>(static_cast<double>(payloadBytes) / static_cast<double>(exchanged));
 
     _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "%s", "");
-    _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "Number of created files: %s (reg: %s, dir: %s)",
-                        Number(files + directories).c_str(), Number(files).c_str(), Number(directories).c_str());
-    _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "Number of regular files transferred: %s", Number(files).c_str());
+    _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "Number of created files: %s (reg: %s, dir: %s)", Number(created).c_str(),
+                        Number(regularFiles).c_str(), Number(directories).c_str());
+    _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "Number of regular files transferred: %s", Number(regularFiles).c_str());
     _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "Total transferred file size: %s", Number(payloadBytes).c_str());
     _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "Total bytes sent: %s", Number(sentBytes).c_str());
     _ZYR_RsyncCompatLog(INFO_STATS2, 0, 0, "Total bytes received: %s", Number(receivedBytes).c_str());

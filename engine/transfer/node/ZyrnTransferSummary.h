@@ -4,9 +4,14 @@
 
 namespace _zyr::node {
 
-// The figures of a transfer's rsync-style end-of-run summary.
+// The figures of a transfer's rsync-style end-of-run summary, counted as
+// rsync counts them: every entry made (links, devices and special files
+// among them), the regular files of those, and the folders made. A file
+// that was there and is written again counts as made, where rsync counts it
+// as transferred only: the halves do not tell it from a new one.
 struct ZyrnTransferSummary {
-    uint64_t files = 0;
+    uint64_t created = 0;
+    uint64_t regularFiles = 0;
     uint64_t directories = 0;
     uint64_t payloadBytes = 0;
     uint64_t sentBytes = 0;

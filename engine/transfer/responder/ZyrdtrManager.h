@@ -330,6 +330,12 @@ public:
     uint64_t getNumberOfFilesWriteFinished() const { return _filesWriteFinished; }
     uint64_t getNumberOfFilesCompleted() const { return _filesCompleted; }
     uint64_t getNumberOfDirectoriesInFilesCompleted() const { return _directoriesInFilesCompleted; }
+    // What the rsync-style summary counts as rsync does: the completed
+    // entries that were regular files, and the folders made here (a folder
+    // walked into completes its enter marker only when it was made; one
+    // that was there is passed over).
+    uint64_t getNumberOfRegularFilesCompleted() const { return _regularFilesCompleted; }
+    uint64_t getNumberOfDirectoriesMade() const { return _directoriesMade; }
     uint64_t getNumberOfFilesRejected() const { return _filesRejected; }
     uint64_t getNumberOfFilesError() const { return _filesError; }
 
@@ -461,6 +467,8 @@ private:
     std::atomic<uint64_t> _filesWriteFinished{0};
     std::atomic<uint64_t> _filesCompleted{0};
     std::atomic<uint64_t> _directoriesInFilesCompleted{0};
+    std::atomic<uint64_t> _regularFilesCompleted{0};
+    std::atomic<uint64_t> _directoriesMade{0};
     std::atomic<uint64_t> _filesRejected{0};
     std::atomic<uint64_t> _filesError{0};
     ZyrdtrWorkingFileMap _listingMap;

@@ -234,8 +234,11 @@ void ZyrdtrManager::_endFileCompleted(ZyrdtrFile& file, uint16_t reason, const Z
         std::lock_guard<std::mutex> guard(_statisticsLock);
         ++_filesCompleted;
         if (file.isToPerformAsDirectoryNonReferent()) ++_directoriesInFilesCompleted;
+        if (file.isToPerformAsRegularFile()) ++_regularFilesCompleted;
         if (_properties.getNoContentTransmission() && sizeOf(file) >= 0)
             _payloadBytes += static_cast<uint64_t>(sizeOf(file));
+    } else if (reason == 0 && file.isDirectoryEnter()) {
+        ++_directoriesMade;
     }
     _eventListener.load()->fileOnCompleted(event);
     _forget(file);

@@ -22,6 +22,10 @@ public:
         uint64_t writeFinished = 0;
         uint64_t completed = 0;
         uint64_t directoriesInCompleted = 0;
+        // Of the completed entries, the regular files; and the folders
+        // made, counted apart from the completed entries.
+        uint64_t regularInCompleted = 0;
+        uint64_t directoriesMade = 0;
         uint64_t rejected = 0;
         uint64_t error = 0;
         uint64_t payloadBytes = 0;
