@@ -8,6 +8,7 @@
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
@@ -36,6 +37,8 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::proto {
 
@@ -231,9 +234,9 @@ std::chrono::steady_clock::time_point ZyrpServerSession::_stepDeadline() const {
 
 void ZyrpServerSession::_timedOut(const char* what, int line) {
     _SEFOLogInfo(CLAZZ, 0, line, "The peer did not answer in time (%s).", what);
-    _handler->_setAbortReasonOnNegotiation(REASON_NEGOTIATION_FAILED_);
+    _handler->_setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
     throw ZyrpException(CLAZZ, line, std::string("Session negotiation timed out waiting for ") + what + ".",
-                        REASON_NEGOTIATION_FAILED_);
+                        ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
 }
 
 void ZyrpServerSession::_waitForHandler(bool authenticationOnly) {
@@ -256,7 +259,8 @@ void ZyrpServerSession::_waitForHandler(bool authenticationOnly) {
 void ZyrpServerSession::_throwNotEstablished(int line) {
     // A handshake that ended without a recorded reason still names one.
     const uint16_t reason = _handler->getAbortReason();
-    throw ZyrpException(CLAZZ, line, NOT_ESTABLISHED, reason != 0 ? reason : REASON_NEGOTIATION_FAILED_);
+    throw ZyrpException(CLAZZ, line, NOT_ESTABLISHED,
+                        reason != 0 ? reason : ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
 }
 
 // ---- negotiation

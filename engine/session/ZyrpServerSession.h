@@ -73,13 +73,12 @@ public:
     static constexpr uint32_t HANDSHAKE_TIMEOUT_DEFAULT_SECONDS_ = 120;
     // How long a connection may take to send its whole HELLO by default.
     static constexpr uint32_t HELLO_TIMEOUT_DEFAULT_SECONDS_ = 5;
-    static constexpr uint16_t REASON_NEGOTIATION_FAILED_ = 0x9009;
     static constexpr uint16_t REASON_PAYLOAD_BUFFER_ = 0xBFF7;
-    // Secondary-channel admission answers.
+    // Secondary-channel admission answers besides the table's
+    // SESS_NOT_FOUND.
     static constexpr uint16_t ADMIT_SHUT_DOWN_ = 0xBFF3;
     static constexpr uint16_t ADMIT_REFUSED_ = 0xBFF5;
     static constexpr uint16_t ADMIT_NO_IDENTIFIER_ = 0xBFF6;
-    static constexpr uint16_t ADMIT_NO_SESSION_ = 0xBFFE;
     // The largest proof a secondary channel's HELLO may carry: what the
     // requesting side's buffers hold.
     static constexpr uint16_t ADMIT_ENCRYPTED_MAX_ = 256;

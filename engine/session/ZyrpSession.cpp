@@ -263,7 +263,7 @@ void ZyrpSession::_throwIfServerStoppedWaiting(const transport::io::ZyrtIOExcept
         "The server ended the connection while a question to the user was open: it waits for the login only so "
         "long. Please connect again.";
     _SEFOLogInfo(CLAZZ, 0, line, "%s", TEXT);
-    throw ZyrpException(CLAZZ, line, TEXT, &failure, ZyrpSessionOperationManager::REASON_IDLE_TIMEOUT_);
+    throw ZyrpException(CLAZZ, line, TEXT, &failure, ZyrpReasonCodes::REASON_IDLE_TIMEOUT);
 }
 
 void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
@@ -10,6 +11,8 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer {
 
@@ -123,7 +126,7 @@ void ZyrdtInitiator_::notifyContentBlockSize(uint32_t size) {
 }
 
 void ZyrdtInitiator_::notifyTransportIntoUnavailable() {
-    if (_isLoaded()) _manager.setAbort(REASON_NET_UNAVAIL_);
+    if (_isLoaded()) _manager.setAbort(ZyrpReasonCodes::REASON_NET_UNAVAIL);
 }
 
 }  // namespace _zyr::driver::transfer

@@ -56,7 +56,6 @@ public:
     using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
 
     static constexpr const char* CLAZZ_ = "_zyr::driver::VuriInitiator";
-    static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
 
     // A new facade over the driver, set up and loaded. Set-up failures pass
     // through.

@@ -10,6 +10,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
 #include "engine/protocol/framing/ZyrpBlockPool.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/transfer/ZyrdtResponder_.h"
 #include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
@@ -31,6 +32,8 @@
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer {
 
@@ -381,7 +384,7 @@ void ZyrdtResponder_::notifyHeaderBlockSize(uint32_t size) {
 
 void ZyrdtResponder_::notifyTransportIntoUnavailable() {
     _waitForLoaded();
-    _manager.setAbort(REASON_NET_UNAVAIL_);
+    _manager.setAbort(ZyrpReasonCodes::REASON_NET_UNAVAIL);
 }
 
 }  // namespace _zyr::driver::transfer

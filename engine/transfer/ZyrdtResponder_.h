@@ -65,7 +65,6 @@ public:
     using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
 
     static constexpr const char* CLAZZ_ = "_zyr::driver::VuriResponder";
-    static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
 
     // A new facade over the driver, set up and loaded. Set-up failures pass
     // through.

@@ -73,6 +73,8 @@ struct ZyrpReasonCodes {
     static constexpr uint16_t REASON_PROTO_ERROR = 0xBFFF;
     static constexpr uint16_t REASON_INTERNAL_ERROR = 0xFFFE;
     static constexpr uint16_t REASON_GENERAL_ERROR = 0xFFFF;
+
+    static constexpr bool isFailure(uint16_t reason) { return (reason & 0x8000) != 0; }
 };
 
 }  // namespace _zyr::proto::msg

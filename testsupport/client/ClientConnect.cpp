@@ -8,6 +8,7 @@
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/endpoint/ZyrnHandlers.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventHandler.h"
 #include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpWipedString.h"
@@ -15,6 +16,8 @@
 #include "engine/tools-api/settings/ZyrCommandProperties.h"
 #include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
 #include "testsupport/ProgramOption.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyrtest {
 
@@ -175,7 +178,7 @@ void ClientConnect::applyTo(const std::string& host, zyr::command::ZyrCommandPro
 uint16_t ClientConnect::reasonOf(const _zyr::node::ZyrnException& failure) {
     const auto* cause = dynamic_cast<const _zyr::proto::ZyrpException*>(&failure.getCause());
     return cause != nullptr && cause->getReason() != 0 ? cause->getReason()
-                                                       : ZyrnEndPointUtility::REASON_CONNECTION_FAILURE_;
+                                                       : ZyrpReasonCodes::REASON_CONNECTION_FAILURE;
 }
 
 }  // namespace zyrtest

@@ -1,7 +1,6 @@
 #pragma once
-// What several of the service's files share: the step of their waits, the
-// reason an abort the application asked for carries, and the filling of a
-// text argument of an answer.
+// What several of the service's files share: the step of their waits and
+// the filling of a text argument of an answer.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -11,7 +10,6 @@
 namespace _zyr::_pi::terminal {
 
 inline constexpr auto WAIT_STEP = std::chrono::milliseconds(16);
-inline constexpr uint16_t REASON_ABORT_BY_APP = 0x9FFD;
 
 inline bool setText(ZYRTPIPC_DataArgNTS& field, const std::string& text) {
     return ZYRTPIPC_DataArgNTSSetValue(&field, text.c_str()) == 0;

@@ -26,7 +26,7 @@ void VuriChangeAttributeResponder::notifyFileRequest(const VuriChangeAttributeRe
         return;
     }
     if (put == Put::FULL) {
-        _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
+        _adapter->respondFile(request.sequence, R::REASON_FILE_ENTRY_NOT_FOUND);
         return;
     }
     VuriChangeAttributeFile* file = made.release();

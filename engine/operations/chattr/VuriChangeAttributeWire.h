@@ -2,23 +2,15 @@
 
 #include <cstdint>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+
 namespace _zyr::driver::chattr {
 
-// The reasons of the change-attributes operation's files and openings.
-struct VuriChangeAttributeReasons {
-    // The owning side changed nothing on the file.
-    static constexpr uint16_t NOT_MODIFIED_ = 0x2C01;
-    static constexpr uint16_t NOT_PERMITTED_ = 0x2C03;
-    static constexpr uint16_t FILE_ENTRY_NOT_FOUND_ = 0x9005;
-    static constexpr uint16_t FILE_REQQ_FULL_ = 0x9FFF;
-    static constexpr uint16_t FILE_ACCESS_DENIED_ = 0xA003;
+// The reasons of the change-attributes operation's files and openings:
+// the shared table's, and one of its own.
+struct VuriChangeAttributeReasons : _zyr::proto::msg::ZyrpReasonCodes {
+    // The attribute change failed on a file that exists.
     static constexpr uint16_t FILE_ERROR_ = 0xA00F;
-    static constexpr uint16_t FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t UNPERMITTED_OPERATION_ = 0xB802;
-    static constexpr uint16_t SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t NET_UNAVAIL_ = 0xBFFC;
-
-    static bool isFailure(uint16_t reason) { return (reason & 0x8000) != 0; }
 };
 
 // The operation's type, its option word, the list and element flags, the

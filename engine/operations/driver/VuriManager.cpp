@@ -6,6 +6,7 @@
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/operations/driver/VuriSessionDriver.h"
 #include "engine/operations/files/VuriPathResolver.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
@@ -13,6 +14,8 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver {
 
@@ -210,7 +213,7 @@ void VuriManager::actAsUser(_zyr::util::ZyruFileSystemIdentity::Scope& scope) co
         scope.take(*_userIdentity);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Acting as the authenticated user was failed (%s).", e.what());
-        throw VuriException(CLAZZ, __LINE__, &e, VuriRunner::REASON_FILE_ACCESS_DENIED_);
+        throw VuriException(CLAZZ, __LINE__, &e, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     }
 }
 

@@ -8,11 +8,14 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriManager.h"
 #include "engine/operations/driver/VuriModuleState.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/logging/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver {
 
@@ -59,7 +62,7 @@ uint16_t VuriRunner::_reasonOf(const sefo::_rt::SefoException& e) {
         const auto& protocolFailure = static_cast<const _zyr::proto::ZyrpException&>(e);
         if (protocolFailure.getReason() != 0) return protocolFailure.getReason();
     }
-    return REASON_INTERNAL_ERROR_;
+    return ZyrpReasonCodes::REASON_INTERNAL_ERROR;
 }
 
 bool VuriRunner::_handleAbort(const sefo::_rt::SefoException& e) {
@@ -141,10 +144,10 @@ void VuriRunner::_runLoop(const char* tag) {
         }
     } catch (const std::exception& e) {
         _SEFOLogUnexpected(tag, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
-        _handleAbortNoExceptionThrown(REASON_INTERNAL_ERROR_);
+        _handleAbortNoExceptionThrown(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
     } catch (...) {
         _SEFOLogUnexpected(tag, 0, __LINE__, "Unexpected something as exception was caught.");
-        _handleAbortNoExceptionThrown(REASON_INTERNAL_ERROR_);
+        _handleAbortNoExceptionThrown(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
     }
     _onLoopEnded();
     notifyFinished();
@@ -156,7 +159,7 @@ void VuriRunner::_startAs(const char* tag) {
         _start(this, (std::string(tag) + "_thread").c_str());
     } catch (const sefo::_rt::SefoException& e) {
         _zyr::security::logCaught(tag, __LINE__, "%s", e);
-        _handleAbortNoExceptionThrown(REASON_SETUP_FAILURE_);
+        _handleAbortNoExceptionThrown(ZyrpReasonCodes::REASON_SETUP_FAILURE);
         notifyFinished();
     }
 }
@@ -175,7 +178,7 @@ void VuriRunner::_reportAborted(uint8_t moduleNumber, VuriModuleState& state) {
 }
 
 void VuriRunner::_onSecurityFailure(const char* tag, const char* securityMessage, const sefo::_rt::SefoException& e) {
-    if (_handleAbortNoExceptionThrown(REASON_FILE_ACCESS_DENIED_)) {
+    if (_handleAbortNoExceptionThrown(ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED)) {
         _SEFOLogInfo(tag, 0, __LINE__, "%s (%s).", securityMessage, e.what());
     }
 }

@@ -34,9 +34,6 @@ public:
     static constexpr uint8_t STEP_NOT_LOADED_ = 126;
     static constexpr uint8_t STEP_FINISHED_ = 127;
     static constexpr uint8_t STEP_ABORTED_ = 254;
-    static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t REASON_INTERNAL_ERROR_ = 0xFFFE;
     static constexpr uint32_t FIRST_PAUSE_ = 1000;
 
     // The pause before the next step after a result: none after progress,

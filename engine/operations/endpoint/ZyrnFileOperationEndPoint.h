@@ -26,6 +26,7 @@
 #include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/endpoint/ZyrnSessionOperationEndPoint.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/session/ZyrpSession.h"
@@ -65,8 +66,6 @@ public:
     using Listeners = typename Traits::Listeners;
     using Handlers = typename Traits::Handlers;
     using InitiatorProperties = typename Traits::InitiatorProperties;
-
-    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
 
     // The requesting side inside a terminal session, which has loaded the
     // operation already; session and intercepter are borrowed, the handler
@@ -134,7 +133,7 @@ public:
             } catch (const _zyr::proto::ZyrpException& e) {
                 _failSetup(e.getReason(), e);
             } catch (const sefo::_rt::SefoException& e) {
-                _failSetup(REASON_SETUP_FAILURE_, e);
+                _failSetup(_zyr::proto::msg::ZyrpReasonCodes::REASON_SETUP_FAILURE, e);
             }
         }
         _initDateAndTime();
@@ -372,7 +371,7 @@ private:
         } catch (const _zyr::driver::VuriException& e) {
             _failHalfSetup(e.getReason(), e);
         } catch (const sefo::_rt::SefoException& e) {
-            _failHalfSetup(REASON_SETUP_FAILURE_, e);
+            _failHalfSetup(_zyr::proto::msg::ZyrpReasonCodes::REASON_SETUP_FAILURE, e);
         }
         _operationHandler->loadDriver(table);
         _setInitiator(_initiator);

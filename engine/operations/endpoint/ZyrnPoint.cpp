@@ -6,10 +6,13 @@
 #include "engine/operations/driver/VuriResponder.h"
 #include "engine/operations/endpoint/ZyrnCaughtExceptions.h"
 #include "engine/operations/statistics/ZyrnPointStatistics.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/logging/ZyrLog.h"
 #include "engine/runtime/statistics/ZyruStatisticsRecorderParameters.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
@@ -107,7 +110,7 @@ void ZyrnPoint::_performAbortByRunTimeLimitation() {
     const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(_monotonicNow() - _started).count();
     if (elapsed < _runtimeLimit) return;
     _runtimeLimit = -1;
-    abort(REASON_ABORT_BY_APP_);
+    abort(ZyrpReasonCodes::REASON_ABORT_BY_APP);
 }
 
 void ZyrnPoint::_checkRunUntil() {
@@ -126,7 +129,7 @@ void ZyrnPoint::_checkRunUntil() {
         return;
     }
     _runUntil.reset();
-    abort(REASON_ABORT_BY_APP_);
+    abort(ZyrpReasonCodes::REASON_ABORT_BY_APP);
 }
 
 }  // namespace _zyr::node

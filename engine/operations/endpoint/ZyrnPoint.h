@@ -28,8 +28,6 @@ class ZyrnPointStatistics;
 // run-time limits. The concrete endpoints run the operation.
 class ZyrnPoint {
 public:
-    static constexpr uint16_t REASON_ABORT_BY_APP_ = 0x9FFD;
-
     ZyrnPoint();
     explicit ZyrnPoint(_zyr::driver::VuriInitiator* initiator);
     explicit ZyrnPoint(_zyr::driver::VuriResponder* responder);

@@ -14,6 +14,7 @@
 #include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/queues/VuriWorkSignal.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -97,7 +98,7 @@ public:
         }
     }
     void notifyTransportIntoUnavailable() override {
-        if (_isReady()) _manager.setAbort(REASON_NET_UNAVAIL_);
+        if (_isReady()) _manager.setAbort(_zyr::proto::msg::ZyrpReasonCodes::REASON_NET_UNAVAIL);
     }
     // Stops the side's workers between the manager's unloading notices.
     void unload() override {
@@ -109,7 +110,6 @@ public:
 protected:
     static constexpr bool OWNING_ = requires { requires Callbacks::OWNING_SIDE_; };
     static constexpr bool INITIATOR_ = std::is_base_of_v<VuriInitiator, Callbacks>;
-    static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
 
     // peerRequesterModule: the owning side's module that sends the file
     // requests (requesting side only).

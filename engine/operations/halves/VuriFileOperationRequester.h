@@ -5,6 +5,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/queues/VuriSignalledWorker.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver {
@@ -13,8 +14,7 @@ namespace _zyr::driver {
 // requesting side to confirm each found file and tells it the outcome of
 // each performed one; the answers come in on the session's thread. Ops
 // names the Manager and its File, the module's number (MODULE_) and class
-// name (CLAZZ_), the reason of a file request the other side had no room
-// for (FILE_REQQ_FULL_) and whether a refusal aborts the whole operation
+// name (CLAZZ_) and whether a refusal aborts the whole operation
 // (abortsOn(reason, confirming)).
 template <class Ops>
 class VuriFileOperationRequester : public VuriSignalledWorker {
@@ -52,7 +52,7 @@ public:
         }
         // The requesting side had no room for the file; it will never
         // answer it, so the file fails rather than hold the operation open.
-        if (reason == Ops::FILE_REQQ_FULL_)
+        if (reason == _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_REQQ_FULL)
             _SEFOLogInfo(Ops::CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
         _manager.finishFile(file, M::STATE_REJECTED_, reason);
         if (confirming) _manager.fileConfirmed();

@@ -5,6 +5,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/queues/VuriSignalledWorker.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver {
@@ -26,8 +27,7 @@ void offerReport(Manager& manager, const Item& item, uint16_t reason, const char
 // on the answer, which comes in on the session's thread. Ops names the
 // Manager (with performed(), answers(), queryFile, finishFile and
 // adapter()) and its File, the module's number (MODULE_) and class name
-// (CLAZZ_), the reason of a report the other side had no room for
-// (FILE_REQQ_FULL_) and the reason an accepted item ends with
+// (CLAZZ_) and the reason an accepted item ends with
 // (completedReason(file)).
 template <class Ops>
 class VuriReportingRequester : public VuriSignalledWorker {
@@ -60,10 +60,10 @@ public:
         // for (0x9FFF) or did not permit (0x2C03) would otherwise hold the
         // operation open for ever. Only a failure of the other side (bit
         // 15, bar its no room for this one item) ends the operation.
-        const bool full = reason == Ops::FILE_REQQ_FULL_;
+        const bool full = reason == _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_REQQ_FULL;
         if (full) _SEFOLogInfo(Ops::CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
         _manager.finishFile(file, M::STATE_REJECTED_, reason);
-        if ((reason & 0x8000) != 0 && !full) _manager.abort(reason);
+        if (_zyr::proto::msg::ZyrpReasonCodes::isFailure(reason) && !full) _manager.abort(reason);
     }
 
 protected:

@@ -3,12 +3,13 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::driver::mkd {
 
-using R = VuriMakeDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using S = VuriMakeDirectoryStates;
 
 void VuriMakeDirectoryResponder::queryStatistics(VuriMakeDirectoryResponderStatistics& statistics) const {

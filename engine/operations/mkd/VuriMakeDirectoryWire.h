@@ -4,24 +4,6 @@
 
 namespace _zyr::driver::mkd {
 
-// The reasons of the make-directory operation's directories and openings.
-struct VuriMakeDirectoryReasons {
-    static constexpr uint16_t NOT_PERMITTED_ = 0x2C03;
-    // A directory the creation call did not create.
-    static constexpr uint16_t NOT_CREATED_ = 0x2C05;
-    static constexpr uint16_t FILE_ENTRY_NOT_FOUND_ = 0x9005;
-    static constexpr uint16_t FILE_REQQ_FULL_ = 0x9FFF;
-    static constexpr uint16_t FILE_ALREADY_EXISTS_ = 0xA002;
-    static constexpr uint16_t FILE_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t NOT_DIR_ = 0xA00A;
-    static constexpr uint16_t FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t NET_UNAVAIL_ = 0xBFFC;
-    static constexpr uint16_t INTERNAL_ERROR_ = 0xFFFE;
-
-    static bool isFailure(uint16_t reason) { return (reason & 0x8000) != 0; }
-};
-
 // The operation's type, option word, list and element flags, and the
 // module numbers of both sides.
 struct VuriMakeDirectoryWire {

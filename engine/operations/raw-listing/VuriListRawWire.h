@@ -21,7 +21,6 @@ struct VuriListRawWire {
     static constexpr uint8_t MODULE_INVOKER_ = 1;
     static constexpr uint8_t MODULE_RECEIVER_ = 1;
     static constexpr uint8_t MODULE_SUPPLIER_ = 2;
-    static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
 };
 
 }  // namespace _zyr::driver::listraw

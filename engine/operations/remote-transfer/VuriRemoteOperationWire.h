@@ -18,15 +18,6 @@ struct VuriRemoteOperationWire {
     static constexpr uint32_t OPTION_ATOMIC_LIKE_SAVING_OVERWRITE_TEMPORARY_FILE_ = 0x00100000u;
 };
 
-// The reasons the operation gives itself.
-struct VuriRemoteOperationReasons {
-    static constexpr uint16_t NOT_PERMITTED_ = 0x2C03;
-    static constexpr uint16_t FILE_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t NET_UNAVAIL_ = 0xBFFC;
-};
-
 // The transfer's boolean options that travel in the option flag word, with
 // the option set's getter and setter of each: BIT(mask, getter, setter).
 #define VURI_REMOTE_OPERATION_OPTION_BITS(BIT)                                  \

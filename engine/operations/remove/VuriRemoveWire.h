@@ -4,26 +4,6 @@
 
 namespace _zyr::driver::remove {
 
-// The reasons of a remove's files and of its opening.
-struct VuriRemoveReasons {
-    static constexpr uint16_t NOT_PERMITTED_ = 0x2C03;
-    static constexpr uint16_t FILE_ENTRY_NOT_FOUND_ = 0x9005;
-    static constexpr uint16_t FINDER_ERROR_ = 0x9007;
-    static constexpr uint16_t FILE_REQQ_FULL_ = 0x9FFF;
-    static constexpr uint16_t FILE_NOT_FOUND_ = 0xA001;
-    static constexpr uint16_t FILE_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t IS_DIR_ = 0xA009;
-    static constexpr uint16_t DELETE_ERROR_ = 0xA00C;
-    static constexpr uint16_t FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t FEATURE_UNSUPPORTED_ = 0xBFF8;
-    static constexpr uint16_t SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t NET_UNAVAIL_ = 0xBFFC;
-    static constexpr uint16_t INTERNAL_ERROR_ = 0xFFFE;
-    static constexpr uint16_t UNKNOWN_ERROR_ = 0xFFFF;
-
-    static bool isFailure(uint16_t reason) { return (reason & 0x8000) != 0; }
-};
-
 // The remove's switches in the operation option word.
 struct VuriRemoveOptionBits {
     static constexpr uint32_t FORCE_ = 0x01;

@@ -2,32 +2,18 @@
 
 #include <cstdint>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+
 namespace _zyr::driver::renamelink {
 
 // Rename (and move) and link are one design: the few places where they
 // differ ask which of the two they serve.
 enum class VuriRenameLinkKind : uint8_t { RENAME, LINK };
 
-// The reasons of the two operations' files and openings.
-struct VuriRenameLinkReasons {
-    static constexpr uint16_t NOT_PERMITTED_ = 0x2C03;
-    static constexpr uint16_t FILE_ENTRY_NOT_FOUND_ = 0x9005;
-    static constexpr uint16_t FILE_REQQ_FULL_ = 0x9FFF;
-    static constexpr uint16_t FILE_NOT_FOUND_ = 0xA001;
-    static constexpr uint16_t FILE_ALREADY_EXISTS_ = 0xA002;
-    static constexpr uint16_t FILE_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t CREATE_LINK_ERROR_ = 0xA007;
-    static constexpr uint16_t IS_DIR_ = 0xA009;
-    static constexpr uint16_t NOT_DIR_ = 0xA00A;
+// The reasons of the two operations' files and openings: the shared
+// table's, and one of their own.
+struct VuriRenameLinkReasons : _zyr::proto::msg::ZyrpReasonCodes {
     static constexpr uint16_t RENAME_ERROR_ = 0xA00B;
-    static constexpr uint16_t DELETE_ERROR_ = 0xA00C;
-    static constexpr uint16_t SAME_FILE_ = 0xA00D;
-    static constexpr uint16_t FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t NET_UNAVAIL_ = 0xBFFC;
-    static constexpr uint16_t SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t INTERNAL_ERROR_ = 0xFFFE;
-
-    static bool isFailure(uint16_t reason) { return (reason & 0x8000) != 0; }
 };
 
 // The operation option word both sides share; a test is true only when all

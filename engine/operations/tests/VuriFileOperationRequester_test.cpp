@@ -65,7 +65,6 @@ struct Ops {
     using File = vuri_file_operation_requester_test::File;
     static constexpr const char* CLAZZ_ = "vuri_file_operation_requester_test::Requester";
     static constexpr uint8_t MODULE_ = 2;
-    static constexpr uint16_t FILE_REQQ_FULL_ = 0x9FFF;
     static bool abortsOn(uint16_t, bool) { return false; }
 };
 

@@ -14,12 +14,13 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoException.h"
 
 namespace _zyr::driver::cwd {
 
-using R = _zyr::driver::pwd::VuriWorkingDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
@@ -37,7 +38,7 @@ bool isAbsoluteHome(const std::string& home) {
 // reason when it leads nowhere.
 bool target(const std::string& requested, const std::string& work, const std::string& home, std::string& path,
             uint16_t& reason) {
-    reason = R::FILE_NOT_FOUND_;
+    reason = R::REASON_FILE_NOT_FOUND;
     if (requested == "../") {
         if (work.empty()) return false;
         path = VuriOperationPaths::parent(work);
@@ -65,10 +66,11 @@ bool target(const std::string& requested, const std::string& work, const std::st
 // Why the directory cannot be entered, or 0.
 uint16_t enterable(const std::string& directory) {
     struct stat st {};
-    if (::stat(directory.c_str(), &st) != 0) return errno == EACCES ? R::FILE_ACCESS_DENIED_ : R::FILE_NOT_FOUND_;
-    if (!S_ISDIR(st.st_mode)) return R::NOT_DIR_;
+    if (::stat(directory.c_str(), &st) != 0)
+        return errno == EACCES ? R::REASON_FILE_ACCESS_DENIED : R::REASON_FILE_NOT_FOUND;
+    if (!S_ISDIR(st.st_mode)) return R::REASON_NOT_DIR;
     // The identity the process acts with must be let through it.
-    if (::faccessat(AT_FDCWD, directory.c_str(), X_OK, AT_EACCESS) != 0) return R::FILE_ACCESS_DENIED_;
+    if (::faccessat(AT_FDCWD, directory.c_str(), X_OK, AT_EACCESS) != 0) return R::REASON_FILE_ACCESS_DENIED;
     return 0;
 }
 
@@ -101,7 +103,7 @@ VuriWorkingDirectoryChange::Outcome VuriWorkingDirectoryChange::resolve(const st
                                                                         const std::string& home, bool physical,
                                                                         const Acquire& acquire) {
     // A NUL would end the path the system sees before the one checked.
-    if (requested.find('\0') != std::string::npos) return refused(R::FILE_NOT_FOUND_);
+    if (requested.find('\0') != std::string::npos) return refused(R::REASON_FILE_NOT_FOUND);
     if (requested == "./") {
         Outcome same;
         same.directory = workingDirectory;
@@ -117,12 +119,12 @@ VuriWorkingDirectoryChange::Outcome VuriWorkingDirectoryChange::resolve(const st
         // resolve to its end leads nowhere physically.
         char resolved[PATH_MAX];
         if (::realpath(path.c_str(), resolved) == nullptr)
-            return refused(errno == EACCES ? R::FILE_ACCESS_DENIED_ : R::FILE_NOT_FOUND_);
+            return refused(errno == EACCES ? R::REASON_FILE_ACCESS_DENIED : R::REASON_FILE_NOT_FOUND);
         next = resolved;
     } else {
         next = normalized(path);
     }
-    if (next.empty() || next[0] != '/') return refused(R::FILE_NOT_FOUND_);
+    if (next.empty() || next[0] != '/') return refused(R::REASON_FILE_NOT_FOUND);
 
     // The roots first: nothing is told of a path outside them.
     const uint16_t enter = enterable(next);
@@ -132,11 +134,11 @@ VuriWorkingDirectoryChange::Outcome VuriWorkingDirectoryChange::resolve(const st
         granted = acquire(next, rejection);
     } catch (const sefo::_rt::SefoException&) {
         // A path the roots cannot follow to its end.
-        return refused(enter != 0 ? enter : R::FILE_ACCESS_DENIED_);
+        return refused(enter != 0 ? enter : R::REASON_FILE_ACCESS_DENIED);
     }
     if (!granted)
-        return refused(rejection == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::FILE_ACCESS_DENIED_
-                                                                             : R::FILE_OUT_OF_DOC_ROOT_);
+        return refused(rejection == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::REASON_FILE_ACCESS_DENIED
+                                                                             : R::REASON_FILE_OUT_OF_DOC_ROOT);
     if (enter != 0) return refused(enter);
     Outcome outcome;
     outcome.directory = next;

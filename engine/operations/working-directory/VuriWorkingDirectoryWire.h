@@ -4,17 +4,6 @@
 
 namespace _zyr::driver::pwd {
 
-// The reasons with which a working-directory operation ends.
-struct VuriWorkingDirectoryReasons {
-    static constexpr uint16_t FILE_NOT_FOUND_ = 0xA001;
-    static constexpr uint16_t FILE_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t NOT_DIR_ = 0xA00A;
-    static constexpr uint16_t FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t NET_UNAVAIL_ = 0xBFFC;
-    static constexpr uint16_t INTERNAL_ERROR_ = 0xFFFE;
-};
-
 // The printing of the working directory (type 7): its option word and the
 // one module of each side.
 struct VuriPrintWorkingDirectoryWire {

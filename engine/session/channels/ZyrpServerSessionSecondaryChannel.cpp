@@ -5,6 +5,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrpException.h"
@@ -16,6 +17,8 @@
 #include "engine/session/properties/ZyrpSessionIdentifier.h"
 #include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
 #include "sefo/_std/log.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::proto {
 
@@ -65,8 +68,8 @@ uint16_t ZyrpServerSession::_acceptSecondaryChannel(ZyrpHelloMessage* hello) {
     }
     // No session of ours has a longer identifier than the generated ones.
     if (idLength > ZyrpSessionIdentifier::GENERATED_LENGTH_) {
-        _sendResponseSecondaryChannel(ADMIT_NO_SESSION_);
-        return ADMIT_NO_SESSION_;
+        _sendResponseSecondaryChannel(ZyrpReasonCodes::REASON_SESS_NOT_FOUND);
+        return ZyrpReasonCodes::REASON_SESS_NOT_FOUND;
     }
     if (!proofFits(*hello)) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A secondary channel without a valid proof was refused.");
@@ -80,7 +83,7 @@ uint16_t ZyrpServerSession::_acceptSecondaryChannel(ZyrpHelloMessage* hello) {
     try {
         endpoint = ZyrpSession::findEndPoint(identifier.get());
         if (endpoint == nullptr) {
-            reason = ADMIT_NO_SESSION_;
+            reason = ZyrpReasonCodes::REASON_SESS_NOT_FOUND;
         } else {
             // The endpoint only reads the proof.
             endpoint->bindTransportOnSecondaryChannels(

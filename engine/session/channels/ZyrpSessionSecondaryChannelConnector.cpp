@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/interaction/notices/ZyrpConnectionEvent.h"
 #include "engine/protocol/interaction/notices/ZyrpConnectionEventListener.h"
 #include "engine/protocol/interaction/questions/ZyrpWebSocketProxyCredentials.h"
@@ -24,6 +25,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::proto {
 
 namespace {
@@ -33,7 +36,7 @@ const std::string LABEL = "for creating connection";
 
 [[noreturn]] void fail(const char* text, int error, int32_t line) {
     throw ZyrpException(CLAZZ, line, std::string(text) + " (errno=" + std::to_string(error) + ").",
-                        ZyrpSessionSecondaryChannelConnector::REASON_CONNECTION_FAILURE_);
+                        ZyrpReasonCodes::REASON_CONNECTION_FAILURE);
 }
 
 int askProxyCredentials(char* user, char* password, const char* proxy, const char* realm, void* context) {

@@ -19,8 +19,6 @@ class ZyrpSessionSecondaryChannelCluster;
 // ZyrpException with reason 0xB002 (connection failure).
 class ZyrpSessionSecondaryChannelConnector {
 public:
-    static constexpr uint16_t REASON_CONNECTION_FAILURE_ = 0xB002;
-
     // A new endpoint owned by the caller.
     static _zyr::transport::ZyrtTxCtrlEndPoint* connect(const ZyrpSessionProperties& properties,
                                                         const ZyrpSessionSecondaryChannelCluster& cluster,

@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
@@ -28,6 +29,8 @@
 #include "sefo/_std/log.h"
 #include "engine/session/operations/ZyrpRetainedHandler.h"
 #include "sefo/rt/SefoScopeGuard.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::proto {
 
@@ -401,7 +404,8 @@ void ZyrpSessionHandler::completeSignal(ZyrpSignalMessage* message) {
                      "the message (reason=0x%04X).",
                      reason);
     }
-    if (message->hasReset() && reason == Manager::REASON_IDLE_TIMEOUT_) _operationManager.completeIdlingTimeoutSignal();
+    if (message->hasReset() && reason == ZyrpReasonCodes::REASON_IDLE_TIMEOUT)
+        _operationManager.completeIdlingTimeoutSignal();
     int code = 0;
     _operationManager.completeSignal(message, code);
     if (needsAttention(code) && code != NO_DRIVER) raise(__LINE__);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
@@ -35,6 +36,8 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoScopeGuard.h"
 #include "engine/protocol/framing/ZyrpHeldMessage.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::proto {
 
@@ -381,7 +384,7 @@ bool ZyrpSessionOperationManager::_canIdling() {
     if (!_operations.empty() || !idleLongerThan(timeout)) return true;
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "Session idling timeout is detected (%u sec).", _idleTimeout);
     _idleTimeoutDetected = true;
-    _pendingIdleSignal.reset(ZyrpSignalMessage::createInstance(REASON_IDLE_TIMEOUT_, true));
+    _pendingIdleSignal.reset(ZyrpSignalMessage::createInstance(ZyrpReasonCodes::REASON_IDLE_TIMEOUT, true));
     return true;
 }
 

@@ -58,7 +58,6 @@ class ZyrpSessionSettings;
 class ZyrpSessionOperationManager : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr uint16_t REASON_IDLE_TIMEOUT_ = 0x9FFB;
 
     ZyrpSessionOperationManager();
     ZyrpSessionOperationManager(const ZyrpSessionOperationManager&) = delete;

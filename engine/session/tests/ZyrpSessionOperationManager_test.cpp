@@ -1,3 +1,4 @@
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/session/operations/ZyrpSessionOperationManager.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 using _zyr::proto::ZyrpMessageEvent;
 using _zyr::proto::ZyrpOperationEvent;
@@ -487,7 +490,7 @@ TEST(ZyrpSessionOperationManagerIdleTest, AnIdleSessionTimesOutOnce) {
         delete pass;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(pass->signal->getResetReason(), ZyrpSessionOperationManager::REASON_IDLE_TIMEOUT_);
+    EXPECT_EQ(pass->signal->getResetReason(), ZyrpReasonCodes::REASON_IDLE_TIMEOUT);
     EXPECT_TRUE(pass->signal->isSessionLayerMessage());
     TestOperation late(1);
     EXPECT_THROW(manager.loadOperationHandlerNegotiating(&late), sefo::_rt::SefoIllegalStateException);

@@ -5,6 +5,7 @@
 #include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/tools-api/settings/ZyrCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"
@@ -13,6 +14,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyr::_spi {
 
@@ -104,7 +107,7 @@ void ZyrOperationSpiBase::start() {
         throw;
     } catch (const SefoException& e) {
         U::logCaught(_clazz, __LINE__, "Building a point was failed. %s", e);
-        _handleException(e, U::REASON_SETUP_FAILURE_);
+        _handleException(e, ZyrpReasonCodes::REASON_SETUP_FAILURE);
         _onFinished();
         throw;
     }
@@ -128,7 +131,7 @@ void ZyrOperationSpiBase::execute() {
         return;
     } catch (const SefoException& e) {
         U::logCaught(_clazz, __LINE__, "Building a point was failed. %s", e);
-        _handleException(e, U::REASON_SETUP_FAILURE_);
+        _handleException(e, ZyrpReasonCodes::REASON_SETUP_FAILURE);
         _onFinished();
         return;
     }
@@ -155,7 +158,7 @@ void ZyrOperationSpiBase::_collect(bool executing) {
         _handleException(e);
     } catch (const SefoException& e) {
         _SEFOLogErr(_clazz, 0, __LINE__, "Executing an application of ZYR tool was failed. %s", e.what());
-        _handleException(e, U::REASON_GENERAL_ERROR_);
+        _handleException(e, ZyrpReasonCodes::REASON_GENERAL_ERROR);
     }
     _endpoint->printStatistics();
     _onFinished();

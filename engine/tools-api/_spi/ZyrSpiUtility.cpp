@@ -101,7 +101,7 @@ uint16_t ZyrSpiUtility::toReason(const _zyr::node::ZyrnException& failure) {
         return reason;
     }
     logCaught(CLAZZ_, __LINE__, "Building a point was failed. %s", failure);
-    return REASON_SETUP_FAILURE_;
+    return R::REASON_SETUP_FAILURE;
 }
 
 uint16_t ZyrSpiUtility::toReason(_zyr::node::ZyrnPoint* point, uint16_t fallback) {

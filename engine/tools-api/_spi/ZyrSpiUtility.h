@@ -38,8 +38,6 @@ namespace zyr::_spi {
 class ZyrSpiUtility {
 public:
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrSpiUtility";
-    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t REASON_GENERAL_ERROR_ = 0xFFFF;
 
     // A new T owned by the caller; running out of memory is SefoStdException
     // naming clazz.

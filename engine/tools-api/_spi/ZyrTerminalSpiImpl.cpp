@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
@@ -18,6 +19,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyr::_spi {
 
@@ -110,7 +113,8 @@ void ZyrTerminalSpiImpl::start() {
     } catch (const SefoException& e) {
         U::logCaught(CLAZZ_, __LINE__, "Building a point was failed. %s", e);
         const uint16_t aborted = _aborted.load() ? _abortReason.load() : 0;
-        _setExitCodeAndReason(aborted != 0 ? aborted : U::toReason(_point.load(), U::REASON_SETUP_FAILURE_), true);
+        _setExitCodeAndReason(
+            aborted != 0 ? aborted : U::toReason(_point.load(), ZyrpReasonCodes::REASON_SETUP_FAILURE), true);
         _finished.store(true);
         _throwFailure(e);
     }
@@ -155,7 +159,7 @@ void ZyrTerminalSpiImpl::shutdown() {
         _setExitCodeAndReason(U::toReason(e), false);
     } catch (const SefoException& e) {
         _SEFOLogErr(CLAZZ_, 0, __LINE__, "Executing an application of ZYR tool was failed. %s", e.what());
-        _setExitCodeAndReason(U::toReason(&point, U::REASON_GENERAL_ERROR_), true);
+        _setExitCodeAndReason(U::toReason(&point, ZyrpReasonCodes::REASON_GENERAL_ERROR), true);
     }
     _finished.store(true);
 }

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/tools-api/settings/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_mod/ZyrTransferOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrTransferQuestionAPIHandlers.h"
@@ -19,6 +20,8 @@
 #include "engine/transfer/node/ZyrnTransferListeners.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyr::_spi {
 
@@ -128,11 +131,11 @@ std::unique_ptr<_zyr::node::ZyrnPoint> ZyrTransferSpiImpl::_createEndPoint(_zyr:
 }
 
 uint16_t ZyrTransferSpiImpl::_toFinalReason(uint16_t reason) const {
-    return _mirroring && reason == REASON_SOURCE_DIRECTORY_WITHOUT_RECURSION_ ? 0 : reason;
+    return _mirroring && reason == ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED ? 0 : reason;
 }
 
 uint8_t ZyrTransferSpiImpl::_toExitCode(uint16_t reason) const {
-    return reason == REASON_FILE_TOO_LARGE_ ? 21 : ZyrOperationSpiBase::_toExitCode(reason);
+    return reason == ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT ? 21 : ZyrOperationSpiBase::_toExitCode(reason);
 }
 
 void ZyrTransferSpiImpl::addSource(const std::string& path) {

@@ -47,8 +47,6 @@ public:
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrTransferSpiImpl";
     // Reasons with a rule of their own: a single source directory without
     // recursion (no failure when mirroring), a file over the size limit.
-    static constexpr uint16_t REASON_SOURCE_DIRECTORY_WITHOUT_RECURSION_ = 0xA013;
-    static constexpr uint16_t REASON_FILE_TOO_LARGE_ = 0xAFFF;
 
     // Terminal mode: the connection's four bandwidth limits, as every
     // operation in the session takes them. Values that do not convert are

@@ -9,6 +9,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
@@ -16,6 +17,8 @@
 #include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer {
 
@@ -35,7 +38,7 @@ constexpr int LISTED = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 [[noreturn]] void refuse(int line, const std::string& path, const sefo::_rt::SefoException* cause = nullptr) {
     throw VuriException(CLAZZ, line,
                         "The directory \"" + safe(path) + "\" does not lie beneath its document root: not listed.",
-                        cause, ZyrdtWalkedDirectory::REASON_REFUSED_BENEATH_ROOT_);
+                        cause, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
 }
 
 // The errno a failed open beneath the roots carries, in the exception or

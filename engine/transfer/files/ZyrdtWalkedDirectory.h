@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+
 namespace _zyr::_rt {
 class ZyrFile;
 }
@@ -27,16 +29,14 @@ namespace _zyr::driver::transfer {
 // it relative to the one above without following a link; a link the walk
 // follows as asked is followed only where it stays beneath a root. A
 // directory swapped for a link since it was looked at is refused, as a
-// file is that leads out of its root (REASON_REFUSED_BENEATH_ROOT_). A
+// file is that leads out of its root (FILE_ACCESS_DENIED). A
 // local user's own transfers, without roots, open directories as they are
 // named, links followed.
 class ZyrdtWalkedDirectory {
 public:
-    static constexpr uint16_t REASON_REFUSED_BENEATH_ROOT_ = 0xA003;
-
     // The directory a walk starts at (its path as the file names it). A
     // refusal beneath the roots throws VuriException with
-    // REASON_REFUSED_BENEATH_ROOT_, a refused access (EACCES)
+    // FILE_ACCESS_DENIED, a refused access (EACCES)
     // SefoSecurityException, any other failure SefoStdException.
     static std::unique_ptr<ZyrdtWalkedDirectory> openStart(VuriManager& manager, const _zyr::_rt::ZyrFile& directory);
     // A directory whose entries its file object invents (a measuring

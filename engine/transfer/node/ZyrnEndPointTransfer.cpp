@@ -10,6 +10,7 @@
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrFile.h"
@@ -30,6 +31,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
@@ -58,7 +61,7 @@ void asEndPointFailure(int line, Step step) {
 
 [[noreturn]] void throwDestinationFailure(uint16_t reason, bool empty) {
     const char* message = empty ? "The destination is empty."
-                          : reason == ZyrnEndPointTransfer::REASON_FILE_NOT_FOUND_
+                          : reason == ZyrpReasonCodes::REASON_FILE_NOT_FOUND
                               ? "Destination dose not exist."
                               : "The parent of the destination is not directory.";
     const _zyr::proto::ZyrpException cause(ZyrnEndPointTransfer::CLAZZ_, __LINE__, reason);
@@ -102,24 +105,24 @@ uint16_t ZyrnEndPointTransfer::validate(const ZyrnInitiatorTransferProperties& p
     // taken as the working directory.
     if (properties.getDestination().empty()) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The destination is empty.");
-        return REASON_FILE_NOT_FOUND_;
+        return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     }
     const std::string destination = _makeDestination(properties.getDestination());
     const _zyr::_rt::ZyrFile file(destination);
     if (!destination.empty() && destination.back() == '/') {
-        return file.isDirectory() ? 0 : REASON_NOT_DIRECTORY_;
+        return file.isDirectory() ? 0 : ZyrpReasonCodes::REASON_NOT_DIR;
     }
     const std::unique_ptr<_zyr::_rt::ZyrFile> parent(file.createParent());
     if (parent == nullptr) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A parent path is null in checking destination (%s).", destination.c_str());
-        return REASON_FILE_NOT_FOUND_;
+        return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     }
     if (parent->getPath().empty()) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A parent path is empty in checking destination (%s).", destination.c_str());
-        return REASON_FILE_NOT_FOUND_;
+        return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     }
-    if (!parent->exists()) return REASON_FILE_NOT_FOUND_;
-    return parent->isDirectory() ? 0 : REASON_NOT_DIRECTORY_;
+    if (!parent->exists()) return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
+    return parent->isDirectory() ? 0 : ZyrpReasonCodes::REASON_NOT_DIR;
 }
 
 void ZyrnEndPointTransfer::checkDestination(const ZyrnInitiatorTransferProperties& properties) {
@@ -268,7 +271,7 @@ void ZyrnEndPointTransfer::_loadSessionDriver() {
     } catch (const _zyr::driver::VuriException& e) {
         _failHalfSetup(e.getReason(), e);
     } catch (const sefo::_rt::SefoException& e) {
-        _failHalfSetup(REASON_SETUP_FAILURE_, e);
+        _failHalfSetup(ZyrpReasonCodes::REASON_SETUP_FAILURE, e);
     }
     _operationHandler->loadDriver(table);
     _initiator = initiator.release();
@@ -327,9 +330,11 @@ void ZyrnEndPointTransfer::_performAbortByTimeToMeasure() {
     const int64_t elapsed = (static_cast<int64_t>(now.tv_sec) - started.tv_sec) * 1000000 +
                             (static_cast<int64_t>(now.tv_usec) - started.tv_usec);
     if (elapsed >= 0 && static_cast<uint64_t>(elapsed) >= _timeToMeasureUsec) {
+        // The measuring time has passed: the run ends as one the
+        // application aborted.
         ZyrnAbortOptions options;
         options.setImmediately(true);
-        abort(REASON_MEASURING_TIME_PASSED_, options);
+        abort(ZyrpReasonCodes::REASON_ABORT_BY_APP, options);
     }
 }
 
@@ -342,7 +347,7 @@ void ZyrnEndPointTransfer::execute() {
     if (_initiator != nullptr || _responder != nullptr) {
         if (_initiator != nullptr && _initiator->isSourceAppendable()) {
             // A run on this thread cannot wait for sources fed later.
-            abort(REASON_SETUP_FAILURE_, ZyrnAbortOptions());
+            abort(ZyrpReasonCodes::REASON_SETUP_FAILURE, ZyrnAbortOptions());
             return;
         }
         _startHalf();
@@ -403,7 +408,7 @@ uint16_t ZyrnEndPointTransfer::getExitCode() const {
         const OperationHandler& handler = *_operationHandler;
         const bool synchronising = handler.isSyncEx() || handler.getCopyModeEnum() == ZyrdtCopyMode::SYNC ||
                                    handler.getOverwriteModeEnum() == ZyrdtOverwriteMode::SYNC;
-        if (reason == REASON_SINGLE_DIRECTORY_WITHOUT_RECURSION_ && synchronising) reason = 0;
+        if (reason == ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED && synchronising) reason = 0;
         if (_initiator != nullptr) {
             if (const auto* listener = handler.getInitiatorEventListener()) reasonFile = listener->getReasonFile();
         } else if (const auto* listener = handler.getResponderEventListener()) {

@@ -41,11 +41,6 @@ public:
     using OperationHandler = _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
 
     static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnEndPointTransfer";
-    static constexpr uint16_t REASON_FILE_NOT_FOUND_ = 0xA001;
-    static constexpr uint16_t REASON_NOT_DIRECTORY_ = 0xA00A;
-    static constexpr uint16_t REASON_SINGLE_DIRECTORY_WITHOUT_RECURSION_ = 0xA013;
-    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
-    static constexpr uint16_t REASON_MEASURING_TIME_PASSED_ = 0x9FFD;
 
     // A transfer with a session of its own: the destination checked, the
     // session connected and negotiated, the operation validated. Either set

@@ -29,6 +29,7 @@
 #include "engine/operations/rename-link/node/ZyrnRenameLinkSets.h"
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
@@ -49,6 +50,8 @@
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
@@ -203,11 +206,11 @@ void ZyrnTerminalEndPoint::start() {
     try {
         _session->start();
     } catch (const _zyr::proto::ZyrpException& e) {
-        _abortSessionInSetupFailure(e.getReason() == 0 ? REASON_SETUP_FAILURE_ : e.getReason(), false, _session,
-                                    nullptr);
+        _abortSessionInSetupFailure(e.getReason() == 0 ? ZyrpReasonCodes::REASON_SETUP_FAILURE : e.getReason(), false,
+                                    _session, nullptr);
         throw ZyrnException(CLAZZ, __LINE__, &e);
     } catch (const sefo::_rt::SefoException& e) {
-        _abortSessionInSetupFailure(REASON_SETUP_FAILURE_, false, _session, nullptr);
+        _abortSessionInSetupFailure(ZyrpReasonCodes::REASON_SETUP_FAILURE, false, _session, nullptr);
         throw ZyrnException(CLAZZ, __LINE__, &e);
     }
 }

@@ -53,7 +53,6 @@ public:
     using LoginHandler = _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 
     static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnTerminalEndPoint";
-    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
 
     // Connected, negotiated and logged in. Listeners and handlers may be
     // null and are borrowed. A transport or protocol failure of the login is

@@ -1,9 +1,12 @@
 #include "engine/transfer/node/ZyrnTerminalUnhostedOperation.h"
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
@@ -17,7 +20,7 @@ ZyrnTerminalUnhostedOperation::ZyrnTerminalUnhostedOperation(uint8_t type, uint1
                                                              _zyr::driver::VuriStringConverter* converter,
                                                              const ZyrnResponderProperties& responder)
     : VuriSessionOperationHandler(false, sequence, type, true, properties, hub, converter, responder) {
-    _loadAbortReason(REASON_PROTO_ERROR_);
+    _loadAbortReason(ZyrpReasonCodes::REASON_PROTO_ERROR);
 }
 
 void ZyrnTerminalUnhostedOperation::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {

@@ -16,7 +16,6 @@ namespace _zyr::node {
 class ZyrnTerminalUnhostedOperation : public _zyr::driver::_session::VuriSessionOperationHandler {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnTerminalUnhostedOperation";
-    static constexpr uint16_t REASON_PROTO_ERROR_ = 0xBFFF;
 
     ZyrnTerminalUnhostedOperation(uint8_t type, uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
                                   _zyr::proto::ZyrpSessionHub* hub, _zyr::driver::VuriStringConverter* converter,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtEvent.h"
 
 namespace _zyr::node {
@@ -18,8 +19,6 @@ template <class Listener, class Default, class FileEvent, class SyncFileEvent>
 class ZyrnTransferEventListener : public Listener {
 public:
     static constexpr uint16_t REASON_FAILED_BIT_ = 0x8000;
-    static constexpr uint16_t REASON_SOURCE_DIRECTORY_WITHOUT_RECURSION_ = 0xA013;
-    static constexpr uint16_t REASON_FILE_SIZE_OVER_LIMIT_ = 0xAFFF;
 
     ~ZyrnTransferEventListener() override = default;
     ZyrnTransferEventListener(const ZyrnTransferEventListener&) = delete;
@@ -62,8 +61,10 @@ public:
     // already. Called from several worker threads at once.
     void _updateReasonFile(uint16_t reason) {
         if ((reason & REASON_FAILED_BIT_) == 0) return;
-        if (_ignoreSourceDirectoryWithoutRecursion && reason == REASON_SOURCE_DIRECTORY_WITHOUT_RECURSION_) return;
-        if (reason != REASON_FILE_SIZE_OVER_LIMIT_) {
+        if (_ignoreSourceDirectoryWithoutRecursion &&
+            reason == _zyr::proto::msg::ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED)
+            return;
+        if (reason != _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT) {
             _reasonFile.store(reason, std::memory_order_release);
             return;
         }

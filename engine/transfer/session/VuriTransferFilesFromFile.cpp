@@ -10,6 +10,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/tfile.h"
@@ -18,6 +19,8 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::session {
 
@@ -62,10 +65,11 @@ VuriTransferFilesFromFile* VuriTransferFilesFromFile::createInstance(const _zyr:
     }
     if (!granted) {
         const bool outside = reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
-        throw VuriException(kClazz, __LINE__,
-                            "The files-from list (" + safe(list.getPath()) + ") was refused: it is " +
-                                (outside ? "outside the document roots." : "not readable in the document roots."),
-                            outside ? REASON_OUT_OF_ROOTS_ : REASON_ACCESS_DENIED_);
+        throw VuriException(
+            kClazz, __LINE__,
+            "The files-from list (" + safe(list.getPath()) + ") was refused: it is " +
+                (outside ? "outside the document roots." : "not readable in the document roots."),
+            outside ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     }
     struct stat status {};
     if (::fstat(descriptor.fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(descriptor.fd, F_SETFL, 0) != 0) {

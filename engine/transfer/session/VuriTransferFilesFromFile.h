@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 
 namespace _zyr::driver {
@@ -32,8 +33,6 @@ public:
     static constexpr size_t MAXIMUM_ENTRY_LENGTH_ = PATH_MAX;
     static constexpr size_t MAXIMUM_NUMBER_OF_PATHS_ = size_t{1} << 20;
     static constexpr uint64_t MAXIMUM_LIST_LENGTH_ = uint64_t{64} << 20;
-    static constexpr uint16_t REASON_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t REASON_OUT_OF_ROOTS_ = 0xAFFE;
 
     // A list of this side, named by its user. A list that cannot be opened
     // throws SefoFileNotFoundException; running out of memory
@@ -43,7 +42,7 @@ public:
     // reading it, beneath the root that holds it, and only when it is a
     // regular file (never the standard input, a device or a FIFO, which is
     // not waited on). A list the roots refuse throws VuriException with
-    // REASON_OUT_OF_ROOTS_ or REASON_ACCESS_DENIED_ and a message naming
+    // FILE_OUT_OF_DOC_ROOT or FILE_ACCESS_DENIED and a message naming
     // it; one that cannot be opened so SefoFileNotFoundException.
     static VuriTransferFilesFromFile* createInstance(const _zyr::_rt::ZyrFile& list,
                                                      _zyr::driver::VuriDocumentRoots& roots, bool canonical,

@@ -13,6 +13,5 @@ inline constexpr uint8_t OPENING_FLAGS_SRC_ = 0x01;
 // source has been handed over.
 inline constexpr uint8_t OPENING_SOURCE_SUPPLIED_ = 0x80;
 // The reason a negotiation the modes cannot serve fails with.
-inline constexpr uint16_t OPENING_REASON_NEGOTIATION_FAILED_ = 0x9009;
 
 }  // namespace _zyr::driver::transfer::session

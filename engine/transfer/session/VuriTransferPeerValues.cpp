@@ -1,9 +1,12 @@
 #include "engine/transfer/session/VuriTransferPeerValues.h"
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "sefo/io/SefoIOException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::session::peer {
 
@@ -19,7 +22,7 @@ void checkDirectory(const char* clazz, const std::string& name, const char* what
         refuse(clazz, line,
                std::string("The peer's ") + what + " (" + safe(name) +
                    ") was refused: it must be a relative name that does not climb with \"..\".",
-               REASON_OUTSIDE_);
+               ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
     }
 }
 

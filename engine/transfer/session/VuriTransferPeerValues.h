@@ -7,17 +7,18 @@
 #include <limits>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+
 namespace _zyr::driver::transfer::session::peer {
 
 // ZyrpException of clazz with the message and reason (0 unless given).
 [[noreturn]] void refuse(const char* clazz, int line, const std::string& message, uint16_t reason = 0);
 // The reason of a peer's path that leads out of where this side's files go.
-inline constexpr uint16_t REASON_OUTSIDE_ = 0xAFFE;
 
 // A directory the peer names for this side's files must lie beneath where
 // they go (the destination, or a list's source directory): a relative name
 // without "..", NUL or a leading "/"; empty is none. Refused otherwise, with
-// REASON_OUTSIDE_ and a message that names what and which.
+// FILE_OUT_OF_DOC_ROOT and a message that names what and which.
 void checkDirectory(const char* clazz, const std::string& name, const char* what, int line);
 // A prefix or suffix the peer adds to this side's file names must stay part
 // of one name: no "/" and no NUL. Refused otherwise.

@@ -16,9 +16,12 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/tests/VuriTestManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtWalkedDirectory.h"
 #include "testsupport/TempDir.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyrdt_walked_directory_test {
 
@@ -100,7 +103,7 @@ TEST_F(WalkedDirectory, ListsBeneathTheRootsWhatWasOpened) {
             EXPECT_EQ(namesIn(*opened), row.listed);
         } catch (const VuriException& e) {
             EXPECT_TRUE(row.listed.empty()) << e.what();
-            EXPECT_EQ(e.getReason(), ZyrdtWalkedDirectory::REASON_REFUSED_BENEATH_ROOT_);
+            EXPECT_EQ(e.getReason(), ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
         }
         if (row.swapped) {
             ASSERT_EQ(::renameat2(AT_FDCWD, dir.c_str(), AT_FDCWD, tmp.file("swap").c_str(), RENAME_EXCHANGE), 0);
@@ -117,7 +120,7 @@ TEST_F(WalkedDirectory, AStartOutOfTheRootsIsRefused) {
         ZyrdtWalkedDirectory::openStart(manager, start);
         ADD_FAILURE() << "listed outside the root";
     } catch (const VuriException& e) {
-        EXPECT_EQ(e.getReason(), ZyrdtWalkedDirectory::REASON_REFUSED_BENEATH_ROOT_);
+        EXPECT_EQ(e.getReason(), ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     }
     manager.roots = nullptr;
     EXPECT_EQ(namesIn(*ZyrdtWalkedDirectory::openStart(manager, start)), std::vector<std::string>{"out-file"});

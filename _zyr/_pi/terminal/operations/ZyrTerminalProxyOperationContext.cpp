@@ -7,8 +7,11 @@
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/ZyrTerminalTransferOperation.h"
 #include "engine/tools-api/settings/ZyrTerminalAbortOptions.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::_pi::terminal {
 
@@ -42,7 +45,7 @@ ZyrTerminalProxyOperationContext::~ZyrTerminalProxyOperationContext() {
             if (!operation.isFinished()) {
                 zyr::terminal::ZyrTerminalAbortOptions options;
                 options.setImmediately(true);
-                operation.abort(REASON_ABORT_BY_APP, options);
+                operation.abort(ZyrpReasonCodes::REASON_ABORT_BY_APP, options);
             }
         });
         _call([](ZyrTerminalOperation& operation) { operation.shutdown(); });

@@ -4,7 +4,10 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
 #include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 #include "sefo/rt/SefoException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::_pi::terminal {
 
@@ -33,7 +36,7 @@ void forward(const char* tag, ZyrTerminalProxyOperationContext* stream, Body bod
     } catch (const std::exception& e) {
         ZYRTP_TRACE(tag, "%s", e.what());
     }
-    stream->onAbort(REASON_ABORT_BY_APP, false);
+    stream->onAbort(ZyrpReasonCodes::REASON_ABORT_BY_APP, false);
 }
 
 }  // namespace

@@ -37,10 +37,10 @@ constexpr const char* CLAZZ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttri
 uint16_t reasonOf(int error) {
     switch (error) {
         case EACCES:
-            return R::FILE_ACCESS_DENIED_;
+            return R::REASON_FILE_ACCESS_DENIED;
         case EPERM:
         case EROFS:
-            return R::UNPERMITTED_OPERATION_;
+            return R::REASON_OPERATION_NOT_PERMITTED;
         default:
             return R::FILE_ERROR_;
     }
@@ -150,7 +150,7 @@ bool ZyrdiChangeAttributeModification::_changesInPlace(const std::string& path, 
                  "A file with more than one name was not changed: another of its names may lie outside the "
                  "permitted places (%s).",
                  VuriSafeName::escape(path).c_str());
-    _withheld = R::UNPERMITTED_OPERATION_;
+    _withheld = R::REASON_OPERATION_NOT_PERMITTED;
     return false;
 }
 
@@ -158,7 +158,8 @@ uint16_t ZyrdiChangeAttributeModification::_refusal(const std::string& path) {
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return 0;
-    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
+                                                              : R::REASON_FILE_ACCESS_DENIED;
 }
 
 void ZyrdiChangeAttributeModification::_checkGranted(const std::string& path) {
@@ -175,9 +176,9 @@ void ZyrdiChangeAttributeModification::_checkStillGranted(const Entry& directory
     if (_manager.acquireOpenDirectory(directory.fd, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, granted)) return;
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory left the permitted places; nothing more changed in it (%s).",
                  VuriSafeName::escape(path).c_str());
-    throw VuriException(
-        CLAZZ, __LINE__,
-        refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_);
+    throw VuriException(CLAZZ, __LINE__,
+                        refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
+                                                                           : R::REASON_FILE_ACCESS_DENIED);
 }
 
 ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_openResolved(const std::string& real,

@@ -100,7 +100,8 @@ uint16_t ZyrdiChangeAttributeFinder::_refusalOfDirectory(const std::string& path
     if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return 0;
     _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A pattern's directory outside the permitted places was not listed (%s).",
                  VuriSafeName::escape(path).c_str());
-    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
+                                                              : R::REASON_FILE_ACCESS_DENIED;
 }
 
 VuriChangeAttributeFile& ZyrdiChangeAttributeFinder::_offer(const Found& found) {
@@ -138,10 +139,10 @@ uint16_t ZyrdiChangeAttributeModifier::_modify(VuriChangeAttributeFile& file) {
         return e.getReason() != 0 ? e.getReason() : R::FILE_ERROR_;
     } catch (const sefo::_rt::SefoSecurityException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
-        return R::FILE_ACCESS_DENIED_;
+        return R::REASON_FILE_ACCESS_DENIED;
     } catch (const sefo::_rt::SefoUnpermittedOperationException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
-        return R::UNPERMITTED_OPERATION_;
+        return R::REASON_OPERATION_NOT_PERMITTED;
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
         return R::FILE_ERROR_;

@@ -74,7 +74,6 @@ struct ZyrdiChangeAttributeRequesterParts {
     using File = VuriChangeAttributeFile;
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeRequester";
     static constexpr uint8_t MODULE_ = VuriChangeAttributeWire::MODULE_REQUESTER_;
-    static constexpr uint16_t FILE_REQQ_FULL_ = VuriChangeAttributeReasons::FILE_REQQ_FULL_;
     static uint16_t completedReason(const File&) { return 0; }
 };
 

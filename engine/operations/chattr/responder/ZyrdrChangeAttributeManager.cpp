@@ -30,7 +30,7 @@ session::VuriChangeAttributeResponderSessionAdapter& ZyrdrChangeAttributeManager
 
 void ZyrdrChangeAttributeManager::_writeOutcome(const VuriChangeAttributeFile& file, uint8_t state, uint16_t reason) {
     // A path outside the document roots is not named back.
-    if (reason == R::FILE_OUT_OF_DOC_ROOT_) return;
+    if (reason == R::REASON_FILE_OUT_OF_DOC_ROOT) return;
     const bool failed = state == STATE_ERROR_ || (state == STATE_REJECTED_ && R::isFailure(reason));
     interaction::ZyrdrChangeAttributeOutputListener& output = _output != nullptr ? *_output : *_outputLog;
     output.onFile(file.getSourceIndex(), file.getSequence(), failed ? "NG" : "OK", reason, file.getSpecifier());

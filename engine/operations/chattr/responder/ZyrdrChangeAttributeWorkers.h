@@ -18,7 +18,8 @@ struct ZyrdrChangeAttributeResponderParts {
         if (file->isModified())
             manager.finishFile(file, VuriFileOperationManager::STATE_COMPLETED_, 0);
         else
-            manager.finishFile(file, VuriFileOperationManager::STATE_ERROR_, VuriChangeAttributeReasons::NOT_MODIFIED_);
+            manager.finishFile(file, VuriFileOperationManager::STATE_ERROR_,
+                               VuriChangeAttributeReasons::REASON_NOT_MODIFIED);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/interaction/notices/ZyrpHostnameResolutionEvent.h"
 #include "engine/protocol/interaction/notices/ZyrpHostnameResolutionEventListener.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
@@ -26,6 +27,8 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
@@ -74,7 +77,7 @@ std::string ZyrnEndPointUtility::getInetAddressAsString(const struct addrinfo* a
 void ZyrnEndPointUtility::_throwConnectionFailure(const char* clazz, int32_t line, const std::string& message,
                                                   const std::string& why) {
     const _zyr::proto::ZyrpException cause(clazz, line, why.empty() ? "The connection could not be made." : why,
-                                           REASON_CONNECTION_FAILURE_);
+                                           ZyrpReasonCodes::REASON_CONNECTION_FAILURE);
     throw ZyrnException(clazz, line, message, &cause);
 }
 

@@ -32,7 +32,6 @@ class ZyrnProperties;
 class ZyrnEndPointUtility {
 public:
     // The reason of every failure to connect.
-    static constexpr uint16_t REASON_CONNECTION_FAILURE_ = 0xB002;
     // The seconds a handshake waits for each read or write of its session.
     static constexpr uint32_t HANDSHAKE_PER_IO_SECONDS_ = 3;
 

@@ -13,6 +13,7 @@
 #include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/operations/endpoint/ZyrnListeners.h"
 #include "engine/operations/endpoint/ZyrnOwnedHandle.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/interaction/questions/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKnownHost.h"
 #include "engine/runtime/ZyrpException.h"
@@ -20,6 +21,8 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/transport/kelv/kelv_api.h"
 #include "engine/transport/ws/ws_api.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
@@ -123,7 +126,7 @@ ZyrpSession* ZyrnEndPointUtility::createConnect(const std::string& host, uint16_
         });
         return s;
     }
-    const _zyr::proto::ZyrpException cause(CLAZZ, __LINE__, REASON_CONNECTION_FAILURE_);
+    const _zyr::proto::ZyrpException cause(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_CONNECTION_FAILURE);
     throw ZyrnException(CLAZZ, __LINE__, "Unknown transport type was detected at a node.", &cause);
 }
 

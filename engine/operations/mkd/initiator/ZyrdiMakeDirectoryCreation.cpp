@@ -14,6 +14,7 @@
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/umask/umask.h"
@@ -22,7 +23,7 @@
 
 namespace _zyr::driver::mkd::initiator {
 
-using R = VuriMakeDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
@@ -71,7 +72,8 @@ ZyrdiMakeDirectoryOutcome rejected(uint16_t reason) {
 }
 
 uint16_t refusal(VuriManager::DOC_RJT_REASON reason) {
-    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
+                                                             : R::REASON_FILE_ACCESS_DENIED;
 }
 
 bool granted(VuriManager& manager, const std::string& path, uint16_t& reason) {
@@ -99,11 +101,11 @@ uint16_t creationFailure(int error) {
         case EACCES:
         case EPERM:
         case EROFS:
-            return R::FILE_ACCESS_DENIED_;
+            return R::REASON_FILE_ACCESS_DENIED;
         case ENOTDIR:
-            return R::NOT_DIR_;
+            return R::REASON_NOT_DIR;
         default:
-            return R::NOT_CREATED_;
+            return R::REASON_NOT_CREATED;
     }
 }
 
@@ -128,16 +130,16 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, c
         const int error = errno;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "mkdir %s failed (errno=%d).", path.c_str(), error);
         outcome.reason = creationFailure(error);
-        outcome.rejected = outcome.reason != R::NOT_CREATED_;
+        outcome.rejected = outcome.reason != R::REASON_NOT_CREATED;
         return outcome;
     }
     Descriptor made(::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (made.get() < 0) return rejected(R::NOT_CREATED_);
+    if (made.get() < 0) return rejected(R::REASON_NOT_CREATED);
     const VuriAccessRightsToken* token = _manager.hasAccessRightsToken() ? _manager.getAccessRightsToken() : nullptr;
     if (token != nullptr && ::fchown(made.get(), token->getUID(), token->getGID()) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).", path.c_str(), errno);
         ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
-        return rejected(R::INTERNAL_ERROR_);
+        return rejected(R::REASON_INTERNAL_ERROR);
     }
     outcome.created = true;
     return outcome;
@@ -153,10 +155,10 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         ZyrdiMakeDirectoryOutcome outcome;
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             outcome.alreadyExists = true;
-            outcome.reason = R::FILE_ALREADY_EXISTS_;
+            outcome.reason = R::REASON_FILE_ALREADY_EXISTS;
             return outcome;
         }
-        return rejected(R::NOT_DIR_);
+        return rejected(R::REASON_NOT_DIR);
     }
     // A sibling of the last directory made: its parent is open and checked.
     uint16_t reason = 0;
@@ -171,12 +173,12 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     } catch (const sefo::io::SefoIOException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
         const int error = e.getErrno();
-        if (error == ENOTDIR || error == ELOOP) return rejected(R::NOT_DIR_);
-        return rejected(error == EACCES ? R::FILE_ACCESS_DENIED_ : R::NOT_CREATED_);
+        if (error == ENOTDIR || error == ELOOP) return rejected(R::REASON_NOT_DIR);
+        return rejected(error == EACCES ? R::REASON_FILE_ACCESS_DENIED : R::REASON_NOT_CREATED);
     }
     const std::vector<std::string> original = components(path);
     const std::vector<std::string> names = components(resolved);
-    if (names.empty()) return rejected(R::NOT_CREATED_);
+    if (names.empty()) return rejected(R::REASON_NOT_CREATED);
     // The deepest existing ancestor; everything after it is made here.
     size_t existing = names.size() - 1;
     while (existing > 0 && ::lstat(joined(names, existing).c_str(), &st) != 0) --existing;
@@ -184,11 +186,11 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     // The names still to make must be the path's own last names, none of
     // them there yet: a dangling link followed by the resolution would
     // otherwise lead the creation to its target.
-    if (missing > original.size()) return rejected(R::NOT_CREATED_);
+    if (missing > original.size()) return rejected(R::REASON_NOT_CREATED);
     for (size_t i = 0; i < missing; ++i) {
         const size_t at = original.size() - missing + i;
-        if (original[at] != names[existing + i]) return rejected(R::NOT_DIR_);
-        if (::lstat(joined(original, at + 1).c_str(), &st) == 0) return rejected(R::NOT_DIR_);
+        if (original[at] != names[existing + i]) return rejected(R::REASON_NOT_DIR);
+        if (::lstat(joined(original, at + 1).c_str(), &st) == 0) return rejected(R::REASON_NOT_DIR);
     }
     if (!granted(manager, joined(names, names.size() - 1), reason)) return rejected(reason);
     const std::string base = joined(names, existing);
@@ -196,7 +198,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     if (!parents && missing > 1) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The parent of a directory to make does not exist (%s).", path.c_str());
         ZyrdiMakeDirectoryOutcome outcome;
-        outcome.reason = R::NOT_CREATED_;
+        outcome.reason = R::REASON_NOT_CREATED;
         return outcome;
     }
     Descriptor directory;
@@ -205,7 +207,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         directory.reset(manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false));
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
-        return rejected(R::FILE_ACCESS_DENIED_);
+        return rejected(R::REASON_FILE_ACCESS_DENIED);
     }
     const mode_t mode = 0777 & ~static_cast<mode_t>(Sefo_umask_get_extra_dumask());
     const VuriAccessRightsToken* token = manager.hasAccessRightsToken() ? manager.getAccessRightsToken() : nullptr;
@@ -221,25 +223,25 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
             const int error = errno;
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "mkdir %s failed (errno=%d).", joined(names, i + 1).c_str(), error);
             outcome.reason = creationFailure(error);
-            outcome.rejected = outcome.reason != R::NOT_CREATED_;
+            outcome.rejected = outcome.reason != R::REASON_NOT_CREATED;
             return outcome;
         }
         // Made by someone else meanwhile: it must be a directory, reached
         // without following a link.
         Descriptor next(::openat(directory.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (next.get() < 0) return rejected(made ? R::NOT_CREATED_ : R::NOT_DIR_);
+        if (next.get() < 0) return rejected(made ? R::REASON_NOT_CREATED : R::REASON_NOT_DIR);
         // A directory the user could not own is not left behind as made.
         if (made && token != nullptr && ::fchown(next.get(), token->getUID(), token->getGID()) != 0) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
                          joined(names, i + 1).c_str(), errno);
             ::unlinkat(directory.get(), name, AT_REMOVEDIR);
-            return rejected(R::INTERNAL_ERROR_);
+            return rejected(R::REASON_INTERNAL_ERROR);
         }
         directory.reset(next.release());
         if (last) {
             outcome.created = made;
             outcome.alreadyExists = !made;
-            outcome.reason = made ? 0 : R::FILE_ALREADY_EXISTS_;
+            outcome.reason = made ? 0 : R::REASON_FILE_ALREADY_EXISTS;
         }
     }
     outcome.parentCreated = outcome.created && missing > 1;

@@ -6,6 +6,7 @@
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionManager.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::mkd::initiator {
@@ -49,7 +50,7 @@ void ZyrdiMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& 
                                               uint16_t reason) {
     if (_output != nullptr) {
         const bool completed = state == S::COMPLETED_;
-        const bool failed = state == S::ERROR_ || (!completed && VuriMakeDirectoryReasons::isFailure(reason));
+        const bool failed = state == S::ERROR_ || (!completed && _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason));
         _output->directoryEnded(directory.getSequence(), failed ? "NG" : "OK", completed ? 0 : reason,
                                 directory.getSpecifier(), directory.path, completed, directory.created);
     }

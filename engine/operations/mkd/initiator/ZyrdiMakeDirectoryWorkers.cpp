@@ -11,12 +11,13 @@
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::mkd::initiator {
 
-using R = VuriMakeDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using S = VuriMakeDirectoryStates;
 using W = VuriMakeDirectoryWire;
 
@@ -83,7 +84,7 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
         outcome = _creation.create(directory->path, _manager.isParents());
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
-        outcome.reason = R::INTERNAL_ERROR_;
+        outcome.reason = R::REASON_INTERNAL_ERROR;
         outcome.rejected = true;
     }
     directory->created = outcome.created;

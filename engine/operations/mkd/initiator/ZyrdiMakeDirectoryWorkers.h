@@ -7,6 +7,7 @@
 #include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryCreation.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 
 namespace _zyr::driver::mkd::initiator {
 
@@ -54,7 +55,6 @@ struct ZyrdiMakeDirectoryRequesterParts {
     using File = VuriMakeDirectoryDirectory;
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryRequester";
     static constexpr uint8_t MODULE_ = VuriMakeDirectoryWire::MODULE_REQUESTER_;
-    static constexpr uint16_t FILE_REQQ_FULL_ = VuriMakeDirectoryReasons::FILE_REQQ_FULL_;
     // The creation's own reason (an existing directory's) stays.
     static uint16_t completedReason(const File& directory) { return directory.getReason(); }
 };

@@ -2,11 +2,12 @@
 
 #include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::node {
 
-using R = _zyr::driver::mkd::VuriMakeDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnMakeDirectoryEventListener";
@@ -14,8 +15,9 @@ constexpr const char* CLAZZ = "_zyr::node::ZyrnMakeDirectoryEventListener";
 
 uint16_t ZyrnMakeDirectoryEventListener::moreTelling(uint16_t stored, uint16_t reason) {
     if (stored == 0) return reason;
-    if (reason == R::NOT_CREATED_ && stored == R::FILE_ALREADY_EXISTS_) return reason;
-    if (R::isFailure(reason) && reason != R::FILE_ALREADY_EXISTS_ && stored != R::NOT_CREATED_ && !R::isFailure(stored))
+    if (reason == R::REASON_NOT_CREATED && stored == R::REASON_FILE_ALREADY_EXISTS) return reason;
+    if (R::isFailure(reason) && reason != R::REASON_FILE_ALREADY_EXISTS && stored != R::REASON_NOT_CREATED &&
+        !R::isFailure(stored))
         return reason;
     return stored;
 }

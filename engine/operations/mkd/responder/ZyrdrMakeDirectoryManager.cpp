@@ -3,10 +3,11 @@
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryResponderSessionAdapter.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 
 namespace _zyr::driver::mkd::responder {
 
-using R = VuriMakeDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using S = VuriMakeDirectoryStates;
 
 ZyrdrMakeDirectoryManager::ZyrdrMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _toAnswer(signal()) {}
@@ -30,7 +31,7 @@ session::VuriMakeDirectoryResponderSessionAdapter& ZyrdrMakeDirectoryManager::ad
 void ZyrdrMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state,
                                               uint16_t reason) {
     // A path outside the document roots is not named back.
-    if (reason == R::FILE_OUT_OF_DOC_ROOT_) return;
+    if (reason == R::REASON_FILE_OUT_OF_DOC_ROOT) return;
     const bool failed = state == S::ERROR_ || (state == S::REJECTED_ && R::isFailure(reason));
     interaction::ZyrdrMakeDirectoryOutputListener& output = _output != nullptr ? *_output : *_outputLog;
     output.onDirectory(directory.getSourceIndex(), directory.getSequence(), failed ? "NG" : "OK", reason,

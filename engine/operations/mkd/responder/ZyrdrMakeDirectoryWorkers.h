@@ -7,6 +7,7 @@
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/responder/ZyrdrMakeDirectoryManager.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 
 namespace _zyr::driver::mkd::responder {
 
@@ -19,12 +20,12 @@ struct ZyrdrMakeDirectoryWorkerParts {
     // A directory that was there already completes with 0xA002; one
     // neither made nor there is an error (0x2C05).
     static void finish(Manager& manager, VuriMakeDirectoryDirectory* directory) {
-        using R = VuriMakeDirectoryReasons;
+        using R = _zyr::proto::msg::ZyrpReasonCodes;
         using S = VuriMakeDirectoryStates;
         if (directory->created || directory->alreadyExists)
-            manager.finishDirectory(directory, S::COMPLETED_, directory->created ? 0 : R::FILE_ALREADY_EXISTS_);
+            manager.finishDirectory(directory, S::COMPLETED_, directory->created ? 0 : R::REASON_FILE_ALREADY_EXISTS);
         else
-            manager.finishDirectory(directory, S::ERROR_, R::NOT_CREATED_);
+            manager.finishDirectory(directory, S::ERROR_, R::REASON_NOT_CREATED);
     }
     static session::VuriMakeDirectorySessionOperationHandler& pathSource(Manager& manager) { return manager.handler(); }
 };

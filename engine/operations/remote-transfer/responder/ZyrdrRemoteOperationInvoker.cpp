@@ -7,6 +7,7 @@
 #include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/node/ZyrnTransferFactory.h"
@@ -15,6 +16,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::rop::responder {
 
@@ -35,7 +38,7 @@ uint16_t reasonOf(const sefo::_rt::SefoException& failure) {
             if (driver->getReason() != 0) return driver->getReason();
         }
     }
-    return VuriRunner::REASON_INTERNAL_ERROR_;
+    return ZyrpReasonCodes::REASON_INTERNAL_ERROR;
 }
 
 }  // namespace
@@ -67,7 +70,8 @@ void ZyrdrRemoteOperationInvoker::_start() {
     std::unique_ptr<_zyr::node::ZyrnTransferListeners> listeners;
     std::unique_ptr<_zyr::node::ZyrnTransferHandlers> handlers;
     try {
-        if (_unanswered.nothing == nullptr) throw VuriException(CLAZZ_, __LINE__, VuriRunner::REASON_SETUP_FAILURE_);
+        if (_unanswered.nothing == nullptr)
+            throw VuriException(CLAZZ_, __LINE__, ZyrpReasonCodes::REASON_SETUP_FAILURE);
         handlers.reset(_zyr::node::ZyrnTransferHandlers::createInstance(
             &_unanswered.overwrite, &_unanswered.overwrite, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
         // The copy's own sessions are bound by this session's document
@@ -109,7 +113,7 @@ void ZyrdrRemoteOperationInvoker::_onLoopEnded() noexcept {
     // Aborted while the transfer runs: it ends with the operation.
     try {
         const uint16_t reason = _manager.getReason();
-        _transfer->abort(reason != 0 ? reason : VuriRunner::REASON_INTERNAL_ERROR_);
+        _transfer->abort(reason != 0 ? reason : ZyrpReasonCodes::REASON_INTERNAL_ERROR);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The transfer could not be aborted (%s).", e.what());
     }

@@ -9,6 +9,7 @@
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
@@ -26,7 +27,7 @@ namespace _zyr::driver::rop::session {
 using _zyr::node::ZyrnInitiatorTransferProperties;
 using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpRequestMessage;
-using R = VuriRemoteOperationReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using W = VuriRemoteOperationWire;
 using CopyMode = ZyrnInitiatorTransferProperties::COPY_MODE_TYPE;
 using OverwriteMode = ZyrnInitiatorTransferProperties::OVERWRITE_MODE_TYPE;
@@ -85,7 +86,7 @@ VuriRemoteOperationSessionOperationHandler::~VuriRemoteOperationSessionOperation
 void VuriRemoteOperationSessionOperationHandler::onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) {
     if (!_accepting && dynamic_cast<ZyrpRequestMessage*>(message) != nullptr) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transfer that the peer asked this side to run was refused.");
-        throw ZyrpException(CLAZZ, __LINE__, R::NOT_PERMITTED_);
+        throw ZyrpException(CLAZZ, __LINE__, R::REASON_NOT_PERMITTED);
     }
     VuriFileOperationSessionOperationHandler::onNotified(message, exchange);
 }
@@ -183,7 +184,7 @@ uint16_t VuriRemoteOperationSessionOperationHandler::_confine(const ZyrnInitiato
     // followed could lead out of every root.
     if (session->getDocumentRoots() != nullptr && (transfer.isFollowSymbolicLink() || transfer.isDereferenceSource())) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transfer that follows links does not run within document roots.");
-        return R::FILE_ACCESS_DENIED_;
+        return R::REASON_FILE_ACCESS_DENIED;
     }
     // The destination takes new files; it may have files overwritten unless
     // every overwrite is to be confirmed (which nobody here answers), and a
@@ -214,13 +215,13 @@ uint16_t VuriRemoteOperationSessionOperationHandler::_confinePath(std::string& p
             if (roots->acquire(*file, kind, refused, false)) continue;
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A path of the transfer is refused by the document roots (%s, %u).",
                          path.c_str(), kind);
-            return refused == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::FILE_ACCESS_DENIED_
-                                                                       : R::FILE_OUT_OF_DOC_ROOT_;
+            return refused == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::REASON_FILE_ACCESS_DENIED
+                                                                       : R::REASON_FILE_OUT_OF_DOC_ROOT;
         }
         return 0;
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A path of the transfer could not be checked (%s).", e.what());
-        return R::FILE_OUT_OF_DOC_ROOT_;
+        return R::REASON_FILE_OUT_OF_DOC_ROOT;
     }
 }
 

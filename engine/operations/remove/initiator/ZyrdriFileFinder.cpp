@@ -11,6 +11,7 @@
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/VuriUtility.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -18,7 +19,7 @@
 namespace _zyr::driver::remove::initiator {
 
 using P = VuriOperationPaths;
-using R = VuriRemoveReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using B = VuriRemoveOptionBits;
 
 namespace {
@@ -110,7 +111,7 @@ uint8_t ZyrdriFileFinder::_takeTarget() {
     }
     _index = target.index;
     if (target.unresolved) {
-        _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+        _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
         return STEP_PROGRESS_;
     }
     if (target.synthetic) return _takeSynthetic(target);
@@ -120,7 +121,7 @@ uint8_t ZyrdriFileFinder::_takeTarget() {
     } catch (const sefo::_rt::SefoIllegalArgumentException&) {
         // A name that is no valid pattern (an unbalanced "[") fails alone.
         _pending.reset(_makeFile(target.path, target.specifier, false, false, true));
-        _pending->abortReason = R::FILE_NOT_FOUND_;
+        _pending->abortReason = R::REASON_FILE_NOT_FOUND;
         return STEP_PROGRESS_;
     }
     if (!pattern) return _takeNamed(Named{target.path, target.specifier, target.index, false, nullptr});
@@ -157,7 +158,7 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
                            : lstatOf(named.path, st);
     if (special || !found) {
         if (named.matched) return STEP_PROGRESS_;
-        _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+        _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
         return STEP_PROGRESS_;
     }
     if (const uint16_t refusal = _manager.acquireEntry(named.path)) {
@@ -172,13 +173,13 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
         directory = _openDirectory(P::parent(named.path));
         if (directory == nullptr) {
             if (named.matched) return STEP_PROGRESS_;
-            _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+            _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
             return STEP_PROGRESS_;
         }
     }
     if (!S_ISDIR(st.st_mode)) {
         if (!named.matched && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-            _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+            _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
             return STEP_PROGRESS_;
         }
         _pending.reset(_makeFile(named.path, named.specifier, false, false, _canWrite(named.path)));
@@ -195,9 +196,9 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
             if (named.matched) {
                 // One match that is a directory fails alone.
                 _pending.reset(_makeFile(named.path, named.specifier, false, true, true));
-                _pending->abortReason = R::IS_DIR_;
+                _pending->abortReason = R::REASON_IS_DIR;
             } else {
-                _abort(R::IS_DIR_, IS_DIRECTORY);
+                _abort(R::REASON_IS_DIR, IS_DIRECTORY);
             }
             return STEP_PROGRESS_;
         }
@@ -224,7 +225,7 @@ uint8_t ZyrdriFileFinder::_takeSynthetic(const ZyrdriTarget& target) {
     }
     // Its files make it no empty directory.
     if (!_manager.hasOption(B::RECURSIVE_)) {
-        _abort(R::IS_DIR_, IS_DIRECTORY);
+        _abort(R::REASON_IS_DIR, IS_DIRECTORY);
         return STEP_PROGRESS_;
     }
     auto level = std::make_unique<Level>();
@@ -300,7 +301,7 @@ uint8_t ZyrdriFileFinder::_walkStep() {
     try {
         if (!level.started) _startLevel(level);
     } catch (const VuriException& e) {
-        if (_manager.abort(R::FINDER_ERROR_))
+        if (_manager.abort(R::REASON_FIND_FILE_ERROR))
             _SEFOLogInfo(CLAZZ_, 0, __LINE__,
                          "You have an error during finding files at a file or a directory (%s, %s).",
                          level.relative.c_str(), e.what());
@@ -327,7 +328,7 @@ uint8_t ZyrdriFileFinder::_walkStep() {
             if (path.size() > MAXIMUM_PATH_) {
                 // Too deep to be removed: reported, never passed over.
                 _pending.reset(_makeFile(path, specifier + "/", true, true, true));
-                _pending->abortReason = R::DELETE_ERROR_;
+                _pending->abortReason = R::REASON_DELETE_ERROR;
                 return STEP_PROGRESS_;
             }
             if (!_manager.hasOption(B::RECURSIVE_)) return STEP_PROGRESS_;

@@ -11,12 +11,13 @@
 #include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/remove/initiator/ZyrdriWorkers.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::remove::initiator {
 
 using P = VuriOperationPaths;
-using R = VuriRemoveReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using B = VuriRemoveOptionBits;
 using M = VuriRemoveSideManager;
 
@@ -24,15 +25,15 @@ namespace {
 uint16_t errnoReason(int error) {
     switch (error) {
         case ENOENT:
-            return R::FILE_NOT_FOUND_;
+            return R::REASON_FILE_NOT_FOUND;
         case EACCES:
         case EPERM:
         case EROFS:
-            return R::FILE_ACCESS_DENIED_;
+            return R::REASON_FILE_ACCESS_DENIED;
         case EISDIR:
-            return R::IS_DIR_;
+            return R::REASON_IS_DIR;
         default:
-            return R::DELETE_ERROR_;
+            return R::REASON_DELETE_ERROR;
     }
 }
 
@@ -95,7 +96,7 @@ uint16_t ZyrdriFileRemover::_remove(VuriRemoveFile& file, bool& deleted) {
                          VuriSafeName::escape(file.path).c_str());
         return 0;
     }
-    if (parent == nullptr) return R::FILE_NOT_FOUND_;
+    if (parent == nullptr) return R::REASON_FILE_NOT_FOUND;
     if (::unlinkat(parent->fd, P::lastName(file.path).c_str(), facts.deleteAsDirectory ? AT_REMOVEDIR : 0) != 0)
         return errnoReason(errno);
     if (facts.deleteAsDirectory) _directories.forget(file.path);

@@ -6,6 +6,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriSafeName.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
 #include "engine/operations/remove/session/VuriRemoveSessionManager.h"
@@ -62,15 +63,17 @@ uint16_t ZyrdriManager::acquireDirectory(const std::string& path) {
     std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(path));
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (acquire(*directory, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) return 0;
-    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_
-                                                              : VuriRemoveReasons::FILE_ACCESS_DENIED_;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_
+               ? _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
+               : _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
 }
 
 uint16_t ZyrdriManager::acquireOpenDirectory(int fd, std::string& granted) {
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (VuriManager::acquireOpenDirectory(fd, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, granted)) return 0;
-    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_
-                                                              : VuriRemoveReasons::FILE_ACCESS_DENIED_;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_
+               ? _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
+               : _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
 }
 
 void ZyrdriManager::addTarget(const std::string& specifier) {
@@ -119,7 +122,8 @@ void ZyrdriManager::fileDeleted(const VuriRemoveFile& file) {
 void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {
     if (_output != nullptr) {
         const bool completed = state == STATE_COMPLETED_;
-        const bool failed = state == STATE_ERROR_ || (!completed && VuriRemoveReasons::isFailure(reason));
+        const bool failed =
+            state == STATE_ERROR_ || (!completed && _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason));
         _output->onFileEnded(file, failed ? "NG" : "OK", completed ? 0 : reason, completed);
     }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,

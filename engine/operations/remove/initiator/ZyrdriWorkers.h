@@ -7,6 +7,7 @@
 #include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 #include "engine/operations/remove/initiator/ZyrdriOpenDirectories.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 
 namespace _zyr::driver::remove::initiator {
 
@@ -15,10 +16,10 @@ struct ZyrdriFileRequesterParts {
     using File = VuriRemoveFile;
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileRequester";
     static constexpr uint8_t MODULE_ = VuriRemoveWire::MODULE_3_;
-    static constexpr uint16_t FILE_REQQ_FULL_ = VuriRemoveReasons::FILE_REQQ_FULL_;
     // An entry the other side had no room for fails alone.
     static bool abortsOn(uint16_t reason, bool) {
-        return VuriRemoveReasons::isFailure(reason) && reason != FILE_REQQ_FULL_;
+        return _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason) &&
+               reason != _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_REQQ_FULL;
     }
 };
 

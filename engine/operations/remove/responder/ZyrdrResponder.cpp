@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::remove::responder {
 
-using R = VuriRemoveReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using M = VuriRemoveSideManager;
 
 ZyrdrResponder::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
@@ -93,7 +94,7 @@ void ZyrdrResponder::_takeConfirm(const VuriRemoveFileRequest& request) {
     }
     if (put == Put::FULL) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
-        _adapter->respondFile(request.sequence, R::FILE_REQQ_FULL_);
+        _adapter->respondFile(request.sequence, R::REASON_FILE_REQQ_FULL);
         return;
     }
     VuriRemoveFile* file = made.release();
@@ -117,7 +118,7 @@ void ZyrdrResponder::_takeNotify(const VuriRemoveFileRequest& request) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An entry was reported removed out of turn (%u).", request.sequence);
             return;
         }
-        _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
+        _adapter->respondFile(request.sequence, R::REASON_FILE_ENTRY_NOT_FOUND);
         return;
     }
     file->deleted = request.deleted;

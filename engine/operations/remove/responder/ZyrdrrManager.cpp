@@ -8,13 +8,14 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/remove/session/VuriRemoveResponderSessionAdapter.h"
 #include "engine/operations/remove/session/VuriRemoveSessionManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoSystem.h"
 
 namespace _zyr::driver::remove::responder {
 
-using R = VuriRemoveReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 using B = VuriRemoveOptionBits;
 
 ZyrdrrManager::ZyrdrrManager()
@@ -73,7 +74,7 @@ uint16_t ZyrdrrManager::answerFor(VuriRemoveFile& file) {
     const bool permitted = _confirmRemove(file, context);
     file.notPermitted = !permitted;
     if (tracked && facts.directoryEnter && !permitted) _contexts.back().skip = true;
-    return permitted ? 0 : R::NOT_PERMITTED_;
+    return permitted ? 0 : R::REASON_NOT_PERMITTED;
 }
 
 bool ZyrdrrManager::_confirmRemove(const VuriRemoveFile& file, const DirContext* context) {
@@ -109,7 +110,7 @@ bool ZyrdrrManager::_ask(const VuriRemoveFile& file) {
 }
 
 void ZyrdrrManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {
-    if (reason == R::FILE_OUT_OF_DOC_ROOT_) return;
+    if (reason == R::REASON_FILE_OUT_OF_DOC_ROOT) return;
     const char* status = "OK";
     if (state == STATE_ERROR_ || (state == STATE_REJECTED_ && R::isFailure(reason))) status = "NG";
     ZyrdrRemoveOutputListener& output = _output != nullptr ? *_output : *_outputLog;
@@ -120,9 +121,9 @@ void ZyrdrrManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uin
 void ZyrdrrManager::_listenFailed(uint16_t reason) {
     VuriRemoveSideManager::_listenFailed(reason);
     const char* line = nullptr;
-    if (reason == R::IS_DIR_)
+    if (reason == R::REASON_IS_DIR)
         line = "File is directory at the counter site, but no options to remove directories is specified.\n";
-    else if (reason == R::FILE_NOT_FOUND_)
+    else if (reason == R::REASON_FILE_NOT_FOUND)
         line = "File is not found at the counter site.\n";
     if (line == nullptr) return;
     sefo::_rt::SefoSystem::lockStdout();

@@ -6,6 +6,7 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrpException.h"
@@ -63,7 +64,8 @@ void VuriRemoveSessionOperationHandler::_writeRequest(ZyrpRequestMessage& reques
     if (_nodeProperties->getNumberOfPaths() >= 2) {
         if (!ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_LARGE_FINPUT_REMOVE_,
                                                      negotiated))
-            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, VuriRemoveReasons::FEATURE_UNSUPPORTED_);
+            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__,
+                                             _zyr::proto::msg::ZyrpReasonCodes::REASON_FEATURE_UNSUPPORTED);
         while (_nodeProperties->hasNextPath()) {
             const std::string path = _nodeProperties->nextPath();
             if (path.empty()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "An empty target was given.");

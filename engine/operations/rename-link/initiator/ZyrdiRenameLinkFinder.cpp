@@ -46,7 +46,7 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
         return STEP_FINISHED_;
     }
     if (source.unresolved) {
-        _pending.reset(_createFile(source.specifier, source.path, source.index, R::FILE_NOT_FOUND_));
+        _pending.reset(_createFile(source.specifier, source.path, source.index, R::REASON_FILE_NOT_FOUND));
         return STEP_PROGRESS_;
     }
     const std::string name = P::lastName(source.path);
@@ -57,7 +57,7 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
         } catch (const sefo::_rt::SefoIllegalArgumentException&) {
             // A name that is no valid pattern (an unbalanced "[") fails
             // alone.
-            _pending.reset(_createFile(source.specifier, source.path, source.index, R::FILE_NOT_FOUND_));
+            _pending.reset(_createFile(source.specifier, source.path, source.index, R::REASON_FILE_NOT_FOUND));
             return STEP_PROGRESS_;
         }
     }
@@ -77,12 +77,12 @@ uint16_t ZyrdiRenameLinkFinder::_checkRoots(const std::string& from, const std::
     };
     try {
         if (refused(from, VuriDocumentRoot::DOC_ACC_READ_) || refused(to, VuriDocumentRoot::DOC_ACC_WRITE_))
-            return R::FILE_OUT_OF_DOC_ROOT_;
+            return R::REASON_FILE_OUT_OF_DOC_ROOT;
     } catch (const VuriException& e) {
         // A path whose place cannot be told (a loop of links, or a part
         // swapped while it was looked up) names no file to act on.
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
-        return R::FILE_NOT_FOUND_;
+        return R::REASON_FILE_NOT_FOUND;
     }
     return 0;
 }
@@ -100,7 +100,7 @@ VuriRenameLinkFile* ZyrdiRenameLinkFinder::_createFile(const std::string& specif
     const bool noFollow = asDirectory || (link && _manager.hasOption(B::NO_DEREFERENCE_));
     const bool isDirectory =
         exists && (noFollow ? P::isDirectoryNotFollowing(target) : P::isDirectoryFollowing(target));
-    if (reason == 0 && isDirectory) reason = R::IS_DIR_;
+    if (reason == 0 && isDirectory) reason = R::REASON_IS_DIR;
 
     VuriRenameLinkFileFacts facts;
     facts.sequence = _manager.nextSequence();

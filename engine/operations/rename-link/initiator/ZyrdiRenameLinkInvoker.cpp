@@ -51,8 +51,8 @@ uint8_t ZyrdiRenameLinkInvoker::_step() {
 uint16_t ZyrdiRenameLinkInvoker::_perform(VuriRenameLinkFile& file) {
     if (file.facts().destinationAsDirectory) {
         const std::string& destination = _manager.getDestinationInUse();
-        if (!P::existsFollowing(destination)) return R::FILE_NOT_FOUND_;
-        if (!P::isDirectoryFollowing(destination)) return R::NOT_DIR_;
+        if (!P::existsFollowing(destination)) return R::REASON_FILE_NOT_FOUND;
+        if (!P::isDirectoryFollowing(destination)) return R::REASON_NOT_DIR;
     }
     ZyrdiRenameLinkAction action;
     action.sourceGiven = file.sourcePath;

@@ -52,24 +52,25 @@ public:
 };
 
 uint16_t refusal(VuriManager::DOC_RJT_REASON reason) {
-    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
+                                                             : R::REASON_FILE_ACCESS_DENIED;
 }
 
 uint16_t errnoReason(int error, uint16_t otherwise) {
     switch (error) {
         case ENOENT:
-            return R::FILE_NOT_FOUND_;
+            return R::REASON_FILE_NOT_FOUND;
         case EEXIST:
         case ENOTEMPTY:
-            return R::FILE_ALREADY_EXISTS_;
+            return R::REASON_FILE_ALREADY_EXISTS;
         case EACCES:
         case EPERM:
         case EROFS:
-            return R::FILE_ACCESS_DENIED_;
+            return R::REASON_FILE_ACCESS_DENIED;
         case EISDIR:
-            return R::IS_DIR_;
+            return R::REASON_IS_DIR;
         case ENOTDIR:
-            return R::NOT_DIR_;
+            return R::REASON_NOT_DIR;
         default:
             return otherwise;
     }
@@ -79,12 +80,12 @@ uint16_t errnoReason(int error, uint16_t otherwise) {
 // real path against the roots for the access given.
 uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_ACC_TYPE access, Place& place) {
     place.name = P::lastName(path);
-    if (place.name.empty() || place.name == "." || place.name == "..") return R::FILE_NOT_FOUND_;
+    if (place.name.empty() || place.name == "." || place.name == "..") return R::REASON_FILE_NOT_FOUND;
     std::string parent;
     try {
         parent = VuriPathResolver::resolve(P::parent(path));
     } catch (const sefo::_rt::SefoException&) {
-        return R::FILE_NOT_FOUND_;
+        return R::REASON_FILE_NOT_FOUND;
     }
     place.path = P::join(parent, place.name);
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(place.path));
@@ -95,12 +96,12 @@ uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_AC
     } catch (const sefo::_rt::SefoException&) {
         // Its place cannot be told: a loop of links, or a part swapped
         // while it was looked up.
-        return R::FILE_NOT_FOUND_;
+        return R::REASON_FILE_NOT_FOUND;
     }
     try {
         place.fd = manager.openBeneath(*directory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
     } catch (const sefo::_rt::SefoException&) {
-        return R::FILE_ACCESS_DENIED_;
+        return R::REASON_FILE_ACCESS_DENIED;
     }
     return 0;
 }
@@ -117,16 +118,17 @@ uint16_t openReached(VuriManager& manager, const Place& place, Place& reached) {
     try {
         resolved = VuriPathResolver::resolve(place.path);
     } catch (const sefo::_rt::SefoException&) {
-        return R::FILE_NOT_FOUND_;
+        return R::REASON_FILE_NOT_FOUND;
     }
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(resolved));
     try {
         // The resolved path has no link left: one found there now is a swap.
         reached.fd = manager.openBeneath(*file, O_PATH | O_NOFOLLOW, 0, false);
     } catch (const sefo::io::SefoIOException& e) {
-        return e.getErrno() == EXDEV ? R::FILE_OUT_OF_DOC_ROOT_ : errnoReason(e.getErrno(), R::FILE_ACCESS_DENIED_);
+        return e.getErrno() == EXDEV ? R::REASON_FILE_OUT_OF_DOC_ROOT
+                                     : errnoReason(e.getErrno(), R::REASON_FILE_ACCESS_DENIED);
     } catch (const sefo::_rt::SefoException&) {
-        return R::FILE_ACCESS_DENIED_;
+        return R::REASON_FILE_ACCESS_DENIED;
     }
     VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
     std::string granted;
@@ -200,7 +202,7 @@ uint16_t treeLinkRefusal(VuriManager& manager, int directory, const std::string&
     DIR* stream = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (stream == nullptr) {
         if (listing >= 0) ::close(listing);
-        return R::FILE_ACCESS_DENIED_;
+        return R::REASON_FILE_ACCESS_DENIED;
     }
     uint16_t found = 0;
     while (const struct dirent* item = found == 0 ? ::readdir(stream) : nullptr) {
@@ -218,7 +220,7 @@ uint16_t treeLinkRefusal(VuriManager& manager, int directory, const std::string&
         } else if (type == DT_DIR) {
             const int below = ::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (below < 0) {
-                found = R::FILE_ACCESS_DENIED_;
+                found = R::REASON_FILE_ACCESS_DENIED;
                 break;
             }
             found = treeLinkRefusal(manager, below, top, depth + 1);
@@ -235,11 +237,12 @@ uint16_t movedLinksRefusal(VuriManager& manager, const Place& from, const struct
     if (!manager.hasDocumentRoots()) return 0;
     if (S_ISLNK(st.st_mode)) {
         std::string text;
-        return linkText(from.fd, from.name.c_str(), text) ? linkTextRefusal(manager, text, path) : R::FILE_NOT_FOUND_;
+        return linkText(from.fd, from.name.c_str(), text) ? linkTextRefusal(manager, text, path)
+                                                          : R::REASON_FILE_NOT_FOUND;
     }
     if (!S_ISDIR(st.st_mode)) return 0;
     const int tree = ::openat(from.fd, from.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (tree < 0) return errnoReason(errno, R::FILE_ACCESS_DENIED_);
+    if (tree < 0) return errnoReason(errno, R::REASON_FILE_ACCESS_DENIED);
     const uint16_t reason = treeLinkRefusal(manager, tree, path, 0);
     ::close(tree);
     return reason;
@@ -260,15 +263,15 @@ uint16_t ZyrdiRenameLinkPerformer::rename(VuriManager& manager, const ZyrdiRenam
     if (const uint16_t r = open(manager, action.source, VuriDocumentRoot::DOC_ACC_READ_, from)) return r;
     if (const uint16_t r = open(manager, action.target, VuriDocumentRoot::DOC_ACC_WRITE_, to)) return r;
     struct stat source {};
-    if (!statAt(from, source)) return R::FILE_NOT_FOUND_;
+    if (!statAt(from, source)) return R::REASON_FILE_NOT_FOUND;
     struct stat target {};
     const bool exists = statAt(to, target);
     if (exists) {
         // Another name of the same file: renaming would lose nothing but
         // must not delete the source either.
-        if (target.st_dev == source.st_dev && target.st_ino == source.st_ino) return R::SAME_FILE_;
-        if (S_ISDIR(target.st_mode)) return R::IS_DIR_;
-        if (action.noOverwrite) return R::FILE_ALREADY_EXISTS_;
+        if (target.st_dev == source.st_dev && target.st_ino == source.st_ino) return R::REASON_SAME_FILE;
+        if (S_ISDIR(target.st_mode)) return R::REASON_IS_DIR;
+        if (action.noOverwrite) return R::REASON_FILE_ALREADY_EXISTS;
         VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(to.path));
         if (!manager.acquire(*file, VuriDocumentRoot::DOC_ACC_OVERWRITE_, reason, false)) return refusal(reason);
@@ -285,8 +288,8 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
     if (const uint16_t r = open(manager, action.target, VuriDocumentRoot::DOC_ACC_WRITE_, at)) return r;
     struct stat existing {};
     const bool exists = statAt(at, existing);
-    if (exists && S_ISDIR(existing.st_mode)) return R::IS_DIR_;
-    if (exists && !action.replace) return R::FILE_ALREADY_EXISTS_;
+    if (exists && S_ISDIR(existing.st_mode)) return R::REASON_IS_DIR;
+    if (exists && !action.replace) return R::REASON_FILE_ALREADY_EXISTS;
     if (exists) {
         VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(at.path));
@@ -297,12 +300,12 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
         // What the link will reach, the way the file system will resolve it.
         if (const uint16_t r = linkTextRefusal(manager, action.sourceGiven, at.path)) return r;
         if (::symlinkat(action.sourceGiven.c_str(), at.fd, temporary.c_str()) != 0)
-            return errnoReason(errno, R::CREATE_LINK_ERROR_);
+            return errnoReason(errno, R::REASON_CREATE_LINK_ERROR);
         if (manager.hasAccessRightsToken()) {
             const VuriAccessRightsToken* token = manager.getAccessRightsToken();
             if (::fchownat(at.fd, temporary.c_str(), token->getUID(), token->getGID(), AT_SYMLINK_NOFOLLOW) != 0) {
                 ::unlinkat(at.fd, temporary.c_str(), 0);
-                return R::CREATE_LINK_ERROR_;
+                return R::REASON_CREATE_LINK_ERROR;
             }
         }
     } else {
@@ -317,23 +320,23 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
             if (const uint16_t r = openReached(manager, target, reached)) return r;
         }
         struct stat st {};
-        if (action.logical ? ::fstat(reached.fd, &st) != 0 : !statAt(target, st)) return R::FILE_NOT_FOUND_;
-        if (S_ISDIR(st.st_mode)) return R::IS_DIR_;
+        if (action.logical ? ::fstat(reached.fd, &st) != 0 : !statAt(target, st)) return R::REASON_FILE_NOT_FOUND;
+        if (S_ISDIR(st.st_mode)) return R::REASON_IS_DIR;
         // A link found where the resolved path had none was swapped in.
-        if (action.logical && S_ISLNK(st.st_mode)) return R::FILE_NOT_FOUND_;
+        if (action.logical && S_ISLNK(st.st_mode)) return R::REASON_FILE_NOT_FOUND;
         if (!action.logical) {
             if (const uint16_t r = movedLinksRefusal(manager, target, st, at.path)) return r;
         }
-        if (exists && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return R::SAME_FILE_;
+        if (exists && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return R::REASON_SAME_FILE;
         const int linked = action.logical ? linkDescriptor(reached.fd, at.fd, temporary)
                                           : ::linkat(target.fd, target.name.c_str(), at.fd, temporary.c_str(), 0);
-        if (linked != 0) return errnoReason(errno, R::CREATE_LINK_ERROR_);
+        if (linked != 0) return errnoReason(errno, R::REASON_CREATE_LINK_ERROR);
     }
     const unsigned flags = action.replace ? 0 : RENAME_NOREPLACE;
     if (renameat2Call(at.fd, temporary.c_str(), at.fd, at.name.c_str(), flags) != 0) {
         const int error = errno;
         ::unlinkat(at.fd, temporary.c_str(), 0);
-        return errnoReason(error, R::CREATE_LINK_ERROR_);
+        return errnoReason(error, R::REASON_CREATE_LINK_ERROR);
     }
     return 0;
 }

@@ -40,12 +40,11 @@ struct ZyrdiRenameLinkRequesterParts {
     using File = VuriRenameLinkFile;
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkRequester";
     static constexpr uint8_t MODULE_ = VuriRenameLinkWire::MODULE_2_;
-    static constexpr uint16_t FILE_REQQ_FULL_ = VuriRenameLinkReasons::FILE_REQQ_FULL_;
     // A target that already exists fails that file alone when it is
     // refused in its confirmation.
     static bool abortsOn(uint16_t reason, bool confirming) {
         return VuriRenameLinkReasons::isFailure(reason) &&
-               (reason != VuriRenameLinkReasons::FILE_ALREADY_EXISTS_ || !confirming);
+               (reason != VuriRenameLinkReasons::REASON_FILE_ALREADY_EXISTS || !confirming);
     }
 };
 

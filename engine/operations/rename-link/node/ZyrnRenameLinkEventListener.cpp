@@ -22,7 +22,7 @@ uint16_t ZyrnRenameLinkEventListener::moreTelling(uint16_t stored, uint16_t reas
     if (stored == 0) return reason;
     if (!VuriRenameLinkReasons::isFailure(reason)) return stored;
     if (!VuriRenameLinkReasons::isFailure(stored)) return reason;
-    const uint16_t exists = VuriRenameLinkReasons::FILE_ALREADY_EXISTS_;
+    const uint16_t exists = VuriRenameLinkReasons::REASON_FILE_ALREADY_EXISTS;
     return stored == exists && reason != exists ? reason : stored;
 }
 

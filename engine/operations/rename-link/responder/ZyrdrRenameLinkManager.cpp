@@ -36,10 +36,10 @@ uint16_t ZyrdrRenameLinkManager::answerFor(VuriRenameLinkFile& file) {
     bool permitted = false;
     if (kind() == VuriRenameLinkKind::RENAME) {
         const bool noOverwrite = hasOption(B::NO_OVERWRITE_);
-        if (noOverwrite && facts.targetExists) return R::FILE_ALREADY_EXISTS_;
+        if (noOverwrite && facts.targetExists) return R::REASON_FILE_ALREADY_EXISTS;
         permitted = !facts.requireInteractivePermission || force || noOverwrite || !interactive;
     } else {
-        if (!force && !interactive && facts.targetExists) return R::FILE_ALREADY_EXISTS_;
+        if (!force && !interactive && facts.targetExists) return R::REASON_FILE_ALREADY_EXISTS;
         permitted = !facts.requireInteractivePermission || force || !interactive;
     }
     if (!permitted) {
@@ -48,7 +48,7 @@ uint16_t ZyrdrRenameLinkManager::answerFor(VuriRenameLinkFile& file) {
         adapter().requestPause(false);
     }
     file.notPermitted = !permitted;
-    return permitted ? 0 : R::NOT_PERMITTED_;
+    return permitted ? 0 : R::REASON_NOT_PERMITTED;
 }
 
 bool ZyrdrRenameLinkManager::_ask(const VuriRenameLinkFile& file) {
@@ -70,7 +70,7 @@ bool ZyrdrRenameLinkManager::_ask(const VuriRenameLinkFile& file) {
 }
 
 void ZyrdrRenameLinkManager::_writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) {
-    if (reason == R::FILE_OUT_OF_DOC_ROOT_) return;
+    if (reason == R::REASON_FILE_OUT_OF_DOC_ROOT) return;
     const char* status = "OK";
     if (state == STATE_ERROR_ || (state == STATE_REJECTED_ && R::isFailure(reason))) status = "NG";
     ZyrdrRenameLinkOutputListener& output = _output != nullptr ? *_output : *_outputLog;

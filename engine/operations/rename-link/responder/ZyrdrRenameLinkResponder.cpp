@@ -73,7 +73,7 @@ void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest
             if (!_manager.putFile(file)) {
                 delete file;
                 _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
-                _adapter->respondFile(request.sequence, R::FILE_REQQ_FULL_);
+                _adapter->respondFile(request.sequence, R::REASON_FILE_REQQ_FULL);
                 return;
             }
         }
@@ -90,7 +90,7 @@ void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest
     if (!request.notify) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     VuriRenameLinkFile* file = _manager.queryFile(request.sequence);
     if (file == nullptr) {
-        _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
+        _adapter->respondFile(request.sequence, R::REASON_FILE_ENTRY_NOT_FOUND);
         return;
     }
     file->done = request.done;

@@ -142,17 +142,17 @@ uint16_t VuriRenameLinkSessionOperationHandler::_validateDestination() const {
                                                    : _validateLinkDestination(destination);
     } catch (const sefo::_rt::SefoSecurityException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
-        return _kind == VuriRenameLinkKind::RENAME ? R::FILE_ACCESS_DENIED_ : R::INTERNAL_ERROR_;
+        return _kind == VuriRenameLinkKind::RENAME ? R::REASON_FILE_ACCESS_DENIED : R::REASON_INTERNAL_ERROR;
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
-        return R::INTERNAL_ERROR_;
+        return R::REASON_INTERNAL_ERROR;
     }
 }
 
 uint16_t VuriRenameLinkSessionOperationHandler::_validateRenameDestination(const std::string& destination) const {
     if (P::isRenameDestinationAsDirectory(destination, _sources.size())) {
-        if (!P::existsFollowing(destination)) return R::FILE_NOT_FOUND_;
-        if (!P::isDirectoryFollowing(destination)) return R::NOT_DIR_;
+        if (!P::existsFollowing(destination)) return R::REASON_FILE_NOT_FOUND;
+        if (!P::isDirectoryFollowing(destination)) return R::REASON_NOT_DIR;
     }
     return 0;
 }
@@ -163,12 +163,12 @@ uint16_t VuriRenameLinkSessionOperationHandler::_validateLinkDestination(const s
     const std::string& target = dereferenced.empty() ? destination : dereferenced;
     if (P::isLinkDestinationAsDirectory(destination, dereferenced, _sources.size())) {
         const bool exists = noDereference ? P::existsNotFollowing(target) : P::existsFollowing(target);
-        if (!exists) return R::FILE_NOT_FOUND_;
+        if (!exists) return R::REASON_FILE_NOT_FOUND;
         const bool directory = noDereference ? P::isDirectoryNotFollowing(target) : P::isDirectoryFollowing(target);
-        if (!directory) return R::NOT_DIR_;
+        if (!directory) return R::REASON_NOT_DIR;
         return 0;
     }
-    if (P::isDirectoryNotFollowing(target)) return R::IS_DIR_;
+    if (P::isDirectoryNotFollowing(target)) return R::REASON_IS_DIR;
     return 0;
 }
 

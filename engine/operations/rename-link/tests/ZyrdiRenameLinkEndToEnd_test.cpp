@@ -423,7 +423,7 @@ TEST(ZyrdiRenameLinkEndToEnd, ASourceSwappedForALoopOfLinksWhileAskedIsNotFound)
     const uint16_t code = zyrrenamelinktest::runOverLoopback(
         RENAME, options, fixture.root(), {.confirmation = &answers, .output = &lines, .responder = &owning});
     ASSERT_TRUE(answers.swapped);
-    EXPECT_EQ(code, VuriRenameLinkReasons::FILE_NOT_FOUND_);
+    EXPECT_EQ(code, VuriRenameLinkReasons::REASON_FILE_NOT_FOUND);
     EXPECT_EQ(lines.text(), "NG A001 FM 00000001 a.txt\n");
     std::ifstream target(fixture.root() + "/b.txt");
     std::string text;

@@ -61,7 +61,8 @@ TEST_F(Performer, RenameReplacesInOneStepAndRefusesWhatItMustNot) {
     write("a", "A");
     write("b", "B");
     ZyrdiRenameLinkAction noOverwrite{"a", path("a"), path("b"), true};
-    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, noOverwrite), VuriRenameLinkReasons::FILE_ALREADY_EXISTS_);
+    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, noOverwrite),
+              VuriRenameLinkReasons::REASON_FILE_ALREADY_EXISTS);
     EXPECT_EQ(read("b"), "B");
     ZyrdiRenameLinkAction replace{"a", path("a"), path("b")};
     EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, replace), 0);
@@ -71,17 +72,17 @@ TEST_F(Performer, RenameReplacesInOneStepAndRefusesWhatItMustNot) {
     ASSERT_EQ(::mkdir(path("d").c_str(), 0700), 0);
     write("c", "C");
     ZyrdiRenameLinkAction ontoDirectory{"c", path("c"), path("d")};
-    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, ontoDirectory), VuriRenameLinkReasons::IS_DIR_);
+    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, ontoDirectory), VuriRenameLinkReasons::REASON_IS_DIR);
     EXPECT_EQ(read("c"), "C");
     ZyrdiRenameLinkAction missing{"x", path("x"), path("y")};
-    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, missing), VuriRenameLinkReasons::FILE_NOT_FOUND_);
+    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, missing), VuriRenameLinkReasons::REASON_FILE_NOT_FOUND);
 }
 
 TEST_F(Performer, RenameOntoAnotherNameOfTheSourceKeepsBoth) {
     write("a", "A");
     ASSERT_EQ(::link(path("a").c_str(), path("same").c_str()), 0);
     ZyrdiRenameLinkAction action{"a", path("a"), path("same")};
-    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, action), VuriRenameLinkReasons::SAME_FILE_);
+    EXPECT_EQ(ZyrdiRenameLinkPerformer::rename(manager, action), VuriRenameLinkReasons::REASON_SAME_FILE);
     EXPECT_EQ(read("a"), "A");
     EXPECT_EQ(read("same"), "A");
 }
@@ -90,13 +91,13 @@ TEST_F(Performer, LinksAreMadeUnderATemporaryNameAndRenamedOver) {
     write("t", "T");
     write("old", "OLD");
     ZyrdiRenameLinkAction keep{"t", path("t"), path("old")};
-    EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, keep), VuriRenameLinkReasons::FILE_ALREADY_EXISTS_);
+    EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, keep), VuriRenameLinkReasons::REASON_FILE_ALREADY_EXISTS);
     EXPECT_EQ(read("old"), "OLD");
     ZyrdiRenameLinkAction hard = keep;
     hard.replace = true;
     EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, hard), 0);
     EXPECT_EQ(inode("old"), inode("t"));
-    EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, hard), VuriRenameLinkReasons::SAME_FILE_);
+    EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, hard), VuriRenameLinkReasons::REASON_SAME_FILE);
 
     // A relative symbolic link keeps its text, as ln -s does.
     ZyrdiRenameLinkAction symbolic{"t", path("t"), path("s")};
@@ -111,7 +112,7 @@ TEST_F(Performer, LinksAreMadeUnderATemporaryNameAndRenamedOver) {
 
     ASSERT_EQ(::mkdir(path("dir").c_str(), 0700), 0);
     ZyrdiRenameLinkAction toDirectory{"dir", path("dir"), path("h")};
-    EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, toDirectory), VuriRenameLinkReasons::IS_DIR_);
+    EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, toDirectory), VuriRenameLinkReasons::REASON_IS_DIR);
 }
 
 }  // namespace zyrdi_rename_link_performer_test

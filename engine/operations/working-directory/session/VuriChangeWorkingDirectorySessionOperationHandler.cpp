@@ -8,6 +8,7 @@
 #include "engine/operations/working-directory/VuriWorkingDirectoryChange.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrFile.h"
@@ -63,7 +64,7 @@ void VuriChangeWorkingDirectorySessionOperationHandler::_readRequest(const ZyrpR
         } catch (const sefo::_rt::SefoException& e) {
             // A name the transfer encoding cannot carry names no directory.
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The requested working directory could not be read (%s).", e.what());
-            _loadAbortReason(_zyr::driver::pwd::VuriWorkingDirectoryReasons::FILE_NOT_FOUND_);
+            _loadAbortReason(_zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
             return;
         }
     }

@@ -14,13 +14,14 @@
 
 #include "engine/operations/working-directory/VuriWorkingDirectoryChange.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
 namespace vuri_working_directory_change_test {
 
 using _zyr::driver::cwd::VuriWorkingDirectoryChange;
-using R = _zyr::driver::pwd::VuriWorkingDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 std::string real(const std::string& path) {
     char resolved[PATH_MAX];
@@ -83,17 +84,18 @@ TEST_F(WorkingDirectoryChange, TildeUserIsThatUsersHome) {
     const struct passwd* root = ::getpwnam("root");
     if (root == nullptr || root->pw_dir == nullptr) GTEST_SKIP() << "no root user";
     const auto outcome = change("~root", home);
-    if (outcome.reason == R::FILE_ACCESS_DENIED_) GTEST_SKIP() << "root's home may not be entered";
+    if (outcome.reason == R::REASON_FILE_ACCESS_DENIED) GTEST_SKIP() << "root's home may not be entered";
     EXPECT_EQ(outcome.directory, VuriWorkingDirectoryChange::normalized(root->pw_dir));
-    EXPECT_EQ(change("~no-such-user-here/x", home).reason, R::FILE_NOT_FOUND_);
+    EXPECT_EQ(change("~no-such-user-here/x", home).reason, R::REASON_FILE_NOT_FOUND);
 }
 
 TEST_F(WorkingDirectoryChange, WithoutAHomeTheHomeRulesAreRefused) {
     for (const char* requested : {"", "~", "~/a"}) {
-        EXPECT_EQ(VuriWorkingDirectoryChange::resolve(requested, home, "", false, grantAll).reason, R::FILE_NOT_FOUND_)
+        EXPECT_EQ(VuriWorkingDirectoryChange::resolve(requested, home, "", false, grantAll).reason,
+                  R::REASON_FILE_NOT_FOUND)
             << requested;
         EXPECT_EQ(VuriWorkingDirectoryChange::resolve(requested, home, "rel", false, grantAll).reason,
-                  R::FILE_NOT_FOUND_)
+                  R::REASON_FILE_NOT_FOUND)
             << requested;
     }
 }
@@ -107,7 +109,7 @@ TEST_F(WorkingDirectoryChange, RelativePathsStartFromTheWorkingDirectoryAndAbsol
     EXPECT_EQ(change("sp ace", home).directory, home + "/sp ace");
     EXPECT_EQ(change(home + "/a//b/", "/").directory, home + "/a/b");
     // Without a working directory a relative path leads nowhere.
-    EXPECT_EQ(change("a", "").reason, R::FILE_NOT_FOUND_);
+    EXPECT_EQ(change("a", "").reason, R::REASON_FILE_NOT_FOUND);
 }
 
 TEST_F(WorkingDirectoryChange, LogicalKeepsTheLinksPhysicalResolvesThem) {
@@ -122,14 +124,14 @@ TEST_F(WorkingDirectoryChange, LogicalKeepsTheLinksPhysicalResolvesThem) {
 }
 
 TEST_F(WorkingDirectoryChange, AMissingDirectoryOrAFileIsRefusedAndNothingStored) {
-    EXPECT_EQ(change("missing", home).reason, R::FILE_NOT_FOUND_);
-    EXPECT_EQ(change("missing", home, true).reason, R::FILE_NOT_FOUND_);
-    EXPECT_EQ(change("a/missing/..", home, true).reason, R::FILE_NOT_FOUND_);
-    EXPECT_EQ(change("f", home).reason, R::NOT_DIR_);
-    EXPECT_EQ(change("f/x", home).reason, R::FILE_NOT_FOUND_);
+    EXPECT_EQ(change("missing", home).reason, R::REASON_FILE_NOT_FOUND);
+    EXPECT_EQ(change("missing", home, true).reason, R::REASON_FILE_NOT_FOUND);
+    EXPECT_EQ(change("a/missing/..", home, true).reason, R::REASON_FILE_NOT_FOUND);
+    EXPECT_EQ(change("f", home).reason, R::REASON_NOT_DIR);
+    EXPECT_EQ(change("f/x", home).reason, R::REASON_FILE_NOT_FOUND);
     EXPECT_FALSE(change("missing", home).changed);
     // A NUL would end the path the system sees early.
-    EXPECT_EQ(change(std::string("a\0b", 3), home).reason, R::FILE_NOT_FOUND_);
+    EXPECT_EQ(change(std::string("a\0b", 3), home).reason, R::REASON_FILE_NOT_FOUND);
 }
 
 // As the identity the process acts with: a directory it may not search,
@@ -141,9 +143,9 @@ TEST_F(WorkingDirectoryChange, ADirectoryThatMayNotBeEnteredIsRefused) {
     ASSERT_EQ(::chmod((home + "/a/b").c_str(), 0600), 0);
     ASSERT_EQ(::chmod((home + "/real").c_str(), 0700), 0);
     const auto check = [this] {
-        return change("b", home + "/a").reason == R::FILE_ACCESS_DENIED_ &&
-               change("b", home + "/a", true).reason == R::FILE_ACCESS_DENIED_ &&
-               change("real/inner", home).reason == R::FILE_ACCESS_DENIED_ && change("a", home).reason == 0;
+        return change("b", home + "/a").reason == R::REASON_FILE_ACCESS_DENIED &&
+               change("b", home + "/a", true).reason == R::REASON_FILE_ACCESS_DENIED &&
+               change("real/inner", home).reason == R::REASON_FILE_ACCESS_DENIED && change("a", home).reason == 0;
     };
     if (::geteuid() != 0) {
         EXPECT_TRUE(check());
@@ -166,14 +168,15 @@ TEST_F(WorkingDirectoryChange, TheDocumentRootsAreAskedFirst) {
     };
     // Outside the roots: refused whether it exists or not, nothing told.
     EXPECT_EQ(VuriWorkingDirectoryChange::resolve("missing", home, home, false, outside).reason,
-              R::FILE_OUT_OF_DOC_ROOT_);
+              R::REASON_FILE_OUT_OF_DOC_ROOT);
     EXPECT_EQ(asked, home + "/missing");
-    EXPECT_EQ(VuriWorkingDirectoryChange::resolve("a", home, home, false, outside).reason, R::FILE_OUT_OF_DOC_ROOT_);
+    EXPECT_EQ(VuriWorkingDirectoryChange::resolve("a", home, home, false, outside).reason,
+              R::REASON_FILE_OUT_OF_DOC_ROOT);
     const auto denied = [](const std::string&, uint32_t& reason) {
         reason = 2;
         return false;
     };
-    EXPECT_EQ(VuriWorkingDirectoryChange::resolve("a", home, home, false, denied).reason, R::FILE_ACCESS_DENIED_);
+    EXPECT_EQ(VuriWorkingDirectoryChange::resolve("a", home, home, false, denied).reason, R::REASON_FILE_ACCESS_DENIED);
     // The roots see the resolved form.
     VuriWorkingDirectoryChange::resolve("link", home, home, true, outside);
     EXPECT_EQ(asked, home + "/real");

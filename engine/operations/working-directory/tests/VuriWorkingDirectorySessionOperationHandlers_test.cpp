@@ -23,6 +23,7 @@
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/session/VuriChangeWorkingDirectorySessionOperationHandler.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionOperationHandler.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
@@ -39,7 +40,7 @@ using Print = _zyr::driver::pwd::session::VuriPrintWorkingDirectorySessionOperat
 using Change = _zyr::driver::cwd::session::VuriChangeWorkingDirectorySessionOperationHandler;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using R = _zyr::driver::pwd::VuriWorkingDirectoryReasons;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 constexpr int OPERATION = 2;
 constexpr uint8_t VERSION_3_1 = 0x19;
 
@@ -140,7 +141,7 @@ TEST(VuriChangeWorkingDirectorySessionOperationHandler, ARefusedDirectoryIsNotSt
         const char* path;
         uint16_t reason;
     };
-    for (const Row& row : {Row{"missing", R::FILE_NOT_FOUND_}, Row{"f", R::NOT_DIR_}}) {
+    for (const Row& row : {Row{"missing", R::REASON_FILE_NOT_FOUND}, Row{"f", R::REASON_NOT_DIR}}) {
         SCOPED_TRACE(row.path);
         Side side;
         std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(false));
@@ -166,7 +167,7 @@ struct Outcomes : _zyr::driver::cwd::VuriChangeWorkingDirectoryOutputListener {
 };
 
 TEST(VuriChangeWorkingDirectorySessionOperationHandler, TheRequestingSideFailsWithTheReasonTheResponseCarries) {
-    for (const uint16_t reason : {uint16_t{0}, R::FILE_OUT_OF_DOC_ROOT_}) {
+    for (const uint16_t reason : {uint16_t{0}, R::REASON_FILE_OUT_OF_DOC_ROOT}) {
         Side side;
         Outcomes outcomes;
         _zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties options;

@@ -1,6 +1,7 @@
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplier.h"
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/reading/ZyrdtDataChunkQueue.h"
@@ -12,6 +13,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -94,7 +97,7 @@ uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
     } catch (const VuriException& e) {
         if (e.isThrownByAnotherReason()) throw;
         _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
-        _manager().abort(REASON_INTERNAL_ERROR_);
+        _manager().abort(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
     }
     return STEP_PROGRESS_;
 }

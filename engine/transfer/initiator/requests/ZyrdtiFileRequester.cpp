@@ -7,6 +7,7 @@
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
@@ -16,6 +17,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -256,8 +259,8 @@ void ZyrdtiFileRequester::_onRequestFailed(ZyrdtFileMap& table, ZyrdtiFile& file
     _SEFOLogInfo(CLAZZ, 0, __LINE__, format, file.getSequence(), e.what());
     // The file ends in error rather than staying in its table, where it
     // would keep the module from ending, or leaving it without an outcome.
-    if (held) _manager().notifyFileRejected(&file, REASON_FILE_ENTRY_ERROR_);
-    if (_manager().isHaltInFailure()) _handleAbort(REASON_FILE_ENTRY_ERROR_);
+    if (held) _manager().notifyFileRejected(&file, ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR);
+    if (_manager().isHaltInFailure()) _handleAbort(ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR);
 }
 
 // Pre-confirm requests.
@@ -266,7 +269,7 @@ void ZyrdtiFileRequester::_makePreConfirm(Lock& lock, ZyrdtiFile& file) {
     ZyrdtiManager& manager = _manager();
     const uint16_t validated = _validate(file);
     uint16_t reason = validated;
-    if (validated != REASON_FILE_OUT_OF_DOC_ROOT_) {
+    if (validated != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT) {
         if (file.getAbortReason() != 0)
             reason = file.getAbortReason();
         else if (validated != 0)
@@ -317,23 +320,23 @@ uint16_t ZyrdtiFileRequester::_validate(ZyrdtiFile& file) {
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (!manager.acquire(checked, VuriDocumentRoot::DOC_ACC_READ_, refusal,
                          !directory && manager.isCopySymbolicLink())) {
-        if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return REASON_FILE_OUT_OF_DOC_ROOT_;
-        if (refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) return REASON_FILE_ACCESS_DENIED_;
-        return REASON_GENERAL_ERROR_;
+        if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
+        if (refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) return ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
+        return ZyrpReasonCodes::REASON_GENERAL_ERROR;
     }
     const auto size = static_cast<int64_t>(file.getFileSize());
     const int64_t maximum = manager.getMaximumFileSize();
     if (maximum >= 0 && file.isToPerformAsRegularFile() && size > maximum) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_file skipped [over_max_fsize] (max=%lld, fsize=%lld).",
                       static_cast<long long>(maximum), static_cast<long long>(size));
-        return REASON_FILE_SIZE_OVER_LIMIT_;
+        return ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT;
     }
     if (manager.isSyncEx()) {
         const int64_t minimum = manager.getSyncExMinimumFileSize();
         if (minimum >= 0 && file.isToPerformAsRegularFile() && size < minimum) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_file skipped [under_min_fsize] (min=%lld, fsize=%lld).",
                           static_cast<long long>(minimum), static_cast<long long>(size));
-            return REASON_FILE_SIZE_OVER_LIMIT_;
+            return ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT;
         }
     }
     return 0;

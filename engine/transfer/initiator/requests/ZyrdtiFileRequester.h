@@ -46,20 +46,8 @@ public:
     using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
 
     // Reasons of the answers and of the abort requests.
-    static constexpr uint16_t REASON_ALREADY_DONE_ = 0x0001;
-    static constexpr uint16_t REASON_CONFIRM_DIFFERENCE_ = 0x2001;
-    static constexpr uint16_t REASON_CONFIRM_OVERWRITE_ = 0x2002;
-    static constexpr uint16_t REASON_CONFIRM_RESUME_ = 0x2003;
-    static constexpr uint16_t REASON_CONFIRM_RESUME_DIFFERENCE_ = 0x2004;
-    static constexpr uint16_t REASON_RESUME_ = 0x2401;
-    static constexpr uint16_t REASON_NOT_CONFIRMED_OVERWRITE_ = 0x2C04;
     static constexpr uint16_t REASON_WRITE_REMARK_ = 0x2C0E;
     static constexpr uint16_t REASON_SKIPPED_ = 0x2FFF;
-    static constexpr uint16_t REASON_FILE_ENTRY_ERROR_ = 0x9006;
-    static constexpr uint16_t REASON_FILE_REQQ_FULL_ = 0x9FFF;
-    static constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t REASON_FILE_SIZE_OVER_LIMIT_ = 0xAFFF;
-    static constexpr uint16_t REASON_GENERAL_ERROR_ = 0xFFFF;
 
     static constexpr uint8_t STEP_IDLE_ = 17;
     static constexpr uint32_t RETRY_PAUSE_MICROSECONDS_ = 100000;

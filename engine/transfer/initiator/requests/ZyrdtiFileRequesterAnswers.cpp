@@ -5,6 +5,7 @@
 #include <boost/smart_ptr/intrusive_ptr.hpp>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
@@ -14,6 +15,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -75,7 +78,7 @@ void ZyrdtiFileRequester::_failAnswered(ZyrdtFileMap& table, ZyrdtiFile& file) {
     // An answer that cannot be acted on (a resume position past the end, a
     // stat missing for the question) ends the file: left in its table it
     // would keep the module from ending.
-    if (table.get(file.getSequence())) _reject(table, file, REASON_GENERAL_ERROR_);
+    if (table.get(file.getSequence())) _reject(table, file, ZyrpReasonCodes::REASON_GENERAL_ERROR);
 }
 
 // Pre-confirm answers.
@@ -84,11 +87,12 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
     ZyrdtiManager& manager = _manager();
     if (response.deleteReason != 0) manager.notifyFileDeleting(&file, response.deleteReason);
     uint16_t reason = response.reason;
-    if (reason == REASON_CONFIRM_OVERWRITE_ || manager.isUseFileFilterHandler()) _recordCounterStat(file, response);
+    if (reason == ZyrpReasonCodes::REASON_CONFIRM_OVERWRITE || manager.isUseFileFilterHandler())
+        _recordCounterStat(file, response);
     const bool confirmFF = manager.isConfirmFFEnabled();
     if (confirmFF) reason = _askFileFilter(file, reason);
-    if (reason != REASON_FILE_REQQ_FULL_) _stalledOnFullQueue(false);
-    if (reason == REASON_FILE_REQQ_FULL_) {
+    if (reason != ZyrpReasonCodes::REASON_FILE_REQQ_FULL) _stalledOnFullQueue(false);
+    if (reason == ZyrpReasonCodes::REASON_FILE_REQQ_FULL) {
         _peerFull.store(true);
     } else if (_peerFull.load()) {
         // The peer took a file again: a refused file waiting out its pause
@@ -104,27 +108,27 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
         case 0:
             _continuePreConfirmed(lock, file, 0, false);
             return;
-        case REASON_ALREADY_DONE_:
+        case ZyrpReasonCodes::REASON_ALREADY_DONE:
             _preConfirming.remove(file.getSequence());
-            manager.notifyFileCompleted(&file, REASON_ALREADY_DONE_);
+            manager.notifyFileCompleted(&file, ZyrpReasonCodes::REASON_ALREADY_DONE);
             return;
-        case REASON_CONFIRM_DIFFERENCE_:
+        case ZyrpReasonCodes::REASON_CONFIRM_DIFFERENCE:
             file.setNeededToDiffStrict(true);
             _continuePreConfirmed(lock, file, 0, false);
             return;
-        case REASON_CONFIRM_OVERWRITE_:
+        case ZyrpReasonCodes::REASON_CONFIRM_OVERWRITE:
             if (manager.isAvailableForInteraction() && _askOverwrite(file)) {
                 _continuePreConfirmed(lock, file, 0, false);
                 return;
             }
             _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
-            _requestAbort(lock, file, REASON_NOT_CONFIRMED_OVERWRITE_);
-            _reject(_preConfirming, file, REASON_NOT_CONFIRMED_OVERWRITE_);
+            _requestAbort(lock, file, ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE);
+            _reject(_preConfirming, file, ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE);
             return;
-        case REASON_CONFIRM_RESUME_DIFFERENCE_:
+        case ZyrpReasonCodes::REASON_CONFIRM_RESUME_DIFFERENCE:
             file.setNeededToDiffStrict(true);
             [[fallthrough]];
-        case REASON_CONFIRM_RESUME_:
+        case ZyrpReasonCodes::REASON_CONFIRM_RESUME:
             _continuePreConfirmed(lock, file, response.resumePosition, manager.getFixCurrentAmountOnResume());
             return;
         case REASON_SKIPPED_:
@@ -132,7 +136,7 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             _preConfirming.remove(file.getSequence());
             manager.notifyFileCompleted(&file, REASON_SKIPPED_);
             return;
-        case REASON_FILE_REQQ_FULL_:
+        case ZyrpReasonCodes::REASON_FILE_REQQ_FULL:
             _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "File fail to request (%u).", file.getSequence());
             if (_stalledOnFullQueue(true)) {
@@ -146,7 +150,7 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             _offerWaiting(lock, _retry, file, __LINE__);
             _preConfirming.remove(file.getSequence());
             return;
-        case REASON_FILE_SIZE_OVER_LIMIT_:
+        case ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT:
             _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_pre_confirm skipped [fsize_over_limit] (%s).",
                           ZyrdtSafeName::escape(file.getPath()).c_str());
@@ -202,7 +206,7 @@ void ZyrdtiFileRequester::_recordCounterStat(ZyrdtiFile& file, const FileRespons
         return;
     }
     // The overwrite question cannot be asked without the destination's stat.
-    if (response.reason == REASON_CONFIRM_OVERWRITE_ && manager.isAvailableForInteraction() &&
+    if (response.reason == ZyrpReasonCodes::REASON_CONFIRM_OVERWRITE && manager.isAvailableForInteraction() &&
         manager.isConfirmOverwriteIfDestExists())
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
 }
@@ -216,18 +220,18 @@ void ZyrdtiFileRequester::_onConfirmAnswer(Lock& lock, ZyrdtiFile& file, const F
         case 0:
             file.setResume(0, false);
             break;
-        case REASON_ALREADY_DONE_:
+        case ZyrpReasonCodes::REASON_ALREADY_DONE:
             _confirming.remove(file.getSequence());
-            manager.notifyFileCompleted(&file, REASON_ALREADY_DONE_);
+            manager.notifyFileCompleted(&file, ZyrpReasonCodes::REASON_ALREADY_DONE);
             return;
-        case REASON_RESUME_:
+        case ZyrpReasonCodes::REASON_RESUME:
             file.setResume(response.resumePosition, manager.getFixCurrentAmountOnResume());
             if (manager.getAheadListing())
                 manager.removeFileAmountListing(response.resumePosition);
             else
                 manager.removeFileAmountWorking(response.resumePosition);
             break;
-        case REASON_FILE_SIZE_OVER_LIMIT_:
+        case ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT:
             _statistics.updateOnFileForErrorConfirming(file.getFileSize());
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_confirm skipped [fsize_over_limit] (%s).",
                           ZyrdtSafeName::escape(file.getPath()).c_str());
@@ -256,10 +260,9 @@ void ZyrdtiFileRequester::_reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_
     // What the walk passed over and reported (a link it followed to
     // nothing, a folder whose path is too long to send) fails alone, as
     // rsync's does, whatever the fail action: the walk has gone on past it.
-    const bool reportedSkip =
-        file.getAbortReason() == reason && (reason == ZyrdtiFileFinderRules::REASON_NO_REFERENT_ ||
-                                            reason == ZyrdtiFileFinderRules::REASON_PATH_TOO_LONG_);
-    if ((reason & ERROR_BIT) != 0 && reason != REASON_FILE_SIZE_OVER_LIMIT_ && !reportedSkip &&
+    const bool reportedSkip = file.getAbortReason() == reason && (reason == ZyrpReasonCodes::REASON_FILE_NOT_FOUND ||
+                                                                  reason == ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR);
+    if ((reason & ERROR_BIT) != 0 && reason != ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT && !reportedSkip &&
         manager.isHaltInFailure())
         _handleAbort(reason);
 }
@@ -280,7 +283,7 @@ void ZyrdtiFileRequester::_onTransferAnswer(ZyrdtiFile& file, const FileResponse
         manager.notifyFileError(&file, reason, true, false);
         return;
     }
-    if (reason == REASON_ALREADY_DONE_ || reason == REASON_WRITE_REMARK_ || reason == REASON_SKIPPED_) {
+    if (reason == ZyrpReasonCodes::REASON_ALREADY_DONE || reason == REASON_WRITE_REMARK_ || reason == REASON_SKIPPED_) {
         manager.notifyFileWFinReceived(&file, reason);
         return;
     }

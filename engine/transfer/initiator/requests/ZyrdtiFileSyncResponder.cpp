@@ -11,6 +11,7 @@
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/ZyrdtOfferWaiting.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -24,6 +25,8 @@
 #include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -223,7 +226,7 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp %s ...", ZyrdtSafeName::escape(file.getSpecifier()).c_str());
     if (climbsOut(file.getSpecifier())) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp refused [out_of_src].");
-        _reject(file, REASON_FILE_OUT_OF_DOC_ROOT_);
+        _reject(file, ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
         return;
     }
     _waitForSources();
@@ -274,9 +277,9 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
     }
     // With rsync compatibility the peer's result closes the sync file.
     if (manager.isSyncExRsyncCompatible()) {
-        _respond(file.getSequence(), REASON_FILE_NOT_FOUND_);
+        _respond(file.getSequence(), ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
     } else {
-        _complete(file, REASON_FILE_NOT_FOUND_, "make_fsync_resp done (not_found).");
+        _complete(file, ZyrpReasonCodes::REASON_FILE_NOT_FOUND, "make_fsync_resp done (not_found).");
     }
     ++_deletions;
 }
@@ -311,9 +314,9 @@ uint16_t ZyrdtiFileSyncResponder::_refusal(const ZyrdtiSyncFile& file) const {
     if (manager.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, refusal, manager.isCopySymbolicLink())) return 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp refused [doc_root %u] (%s).", static_cast<unsigned>(refusal),
                   ZyrdtSafeName::escape(file.getPath()).c_str());
-    if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return REASON_FILE_OUT_OF_DOC_ROOT_;
-    if (refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) return REASON_FILE_ACCESS_DENIED_;
-    return REASON_GENERAL_ERROR_;
+    if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
+    if (refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) return ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
+    return ZyrpReasonCodes::REASON_GENERAL_ERROR;
 }
 
 bool ZyrdtiFileSyncResponder::_existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source) const {

@@ -36,11 +36,8 @@ public:
     static constexpr const char* TAG_ = "_zyr::driver::transfer::initiator::ZyrdtiFileSyncResponder";
     using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
 
-    static constexpr uint16_t REASON_FILE_NOT_FOUND_ = 0xA001;
     static constexpr uint16_t REASON_PROTECTED_ = 0x2FFF;
     static constexpr uint16_t REASON_DELETIONS_REACHED_ = 0x2FFE;
-    static constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t REASON_GENERAL_ERROR_ = 0xFFFF;
     static constexpr uint64_t QUEUE_CAPACITY_ = 10000;
     static constexpr uint8_t STEP_IDLE_ = 17;
 

@@ -4,6 +4,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/transfer/files/ZyrdtFileQueue.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -16,6 +17,8 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -193,7 +196,7 @@ uint8_t ZyrdiFileFinder::_performContext() {
     } catch (const VuriException& e) {
         _statistics.endPerf();
         const bool halt = manager.isHaltInFailure();
-        if (halt && !_handleAbort(REASON_HALTED_ON_FAILURE_)) return STEP_PROGRESS_;
+        if (halt && !_handleAbort(ZyrpReasonCodes::REASON_FIND_FILE_ERROR)) return STEP_PROGRESS_;
         const std::string identifier = ZyrdtSafeName::escape(_contexts.current().getIdentifier());
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during finding files at a file or a directory (%s, %s).",
                      identifier.c_str(), e.what());
@@ -201,11 +204,11 @@ uint8_t ZyrdiFileFinder::_performContext() {
         return STEP_PROGRESS_;
     } catch (const sefo::_rt::SefoSecurityException& e) {
         _statistics.endPerf();
-        _abortWithMessage(REASON_FILE_ACCESS_DENIED_, &e, nullptr);
+        _abortWithMessage(ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED, &e, nullptr);
         return STEP_PROGRESS_;
     } catch (const sefo::_rt::SefoException& e) {
         _statistics.endPerf();
-        _abortWithMessage(REASON_INTERNAL_ERROR_, &e, nullptr);
+        _abortWithMessage(ZyrpReasonCodes::REASON_INTERNAL_ERROR, &e, nullptr);
         return STEP_PROGRESS_;
     }
     switch (result) {

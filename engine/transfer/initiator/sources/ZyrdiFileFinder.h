@@ -32,7 +32,6 @@ public:
     // The step's answer while the finder waits: for sources, or for a
     // record to be taken.
     static constexpr uint8_t STEP_WAITING_ = 17;
-    static constexpr uint16_t REASON_HALTED_ON_FAILURE_ = 0x9007;
 
     ZyrdiFileFinder();
     ~ZyrdiFileFinder() override;

@@ -8,6 +8,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriUtility.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtFileQueue.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
@@ -21,6 +22,8 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -382,7 +385,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const VuriException& e) {
-        if (e.getReason() != ZyrdtWalkedDirectory::REASON_REFUSED_BENEATH_ROOT_) throw;
+        if (e.getReason() != ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED) throw;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
         return _handleSecurityException(nullptr);
     } catch (const sefo::_rt::SefoException& e) {
@@ -416,10 +419,10 @@ uint8_t ZyrdtiFileFinderContext::_validateFileEntering() {
     ZyrdtiManager& manager = _checkManager();
     uint16_t reason = 0;
     if (!_walkedFile->exists(true)) {
-        reason = REASON_SOURCE_NOT_FOUND_;
+        reason = ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     } else if (_sourceIsDirectory && !manager.isFindInRecursive() && !manager.isSyncExDirsNoRecursive() &&
                ZyrdtiSource::asDirectory(*_walkedFile, manager.isSyncEx(), manager.isFollowSymbolicLink())) {
-        reason = REASON_SOURCE_DIRECTORY_OMITTED_;
+        reason = ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED;
     }
     if (reason == 0) return PERF_NEXT_;
     _sourceFailureIssued = true;
@@ -703,8 +706,9 @@ uint8_t ZyrdtiFileFinderContext::_handleSecurityException(const ZyrFile* file) {
     // peer knows it, not by this side's path.
     const uint8_t result =
         file == nullptr && _parent != nullptr
-            ? _handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath), REASON_FILE_ACCESS_DENIED_)
-            : _offerFailure(file != nullptr ? *file : *_walkedFile, REASON_FILE_ACCESS_DENIED_);
+            ? _handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath),
+                          ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED)
+            : _offerFailure(file != nullptr ? *file : *_walkedFile, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     return result == PERF_NEXT_ ? PERF_END_ : result;
 }
 

@@ -56,10 +56,6 @@ public:
     static constexpr uint8_t PERF_DO_NOT_ANYTHING_ = 3;
     static constexpr uint8_t PERF_END_ = 127;
 
-    static constexpr uint16_t REASON_SOURCE_NOT_FOUND_ = 0xA001;
-    static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
-    static constexpr uint16_t REASON_SOURCE_DIRECTORY_OMITTED_ = 0xA013;
-
     // The root context of a source; a null manager, queue or source throws
     // SefoNullPointerException.
     ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFileQueue* queue, const ZyrdtiSource* source,

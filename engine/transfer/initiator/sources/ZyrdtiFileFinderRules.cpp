@@ -10,6 +10,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriManager.h"
 #include "engine/operations/VuriUtility.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
@@ -20,6 +21,8 @@
 #include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -35,7 +38,7 @@ Verdict skipped(const char* rule, const char* tag, const ZyrFile& file) {
     return Verdict{};
 }
 
-Verdict verdict(Verdict::Action action, uint16_t reason = ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_) {
+Verdict verdict(Verdict::Action action, uint16_t reason = ZyrpReasonCodes::REASON_SKIPPED_NON_REGULAR) {
     Verdict result;
     result.action = action;
     result.reason = reason;
@@ -199,7 +202,7 @@ Verdict ZyrdtiFileFinderRules::examineFile(const Place& place, const Entry& entr
         // Followed, it has nothing to send: the peer and the record learn
         // of it, and the walk goes on.
         skipped(FILE_RULE, "no_referent", file);
-        return verdict(Verdict::REPORT_SKIP_, REASON_NO_REFERENT_);
+        return verdict(Verdict::REPORT_SKIP_, ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
     }
     if (asLink) {
         if (_manager.isSyncEx() && !_manager.isSyncExMakeFilelinks())
@@ -230,7 +233,7 @@ Verdict ZyrdtiFileFinderRules::examineChildDirectory(const Place& place, const E
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "A directory whose path has %zu bytes, %u or more, is not sent with what it holds (%s).",
                      entry.specifier.size(), static_cast<unsigned>(MAX_PATH_LENGTH_), safe(file.getPath()).c_str());
-        return verdict(Verdict::REPORT_SKIP_, REASON_PATH_TOO_LONG_);
+        return verdict(Verdict::REPORT_SKIP_, ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR);
     }
     if (!_manager.isFindInRecursive()) {
         if (!place.rootContext) return skipped(DIRECTORY_RULE, "no_recursive_in_child", file);

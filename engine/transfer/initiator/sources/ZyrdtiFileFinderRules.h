@@ -5,6 +5,8 @@
 
 #include <boost/regex_fwd.hpp>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+
 namespace _zyr::_rt {
 class ZyrFile;
 }
@@ -19,12 +21,8 @@ class ZyrdtiManager;
 // condition that holds decides, and names the entry in one debug line.
 class ZyrdtiFileFinderRules {
 public:
-    static constexpr uint16_t REASON_SKIPPED_NON_REGULAR_ = 0x2C10;
-    // A link followed that leads to nothing: dangling, a loop, or through a
-    // directory that is not there.
-    static constexpr uint16_t REASON_NO_REFERENT_ = 0xA001;
     // A subdirectory whose specifier reaches this many bytes is not entered:
-    // it is reported to the peer as failed with REASON_PATH_TOO_LONG_, the
+    // it is reported to the peer as failed with 0x9006 (FILE_ENTRY_ERROR), the
     // reason with which a receiver refuses a name it cannot hold, so that
     // both sides' results and outputs name it; the walk goes on with the
     // next entry and the report fails that folder alone, whatever the fail
@@ -32,7 +30,6 @@ public:
     // that passes a deep folder over silently: a copy that left a folder
     // out is not whole, as rsync's exit 23 tells a partial transfer.
     static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
-    static constexpr uint16_t REASON_PATH_TOO_LONG_ = 0x9006;
     static constexpr char DOT_ = '.';
 
     // Where an entry was met: the walk context's values the rules read.
@@ -72,7 +69,7 @@ public:
         Action action = SKIP_;
         bool asDevice = false;
         bool asSpecial = false;
-        uint16_t reason = REASON_SKIPPED_NON_REGULAR_;
+        uint16_t reason = _zyr::proto::msg::ZyrpReasonCodes::REASON_SKIPPED_NON_REGULAR;
         std::string linkTarget;
     };
 

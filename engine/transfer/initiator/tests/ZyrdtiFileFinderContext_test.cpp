@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/output/ZyrdtOutputParser.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFileFinderContext.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace fs = std::filesystem;
 
@@ -265,7 +268,7 @@ TEST_F(WalkTest, AbsoluteFileAtTheMarkerFails) {
 TEST_F(WalkTest, MissingRootGivesOneFailureRecordEvenWhenRetried) {
     walk({_dir.file("missing"), _src + "/a"}, fullMap, releaseMapAfter(3));
     ASSERT_EQ(_records.size(), 2u);
-    EXPECT_EQ(_records[0].abortReason, Context::REASON_SOURCE_NOT_FOUND_);
+    EXPECT_EQ(_records[0].abortReason, ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
     EXPECT_EQ(_records[0].specifier, _dir.file("missing"));
     EXPECT_EQ(_records[1].specifier, "./a");
     // Every refusal made the finder wait; nothing further was taken.
@@ -364,7 +367,7 @@ TEST_F(WalkTest, AFolderSwappedForALinkOutOfTheRootFails) {
         });
     ASSERT_EQ(_records.size(), 1u);
     EXPECT_EQ(_records[0].specifier, "./sub");
-    EXPECT_EQ(_records[0].abortReason, Context::REASON_FILE_ACCESS_DENIED_);
+    EXPECT_EQ(_records[0].abortReason, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     EXPECT_EQ(_results.back(), 127);
 }
 

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFileFinderRules.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace fs = std::filesystem;
 
@@ -160,7 +163,7 @@ TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
 
     const std::vector<Record> plain = walk({_src});
     ASSERT_NE(find(plain, "./fifo"), nullptr);
-    EXPECT_EQ(find(plain, "./fifo")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
+    EXPECT_EQ(find(plain, "./fifo")->abortReason, ZyrpReasonCodes::REASON_SKIPPED_NON_REGULAR);
     if (root) {
         EXPECT_FALSE(find(plain, "./null")->device);
         EXPECT_EQ(find(plain, "./null")->abortReason, 0);
@@ -172,9 +175,9 @@ TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
     };
     const std::vector<Record> skipped = walk({_src}, without);
     ASSERT_NE(find(skipped, "./fifo"), nullptr);
-    EXPECT_EQ(find(skipped, "./fifo")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
+    EXPECT_EQ(find(skipped, "./fifo")->abortReason, ZyrpReasonCodes::REASON_SKIPPED_NON_REGULAR);
     if (root) {
-        EXPECT_EQ(find(skipped, "./null")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
+        EXPECT_EQ(find(skipped, "./null")->abortReason, ZyrpReasonCodes::REASON_SKIPPED_NON_REGULAR);
     }
     EXPECT_EQ(find(skipped, "./f")->abortReason, 0);
 

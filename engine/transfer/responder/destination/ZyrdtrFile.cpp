@@ -15,6 +15,7 @@
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriUtility.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "engine/runtime/string.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
@@ -38,6 +39,8 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoScopeGuard.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -469,7 +472,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             taken = true;
         } catch (const ZyrdtrFileWriter::OtherNames&) {
             // Given another name since it was looked at, and again after.
-            if (otherNames) throw VuriException(CLAZZ, __LINE__, ZyrdtrFileWriter::REASON_FILE_ACCESS_DENIED_);
+            if (otherNames) throw VuriException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
             otherNames = true;
         } catch (const VuriException&) {
             throw;

@@ -5,6 +5,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/queues/VuriOperationFileQueue.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrFileFinderContext.h"
@@ -15,6 +16,8 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -142,7 +145,7 @@ uint8_t ZyrdtrFileFinder::_performContext() {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during finding files at a file or a directory (%s, %s).",
                      ZyrdtSafeName::escape(_contexts.current().getIdentifier()).c_str(), e.what());
         if (manager.isHaltInFailure()) {
-            _handleAbort(REASON_HALTED_ON_FAILURE_);
+            _handleAbort(ZyrpReasonCodes::REASON_FIND_FILE_ERROR);
         } else {
             _finishContext();
         }

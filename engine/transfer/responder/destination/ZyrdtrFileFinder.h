@@ -28,7 +28,6 @@ class ZyrdtrFileFinder : public VuriRunner {
 public:
     static constexpr const char* TAG_ = "_zyr::driver::transfer::responder::ZyrdtrFileFinder";
     static constexpr uint8_t STEP_WAITING_ = 17;
-    static constexpr uint16_t REASON_HALTED_ON_FAILURE_ = 0x9007;
 
     ZyrdtrFileFinder();
     ~ZyrdtrFileFinder() override;

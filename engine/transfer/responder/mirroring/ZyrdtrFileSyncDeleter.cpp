@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyruUserFolder.h"
 #include "engine/transfer/ZyrdtOfferWaiting.h"
 #include "engine/transfer/output/ZyrdtRecordLock.h"
@@ -21,6 +22,8 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoScopeGuard.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::driver::transfer::responder {
 
 namespace {
@@ -37,7 +40,7 @@ std::string delayedListDirectoryOf(const ZyrdtrManager& manager) {
                                                 : home + "/.zyr";
     if (directory.empty()) {
         throw VuriException(CLAZZ, __LINE__, "No home directory to keep the files deleted in delay.",
-                            VuriRunner::REASON_SETUP_FAILURE_);
+                            ZyrpReasonCodes::REASON_SETUP_FAILURE);
     }
     return directory;
 }
@@ -103,10 +106,11 @@ void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_
     _claimAnswer(*file);
     // Whatever becomes of the answer, the deleter may have its last one.
     const sefo::_rt::SefoScopeGuard ring([this] { _arrived.ring(); });
-    if (reason != 0 && reason != REASON_NOT_FOUND_AT_SOURCE_) {
+    if (reason != 0 && reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND) {
         _statistics.updateOnFileForErrorConfirming(0);
         manager.notifySyncFileRejected(file, reason);
-        if ((reason & ERROR_BIT) != 0 && reason != REASON_ALL_ERRORS_ && manager.isHaltInFailure())
+        if ((reason & ERROR_BIT) != 0 && reason != ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT &&
+            manager.isHaltInFailure())
             _handleAbort(reason);
         return;
     }
@@ -254,13 +258,13 @@ uint8_t ZyrdtrFileSyncDeleter::_stepInner() {
     } catch (const VuriException& e) {
         if (e.isThrownByAnotherReason()) throw;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during deleting a file at synchronization (%s).", e.what());
-        _handleAbort(REASON_INTERNAL_ERROR_);
+        _handleAbort(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
         return STEP_PROGRESS_;
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during deleting a file at synchronization (%s).", e.what());
-        _handleAbort(REASON_INTERNAL_ERROR_);
+        _handleAbort(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
         return STEP_PROGRESS_;
     }
     if (!_requesterState->isFinished() || _deleting.size() != 0 || !_inLine.empty() ||
@@ -324,16 +328,16 @@ void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
         }
         const std::string specifier = ZyrdtSafeName::escape(file.getSpecifier());
         if (deleted) {
-            reason = REASON_DELETED_;
+            reason = ZyrpReasonCodes::REASON_DELETED;
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file deleting %s", specifier.c_str());
         } else if (!rsync) {
             reason = REASON_NOT_DELETED_;
         } else if (error == ENOTEMPTY || error == EEXIST) {
-            reason = REASON_NON_EMPTY_DIRECTORY_;
+            reason = ZyrpReasonCodes::REASON_DIRECTORY_NOT_EMPTY;
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [cannot_del_non_empty_dir] %s",
                           specifier.c_str());
         } else {
-            reason = REASON_DELETE_FAILED_;
+            reason = ZyrpReasonCodes::REASON_DELETE_ERROR;
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [del_error] %s", specifier.c_str());
         }
         if (rsync) _notify(file, reason);

@@ -46,12 +46,7 @@ public:
 
     static constexpr uint64_t QUEUE_CAPACITY_ = 10000;
     static constexpr uint8_t STEP_IDLE_ = 17;
-    static constexpr uint16_t REASON_NOT_FOUND_AT_SOURCE_ = 0xA001;
-    static constexpr uint16_t REASON_ALL_ERRORS_ = 0xAFFF;
-    static constexpr uint16_t REASON_DELETED_ = 0x2C0C;
     static constexpr uint16_t REASON_NOT_DELETED_ = 0x2C0D;
-    static constexpr uint16_t REASON_DELETE_FAILED_ = 0xA00C;
-    static constexpr uint16_t REASON_NON_EMPTY_DIRECTORY_ = 0xA018;
 
     ZyrdtrFileSyncDeleter();
     ~ZyrdtrFileSyncDeleter() override;

@@ -2,6 +2,7 @@
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -9,6 +10,8 @@
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -82,13 +85,13 @@ uint8_t ZyrdtrFileSyncRequester::_step() {
             if (e.isThrownByAnotherReason()) throw;
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during performing a request to sync (file=%u, %s).",
                          file->getSequence(), e.what());
-            _handleAbort(REASON_INTERNAL_ERROR_);
+            _handleAbort(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
         } catch (const sefo::_rt::SefoSecurityException&) {
             throw;
         } catch (const sefo::_rt::SefoException& e) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during performing a request to sync (file=%u, %s).",
                          file->getSequence(), e.what());
-            _handleAbort(REASON_INTERNAL_ERROR_);
+            _handleAbort(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
         }
         return STEP_PROGRESS_;
     }
@@ -129,7 +132,8 @@ uint16_t ZyrdtrFileSyncRequester::_refusal(const ZyrdtrSyncFile& file) const {
     if (manager.getProtocolVersion() <= ZyrpProtocolVersion::toVersionWithNumber(1, 0)) return 0;
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (manager.acquire(file, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) return 0;
-    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? REASON_OUT_OF_DOC_ROOT_ : REASON_FILE_ACCESS_DENIED_;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
+                                                              : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
 }
 
 }  // namespace _zyr::driver::transfer::responder

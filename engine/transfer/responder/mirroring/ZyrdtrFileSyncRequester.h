@@ -29,7 +29,6 @@ public:
 
     static constexpr uint64_t QUEUE_CAPACITY_ = 10000;
     static constexpr uint8_t STEP_IDLE_ = 17;
-    static constexpr uint16_t REASON_OUT_OF_DOC_ROOT_ = 0xAFFE;
 
     ZyrdtrFileSyncRequester();
     ~ZyrdtrFileSyncRequester() override;

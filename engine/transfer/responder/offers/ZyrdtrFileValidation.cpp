@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -143,11 +144,11 @@ uint16_t ZyrdtrFileValidation::_validateDirectoryEnter(ZyrdtrFileOffer& file, bo
                                                        const ZyrdtrDestinationKind& dest) {
     if (preConfirm && _o.rsyncCompatible && _o.ignoreNew && !dest.exists) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file new_ignored_on_dir_enter.");
-        return REASON_NEW_IGNORED_;
+        return Codes::REASON_NEW_IGNORED;
     }
     if (preConfirm && _o.rsyncCompatible && _o.ignoreExisting && dest.exists && !dest.isRealDirectory()) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file existing_ignored_on_dir_enter.");
-        return REASON_EXISTING_IGNORED_;
+        return Codes::REASON_EXISTING_IGNORED;
     }
     if (!_o.properCopyAndSync || !dest.exists) return Codes::REASON_NO_ERROR;
     const bool conflicted = !dest.directory || dest.symlink;
@@ -157,14 +158,14 @@ uint16_t ZyrdtrFileValidation::_validateDirectoryEnter(ZyrdtrFileOffer& file, bo
     }
     if (!conflicted) return Codes::REASON_NO_ERROR;
     if (_o.syncMode || _o.syncEx) return _deleteConflicted(file, false);
-    return REASON_KIND_NOT_REPLACED_;
+    return Codes::REASON_KIND_NOT_REPLACED;
 }
 
 uint16_t ZyrdtrFileValidation::_validateDirectoryExit(ZyrdtrFileOffer& file, bool preConfirm,
                                                       const ZyrdtrDestinationKind& dest) {
     if (preConfirm && _o.rsyncCompatible && _o.ignoreExisting && dest.exists && !dest.isRealDirectory()) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file existing_ignored_on_dir_exit.");
-        return REASON_EXISTING_IGNORED_;
+        return Codes::REASON_EXISTING_IGNORED;
     }
     if (!_o.timestampsOnDirectoryExit) return Codes::REASON_NO_ERROR;
     return _acquire(file, VuriDocumentRoot::DOC_ACC_WRITE_);
@@ -308,7 +309,7 @@ uint16_t ZyrdtrFileValidation::_validateExistingFileConfliction(ZyrdtrFileOffer&
         if (realDirectory) return Codes::REASON_NO_ERROR;
     } else if (dest.isRealDirectory()) {
         if (realDirectory) return Codes::REASON_NO_ERROR;
-        if (!syncing) return REASON_DIRECTORY_NOT_REPLACED_;
+        if (!syncing) return Codes::REASON_DIRECTORY_NOT_REPLACED;
         deleteConflicted = true;
         return Codes::REASON_NO_ERROR;
     } else if (syncing) {
@@ -328,9 +329,9 @@ uint16_t ZyrdtrFileValidation::_validateExistingFileConfliction(ZyrdtrFileOffer&
                 deleteConflicted = true;
                 return Codes::REASON_NO_ERROR;
             }
-            if (!realDirectory && dest.directory) return REASON_DIRECTORY_NOT_REPLACED_;
-            if (dest.dangling && _site.supportsDanglingSymlinkError()) return REASON_DANGLING_SYMLINK_;
-            return REASON_KIND_NOT_REPLACED_;
+            if (!realDirectory && dest.directory) return Codes::REASON_DIRECTORY_NOT_REPLACED;
+            if (dest.dangling && _site.supportsDanglingSymlinkError()) return Codes::REASON_DANGLING_SYMLINK;
+            return Codes::REASON_KIND_NOT_REPLACED;
         }
     }
     return _acquire(file, VuriDocumentRoot::DOC_ACC_OVERWRITE_);
@@ -342,7 +343,7 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
                                                                   const ZyrdtrDestinationKind& dest,
                                                                   bool deleteConflicted) {
     if (!dest.exists) {
-        const uint16_t reason = _o.ignoreNew ? REASON_NEW_IGNORED_ : Codes::REASON_NO_ERROR;
+        const uint16_t reason = _o.ignoreNew ? Codes::REASON_NEW_IGNORED : Codes::REASON_NO_ERROR;
         _SEFOLogDebug(TAG, 0, __LINE__,
                       "validate_file_sync_ex_modified_and_size skipped [file_not_found] ignore_new=%d, %04X",
                       flag(_o.ignoreNew), reason);
@@ -351,8 +352,8 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
     if (_o.ignoreExisting) {
         _SEFOLogDebug(TAG, 0, __LINE__,
                       "validate_file_sync_ex_modified_and_size skipped [existing_ignored] ignore_existing=%d, %04X",
-                      flag(_o.ignoreExisting), REASON_EXISTING_IGNORED_);
-        return REASON_EXISTING_IGNORED_;
+                      flag(_o.ignoreExisting), Codes::REASON_EXISTING_IGNORED);
+        return Codes::REASON_EXISTING_IGNORED;
     }
     if (_o.rsyncCompatible && (file.isToPerformAsDirectory() || file.isToPerformAsLink() ||
                                file.isToPerformAsDevice() || file.isToPerformAsSpecial())) {
@@ -467,7 +468,7 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSizeExclusions(cons
          REASON_MODIFIED_AND_SIZE_EXCLUDED_, "modified_size_excluded [mod_newer & size_diff, %04X]"},
         {true, true, _o.excludeModifiedIdentAndSizeIdent,
          [](F f) { return f.isSyncExSourceModifiedIdent() && f.isSyncExSourceSizeIdent(); },
-         REASON_MODIFIED_AND_SIZE_IDENT_, nullptr},
+         Codes::REASON_MODIFIED_AND_SIZE_IDENT, nullptr},
         {true, true, _o.excludeModifiedIdentAndSizeDifferent,
          [](F f) { return f.isSyncExSourceModifiedIdent() && f.isSyncExSourceSizeDifferent(); },
          REASON_MODIFIED_AND_SIZE_EXCLUDED_, "modified_size_excluded [mod_ident & size_diff, %04X]"},
@@ -584,7 +585,7 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
         if (_resumeChecked()) {
             _site.pushToDigestCalculation(file);
             _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume confirm_resume_and_difference %llu", position);
-            return REASON_CONFIRM_RESUME_DIFFERENCE_;
+            return Codes::REASON_CONFIRM_RESUME_DIFFERENCE;
         }
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume confirm_resume %llu", position);
         return Codes::REASON_CONFIRM_RESUME;
@@ -632,9 +633,9 @@ uint16_t ZyrdtrFileValidation::_deleteConflicted(ZyrdtrFileOffer& file, bool exc
     const uint16_t result = _deleteFile(file, excluded);
     // What was there is gone: a later check finds the file's place afresh.
     _site.forgetCheckedPath();
-    if (result == 0 || result == REASON_NOT_DELETED_ || result == REASON_DIRECTORY_NOT_EMPTY_) {
+    if (result == 0 || result == Codes::REASON_DELETE_ERROR || result == Codes::REASON_DIRECTORY_NOT_EMPTY) {
         const uint16_t deleting =
-            result != 0 ? result : (excluded ? REASON_DELETED_EXCLUDED_ : REASON_CONFLICTED_DELETED_);
+            result != 0 ? result : (excluded ? Codes::REASON_DELETED : Codes::REASON_CONFLICTED_DELETED);
         _site.notifyFileDeleting(file, deleting);
         file.setDeletingResultReason(deleting);
     }
@@ -652,12 +653,12 @@ uint16_t ZyrdtrFileValidation::_deleteFile(ZyrdtrFileOffer& file, bool excluded)
             if (atCommit) _site.holdForCommit(file.getPath());
             return 0;
         }
-        return notEmpty ? REASON_DIRECTORY_NOT_EMPTY_ : REASON_NOT_DELETED_;
+        return notEmpty ? Codes::REASON_DIRECTORY_NOT_EMPTY : Codes::REASON_DELETE_ERROR;
     }
     const bool deleted = _deleteOne(file, file.getPath(), file.getSpecifier(), excluded, false, false);
     _SEFOLogDebug(TAG, 0, __LINE__, "delete_file done (deleted=%d, path=%s).", flag(deleted),
                   safe(file.getPath()).c_str());
-    return deleted ? Codes::REASON_NO_ERROR : REASON_NOT_DELETED_;
+    return deleted ? Codes::REASON_NO_ERROR : Codes::REASON_DELETE_ERROR;
 }
 
 // A regular file that takes the place of a directory is written beside it,

@@ -174,22 +174,11 @@ public:
 
     // The answers without a name among the protocol's reasons.
 
-    static constexpr uint16_t REASON_CONFIRM_RESUME_DIFFERENCE_ = 0x2004;
     static constexpr uint16_t REASON_SYNC_EX_MODIFIED_ = 0x2C06;
     static constexpr uint16_t REASON_SYNC_EX_SIZE_ = 0x2C07;
-    static constexpr uint16_t REASON_MODIFIED_AND_SIZE_IDENT_ = 0x2C08;
-    static constexpr uint16_t REASON_NEW_IGNORED_ = 0x2C09;
-    static constexpr uint16_t REASON_EXISTING_IGNORED_ = 0x2C0A;
     static constexpr uint16_t REASON_INCLUDE_NOT_EVALUATED_ = 0x2C0B;
-    static constexpr uint16_t REASON_DELETED_EXCLUDED_ = 0x2C0C;
     static constexpr uint16_t REASON_MODIFIED_AND_SIZE_EXCLUDED_ = 0x2C0F;
-    static constexpr uint16_t REASON_CONFLICTED_DELETED_ = 0x2FFC;
     static constexpr uint16_t REASON_SKIPPED_ = 0x2FFF;
-    static constexpr uint16_t REASON_NOT_DELETED_ = 0xA00C;
-    static constexpr uint16_t REASON_DIRECTORY_NOT_REPLACED_ = 0xA010;
-    static constexpr uint16_t REASON_KIND_NOT_REPLACED_ = 0xA011;
-    static constexpr uint16_t REASON_DIRECTORY_NOT_EMPTY_ = 0xA018;
-    static constexpr uint16_t REASON_DANGLING_SYMLINK_ = 0xA019;
 
     // The options the judgement reads, as the receiving-side manager answers
     // them for one transfer.

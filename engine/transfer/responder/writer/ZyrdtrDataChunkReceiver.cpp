@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/operations/driver/VuriRunner.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -10,6 +11,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -63,7 +66,7 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
     const ZyrdtrFileRef file = manager.queryFile(sequence);
     if (!file) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file bound to a file sequence was not found (%u).", sequence);
-        _responder->respondFileToWriteFinished(sequence, REASON_FILE_ENTRY_NOT_FOUND_,
+        _responder->respondFileToWriteFinished(sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_NOT_FOUND,
                                                ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
         _responder->wakeForWriteAnswers(false);
         chunk.reset();

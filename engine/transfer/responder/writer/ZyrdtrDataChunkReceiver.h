@@ -26,7 +26,6 @@ public:
     using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
 
     static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrDataChunkReceiver";
-    static constexpr uint16_t REASON_FILE_ENTRY_NOT_FOUND_ = 0x9005;
 
     ZyrdtrDataChunkReceiver();
     ZyrdtrDataChunkReceiver(const ZyrdtrDataChunkReceiver&) = delete;

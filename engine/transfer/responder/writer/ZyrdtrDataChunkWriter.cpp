@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
@@ -24,6 +25,8 @@
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoUnpermittedOperationException.h"
 #include "sefo/security/SefoMessageDigest.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -217,7 +220,7 @@ bool ZyrdtrDataChunkWriter::_isSkipping(uint32_t sequence) {
 bool ZyrdtrDataChunkWriter::_validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk) {
     if (_chunkCheck == nullptr || !ZyrdtrChunkDigestCheck::appliesTo(file, chunk) || chunk.isDigestMatched())
         return true;
-    _handleError(chunk.getFileSequence(), REASON_DIGEST_ERROR_, const_cast<ZyrdtrFile*>(&file));
+    _handleError(chunk.getFileSequence(), ZyrpReasonCodes::REASON_DIGEST_ERROR, const_cast<ZyrdtrFile*>(&file));
     return false;
 }
 
@@ -255,20 +258,24 @@ void ZyrdtrDataChunkWriter::_checkWithinOffer(const ZyrdtrFile& file, const Zyrd
     // The peer's offset: a chunk that would end beyond what a file offset
     // can name fails the file instead of wrapping.
     if (offset > static_cast<uint64_t>(INT64_MAX) - size) {
-        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the largest file offset.", REASON_WRITE_ERROR_);
+        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the largest file offset.",
+                            ZyrpReasonCodes::REASON_WRITE_ERROR);
     }
     // What the peer sends stays within what it offered, which is all the
     // maximum file size was checked against.
     if (offset > offered || size > offered - offset) {
-        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the size offered.", REASON_SIZE_OVER_OFFER_);
+        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the size offered.",
+                            ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT);
     }
     if (chunk.hasFin() && (chunk.getFinFileSize() > offered || chunk.getFinFileSize() < file.getResumePosition())) {
-        throw VuriException(CLAZZ, __LINE__, "The final size is beyond the size offered.", REASON_SIZE_OVER_OFFER_);
+        throw VuriException(CLAZZ, __LINE__, "The final size is beyond the size offered.",
+                            ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT);
     }
     // A resumed file is written by appending: a chunk elsewhere than at its
     // end would land there all the same.
     if (file.getResumePosition() != 0 && offset != file.getResumePosition() + file.getWritten()) {
-        throw VuriException(CLAZZ, __LINE__, "The chunk does not continue the resumed file.", REASON_WRITE_ERROR_);
+        throw VuriException(CLAZZ, __LINE__, "The chunk does not continue the resumed file.",
+                            ZyrpReasonCodes::REASON_WRITE_ERROR);
     }
 }
 
@@ -331,14 +338,14 @@ void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash algorithm is different (%u != %u).",
                          static_cast<unsigned>(_fileDigestAlgorithm),
                          static_cast<unsigned>(chunk.getFileHashAlgorithm()));
-            _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
+            _handleError(file.getSequence(), ZyrpReasonCodes::REASON_DIGEST_ERROR, &file);
             return;
         }
         if (!sefo::security::SefoMessageDigest::isEqual(computed.data(), computed.length(), chunk.getFileHashPtr(),
                                                         chunk.getFileHashSize())) {
             // One answer tells the peer; a second would answer the file twice.
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash is different.");
-            _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
+            _handleError(file.getSequence(), ZyrpReasonCodes::REASON_DIGEST_ERROR, &file);
             return;
         }
     }
@@ -428,9 +435,10 @@ bool ZyrdtrDataChunkWriter::_respondWriteFinished(uint32_t sequence, uint16_t re
 
 uint16_t ZyrdtrDataChunkWriter::_reasonOf(const sefo::_rt::SefoException& e) {
     const sefo::_rt::SefoException& cause = e.getCause();
-    if (dynamic_cast<const sefo::_rt::SefoSecurityException*>(&cause) != nullptr) return REASON_FILE_ACCESS_DENIED_;
+    if (dynamic_cast<const sefo::_rt::SefoSecurityException*>(&cause) != nullptr)
+        return ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
     if (dynamic_cast<const sefo::_rt::SefoUnpermittedOperationException*>(&cause) != nullptr)
-        return REASON_OPERATION_NOT_PERMITTED_;
+        return ZyrpReasonCodes::REASON_OPERATION_NOT_PERMITTED;
     // The writer's own calls (opening beneath the destination, making its
     // folders, creating and renaming its files) report their errno in an
     // I/O failure, which names the cause: EPERM, a change the file system
@@ -443,30 +451,30 @@ uint16_t ZyrdtrDataChunkWriter::_reasonOf(const sefo::_rt::SefoException& e) {
     if (const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(&cause); io != nullptr) {
         switch (io->getErrno()) {
             case EPERM:
-                return REASON_OPERATION_NOT_PERMITTED_;
+                return ZyrpReasonCodes::REASON_OPERATION_NOT_PERMITTED;
             case ENOENT:
-                return REASON_FILE_NOT_FOUND_;
+                return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
             case ENOTDIR:
-                return REASON_NOT_DIRECTORY_;
+                return ZyrpReasonCodes::REASON_NOT_DIR;
             case EISDIR:
-                return REASON_IS_DIRECTORY_;
+                return ZyrpReasonCodes::REASON_IS_DIR;
             case ELOOP:
                 // Opened without following, the name is a link: a file is
                 // never written through one, so it is a destination of
                 // another kind.
-                return REASON_KIND_NOT_REPLACED_;
+                return ZyrpReasonCodes::REASON_KIND_NOT_REPLACED;
             case EACCES:
-                return REASON_FILE_ACCESS_DENIED_;
+                return ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
             case ENOSPC:
             case EDQUOT:
-                return REASON_DISK_FULL_;
+                return ZyrpReasonCodes::REASON_DISK_FULL;
             default:
                 break;
         }
     }
     if (const auto* own = dynamic_cast<const VuriException*>(&e); own != nullptr && own->getReason() != 0)
         return own->getReason();
-    return REASON_WRITE_ERROR_;
+    return ZyrpReasonCodes::REASON_WRITE_ERROR;
 }
 
 }  // namespace _zyr::driver::transfer::responder

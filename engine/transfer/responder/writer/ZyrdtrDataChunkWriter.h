@@ -45,15 +45,6 @@ public:
     using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
 
     static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrDataChunkWriter";
-    static constexpr uint16_t REASON_DIGEST_ERROR_ = 0xA004;
-    static constexpr uint16_t REASON_WRITE_ERROR_ = 0xA005;
-    static constexpr uint16_t REASON_FILE_NOT_FOUND_ = 0xA001;
-    static constexpr uint16_t REASON_IS_DIRECTORY_ = 0xA009;
-    static constexpr uint16_t REASON_NOT_DIRECTORY_ = 0xA00A;
-    static constexpr uint16_t REASON_KIND_NOT_REPLACED_ = 0xA011;
-    static constexpr uint16_t REASON_DISK_FULL_ = 0xBFFD;
-    static constexpr uint16_t REASON_OPERATION_NOT_PERMITTED_ = 0xB802;
-    static constexpr uint16_t REASON_SIZE_OVER_OFFER_ = 0xAFFF;
 
     ZyrdtrDataChunkWriter();
     ~ZyrdtrDataChunkWriter() override;

@@ -13,6 +13,7 @@
 #include "engine/operations/files/VuriBeneathOpener.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/driver/VuriManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
@@ -28,6 +29,8 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -224,8 +227,9 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
                              "Creating a directory by a command to do it was failed due to the server access control "
                              "list (%s).",
                              safe(path).c_str());
-                reason = rejection == VuriManager::DOC_RJT_REASON::DOC_RJT_OUT_OF_ROOTS_ ? REASON_FILE_OUT_OF_DOC_ROOT
-                                                                                         : REASON_FILE_ACCESS_DENIED_;
+                reason = rejection == VuriManager::DOC_RJT_REASON::DOC_RJT_OUT_OF_ROOTS_
+                             ? REASON_FILE_OUT_OF_DOC_ROOT
+                             : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
                 return;
             }
         }
@@ -343,8 +347,9 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
             if (!manager.acquire(_zyr::_rt::ZyrFile(reached), VuriDocumentRoot::DOC_ACC_READ_, rejection, false)) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "A copied link would lead outside the document roots (%s => %s).",
                              safe(path).c_str(), safe(target).c_str());
-                outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? REASON_FILE_OUT_OF_DOC_ROOT
-                                                                               : REASON_FILE_ACCESS_DENIED_;
+                outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_
+                              ? REASON_FILE_OUT_OF_DOC_ROOT
+                              : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
                 return;
             }
         }
@@ -433,7 +438,7 @@ void ZyrdtrDataChunkWriter::_checkNotThroughCreatedLink(const ZyrdtrFile& file) 
     for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
         if (_createdLinks.count(relative.substr(0, slash)) != 0) {
             throw VuriException(CLAZZ, __LINE__, "The path goes through a symbolic link made for the peer.",
-                                REASON_FILE_ACCESS_DENIED_);
+                                ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
         }
     }
 }

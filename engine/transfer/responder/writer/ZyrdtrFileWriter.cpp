@@ -15,6 +15,7 @@
 
 #include "engine/operations/files/VuriBeneathOpener.h"
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
@@ -29,6 +30,8 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -90,7 +93,7 @@ bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known
 // making of the file in it: the file fails as one outside the root.
 [[noreturn]] void movedOutFailure(int line, const std::string& path) {
     ioFailure(line, "The directory of " + path + " was moved out of the document root.", EXDEV,
-              ZyrdtrFileWriter::REASON_FILE_OUT_OF_DOC_ROOT_);
+              ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
 }
 
 // Copies the whole of from into to, both open; false with errno.
@@ -304,7 +307,7 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
         if (!s.resumed) throw OtherNames{};
         throw VuriException(CLAZZ, __LINE__,
                             "The destination (" + _writingPath + ") has another name; it is not continued in place.",
-                            REASON_FILE_ACCESS_DENIED_);
+                            ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     }
     _openedEmpty = st.st_size == 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
@@ -339,7 +342,8 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
         throw VuriException(CLAZZ, __LINE__,
                             "File as destination on atomic like saving is not writable (" + destination.getPath() +
                                 "). " + std::strerror(error),
-                            error == EPERM ? REASON_OPERATION_NOT_PERMITTED_ : REASON_FILE_ACCESS_DENIED_);
+                            error == EPERM ? ZyrpReasonCodes::REASON_OPERATION_NOT_PERMITTED
+                                           : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als tempDir=%s, partDir=%s, keepOnAbort=%d, keepOnPartDir=%d.",
                   temporaryDirectory.c_str(), _partialDirectory.c_str(), _keepOnAbort ? 1 : 0,

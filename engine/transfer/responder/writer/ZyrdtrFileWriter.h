@@ -122,11 +122,8 @@ public:
     // to be written in place has another name.
     struct OtherNames {};
 
-    static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
     static constexpr uint16_t REASON_TEMPORARY_FILE_ = 0xA014;
     static constexpr uint16_t REASON_COMMIT_FAILED_ = 0xA015;
-    static constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
-    static constexpr uint16_t REASON_OPERATION_NOT_PERMITTED_ = 0xB802;
 
     // destination: absolute. transferDestination: the transfer's destination
     // (a directory, or a single file); null makes destination's directory the

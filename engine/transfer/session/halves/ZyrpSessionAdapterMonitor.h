@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/process/ZyruBriefLock.h"
 #include "engine/session/operations/ZyrpSessionDriverTable.h"
@@ -219,7 +220,7 @@ public:
                        [&] { return half.load(std::memory_order_acquire) != nullptr || ended(); });
         if (Half* attached = half.load(std::memory_order_acquire)) return *attached;
         throw _zyr::proto::ZyrpException(_tag, line, "The transfer's driver half is not attached.",
-                                         REASON_SETUP_FAILURE_);
+                                         _zyr::proto::msg::ZyrpReasonCodes::REASON_SETUP_FAILURE);
     }
 
     // What one nextMessage call hands the session: a SIGNAL may follow only
@@ -266,8 +267,6 @@ public:
     }
 
 private:
-    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
-
     // The change that wakes every waiter, under the lock; whether the adapter
     // is ending, for _notify.
     bool _markChanged() {

@@ -227,7 +227,6 @@ public:
     // Every line and exception of the handler carries it.
     static constexpr const char* LOG_TAG_ = "_zyr::driver::transfer::session::VuriTansferSessionOperationHandler";
     // The reason of rsync-compatible options a peer's version cannot take.
-    static constexpr uint16_t REASON_INCOMPATIBLE_ = 0xBFF8;
 
     using ZyrnInitiatorTransferProperties = _zyr::node::ZyrnInitiatorTransferProperties;
     using ZyrnResponderProperties = _zyr::node::ZyrnResponderProperties;

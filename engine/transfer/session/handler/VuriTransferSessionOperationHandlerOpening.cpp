@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
@@ -27,6 +28,8 @@
 #include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::session {
 
@@ -106,7 +109,7 @@ void VuriTransferSessionOperationHandler::_onNextRequest(ZyrpRequestMessage* req
     if (_failAction == static_cast<uint8_t>(ZyrdtFailActionMode::HALT_EX) &&
         (peerNumber == 0 || (peerNumber == 1 && ZyrpProtocolVersion::getVersionRevised(peer) == 0))) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The protocol version of the server dose not support the mode of HALT_EX.");
-        if (_getAbortReason() == 0) _loadAbortReason(OPENING_REASON_NEGOTIATION_FAILED_);
+        if (_getAbortReason() == 0) _loadAbortReason(ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
     }
 
     if (hasSequence()) {

@@ -9,6 +9,7 @@
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "engine/protocol/bodies/paths/ZyrpStructModeExtensionBody.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -35,6 +36,8 @@
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::session {
 
@@ -92,7 +95,7 @@ void VuriTransferSessionOperationHandler::_validateModesReceived() {
                  "Unknown copy mode, overwrite mode or failure action mode was received (copy=%u, overwrite=%u, "
                  "failure=%u).",
                  _copyMode, _overwriteMode, _failAction);
-    if (_getAbortReason() == 0) _loadAbortReason(OPENING_REASON_NEGOTIATION_FAILED_);
+    if (_getAbortReason() == 0) _loadAbortReason(ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
 }
 
 void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage* request) {
@@ -248,7 +251,7 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
         o.isSyncExRsyncCompatible = true;
         if (_driverSessionProperties()->getPeerProtocolVersion() == VERSION_2_0_) {
             _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-            throw ZyrpException(CLAZZ, __LINE__, REASON_INCOMPATIBLE_);
+            throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FEATURE_UNSUPPORTED);
         }
     }
     if (e.hasExtraOptionFlags(0x4000)) o.isSyncExRsyncCompatible2 = true;

@@ -6,6 +6,7 @@
 
 #include "engine/protocol/bodies/options/ZyrpStructTransferExtraOptions.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrpException.h"
@@ -15,6 +16,8 @@
 #include "engine/transfer/session/VuriTransferPeerValues.h"
 #include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::session {
 
@@ -81,7 +84,7 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
         if (o.isSyncExRsyncCompatible) {
             if (!e.hasExtraOptionFlags(0x8000)) {
                 _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-                throw ZyrpException(CLAZZ, __LINE__, REASON_INCOMPATIBLE_);
+                throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FEATURE_UNSUPPORTED);
             }
             exchangedFromPeer = exchangedFromPeer || e.hasFileWriteFlags(0x0800);
             if (!(_useAtomicLikeSaving && _exchangeAtomicLikeSaving)) _loadAtomicLikeSaving(e, false);
@@ -123,7 +126,7 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
     }
     o.getIntegrityCheckOnResume = o.getIntegrityCheckOnResume && peer.integrityCheckOnResume;
     if (o.getFixCurrentAmountOnResume && !peer.fixCurrentAmountOnResume) {
-        if (getAheadListing()) throw ZyrpException(CLAZZ, __LINE__, REASON_INCOMPATIBLE_);
+        if (getAheadListing()) throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FEATURE_UNSUPPORTED);
         o.getFixCurrentAmountOnResume = false;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
@@ -135,7 +138,7 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
     if (_useAtomicLikeSaving && _exchangeAtomicLikeSaving) {
         if (exchangedFromPeer) {
             _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-            throw ZyrpException(CLAZZ, __LINE__, OPENING_REASON_NEGOTIATION_FAILED_);
+            throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
         }
         _exchangedInUse = true;
         _exchanged = _toExchange;

@@ -1,3 +1,4 @@
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/session/VuriTransferFilesFromFile.h"
 
 #include <fcntl.h>
@@ -25,6 +26,8 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 using _zyr::_rt::ZyrFile;
 using _zyr::driver::VuriDocumentRoot;
@@ -243,11 +246,11 @@ TEST(VuriTransferFilesFromFile, AListThePeerNamesOpensOnlyAsARegularFileBeneathA
         std::unique_ptr<List> read(List::createInstance(list, roots, canonical));
         EXPECT_EQ(readAll(*read), (std::vector<std::string>{"a", "b"}));
         // What the roots refuse carries its reason and names the list.
-        for (const auto& [refused, reason] :
-             std::vector<std::pair<std::string, uint16_t>>{{"outside", List::REASON_OUT_OF_ROOTS_},
-                                                           {"root/link", List::REASON_OUT_OF_ROOTS_},
-                                                           {"root/sub/../../outside", List::REASON_OUT_OF_ROOTS_},
-                                                           {"closed/list", List::REASON_ACCESS_DENIED_}}) {
+        for (const auto& [refused, reason] : std::vector<std::pair<std::string, uint16_t>>{
+                 {"outside", ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT},
+                 {"root/link", ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT},
+                 {"root/sub/../../outside", ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT},
+                 {"closed/list", ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED}}) {
             SCOPED_TRACE(refused);
             try {
                 List::createInstance(ZyrFile(dir.file(refused)), roots, canonical);
