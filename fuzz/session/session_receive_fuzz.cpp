@@ -17,6 +17,7 @@
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/session/operations/ZyrpRetainedHandler.h"
 #include "engine/session/operations/ZyrpSessionOperationManager.h"
 #include "engine/session/events/ZyrpSessionPauseHandler.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
@@ -24,6 +25,7 @@
 #include "sefo/rt/SefoException.h"
 
 using namespace _zyr::proto::msg;
+using _zyr::proto::ZyrpRetainedHandler;
 using _zyr::proto::ZyrpSessionOperationHandler;
 using _zyr::proto::ZyrpSessionOperationManager;
 using _zyr::proto::ZyrpSessionPauseHandler;
@@ -118,15 +120,9 @@ public:
 private:
     template <class Use>
     void withOperation(uint16_t sequence, Use use) {
-        ZyrpSessionOperationHandler* h = manager.retainOperationHandler(sequence, false, true);
-        if (h == nullptr) return;
-        try {
-            use(h);
-        } catch (...) {
-            h->release();
-            throw;
-        }
-        h->release();
+        const ZyrpRetainedHandler h(manager.retainOperationHandler(sequence, false, true));
+        if (!h) return;
+        use(h.get());
     }
 
     zyrsesstest::FakeSettings settings;

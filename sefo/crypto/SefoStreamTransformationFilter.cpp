@@ -9,6 +9,7 @@
 
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoFilterUtility.h"
 
@@ -124,11 +125,14 @@ uint64_t SefoStreamTransformationFilter::update(const void* in, uint64_t inLengt
     if (output == nullptr) {
         outLength = 0;
     }
+    // A failure drops the message under way.
+    sefo::_rt::SefoScopeGuard dropped([this] { _dropMessage(); });
     try {
         if (_backlogSize() == 0 && outLength >= _maxProcessOutput(inLength)) {
             // The common case: the engine writes straight into the caller's buffer.
             const uint64_t written = _process(input, inLength, output);
             _heldBack = _heldBack + inLength - written;
+            dropped.dismiss();
             return written;
         }
         uint8_t* room = _reserveBacklog(_maxProcessOutput(inLength));
@@ -136,13 +140,10 @@ uint64_t SefoStreamTransformationFilter::update(const void* in, uint64_t inLengt
         _heldBack += inLength;
         const uint64_t given = _drainBacklog(output, outLength);
         _heldBack -= given;
+        dropped.dismiss();
         return given;
     } catch (const CryptoPP::Exception& e) {
-        _dropMessage();
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, impl::SefoFilterUtility::toExceptionMessage(e));
-    } catch (...) {
-        _dropMessage();
-        throw;
     }
 }
 
@@ -166,6 +167,7 @@ uint64_t SefoStreamTransformationFilter::doFinal(const void* in, uint64_t inLeng
     if (!_ready) {
         throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
     }
+    sefo::_rt::SefoScopeGuard dropped([this] { _dropMessage(); });
     try {
         const uint64_t pending = _backlogSize();
         const uint64_t bound = _maxFinishOutput(inLength);
@@ -185,13 +187,10 @@ uint64_t SefoStreamTransformationFilter::doFinal(const void* in, uint64_t inLeng
         }
         _heldBack = 0;
         _ready = false;
+        dropped.dismiss();
         return written;
     } catch (const CryptoPP::Exception& e) {
-        _dropMessage();
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, impl::SefoFilterUtility::toExceptionMessage(e));
-    } catch (...) {
-        _dropMessage();
-        throw;
     }
 }
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "sefo/rt/SefoScopeGuard.h"
+
 namespace zyrbench::link {
 
 namespace {
@@ -44,13 +46,10 @@ GoodputResult GoodputRun::measure(StreamTransport& transport) const {
                 acceptFailure = std::current_exception();
             }
         });
-        try {
+        {
+            const sefo::_rt::SefoScopeGuard joined([&] { acceptor.join(); });
             sender([&] { client = transport.connect(server); });
-        } catch (...) {
-            acceptor.join();
-            throw;
         }
-        acceptor.join();
         if (acceptFailure) std::rethrow_exception(acceptFailure);
 
         std::atomic<bool> stop{false};

@@ -386,3 +386,23 @@ TEST(SefoBlockCipherFilter, ReuseAcrossMessagesMatchesFreshFilters) {
         }
     }
 }
+
+// A message that fails is dropped: the filter takes no more of it, and the
+// next init starts a message that decrypts as a fresh filter's would.
+TEST(SefoBlockCipherFilter, AFailedMessageIsDroppedUntilTheNextInit) {
+    const std::string k(16, 'k'), iv(16, 'i');
+    const auto sk = key(k);
+    const std::string good = crypt("AES/CBC/PKCS5Padding", 1, k, iv, "hello");
+    std::string badPad = good;
+    badPad[15] ^= 0x01;
+    sefo::crypto::_filter::impl::SefoCBC_AESFilter cbc("PKCS5Padding");
+    char out[64];
+    cbc.init(2, sk, iv.data(), 16);
+    EXPECT_THROW(cbc.doFinal(badPad.data(), badPad.size(), out, sizeof out), sefo::_rt::SefoStdException);
+    EXPECT_THROW(cbc.update("a", 1, out, sizeof out), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(cbc.doFinal(good.data(), good.size(), out, sizeof out), sefo::_rt::SefoIllegalStateException);
+    cbc.init(2, sk, iv.data(), 16);
+    EXPECT_EQ(cbc.update(good.data(), 3, out, sizeof out), 0u);
+    const uint64_t n = cbc.doFinal(good.data() + 3, good.size() - 3, out, sizeof out);
+    EXPECT_EQ(std::string(out, n), "hello");
+}

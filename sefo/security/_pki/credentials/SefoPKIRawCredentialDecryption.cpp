@@ -135,43 +135,43 @@ unsigned char* SefoPKIRawCredential::_decrypt(const unsigned char* in, uint64_t 
 
     unsigned char* out = nullptr;
     uint64_t outSize = 0;
-    try {
-        std::unique_ptr<SefoSecretKey> key(_createKey(cipherKind, kdfKind, salt, saltLength, rounds, iv, ivLength,
-                                                      argon2Flavour, argon2Memory, argon2Parallelism));
-        std::unique_ptr<SefoCipher> cipher(_createCipher(cipherKind, noPadding));
-        cipher->init(SefoCipher::DECRYPT_MODE, *key, ivBuffer, ivBufferLength);
-        OPENSSL_cleanse(ivBuffer, sizeof ivBuffer);
-
-        const uint64_t blockSize = cipher->getBlockSize();
-        if (length > UINT64_MAX - blockSize - 1) {
-            throw SefoIllegalArgumentException(CLAZZ, __LINE__);
-        }
-        outSize = length + blockSize;
-        out = static_cast<unsigned char*>(std::calloc(outSize == 0 ? 1 : outSize, 1));
-        if (out == nullptr) {
-            throw SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-        }
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt in/out=%u/%u", static_cast<uint32_t>(length),
-                      static_cast<uint32_t>(outSize));
-        const uint64_t updated = cipher->update(in, length, out, outSize);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt update %u, %u", static_cast<uint32_t>(updated),
-                      static_cast<uint32_t>(outSize - updated));
-        // No further input; a valid pointer with length 0 keeps the filter's
-        // copy of held-back bytes well defined.
-        const unsigned char none = 0;
-        const uint64_t finished = cipher->doFinal(&none, 0, out + updated, outSize - updated);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt doFinal %u, %u", static_cast<uint32_t>(finished),
-                      static_cast<uint32_t>(outSize - updated - finished));
-        outLength = updated + finished;
-        return out;
-    } catch (...) {
+    // A failure leaves neither the IV nor a part of the plain text behind.
+    sefo::_rt::SefoScopeGuard wipe([&] {
         OPENSSL_cleanse(ivBuffer, sizeof ivBuffer);
         if (out != nullptr) {
             OPENSSL_cleanse(out, outSize);
             std::free(out);
         }
-        throw;
+    });
+    std::unique_ptr<SefoSecretKey> key(_createKey(cipherKind, kdfKind, salt, saltLength, rounds, iv, ivLength,
+                                                  argon2Flavour, argon2Memory, argon2Parallelism));
+    std::unique_ptr<SefoCipher> cipher(_createCipher(cipherKind, noPadding));
+    cipher->init(SefoCipher::DECRYPT_MODE, *key, ivBuffer, ivBufferLength);
+    OPENSSL_cleanse(ivBuffer, sizeof ivBuffer);
+
+    const uint64_t blockSize = cipher->getBlockSize();
+    if (length > UINT64_MAX - blockSize - 1) {
+        throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
+    outSize = length + blockSize;
+    out = static_cast<unsigned char*>(std::calloc(outSize == 0 ? 1 : outSize, 1));
+    if (out == nullptr) {
+        throw SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt in/out=%u/%u", static_cast<uint32_t>(length),
+                  static_cast<uint32_t>(outSize));
+    const uint64_t updated = cipher->update(in, length, out, outSize);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt update %u, %u", static_cast<uint32_t>(updated),
+                  static_cast<uint32_t>(outSize - updated));
+    // No further input; a valid pointer with length 0 keeps the filter's
+    // copy of held-back bytes well defined.
+    const unsigned char none = 0;
+    const uint64_t finished = cipher->doFinal(&none, 0, out + updated, outSize - updated);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt doFinal %u, %u", static_cast<uint32_t>(finished),
+                  static_cast<uint32_t>(outSize - updated - finished));
+    outLength = updated + finished;
+    wipe.dismiss();
+    return out;
 }
 
 bool SefoPKIRawCredential::_queryIV(int32_t kdfKind, const unsigned char* ivSource, uint64_t ivSourceLength,
