@@ -1,6 +1,7 @@
 #include "engine/transfer/ZyrdtFactory.h"
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/ZyrdtResponder_.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
@@ -9,18 +10,18 @@
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::driver::transfer {
 
 namespace {
-
-constexpr uint16_t FACTORY_REASON_FILE_ACCESS_DENIED = 0xA003;
 
 template <class Half, class Load>
 void loadHalf(std::unique_ptr<Half>* out, Load load) {
     try {
         *out = load();
     } catch (const sefo::_rt::SefoSecurityException& e) {
-        throw VuriException(ZyrdtFactory::CLAZZ_, __LINE__, &e, FACTORY_REASON_FILE_ACCESS_DENIED);
+        throw VuriException(ZyrdtFactory::CLAZZ_, __LINE__, &e, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     } catch (const sefo::_rt::SefoRuntimeException& e) {
         throw VuriException(ZyrdtFactory::CLAZZ_, __LINE__, &e, 0);
     } catch (const sefo::_rt::SefoStdException& e) {

@@ -45,11 +45,6 @@ constexpr uint8_t PEER_MODULE_FILE_REQUESTER = 5;
 constexpr auto LOAD_WAIT_LIMIT = std::chrono::milliseconds(3000);
 constexpr uint32_t ATTRIBUTE_MODE = 0x80000000u;
 constexpr uint32_t ATTRIBUTE_DEVICE = 0x00400000u;
-constexpr uint16_t REASON_FILE_REQQ_FULL = 0x9FFF;
-constexpr uint16_t REASON_FILE_ENTRY_NOT_FOUND = 0x9005;
-constexpr uint16_t REASON_FILE_ENTRY_ERROR = 0x9006;
-constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;
-constexpr uint16_t REASON_FILE_ACCESS_DENIED = 0xA003;
 constexpr uint16_t REASON_LEFT_OUT = 0x2FFF;
 
 std::string asString(const char* bytes, uint16_t length) {
@@ -201,7 +196,8 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         }
         if (refused) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
-            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ACCESS_DENIED, 0, nullptr, 0);
+            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED, 0,
+                                                              nullptr, 0);
             _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
@@ -214,7 +210,8 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         auto file = _manager.ensureFile(normalised, sequence, sourceIndex, fileLength, directoryEnter, directoryExit);
         if (file == nullptr) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", sequence);
-            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_REQQ_FULL, 0, nullptr, 0);
+            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, ZyrpReasonCodes::REASON_FILE_REQQ_FULL, 0,
+                                                              nullptr, 0);
             _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
@@ -230,11 +227,11 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
                 file->setResumeRequested(resumeRequested);
         } catch (const sefo::_rt::SefoSecurityException& e) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
-            _manager.abort(REASON_FILE_ACCESS_DENIED);
+            _manager.abort(ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
             return;
         } catch (const sefo::io::SefoFileNotFoundException& e) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
-            _manager.abort(REASON_FILE_NOT_FOUND);
+            _manager.abort(ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
             return;
         } catch (const sefo::_rt::SefoException& e) {
             // A name this side cannot hold ("." or one too long) fails that
@@ -242,7 +239,8 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name that cannot be written was refused (%u): %s", sequence,
                          e.what());
             _manager.removeFile(sequence);
-            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ENTRY_ERROR, 0, nullptr, 0);
+            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR, 0,
+                                                              nullptr, 0);
             _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
@@ -261,7 +259,8 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
     } else if (confirm) {
         auto file = _manager.queryFile(sequence);
         if (file == nullptr) {
-            _checkResponder(__LINE__).respondFileToConfirm(sequence, REASON_FILE_ENTRY_NOT_FOUND, 0, 0);
+            _checkResponder(__LINE__).respondFileToConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_NOT_FOUND, 0,
+                                                           0);
             return;
         }
         if (!directories.empty()) {

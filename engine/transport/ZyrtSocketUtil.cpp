@@ -24,9 +24,12 @@
 #include "engine/transport/ZyrtRefusedHandOver.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "engine/transport/ZyrtUtility.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::transport {
 
@@ -50,7 +53,6 @@ const char* const SEND_LABEL = "_send";
 const char* const RECV_LABEL = "_recv";
 
 // A reason code: a receive ended by a caught stop signal.
-constexpr uint16_t REASON_STOPPED_BY_SIGNAL = 0x9FFD;
 
 // Bytes still to fill at which a receive reads straight into the caller's
 // buffer instead of through the receive buffer.
@@ -614,7 +616,7 @@ bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, si
         _SEFOLogInfo(_clazz, 0, __LINE__, "Stop on a %s by a signal (sock=%d, errno=%d, signum=%d).", _texts.stopOn,
                      _sock.load(), error, signum);
         if (!_zyr_std_signal_manager_is_gc_sig(signum)) {
-            throw _zyr::proto::ZyrpException(_clazz, __LINE__, REASON_STOPPED_BY_SIGNAL);
+            throw _zyr::proto::ZyrpException(_clazz, __LINE__, ZyrpReasonCodes::REASON_ABORT_BY_APP);
         }
         _zyr_std_signal_manager_reraise(signum);
     }

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/tools-api/ZyrCommand.h"
 #include "engine/tools-api/ZyrLibrary.h"
@@ -43,12 +44,13 @@
 #include "testsupport/api/ProbeAnswers.h"
 #include "testsupport/api/ProbeDirectoryResults.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace {
 
 using namespace zyr;
 using zyrprobe::DirectoryResults;
 
-constexpr uint16_t ABORT_REASON = 0x9FFD;
 constexpr auto POLL = std::chrono::milliseconds(10);
 
 struct Target {
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
         if (kind == "abort") {
             command.start();
             while (command.isWorking() && !firstBytes.read.load()) std::this_thread::sleep_for(POLL);
-            command.abort(ABORT_REASON);
+            command.abort(ZyrpReasonCodes::REASON_ABORT_BY_APP);
             while (command.isWorking()) std::this_thread::sleep_for(POLL);
             command.shutdown();
         } else {

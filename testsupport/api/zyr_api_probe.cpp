@@ -102,6 +102,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "testsupport/api/ProbeAnswers.h"
 #include "testsupport/api/ProbeDirectoryResults.h"
@@ -142,13 +143,14 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace {
 
 using namespace zyr;
 using terminal::ZyrTerminal;
 using zyrprobe::Answers;
 
-constexpr uint16_t ABORT_REASON = 0x9FFD;
 constexpr int32_t OVERWRITE_CONFIRM = 11;
 constexpr auto POLL = std::chrono::milliseconds(10);
 
@@ -766,7 +768,7 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
             terminal::ZyrTerminalAbortOptions now;
             now.setImmediately(true);
             aborted = Clock::now();
-            op->abort(ABORT_REASON, now);
+            op->abort(ZyrpReasonCodes::REASON_ABORT_BY_APP, now);
         }
         while (op->isWorking()) std::this_thread::sleep_for(POLL);
         op->shutdown();

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/runtime/process/ZyrSystem.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyrtest {
 
@@ -113,10 +116,9 @@ bool EchoOperation::runOn(_zyr::proto::ZyrpSession& session) {
     } catch (...) {
         // A session that could not start ends as a failed set-up unless it
         // already has a reason of its own.
-        constexpr uint16_t REASON_SETUP_FAILURE = 0xBFFB;
         const uint16_t reason = session.getAbortReason();
         session.joinOperation(this);
-        session.abort(reason != 0 ? reason : REASON_SETUP_FAILURE);
+        session.abort(reason != 0 ? reason : ZyrpReasonCodes::REASON_SETUP_FAILURE);
         session.join();
         throw;
     }

@@ -12,7 +12,10 @@
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientRequestFields.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 #include "zyrtpipc/commands.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyrtpc {
 
@@ -528,7 +531,6 @@ const char* handlingStepOf(uint8_t command, uint8_t flags) {
 }
 
 // The engine's reason for a file the user chose not to overwrite.
-constexpr uint16_t kReasonNotConfirmedOverwrite = 0x2C04;
 // The engine's remark on a file it sent as listed though it grew meanwhile,
 // told after the file's end.
 constexpr uint16_t kReasonGrownWhileSent = 0x2C11;
@@ -576,7 +578,7 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                 // one that grew while it was sent was sent, with a warning.
                 if (e->reason == kReasonGrownWhileSent) {
                     if (progress != nullptr) progress->onTransferGrown(e->name);
-                } else if ((e->reason & 0x8000) == 0 && e->reason != kReasonNotConfirmedOverwrite) {
+                } else if ((e->reason & 0x8000) == 0 && e->reason != ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE) {
                     qDebug("kob::zyrtpc::transfer::handle_evt_file_failed skipped [reason_is_no_error].");
                 } else if (progress != nullptr) {
                     progress->onTransferFailed(e->name, e->reason);

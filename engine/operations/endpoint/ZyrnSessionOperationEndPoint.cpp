@@ -7,6 +7,7 @@
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
@@ -16,6 +17,8 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoScopeGuard.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
@@ -362,8 +365,7 @@ void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped)
 }
 
 void ZyrnSessionOperationEndPoint::_failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
-    constexpr uint16_t SETUP_FAILURE = 0xBFFB;
-    const uint16_t r = reason != 0 ? reason : SETUP_FAILURE;
+    const uint16_t r = reason != 0 ? reason : ZyrpReasonCodes::REASON_SETUP_FAILURE;
     _zyr::proto::ZyrpSessionOperationHandler* handler = _sessionOperationHandler();
     if (_inSession && handler != nullptr) handler->abort(r);
     _idleDriver = std::make_unique<_zyr::driver::_session::VuriIdleSessionDriver>();

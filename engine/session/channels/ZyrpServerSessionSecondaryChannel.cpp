@@ -27,8 +27,6 @@ using msg::ZyrpResponseMessage;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::ZyrpServerSession";
-constexpr uint16_t REASON_INTERNAL = 0xFFFE;
-constexpr uint16_t REASON_GENERAL = 0xFFFF;
 
 // The reason a failed binding answers with: a protocol failure's own reason
 // when it is the direct cause, else an internal error.
@@ -38,7 +36,7 @@ uint16_t reasonOf(const sefo::_rt::SefoException& e) {
         const uint16_t reason = static_cast<const ZyrpException&>(cause).getReason();
         if (reason != 0) return reason;
     }
-    return REASON_INTERNAL;
+    return ZyrpReasonCodes::REASON_INTERNAL_ERROR;
 }
 
 void logUnexpected(int line, const std::exception* e) {
@@ -105,10 +103,10 @@ uint16_t ZyrpServerSession::_acceptSecondaryChannel(ZyrpHelloMessage* hello) {
         reason = reasonOf(e);
     } catch (const std::exception& e) {
         logUnexpected(__LINE__, &e);
-        reason = REASON_GENERAL;
+        reason = ZyrpReasonCodes::REASON_GENERAL_ERROR;
     } catch (...) {
         logUnexpected(__LINE__, nullptr);
-        reason = REASON_GENERAL;
+        reason = ZyrpReasonCodes::REASON_GENERAL_ERROR;
     }
     if (endpoint != nullptr) endpoint->servReg_unlockShared();
     _sendResponseSecondaryChannel(reason);

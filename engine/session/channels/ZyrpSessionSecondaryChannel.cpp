@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
@@ -37,13 +38,13 @@
 #include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::proto {
 
 namespace {
 
 const char* const CLAZZ = "_zyr::proto::ZyrpSessionSecondaryChannel";
-constexpr uint16_t REASON_BUSY = 0xB001;
-constexpr uint16_t REASON_SETUP_FAILURE = 0xBFFB;
 constexpr auto POLL_SLICE = std::chrono::milliseconds(16);
 constexpr uint32_t UNSET_WAIT_SECONDS = 60;
 constexpr uint8_t DEFLATE = msg::_struct::body::ZyrpStructCompressorExtensionBody::FLAG_ALG_DEFLATE_;
@@ -241,7 +242,7 @@ void ZyrpSessionSecondaryChannel::_handshake() {
         throw ZyrpException(CLAZZ, __LINE__,
                             "No welcome message from the server was received. The server might refuse your request "
                             "to connect subject to its admission control or access control list.",
-                            REASON_BUSY);
+                            ZyrpReasonCodes::REASON_BUSY);
     }
     _tep->welcomeOnNotified(welcome);
 
@@ -515,11 +516,11 @@ void ZyrpSessionSecondaryChannel::_waitFor(bool (ZyrpSessionSecondaryChannel::*f
         // never reaches it: its connection or handshake failed.
         if (!isServer() && __isFinished() && !(this->*flag)()) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "wait skipped [connect_finished] (CH[%u]).", getIndex());
-            throw ZyrpException(CLAZZ, __LINE__, REASON_SETUP_FAILURE);
+            throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_SETUP_FAILURE);
         }
         if (std::chrono::steady_clock::now() - begin >= limit) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, text, getIndex());
-            throw ZyrpException(CLAZZ, __LINE__, REASON_SETUP_FAILURE);
+            throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_SETUP_FAILURE);
         }
         std::this_thread::sleep_for(POLL_SLICE);
     }

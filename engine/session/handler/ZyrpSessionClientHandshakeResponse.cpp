@@ -35,7 +35,6 @@ namespace {
 
 const char* const CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
 
-constexpr uint16_t REASON_SIGNAL_APPLICATION = 0x9FFD;
 constexpr uint16_t REASON_SIGNAL_OTHER = 0xBFF9;
 constexpr uint16_t FAILURE_BIT = 0x8000;
 constexpr uint8_t FLAG_HEADER_MESSAGES = 0x80;
@@ -55,7 +54,7 @@ uint16_t reasonBySignal() {
 }
 
 bool isSignalReason(uint16_t reason) {
-    return reason == REASON_SIGNAL_APPLICATION || reason == REASON_SIGNAL_OTHER;
+    return reason == ZyrpReasonCodes::REASON_ABORT_BY_APP || reason == REASON_SIGNAL_OTHER;
 }
 
 // Whether every bit of the chosen flags was among the offered ones.

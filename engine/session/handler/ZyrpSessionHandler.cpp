@@ -9,6 +9,7 @@
 
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructBlockCipherExtensionBody.h"
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/interaction/notices/ZyrpAuthenticationEvent.h"
@@ -36,6 +37,8 @@
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 #include "sefo/rt/SefoScopeGuard.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::proto {
 
 using _zyr::_rt::ZyrSystem;
@@ -45,7 +48,6 @@ using msg::_struct::body::ZyrpStructMessageDigestExtensionBody;
 namespace {
 
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
-constexpr uint16_t REASON_AUTHENTICATION_FAILED = 0x9008;
 
 template <class Object>
 void deleteAndClear(Object*& object) noexcept {
@@ -361,7 +363,7 @@ bool ZyrpSessionHandler::_finishAuthentication(bool succeeded) {
         event.setUsername(_properties->getUsername());
         _wipePassphraseCache();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "finish_auth passphrase_cache_cleared [auth_evt_listener].");
-        event.setReason(succeeded ? 0 : REASON_AUTHENTICATION_FAILED);
+        event.setReason(succeeded ? 0 : ZyrpReasonCodes::REASON_AUTH_FAILED);
         if (succeeded) {
             _authenticationListener->onAuthenticated(event);
         } else {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/operations/ZyrpSessionEndPoint.h"
@@ -11,13 +12,14 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::proto {
 
 namespace {
 
 const char* const CLAZZ = ZyrpSession::CLASS_NAME_;
 constexpr uint16_t REASON_DUPLICATE_IDENTIFIER = 0xBFF4;
-constexpr uint16_t REASON_NOT_REGISTERED = 0xBFFE;
 constexpr uint16_t REASON_LOCK_NOT_OBTAINED = 0xB801;
 constexpr int64_t BACK_OFF_MAX = 64000;
 
@@ -73,7 +75,7 @@ void ZyrpSession::unregisterEndPoint(ZyrpSessionEndPoint* endpoint) {
     std::unique_lock<std::mutex> held(EP_REGISTRY_MUTEX_);
     if (findEqual(EP_REGISTRY_, identifier) == nullptr) {
         throw ZyrpException(CLAZZ, __LINE__, "No endpoint with the session identifier is registered.",
-                            REASON_NOT_REGISTERED);
+                            ZyrpReasonCodes::REASON_SESS_NOT_FOUND);
     }
     bool retrying = false;
     int64_t pause = 0;

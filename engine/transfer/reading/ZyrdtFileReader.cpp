@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
@@ -33,13 +34,14 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoDigestException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::driver::transfer {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFileReader";
 constexpr int64_t WHOLE_FILE = INT64_MAX;
 constexpr uint16_t REASON_INVALID_READ = 0xA01A;
-constexpr uint16_t REASON_READ_ERROR = 0xA008;
 constexpr uint16_t REASON_NOT_LOCKED = 1;
 constexpr size_t DIGEST_PIECE = 128 * 1024;
 
@@ -270,7 +272,7 @@ size_t ZyrdtFileReader::_readFile(void* buffer, size_t length) {
     if (!_endsAtSize) return got;
     if (got == 0)
         throw VuriException(CLAZZ, __LINE__, "The file became shorter than its listed size while it was read.",
-                            REASON_READ_ERROR);
+                            ZyrpReasonCodes::REASON_READ_ERROR);
     _unread -= static_cast<int64_t>(got);
     return got;
 }

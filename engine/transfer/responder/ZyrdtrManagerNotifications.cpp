@@ -4,6 +4,7 @@
 // ones count the file and take it from the maps.
 #include <mutex>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
 #include "engine/transfer/responder/output/ZyrdtrEventListener.h"
 #include "engine/transfer/responder/output/ZyrdtrFileEvent.h"
@@ -12,6 +13,8 @@
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -30,7 +33,6 @@ constexpr uint8_t STATE_REJECTED = ZyrdtFile::STATE_REJECTED_;
 constexpr uint8_t STATE_ERROR = ZyrdtFile::STATE_ERROR_;
 
 // A file outside the document roots leaves no record.
-constexpr uint16_t REASON_OUTSIDE_DOCUMENT_ROOTS = 0xAFFE;
 
 // The analysis flags of a write-finished answer: with and without the
 // file's digest.
@@ -248,7 +250,7 @@ void ZyrdtrManager::notifyFileRejected(ZyrdtrFile* file, uint16_t reason) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     file->updateState(STATE_REJECTED, reason);
     const Names names(*file);
-    if (!_properties.isLoopback() && reason != REASON_OUTSIDE_DOCUMENT_ROOTS)
+    if (!_properties.isLoopback() && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
         ZyrdtrFileReport::rejected(*_outputListener.load(), *file, names, reason);
     if (!isMarker(*file)) ++_filesRejected;
     _eventListener.load()->fileOnRejected(eventOf(*file, names, reason));
@@ -260,7 +262,7 @@ void ZyrdtrManager::notifyFileError(ZyrdtrFile* file, uint16_t reason, bool keep
     if (keep && file->getState() == STATE_ERROR) return;
     file->updateState(STATE_ERROR, reason);
     const Names names(*file);
-    if (!_properties.isLoopback() && reason != REASON_OUTSIDE_DOCUMENT_ROOTS)
+    if (!_properties.isLoopback() && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
         ZyrdtrFileReport::error(*_outputListener.load(), *file, names, reason);
     if (!isMarker(*file)) ++_filesError;
     _eventListener.load()->fileOnError(eventOf(*file, names, reason));

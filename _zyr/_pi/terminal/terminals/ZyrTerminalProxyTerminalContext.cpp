@@ -11,8 +11,11 @@
 #include "engine/tools-api/ZyrTerminalIOException.h"
 #include "engine/tools-api/settings/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/settings/ZyrTerminalProperties.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::_pi::terminal {
 
@@ -20,9 +23,7 @@ using zyr::terminal::ZyrTerminal;
 using zyr::terminal::ZyrTerminalConnectProperties;
 using zyr::terminal::ZyrTerminalProperties;
 
-namespace {
-constexpr uint16_t CONNECT_FAILED = 0xFFFF;
-}  // namespace
+namespace {}  // namespace
 
 ZyrTerminalProxyTerminalContext* ZyrTerminalProxyTerminalContext::createInstance(
     uint16_t termId, ZyrTerminalProxySender* sender, const __ZYRTPIPC_CMD_REQ_TERM_CREATE* request,
@@ -138,10 +139,10 @@ void ZyrTerminalProxyTerminalContext::_run() {
         _connectResult.store(e.getReason());
     } catch (const sefo::_rt::SefoException& e) {
         ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting failed : %s", e.what());
-        _connectResult.store(CONNECT_FAILED);
+        _connectResult.store(ZyrpReasonCodes::REASON_GENERAL_ERROR);
     } catch (...) {
         ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting failed");
-        _connectResult.store(CONNECT_FAILED);
+        _connectResult.store(ZyrpReasonCodes::REASON_GENERAL_ERROR);
     }
     _connecting.store(false);
 }

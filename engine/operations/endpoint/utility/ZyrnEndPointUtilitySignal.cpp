@@ -1,13 +1,15 @@
 // The signal check that every operation endpoint runs after each wait.
 #include "engine/operations/endpoint/ZyrnEndPoint.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/process/signal_manager.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::node {
 
 namespace {
-constexpr uint16_t REASON_ABORT_BY_APP_SIGNAL = 0x9FFD;
 constexpr uint16_t REASON_ABORT_BY_RL_SIGNAL = 0xBFF9;
 
 void stopAnimation() {
@@ -21,7 +23,7 @@ void ZyrnEndPointUtility::checkSignal(ZyrnEndPoint* endPoint) {
     if (endPoint != nullptr) {
         if (_zyr_std_signal_manager_is_app_sig(signum)) {
             stopAnimation();
-            endPoint->onAbortSignaled(REASON_ABORT_BY_APP_SIGNAL);
+            endPoint->onAbortSignaled(ZyrpReasonCodes::REASON_ABORT_BY_APP);
         } else if (_zyr_std_signal_manager_is_rl_sig(signum)) {
             stopAnimation();
             endPoint->onAbortSignaled(REASON_ABORT_BY_RL_SIGNAL);
@@ -39,7 +41,7 @@ void ZyrnEndPointUtility::checkSignal(ZyrnEndPoint* endPoint) {
 uint16_t ZyrnEndPointUtility::checkReasonBySignal() {
     const int signum = _ZYR__STD_SIGNUM;
     if (signum <= 0) return 0;
-    if (_zyr_std_signal_manager_is_app_sig(signum)) return REASON_ABORT_BY_APP_SIGNAL;
+    if (_zyr_std_signal_manager_is_app_sig(signum)) return ZyrpReasonCodes::REASON_ABORT_BY_APP;
     if (_zyr_std_signal_manager_is_rl_sig(signum)) return REASON_ABORT_BY_RL_SIGNAL;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/protocol/auth/ZyrsaKeyFileFinder.h"
 #include "engine/protocol/auth/ZyrsaPKAToken.h"
 #include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthKey.h"
 #include "engine/protocol/security/ZyrpSessionSecurityProperties.h"
@@ -30,13 +31,14 @@
 #include "sefo/security/base/SefoPrivateKey.h"
 #include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::proto::security {
 
 namespace {
 
 const char* const CLAZZ = "_zyr::proto::security::ZyrpSessionClientAuthHandler";
 constexpr size_t RFC4253_BUFFER_ = 1024;
-constexpr uint16_t REASON_APP_SIGNAL = 0x9FFD;
 constexpr uint16_t REASON_OTHER_SIGNAL = 0xBFF9;
 
 using _zyr::auth::ZyrsaAuthException;
@@ -502,7 +504,7 @@ bool ZyrpSessionClientAuthHandler::_loadKeyAskingPassphrase(const std::string& p
         _requestPassphrase("Passphrase for the key", notice, true);
         if (asked && !props.getPassphrase().empty()) _passphraseForKey = true;
         const uint16_t reason = reasonBySignal();
-        if (reason == REASON_OTHER_SIGNAL || reason == REASON_APP_SIGNAL) {
+        if (reason == REASON_OTHER_SIGNAL || reason == ZyrpReasonCodes::REASON_ABORT_BY_APP) {
             _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
             throw ZyrpException(CLAZZ, __LINE__, reason);
         }

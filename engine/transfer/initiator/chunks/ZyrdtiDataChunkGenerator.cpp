@@ -1,4 +1,5 @@
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiChunkSigner.h"
 
 #include <cstring>
@@ -23,16 +24,13 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnpermittedOperationException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtiDataChunkGenerator::TAG_;
 constexpr uint8_t STEP_NO_FILE = 17;
-constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;
-constexpr uint16_t REASON_ACCESS_DENIED = 0xA003;
-constexpr uint16_t REASON_READ_FAILED = 0xA008;
-constexpr uint16_t REASON_NOT_PERMITTED = 0xB802;
-constexpr uint16_t REASON_INTERNAL_ERROR = 0xFFFE;
 
 template <class Cause>
 bool causedBy(const sefo::_rt::SefoException& e) {
@@ -279,20 +277,20 @@ uint8_t ZyrdtiDataChunkGenerator::_performCurrentFile() {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during reading data for a chunk of a file (file=%u, %s).",
                      file.getSequence(), e.what());
         if (causedBy<sefo::_rt::SefoSecurityException>(e))
-            reason = REASON_ACCESS_DENIED;
+            reason = ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
         else if (causedBy<sefo::_rt::SefoUnpermittedOperationException>(e))
-            reason = REASON_NOT_PERMITTED;
+            reason = ZyrpReasonCodes::REASON_OPERATION_NOT_PERMITTED;
         else
-            reason = e.getReason() != 0 ? e.getReason() : REASON_READ_FAILED;
+            reason = e.getReason() != 0 ? e.getReason() : ZyrpReasonCodes::REASON_READ_ERROR;
     } catch (const sefo::io::SefoFileNotFoundException& e) {
         _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
-        reason = REASON_FILE_NOT_FOUND;
+        reason = ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     } catch (const sefo::_rt::SefoSecurityException& e) {
         _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
-        reason = REASON_ACCESS_DENIED;
+        reason = ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
     } catch (const sefo::_rt::SefoException& e) {
         _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
-        reason = REASON_INTERNAL_ERROR;
+        reason = ZyrpReasonCodes::REASON_INTERNAL_ERROR;
     }
     _failCurrentFile(reason);
     return STEP_PROGRESS_;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/reading/ZyrdtFileReader.h"
@@ -24,6 +25,8 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -63,8 +66,6 @@ private:
 
 // A file that cannot be read beneath its document root: refused (0xA003),
 // or gone (0xA001).
-constexpr uint16_t READ_REFUSED_BENEATH_ROOT = 0xA003;
-constexpr uint16_t READ_SOURCE_GONE = 0xA001;
 }  // namespace
 
 std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFile& file,
@@ -83,12 +84,13 @@ std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFi
             struct stat st {};
             if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
                 ::close(fd);
-                throw VuriException(CLAZZ, __LINE__, READ_REFUSED_BENEATH_ROOT);
+                throw VuriException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
             }
             return fd;
         } catch (const sefo::io::SefoIOException& e) {
             throw VuriException(CLAZZ, __LINE__, &e,
-                                e.getErrno() == ENOENT ? READ_SOURCE_GONE : READ_REFUSED_BENEATH_ROOT);
+                                e.getErrno() == ENOENT ? ZyrpReasonCodes::REASON_FILE_NOT_FOUND
+                                                       : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
         }
     };
 }

@@ -25,8 +25,6 @@ namespace _zyr::driver::transfer::initiator {
 namespace {
 
 constexpr const char* CLAZZ = ZyrdiFileFinder::CLAZZ_;
-constexpr uint16_t REASON_SOURCE_NOT_FOUND = 0xA001;
-constexpr uint16_t REASON_SOURCE_DIRECTORY_OMITTED = 0xA013;
 
 }  // namespace
 
@@ -152,12 +150,12 @@ uint8_t ZyrdiFileFinder::_perform() {
         const bool supplyFinished = _sources.isSupplyFinished();
         if (supplyFinished && _sources.getNumberOfSources() > 0) {
             if (_sources.isAnySourceNotFound()) {
-                _abortWithMessage(REASON_SOURCE_NOT_FOUND, nullptr,
+                _abortWithMessage(ZyrpReasonCodes::REASON_FILE_NOT_FOUND, nullptr,
                                   "Any files specified are not found at a file finder.");
                 return STEP_PROGRESS_;
             }
             if (_sources.isAnySourceOmitDir()) {
-                _abortWithMessage(REASON_SOURCE_DIRECTORY_OMITTED, nullptr,
+                _abortWithMessage(ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED, nullptr,
                                   "Any directories specified are omitted at a file finder.");
                 return STEP_PROGRESS_;
             }

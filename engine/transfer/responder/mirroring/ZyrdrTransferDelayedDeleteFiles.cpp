@@ -10,12 +10,15 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/portable.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::responder {
 
@@ -25,7 +28,6 @@ using sefo::io::SefoFileNotFoundException;
 
 namespace {
 constexpr const char* kClazz = "_zyr::driver::transfer::responder::ZyrdrTransferDelayedDeleteFiles";
-constexpr uint16_t kReasonSetupFailed = 0xBFFB;
 // Fresh names tried while a name is taken before giving up.
 constexpr int kCreateAttempts = 16;
 constexpr const char* kRefused =
@@ -73,7 +75,7 @@ void ZyrdrTransferDelayedDeleteFiles::_openDirectory(VuriManager& manager) {
         if (error == ELOOP || error == ENOTDIR) {
             const std::string message = "The directory to save information for files deleted in delay (" + _directory +
                                         ") is a symbolic link or not a directory.";
-            throw VuriException(kClazz, __LINE__, message, kReasonSetupFailed);
+            throw VuriException(kClazz, __LINE__, message, ZyrpReasonCodes::REASON_SETUP_FAILURE);
         }
         throw SefoFileNotFoundException(kClazz, __LINE__, "The directory " + _directory + " could not be opened.",
                                         error);
@@ -82,11 +84,11 @@ void ZyrdrTransferDelayedDeleteFiles::_openDirectory(VuriManager& manager) {
     if (::fstat(_directoryFd, &status) != 0 || status.st_uid != ::geteuid()) {
         const std::string message = "The directory to save information for files deleted in delay (" + _directory +
                                     ") is not owned by this user.";
-        throw VuriException(kClazz, __LINE__, message, kReasonSetupFailed);
+        throw VuriException(kClazz, __LINE__, message, ZyrpReasonCodes::REASON_SETUP_FAILURE);
     }
     // mkdir narrows the mode by the umask; the directory it made is owner-only exactly.
     if (made && ::fchmod(_directoryFd, S_IRWXU) != 0) {
-        throw VuriException(kClazz, __LINE__, kNotMade, kReasonSetupFailed);
+        throw VuriException(kClazz, __LINE__, kNotMade, ZyrpReasonCodes::REASON_SETUP_FAILURE);
     }
 }
 
@@ -94,7 +96,7 @@ void ZyrdrTransferDelayedDeleteFiles::_makeDirectory(VuriManager& manager) {
     const ZyrFile directory(_directory);
     VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
     if (!manager.acquireMkdir(directory, reason, false)) {
-        throw VuriException(kClazz, __LINE__, kRefused, kReasonSetupFailed);
+        throw VuriException(kClazz, __LINE__, kRefused, ZyrpReasonCodes::REASON_SETUP_FAILURE);
     }
     std::unique_ptr<ZyrFile> parent(directory.createParent());
     bool parentThere = true;
@@ -104,7 +106,7 @@ void ZyrdrTransferDelayedDeleteFiles::_makeDirectory(VuriManager& manager) {
         parentThere = false;
     }
     if (!parentThere || (::mkdir(_directory.c_str(), S_IRWXU) != 0 && errno != EEXIST)) {
-        throw VuriException(kClazz, __LINE__, kNotMade, kReasonSetupFailed);
+        throw VuriException(kClazz, __LINE__, kNotMade, ZyrpReasonCodes::REASON_SETUP_FAILURE);
     }
 }
 

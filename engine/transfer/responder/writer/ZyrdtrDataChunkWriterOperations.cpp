@@ -38,10 +38,6 @@ namespace {
 
 constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
 constexpr uint16_t REASON_ALREADY_EXISTS = 0x2C0E;
-constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT = 0xAFFE;
-constexpr uint16_t REASON_CREATE_DIR_ERROR = 0xA006;
-constexpr uint16_t REASON_CREATE_LINK_ERROR = 0xA007;
-constexpr uint16_t REASON_CANNOT_OVERWRITE_DIRECTORY = 0xA010;
 constexpr uint16_t REASON_CREATE_DEVICE_ERROR = 0xA016;
 constexpr uint16_t REASON_CREATE_SPECIAL_ERROR = 0xA017;
 constexpr uint16_t SET_ID_BITS = S_ISUID | S_ISGID;
@@ -228,7 +224,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
                              "list (%s).",
                              safe(path).c_str());
                 reason = rejection == VuriManager::DOC_RJT_REASON::DOC_RJT_OUT_OF_ROOTS_
-                             ? REASON_FILE_OUT_OF_DOC_ROOT
+                             ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
                              : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
                 return;
             }
@@ -253,7 +249,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory by a command to do it was failed (%s).",
                              safe(e.getMessages()).c_str());
-                reason = REASON_CREATE_DIR_ERROR;
+                reason = ZyrpReasonCodes::REASON_CREATE_DIR_ERROR;
                 return;
             }
         }
@@ -312,7 +308,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A link cannot take the destination's place (%s => %s).",
                          safe(path).c_str(), safe(target).c_str());
             throw VuriException(CLAZZ, __LINE__, "A link cannot take the destination's place.",
-                                REASON_CANNOT_OVERWRITE_DIRECTORY);
+                                ZyrpReasonCodes::REASON_DIRECTORY_NOT_REPLACED);
         }
         std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
         if (isDirectoryBeneath(destination, root, parent)) {
@@ -348,7 +344,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "A copied link would lead outside the document roots (%s => %s).",
                              safe(path).c_str(), safe(target).c_str());
                 outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_
-                              ? REASON_FILE_OUT_OF_DOC_ROOT
+                              ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
                               : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
                 return;
             }
@@ -360,7 +356,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
     if (!made) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a symbolic link by a command to do it was failed (%s => %s).",
                      safe(path).c_str(), safe(target).c_str());
-        _answerOperationFailed(file, outside != 0 ? outside : REASON_CREATE_LINK_ERROR);
+        _answerOperationFailed(file, outside != 0 ? outside : ZyrpReasonCodes::REASON_CREATE_LINK_ERROR);
         return;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_symlink created (%s => %s).", safe(path).c_str(),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/operations/VuriUtility.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
@@ -18,6 +19,8 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoStdException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::driver::transfer::session {
 
 using _zyr::_rt::ZyrFile;
@@ -27,13 +30,7 @@ using _zyr::proto::ZyrpProtocolVersionUtility;
 namespace {
 constexpr const char* CLAZZ = VuriTransferSessionOperationHandler::LOG_TAG_;
 
-constexpr uint16_t REASON_DESTINATION_ = 0xA001;
-constexpr uint16_t REASON_NOT_A_DIRECTORY_ = 0xA00A;
-constexpr uint16_t REASON_NOT_REPLACEABLE_ = 0xA011;
 constexpr uint16_t REASON_SOURCES_NOT_TO_DIRECTORY_ = 0xA012;
-constexpr uint16_t REASON_DIRECTORY_WITHOUT_RECURSION_ = 0xA013;
-constexpr uint16_t REASON_INCONSISTENT_ = 0xBFFF;
-constexpr uint16_t REASON_CHECK_FAILED_ = 0xFFFE;
 constexpr uint8_t OVERWRITE_WIRE_SYNC_ = 4;
 
 bool hasWildcardsInName(const ZyrFile& file) {
@@ -43,12 +40,12 @@ bool hasWildcardsInName(const ZyrFile& file) {
 // A given-path information that does not fit the side's role.
 uint16_t inconsistent(int line, const char* what) {
     _SEFOLogUnexpected(CLAZZ, 0, line, "%s", what);
-    return REASON_INCONSISTENT_;
+    return ZyrpReasonCodes::REASON_PROTO_ERROR;
 }
 
 uint16_t failedCheck(int line, const sefo::_rt::SefoException& e) {
     _SEFOLogInfo(CLAZZ, 0, line, "%s", ZyrdtSafeName::escape(e.what()).c_str());
-    return REASON_CHECK_FAILED_;
+    return ZyrpReasonCodes::REASON_INTERNAL_ERROR;
 }
 }  // namespace
 
@@ -92,24 +89,24 @@ uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
         const std::string& given = _options.getDestination;
         if (!given.empty() && given.back() == '/') {
             if (_options.isSyncEx) return 0;
-            return destination->isDirectory(false) ? 0 : REASON_NOT_A_DIRECTORY_;
+            return destination->isDirectory(false) ? 0 : ZyrpReasonCodes::REASON_NOT_DIR;
         }
         const std::unique_ptr<ZyrFile> parent(destination->createParent());
         if (!parent) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A parent path is null in checking destination (%s).",
                          ZyrdtSafeName::escape(destination->getPath()).c_str());
-            return REASON_DESTINATION_;
+            return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
         }
         if (parent->getPath().empty()) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A parent path is empty in checking destination (%s).",
                          ZyrdtSafeName::escape(destination->getPath()).c_str());
-            return REASON_DESTINATION_;
+            return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
         }
-        if (!parent->exists(false)) return REASON_DESTINATION_;
-        return parent->isDirectory(false) ? 0 : REASON_NOT_A_DIRECTORY_;
+        if (!parent->exists(false)) return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
+        return parent->isDirectory(false) ? 0 : ZyrpReasonCodes::REASON_NOT_DIR;
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", ZyrdtSafeName::escape(e.what()).c_str());
-        return REASON_DESTINATION_;
+        return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     }
 }
 
@@ -130,14 +127,14 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryWith
         if (!_initiator) {
             if (!_givenPath.source) return inconsistent(__LINE__, "GivenPathInfoAsSource is false.");
             if (!hasWildcardsInName(ZyrFile(_givenPath.path)) && _givenPath.directory) {
-                reason = REASON_DIRECTORY_WITHOUT_RECURSION_;
+                reason = ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED;
             }
         } else {
             if (_sources.empty()) return inconsistent(__LINE__, "No source is found.");
             const std::unique_ptr<ZyrFile> first = _firstSourceFile();
             if (!hasWildcardsInName(*first) &&
                 transfer::initiator::ZyrdtiSource::asDirectory(*first, _options.isSyncEx, isFollowSymbolicLink())) {
-                reason = REASON_DIRECTORY_WITHOUT_RECURSION_;
+                reason = ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED;
             }
         }
         if (reason == 0) {
@@ -167,7 +164,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
             if (_numberOfGivenSources >= 2) {
                 reason = 0;
             } else if (isUseRegularExpression()) {
-                reason = REASON_NOT_REPLACEABLE_;
+                reason = ZyrpReasonCodes::REASON_KIND_NOT_REPLACED;
             } else {
                 _SEFOLogDebug(CLAZZ, 0, __LINE__,
                               "validate_single_src_dir_to_non_dir single_src_and_no_regex checking_first_src ...");
@@ -182,7 +179,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
                     name = _firstSourceFile();
                     directory = name->isDirectory(false);
                 }
-                reason = directory || hasWildcardsInName(*name) ? REASON_NOT_REPLACEABLE_ : 0;
+                reason = directory || hasWildcardsInName(*name) ? ZyrpReasonCodes::REASON_KIND_NOT_REPLACED : 0;
             }
         }
         if (reason == 0) {

@@ -1,9 +1,12 @@
 #include "engine/transfer/session/queues/VuriTransferFileResponseMessageQueue.h"
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "sefo/io/SefoFileAttributes.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::session::mq {
 
@@ -12,9 +15,6 @@ using _zyr::proto::msg::ZyrpSingleFileResponseMessage;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::_session::VuriTransferFileResponseMessageQueue";
-constexpr uint16_t CONFIRM_RESUME = 0x2003;
-constexpr uint16_t RESUME_PROVED_BY_DIGESTS = 0x2004;
-constexpr uint16_t RESUME = 0x2401;
 }  // namespace
 
 class VuriTransferFileResponseMessageQueue::Response : public ResponseWriter {
@@ -42,7 +42,8 @@ private:
         if (reason != 0) {
             setFlags(m, static_cast<uint8_t>(FLAG_REJECTED_ | writtenFlag));
             m.setError(reason);
-            if (reason == CONFIRM_RESUME || reason == RESUME_PROVED_BY_DIGESTS || reason == RESUME)
+            if (reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME ||
+                reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME_DIFFERENCE || reason == ZyrpReasonCodes::REASON_RESUME)
                 m.setResumeSpec(resumeSpec);
         } else {
             setFlags(m, static_cast<uint8_t>(FLAG_ACCEPTED_ | writtenFlag));

@@ -4,6 +4,7 @@
 
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/transfer/ZyrdtSharedCodes.h"
@@ -11,13 +12,14 @@
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
+using _zyr::proto::msg::ZyrpReasonCodes;
+
 namespace _zyr::driver::transfer::session::mq {
 
 using _zyr::proto::ZyrpString;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::session::mq::VuriTransferFileRequestMessageQueue";
-constexpr uint16_t FILE_NOT_FOUND = 0xA001;
 constexpr uint8_t PRE_CONFIRM_RESUME_REQUEST = 0x80;
 }  // namespace
 
@@ -33,7 +35,7 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
     std::unique_ptr<ZyrpString> target;
     if (asLink) target.reset(_converter->convert(file.getLinkTargetName()));
 
-    const bool found = reason != FILE_NOT_FOUND;
+    const bool found = reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     SizeAndTime sizeAndTime;
     if (found)
         sizeAndTime = _querySizeAndTime(file, length, noApplicationIO, withModificationTime,
