@@ -1,9 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+
+#include "engine/runtime/process/ZyruWakeCondition.h"
 
 namespace _zyr::driver {
 
@@ -39,7 +40,8 @@ public:
 
 private:
     mutable std::mutex _mutex;
-    std::condition_variable _cond;
+    // Woken once a file or an answer: without leaving the lock contended.
+    _zyr::util::ZyruWakeCondition _cond;
     uint64_t _count = 0;
     uint32_t _waiters = 0;
 };

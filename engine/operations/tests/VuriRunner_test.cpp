@@ -16,6 +16,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoSecurityException.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::VuriException;
 using _zyr::driver::VuriModuleState;
@@ -235,3 +236,25 @@ TEST(VuriInitiator, ConversionsNeedAConverterAndAreCounted) {
 }
 
 }  // namespace vuri_runner_test
+
+// A module woken by a ring for each piece of work sleeps once in the kernel
+// for it and makes no other system call: a wake-up that left the signal's
+// lock marked contended made the module's unlock a call that woke nobody.
+TEST(VuriWorkSignal, AModuleWokenByARingMakesOneSystemCallForEachSleep) {
+    constexpr int ROUNDS = 200;
+    _zyr::driver::VuriWorkSignal signal;
+    uint64_t seen = signal.count();
+    const zyrtest::WaiterCost cost = zyrtest::costOfWaiting(
+        ROUNDS,
+        [&] {
+            signal.waitAfter(seen, std::chrono::milliseconds(30000));
+            const uint64_t now = signal.count();
+            const bool rung = now != seen;
+            seen = now;
+            return rung;
+        },
+        [&] { signal.ring(); });
+    if (cost.calls < 0) GTEST_SKIP() << "futex calls cannot be counted here: " << cost.reason;
+    EXPECT_GE(cost.sleeps, ROUNDS);
+    EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 10) << cost.sleeps << " sleeps";
+}

@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/runtime/process/ZyruWakeCondition.h"
+
 namespace _zyr::proto::msg {
 class ZyrpMessage;
 }
@@ -24,7 +26,9 @@ namespace _zyr::transport {
 // Each side waits on a condition of its own and is told only when someone
 // waits there: a message offered wakes a waiting receiver, a message polled
 // from a full queue a waiting sender, the last visit's end a waiting
-// close(). Every other call goes without a wake.
+// close(). Every other call goes without a wake. The two sides' waits,
+// which run once a message when one side outpaces the other, sleep on
+// ZyruWakeCondition, whose wake-up leaves the lock uncontended.
 class ZyrtLocalLoopbackQueue {
 public:
     ZyrtLocalLoopbackQueue() = default;
@@ -69,9 +73,9 @@ public:
 
 private:
     std::mutex _lock;
-    std::condition_variable _offered;  // a message arrived, or the poller was woken
-    std::condition_variable _polled;   // room was made, or the capacity changed
-    std::condition_variable _left;     // a visit ended while close() waits
+    _zyr::util::ZyruWakeCondition _offered;  // a message arrived, or the poller was woken
+    _zyr::util::ZyruWakeCondition _polled;   // room was made, or the capacity changed
+    std::condition_variable _left;           // a visit ended while close() waits
     unsigned int _pollWaiters = 0;
     unsigned int _offerWaiters = 0;
     unsigned long long _queuedBytes = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -9,6 +8,7 @@
 
 #include "engine/operations/driver/VuriModuleState.h"
 #include "engine/runtime/process/ZyruBriefLock.h"
+#include "engine/runtime/process/ZyruWakeCondition.h"
 #include "engine/transfer/reading/ZyrdtContainerWait.h"
 
 namespace _zyr::driver::transfer {
@@ -112,8 +112,11 @@ private:
     uint64_t _capacity;
     const bool _wakeAtHalf;
     mutable std::mutex _mutex;
-    std::condition_variable _elementCame;
-    std::condition_variable _roomMade;
+    // A consumer or a producer may wait once for every element (a file's
+    // one chunk): ZyruWakeCondition wakes it without leaving the lock
+    // contended.
+    _zyr::util::ZyruWakeCondition _elementCame;
+    _zyr::util::ZyruWakeCondition _roomMade;
     std::deque<std::pair<Element*, uint64_t>> _elements;
     uint64_t _bytes = 0;
 };

@@ -18,6 +18,7 @@
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "testsupport/ProcessCpu.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::transfer::waitOnceWhile;
 using _zyr::driver::transfer::ZyrdtDataChunk;
@@ -378,6 +379,39 @@ TEST(ZyrdtDataChunkQueue, ProducerAndConsumerHandOverEveryChunk) {
     }
     producer.join();
     EXPECT_EQ(queue.size(), 0u);
+}
+
+// A consumer woken for each chunk, and a producer woken for room in a full
+// queue, sleep once in the kernel for it and make no other system call: a
+// wake-up that left the queue's lock marked contended made the woken side's
+// unlock a call that woke nobody, one more for every chunk.
+TEST(ZyrdtDataChunkQueue, AWokenSideMakesOneSystemCallForEachSleep) {
+    constexpr int ROUNDS = 200;
+    for (bool consuming : {true, false}) {
+        SCOPED_TRACE(consuming ? "consumer of an empty queue" : "producer into a full queue");
+        ZyrdtDataChunkQueue queue;
+        queue.setCapacity(1024);
+        uint32_t sequence = 0;
+        auto offerOne = [&] { return queue.offer(new TestChunk(1024, ++sequence)); };
+        if (!consuming) ASSERT_TRUE(offerOne());
+        const zyrtest::WaiterCost cost = zyrtest::costOfWaiting(
+            ROUNDS,
+            [&] {
+                if (consuming) {
+                    queue.waitForPoll(30000000);
+                    return queue.poll() != nullptr;
+                }
+                queue.waitForOffer(30000000);
+                auto chunk = std::make_unique<TestChunk>(1024, ++sequence);
+                if (!queue.offer(chunk.get())) return false;
+                chunk.release();
+                return true;
+            },
+            [&] { EXPECT_TRUE(consuming ? offerOne() : queue.poll() != nullptr); });
+        if (cost.calls < 0) GTEST_SKIP() << "futex calls cannot be counted here: " << cost.reason;
+        EXPECT_GE(cost.sleeps, ROUNDS);
+        EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 10) << cost.sleeps << " sleeps";
+    }
 }
 
 }  // namespace zyrdt_containers_test

@@ -21,6 +21,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::transport::ZyrtLocalLoopback;
 using _zyr::transport::ZyrtLocalLoopbackChannel;
@@ -238,6 +239,55 @@ TEST(ZyrtLocalLoopbackQueue, AWaitingSideIsWokenOnlyByWhatItWaitsFor) {
         }
         waiter.join();
         EXPECT_LE(idle, 2) << "woken " << idle << " times by " << CALLS << " calls that changed nothing";
+        queue.reset();
+        EXPECT_TRUE(nop->release());
+    }
+}
+
+// A side woken for each message (a receiver on an empty queue, a sender on
+// a full one) sleeps once in the kernel for it and makes no other system
+// call: a wake that left the queue's lock marked contended made the woken
+// side's next unlock a call that woke nobody, one more for every message
+// handed over one at a time.
+TEST(ZyrtLocalLoopbackQueue, AWokenSideMakesOneSystemCallForEachSleep) {
+    constexpr int ROUNDS = 200;
+    for (bool receiving : {true, false}) {
+        SCOPED_TRACE(receiving ? "receiver on an empty queue" : "sender on a full queue");
+        std::unique_ptr<ZyrpNopMessage> nop(fixedNop());  // outlives the queue's references
+        auto queue = std::make_unique<ZyrtLocalLoopbackQueue>();
+        queue->setCapacity(1);
+        auto fill = [&] {
+            nop->retain();
+            return queue->offer(nop.get());
+        };
+        auto take = [&] {
+            ZyrpMessage* taken = queue->poll();
+            if (taken != nullptr) EXPECT_FALSE(taken->release());
+            return taken != nullptr;
+        };
+        if (!receiving) ASSERT_TRUE(fill());
+        const zyrtest::WaiterCost cost = zyrtest::costOfWaiting(
+            ROUNDS,
+            [&] {
+                ZyrtLocalLoopbackQueue::Visit visit(*queue);
+                if (receiving) {
+                    queue->waitForPoll(30000000);
+                    return take();
+                }
+                queue->waitForOffer(30000000);
+                if (!fill()) {
+                    nop->release();
+                    return false;
+                }
+                return true;
+            },
+            [&] {
+                ZyrtLocalLoopbackQueue::Visit visit(*queue);
+                EXPECT_TRUE(receiving ? fill() : take());
+            });
+        if (cost.calls < 0) GTEST_SKIP() << "futex calls cannot be counted here: " << cost.reason;
+        EXPECT_GE(cost.sleeps, ROUNDS);
+        EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 10) << cost.sleeps << " sleeps";
         queue.reset();
         EXPECT_TRUE(nop->release());
     }

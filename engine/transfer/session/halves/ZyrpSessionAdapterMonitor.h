@@ -13,6 +13,7 @@
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/process/ZyruBriefLock.h"
+#include "engine/runtime/process/ZyruWakeCondition.h"
 #include "engine/session/operations/ZyrpSessionDriverTable.h"
 #include "sefo/_std/log.h"
 #include "engine/protocol/framing/ZyrpHeldMessage.h"
@@ -315,11 +316,13 @@ private:
 
     const char* _tag;
     std::mutex _mutex;
-    std::condition_variable _wake;
+    // The workers' and the session's waits run once a message each: they
+    // sleep on ZyruWakeCondition, whose wake-up leaves the lock uncontended.
+    _zyr::util::ZyruWakeCondition _wake;
     // The session thread's waitForChange waits apart, so that the session's
     // own wake-ups wake no worker: under a busy transfer they took the CPU
     // from the threads that carry the other operations.
-    std::condition_variable _sessionThread;
+    _zyr::util::ZyruWakeCondition _sessionThread;
     std::condition_variable _endWake;
     bool _ending = false;
     uint64_t _changes = 0;

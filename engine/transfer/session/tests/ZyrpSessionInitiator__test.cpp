@@ -29,6 +29,7 @@
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::transfer::ZyrdtInitiator_;
 using _zyr::driver::transfer::initiator::ZyrdtiFile;
@@ -265,6 +266,26 @@ TEST(ZyrpSessionInitiator_, AQueuedMessageTheSessionDoesNotTakeEndsOneWaitOnly) 
     EXPECT_GE(sleepsOfThisThread() - afterFirst, 5);
     // What was queued is still there for the session's next look.
     EXPECT_NE(rig.next().request, nullptr);
+}
+
+// The session's thread, woken for each message a worker queues, sleeps
+// once in the kernel for it and makes no other system call: the wake-up
+// left the adapter's lock marked contended, and the thread's unlock after
+// its wait made a call that woke nobody, one more for every message.
+TEST(ZyrpSessionInitiator_, TheSessionWokenForAMessageMakesOneSystemCallForEachSleep) {
+    constexpr int ROUNDS = 200;
+    Rig rig;
+    int queued = 0;
+    const zyrtest::WaiterCost cost = zyrtest::costOfWaiting(
+        ROUNDS,
+        [&] {
+            rig.adapter->waitForNextMessage(30000000);
+            return rig.next().request != nullptr;
+        },
+        [&] { EXPECT_TRUE(rig.adapter->requestModuleFinished(static_cast<uint8_t>(++queued % 8))); });
+    if (cost.calls < 0) GTEST_SKIP() << "futex calls cannot be counted here: " << cost.reason;
+    EXPECT_GE(cost.sleeps, ROUNDS);
+    EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 10) << cost.sleeps << " sleeps";
 }
 
 TEST(ZyrpSessionInitiator_, ShuttingDownWithWaitEndsWhenTheTransportGoes) {

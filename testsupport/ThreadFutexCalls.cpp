@@ -1,0 +1,106 @@
+#include "testsupport/ThreadFutexCalls.h"
+
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zyrtest {
+
+namespace {
+long long voluntarySwitches() {
+    struct rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+long long tracepointId(std::string& reason) {
+    for (const char* root : {"/sys/kernel/tracing", "/sys/kernel/debug/tracing"}) {
+        std::ifstream in(std::string(root) + "/events/syscalls/sys_enter_futex/id");
+        long long id = -1;
+        if (in >> id) return id;
+    }
+    reason = "the sys_enter_futex tracepoint is not readable (no tracefs)";
+    return -1;
+}
+
+// The kernel's state letter of a thread of this process ('S' while it
+// sleeps), '?' when it cannot be read.
+char stateOf(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+}  // namespace
+
+ThreadFutexCalls::ThreadFutexCalls() {
+    const long long id = tracepointId(_reason);
+    if (id < 0) return;
+    struct perf_event_attr attr {};
+    attr.type = PERF_TYPE_TRACEPOINT;
+    attr.size = sizeof(attr);
+    attr.config = static_cast<unsigned long long>(id);
+    const long fd = ::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    if (fd < 0) {
+        _reason = std::string("perf_event_open: ") + std::strerror(errno);
+        return;
+    }
+    _descriptor = static_cast<int>(fd);
+    _sleepsAtStart = voluntarySwitches();
+}
+
+ThreadFutexCalls::~ThreadFutexCalls() {
+    if (_descriptor >= 0) ::close(_descriptor);
+}
+
+long long ThreadFutexCalls::calls() const {
+    long long count = -1;
+    if (_descriptor < 0 || ::read(_descriptor, &count, sizeof(count)) != sizeof(count)) return -1;
+    return count;
+}
+
+long long ThreadFutexCalls::sleeps() const {
+    return voluntarySwitches() - _sleepsAtStart;
+}
+
+WaiterCost costOfWaiting(int rounds, const std::function<bool()>& waitOnce, const std::function<void()>& handOne) {
+    WaiterCost cost;
+    std::atomic<pid_t> tid{0};
+    std::atomic<int> taken{0};
+    std::thread waiter([&] {
+        ThreadFutexCalls counter;
+        if (!counter.available()) {
+            cost.reason = counter.reason();
+            tid = -1;
+            return;
+        }
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        while (taken < rounds) {
+            if (waitOnce()) ++taken;
+        }
+        cost.calls = counter.calls();
+        cost.sleeps = counter.sleeps();
+    });
+    while (tid == 0) std::this_thread::yield();
+    if (tid > 0) {
+        for (int i = 0; i < rounds; ++i) {
+            while (taken < i) std::this_thread::yield();
+            while (stateOf(tid) != 'S') std::this_thread::yield();
+            handOne();
+        }
+    }
+    waiter.join();
+    return cost;
+}
+
+}  // namespace zyrtest
