@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operations/driver/VuriDebugEventListener.h"
+
 namespace _zyr::driver::chattr {
 
 // One file's outcome as either side reports it.
@@ -25,6 +27,20 @@ public:
     virtual void fileOnCompleted(const VuriChangeAttributeFileEvent&) {}
     virtual void fileOnRejected(const VuriChangeAttributeFileEvent&) {}
     virtual void fileOnError(const VuriChangeAttributeFileEvent&) {}
+};
+
+// A side's default listener: a DEBUG line of each event under the tag of
+// the side's default, the owning side's being the initiator's.
+class VuriChangeAttributeDebugEventListener
+    : public VuriFileDebugEventListener<VuriChangeAttributeEventListener, VuriChangeAttributeFileEvent> {
+public:
+    static constexpr const char* INITIATOR_CLAZZ_ =
+        "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeEventListenerImpl";
+    static constexpr const char* RESPONDER_CLAZZ_ =
+        "_zyr::driver::chattr::responder::ZyrdrChangeAttributeEventListenerImpl";
+
+    explicit VuriChangeAttributeDebugEventListener(bool owningSide)
+        : VuriFileDebugEventListener(owningSide ? INITIATOR_CLAZZ_ : RESPONDER_CLAZZ_) {}
 };
 
 }  // namespace _zyr::driver::chattr

@@ -15,6 +15,7 @@ class VuriChangeAttributeSessionManager;
 struct VuriChangeAttributeSideOps {
     using File = VuriChangeAttributeFile;
     using Listener = VuriChangeAttributeEventListener;
+    using Debug = VuriChangeAttributeDebugEventListener;
     using SessionManager = session::VuriChangeAttributeSessionManager;
     static constexpr const char* NULL_FILE_ = "The given input file to modify is null.";
     static VuriChangeAttributeFileEvent eventOf(const File& file, uint16_t reason) {

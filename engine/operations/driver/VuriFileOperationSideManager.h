@@ -16,7 +16,9 @@ namespace _zyr::driver {
 // besides the framework's: the records in flight by sequence (owned here),
 // the outcome counters and the listener. Ops names the operation's File,
 // its Listener (with onBegin, onCompleted, onFailed and fileOnCompleted,
-// fileOnRejected, fileOnError taking an Event) and its SessionManager (with
+// fileOnRejected, fileOnError taking an Event), the side's default
+// listener (Debug, made from whether the side owns the files) and its
+// SessionManager (with
 // getOperationHandler), the text of a null file's failure (NULL_FILE_), and
 // makes a file's event (eventOf(file, reason)).
 template <class Ops>
@@ -25,10 +27,13 @@ public:
     using File = typename Ops::File;
     using Listener = typename Ops::Listener;
     using SessionManager = typename Ops::SessionManager;
+    using Debug = typename Ops::Debug;
 
-    VuriFileOperationSideManager(const char* tag, size_t capacity) : VuriFileOperationManager(tag), _files(capacity) {}
+    VuriFileOperationSideManager(const char* tag, bool owningSide, size_t capacity)
+        : VuriFileOperationManager(tag), _default(owningSide), _files(capacity) {}
 
-    void setEventListener(Listener* listener) { _listener = listener ? listener : &_silent; }
+    // Null selects the default, which writes DEBUG lines.
+    void setEventListener(Listener* listener) { _listener = listener ? listener : &_default; }
     void setupSide(SessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                    const VuriStringConverter* converter, DOC_ACC_TYPE access) {
         _sessionManager = &sessionManager;
@@ -84,10 +89,11 @@ protected:
     void _listenBegin() override { _listener->onBegin(); }
     void _listenCompleted() override { _listener->onCompleted(); }
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+    Debug& _defaultListener() { return _default; }
 
 private:
-    Listener _silent;
-    Listener* _listener = &_silent;
+    Debug _default;
+    Listener* _listener = &_default;
     SessionManager* _sessionManager = nullptr;
     VuriFileOperationFileMap<File> _files;
     std::atomic<uint64_t> _completed{0};

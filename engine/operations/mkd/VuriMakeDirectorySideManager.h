@@ -22,10 +22,12 @@ class VuriMakeDirectorySessionOperationHandler;
 // outcome counters and the listener.
 class VuriMakeDirectorySideManager : public VuriFileOperationManager {
 public:
-    using VuriFileOperationManager::VuriFileOperationManager;
+    VuriMakeDirectorySideManager(const char* tag, bool owningSide)
+        : VuriFileOperationManager(tag), _default(owningSide) {}
     ~VuriMakeDirectorySideManager() override;
 
-    void setEventListener(VuriMakeDirectoryEventListener* listener) { _listener = listener ? listener : &_silent; }
+    // Null selects the default, which writes DEBUG lines.
+    void setEventListener(VuriMakeDirectoryEventListener* listener) { _listener = listener ? listener : &_default; }
     void setupSide(session::VuriMakeDirectorySessionManager& sessionManager,
                    const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
                    DOC_ACC_TYPE access);
@@ -54,8 +56,8 @@ protected:
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
 
 private:
-    VuriMakeDirectoryEventListener _silent;
-    VuriMakeDirectoryEventListener* _listener = &_silent;
+    VuriMakeDirectoryDebugEventListener _default;
+    VuriMakeDirectoryEventListener* _listener = &_default;
     session::VuriMakeDirectorySessionManager* _sessionManager = nullptr;
     std::mutex _directoriesLock;
     std::map<uint32_t, std::unique_ptr<VuriMakeDirectoryDirectory>> _directories;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/operations/driver/VuriDebugEventListener.h"
+
 namespace _zyr::driver::rop {
 
 // What a remote-initiated transfer tells whoever runs it: its begin and its
@@ -12,6 +14,19 @@ public:
     virtual void onBegin() {}
     virtual void onCompleted() {}
     virtual void onFailed(uint16_t) {}
+};
+
+// A side's default listener: a DEBUG line of each event under the tag of
+// the side's default.
+class VuriRemoteOperationDebugEventListener : public VuriDebugEventListener<VuriRemoteOperationEventListener> {
+public:
+    static constexpr const char* INITIATOR_CLAZZ_ =
+        "_zyr::driver::rop::initiator::ZyrdiRemoteOperationEventListenerImpl";
+    static constexpr const char* RESPONDER_CLAZZ_ =
+        "_zyr::driver::rop::responder::ZyrdrRemoteOperationEventListenerImpl";
+
+    explicit VuriRemoteOperationDebugEventListener(bool initiatorSide)
+        : VuriDebugEventListener(initiatorSide ? INITIATOR_CLAZZ_ : RESPONDER_CLAZZ_) {}
 };
 
 }  // namespace _zyr::driver::rop

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "engine/operations/halves/VuriFileOperationHalf.h"
+#include "engine/operations/remote-transfer/VuriRemoteOperationHalves.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationManager.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionManager.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -46,6 +48,7 @@ protected:
     VuriRemoteOperationHalf(std::unique_ptr<session::VuriRemoteOperationSessionManager> sessionManager,
                             const VuriStringConverter* converter)
         : Base(Derived::CLAZZ_, std::move(sessionManager), converter, PEER_MODULE), _worker(this->_manager) {
+        this->_manager.setInitiatorSide(std::is_same_v<Callbacks, VuriRemoteOperationInitiatorCallbacks>);
         this->_addModules({&_worker});
     }
 

@@ -22,8 +22,12 @@ public:
 
     VuriRemoteOperationManager() : VuriFileOperationManager(CLAZZ_) {}
 
+    // The half's side, whose default listener writes under the tag of that
+    // side's; told before the operation begins.
+    void setInitiatorSide(bool initiatorSide) { _default = VuriRemoteOperationDebugEventListener(initiatorSide); }
+    // Null selects the default, which writes DEBUG lines.
     void setEventListener(VuriRemoteOperationEventListener* listener) {
-        _listener = listener != nullptr ? listener : &_silent;
+        _listener = listener != nullptr ? listener : &_default;
     }
     void setup(session::VuriRemoteOperationSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                const VuriStringConverter* converter, _session::VuriSessionAdapter* adapter);
@@ -42,8 +46,8 @@ protected:
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
 
 private:
-    VuriRemoteOperationEventListener _silent;
-    VuriRemoteOperationEventListener* _listener = &_silent;
+    VuriRemoteOperationDebugEventListener _default{true};
+    VuriRemoteOperationEventListener* _listener = &_default;
     session::VuriRemoteOperationSessionManager* _sessionManager = nullptr;
     std::atomic<bool> _peerFinished{false};
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operations/driver/VuriDebugEventListener.h"
+
 namespace _zyr::driver::remove {
 
 // One entry's outcome as either side reports it.
@@ -26,6 +28,31 @@ public:
     virtual void fileOnCompleted(const VuriRemoveFileEvent&) {}
     virtual void fileOnRejected(const VuriRemoveFileEvent&) {}
     virtual void fileOnError(const VuriRemoveFileEvent&) {}
+};
+
+// A side's default listener: a DEBUG line of each event under the tag of
+// the side's default, the owning side's being the initiator's. The
+// requesting side writes a failure's reason in decimal and a completed
+// entry with whether it was deleted.
+class VuriRemoveDebugEventListener : public VuriFileDebugEventListener<VuriRemoveEventListener, VuriRemoveFileEvent> {
+public:
+    static constexpr const char* INITIATOR_CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriEventListenerImpl";
+    static constexpr const char* RESPONDER_CLAZZ_ = "_zyr::driver::remove::responder::ZyrdrrEventListenerImpl";
+
+    explicit VuriRemoveDebugEventListener(bool owningSide)
+        : VuriFileDebugEventListener(owningSide ? INITIATOR_CLAZZ_ : RESPONDER_CLAZZ_), _owningSide(owningSide) {}
+    void onFailed(uint16_t reason) override {
+        if (_owningSide) return VuriFileDebugEventListener::onFailed(reason);
+        _SEFOLogDebug(_log.tag(), 0, __LINE__, "on_failed %u ...", reason);
+    }
+    void fileOnCompleted(const VuriRemoveFileEvent& event) override {
+        if (_owningSide) return VuriFileDebugEventListener::fileOnCompleted(event);
+        _SEFOLogDebug(_log.tag(), 0, __LINE__, "file_on_completed %u, %s, deleted=%d.", event.sequence,
+                      VuriSafeName::escape(event.path).c_str(), event.deleted ? 1 : 0);
+    }
+
+private:
+    bool _owningSide;
 };
 
 }  // namespace _zyr::driver::remove

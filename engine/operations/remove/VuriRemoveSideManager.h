@@ -27,10 +27,12 @@ public:
     static constexpr size_t FILES_IN_FLIGHT_ = 10000;
     static constexpr size_t UNBOUNDED_ = SIZE_MAX;
 
-    VuriRemoveSideManager(const char* tag, size_t capacity) : VuriFileOperationManager(tag), _files(capacity) {}
+    VuriRemoveSideManager(const char* tag, bool owningSide, size_t capacity)
+        : VuriFileOperationManager(tag), _default(owningSide), _files(capacity) {}
     ~VuriRemoveSideManager() override;
 
-    void setEventListener(VuriRemoveEventListener* listener) { _listener = listener ? listener : &_silent; }
+    // Null selects the default, which writes DEBUG lines.
+    void setEventListener(VuriRemoveEventListener* listener) { _listener = listener ? listener : &_default; }
     void setupSide(session::VuriRemoveSessionManager& driver, const _zyr::node::ZyrnProperties& properties,
                    const VuriStringConverter* converter, DOC_ACC_TYPE access);
     session::VuriRemoveSessionOperationHandler& handler() const;
@@ -62,8 +64,8 @@ protected:
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
 
 private:
-    VuriRemoveEventListener _silent;
-    VuriRemoveEventListener* _listener = &_silent;
+    VuriRemoveDebugEventListener _default;
+    VuriRemoveEventListener* _listener = &_default;
     session::VuriRemoveSessionManager* _driver = nullptr;
     VuriFileOperationFileMap<VuriRemoveFile> _files;
     std::atomic<uint64_t> _completed{0};

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operations/driver/VuriDebugEventListener.h"
+#include "engine/operations/rename-link/VuriRenameLinkKind.h"
+
 namespace _zyr::driver::renamelink {
 
 // One file's outcome as either side reports it.
@@ -26,6 +29,39 @@ public:
     virtual void fileOnCompleted(const VuriRenameLinkFileEvent&) {}
     virtual void fileOnRejected(const VuriRenameLinkFileEvent&) {}
     virtual void fileOnError(const VuriRenameLinkFileEvent&) {}
+};
+
+// A side's default listener: a DEBUG line of each event under the tag of
+// the side's default for the operation's kind, the owning side's being the
+// initiator's. The requesting side writes a completed file with whether it
+// was renamed (link: whether the link was created).
+class VuriRenameLinkDebugEventListener
+    : public VuriFileDebugEventListener<VuriRenameLinkEventListener, VuriRenameLinkFileEvent> {
+public:
+    explicit VuriRenameLinkDebugEventListener(bool owningSide, VuriRenameLinkKind kind = VuriRenameLinkKind::RENAME)
+        : VuriFileDebugEventListener(tagOf(owningSide, kind)), _owningSide(owningSide), _kind(kind) {}
+    // For a side that learns its operation's kind at its set-up.
+    void setKind(VuriRenameLinkKind kind) {
+        _kind = kind;
+        _log = VuriEventLog(tagOf(_owningSide, kind));
+    }
+    void fileOnCompleted(const VuriRenameLinkFileEvent& event) override {
+        if (_owningSide) return VuriFileDebugEventListener::fileOnCompleted(event);
+        _log.itemWithFlag("file_on_completed", event.sequence, event.path,
+                          _kind == VuriRenameLinkKind::RENAME ? "renamed" : "created", event.done);
+    }
+
+    static const char* tagOf(bool owningSide, VuriRenameLinkKind kind) {
+        if (kind == VuriRenameLinkKind::RENAME)
+            return owningSide ? "_zyr::driver::rename::initiator::ZyrdiRenameEventListenerImpl"
+                              : "_zyr::driver::rename::responder::ZyrdrRenameEventListenerImpl";
+        return owningSide ? "_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl"
+                          : "_zyr::driver::link::responder::ZyrdrLinkEventListenerImpl";
+    }
+
+private:
+    bool _owningSide;
+    VuriRenameLinkKind _kind;
 };
 
 }  // namespace _zyr::driver::renamelink

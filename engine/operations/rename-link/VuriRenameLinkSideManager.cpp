@@ -7,6 +7,12 @@ namespace _zyr::driver::renamelink {
 
 VuriRenameLinkSideManager::~VuriRenameLinkSideManager() = default;
 
+void VuriRenameLinkSideManager::setupSide(SessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+                                          const VuriStringConverter* converter, DOC_ACC_TYPE access) {
+    VuriFileOperationSideManager::setupSide(sessionManager, properties, converter, access);
+    _defaultListener().setKind(kind());
+}
+
 VuriRenameLinkKind VuriRenameLinkSideManager::kind() const {
     return handler().getKind();
 }

@@ -17,6 +17,7 @@ class VuriRenameLinkSessionManager;
 struct VuriRenameLinkSideOps {
     using File = VuriRenameLinkFile;
     using Listener = VuriRenameLinkEventListener;
+    using Debug = VuriRenameLinkDebugEventListener;
     using SessionManager = session::VuriRenameLinkSessionManager;
     static constexpr const char* NULL_FILE_ = "The given input transfer file is null.";
     static VuriRenameLinkFileEvent eventOf(const File& file, uint16_t reason) {
@@ -37,6 +38,11 @@ public:
 
     using VuriFileOperationSideManager::VuriFileOperationSideManager;
     ~VuriRenameLinkSideManager() override;
+
+    // The side's set-up, from which on its default listener writes under
+    // the tag of the operation's kind.
+    void setupSide(SessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+                   const VuriStringConverter* converter, DOC_ACC_TYPE access);
 
     VuriRenameLinkKind kind() const;
     bool hasOption(uint32_t bits) const;

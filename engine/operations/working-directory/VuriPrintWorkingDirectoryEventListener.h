@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "sefo/_std/log.h"
+#include "engine/operations/driver/VuriDebugEventListener.h"
 
 namespace _zyr::driver::pwd {
 
@@ -19,15 +19,6 @@ public:
 
 // A side's default listener: a DEBUG line of each event under the tag of
 // the side's default.
-class VuriPrintWorkingDirectoryDebugEventListener : public VuriPrintWorkingDirectoryEventListener {
-public:
-    explicit VuriPrintWorkingDirectoryDebugEventListener(const char* tag) : _tag(tag) {}
-    void onBegin() override { _SEFOLogDebug(_tag, 0, __LINE__, "on_begin ..."); }
-    void onCompleted() override { _SEFOLogDebug(_tag, 0, __LINE__, "on_completed ..."); }
-    void onFailed(uint16_t reason) override { _SEFOLogDebug(_tag, 0, __LINE__, "on_failed %04X ...", reason); }
-
-private:
-    const char* _tag;
-};
+using VuriPrintWorkingDirectoryDebugEventListener = VuriDebugEventListener<VuriPrintWorkingDirectoryEventListener>;
 
 }  // namespace _zyr::driver::pwd

@@ -9,7 +9,7 @@ namespace _zyr::driver::chattr::initiator {
 using R = VuriChangeAttributeReasons;
 
 ZyrdiChangeAttributeManager::ZyrdiChangeAttributeManager()
-    : VuriChangeAttributeSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+    : VuriChangeAttributeSideManager(CLAZZ_, true, FILES_IN_FLIGHT_),
       _targets(signal(), CLAZZ_),
       _accepted(signal()),
       _modified(signal()),

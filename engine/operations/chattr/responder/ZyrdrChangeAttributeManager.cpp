@@ -10,7 +10,7 @@ using R = VuriChangeAttributeReasons;
 
 // The requesting side keeps every file the owning side reports.
 ZyrdrChangeAttributeManager::ZyrdrChangeAttributeManager()
-    : VuriChangeAttributeSideManager(CLAZZ_, SIZE_MAX), _toAnswer(signal()) {}
+    : VuriChangeAttributeSideManager(CLAZZ_, false, SIZE_MAX), _toAnswer(signal()) {}
 
 ZyrdrChangeAttributeManager::~ZyrdrChangeAttributeManager() = default;
 

@@ -14,7 +14,7 @@ namespace _zyr::driver::mkd::initiator {
 using S = VuriMakeDirectoryStates;
 
 ZyrdiMakeDirectoryManager::ZyrdiMakeDirectoryManager()
-    : VuriMakeDirectorySideManager(CLAZZ_), _targets(signal(), CLAZZ_), _accepted(signal()), _created(signal()) {}
+    : VuriMakeDirectorySideManager(CLAZZ_, true), _targets(signal(), CLAZZ_), _accepted(signal()), _created(signal()) {}
 
 ZyrdiMakeDirectoryManager::~ZyrdiMakeDirectoryManager() = default;
 

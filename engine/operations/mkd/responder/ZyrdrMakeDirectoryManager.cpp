@@ -10,7 +10,8 @@ namespace _zyr::driver::mkd::responder {
 using R = _zyr::proto::msg::ZyrpReasonCodes;
 using S = VuriMakeDirectoryStates;
 
-ZyrdrMakeDirectoryManager::ZyrdrMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _toAnswer(signal()) {}
+ZyrdrMakeDirectoryManager::ZyrdrMakeDirectoryManager()
+    : VuriMakeDirectorySideManager(CLAZZ_, false), _toAnswer(signal()) {}
 
 ZyrdrMakeDirectoryManager::~ZyrdrMakeDirectoryManager() = default;
 

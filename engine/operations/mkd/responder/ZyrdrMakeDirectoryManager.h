@@ -15,6 +15,9 @@ namespace _zyr::driver::mkd::responder {
 
 // The requesting side's manager: the result lines, and the queue of the
 // directories the directory responder answers.
+// Its module-finished lines name its own side, "on_module_finished
+// responder mod_num=%u" as every requesting side's do: "initiator" there
+// would send whoever reads the log to the other side's modules.
 class ZyrdrMakeDirectoryManager : public VuriMakeDirectorySideManager {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::responder::ZyrdrMakeDirectoryManager";

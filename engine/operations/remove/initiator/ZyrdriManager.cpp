@@ -15,7 +15,7 @@
 namespace _zyr::driver::remove::initiator {
 
 ZyrdriManager::ZyrdriManager()
-    : VuriRemoveSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+    : VuriRemoveSideManager(CLAZZ_, true, FILES_IN_FLIGHT_),
       VuriOwningSideAnswers(signal()),
       _waiting(signal()),
       _accepted(signal()),

@@ -7,37 +7,19 @@
 
 namespace _zyr::node {
 
-// The remove's default listener of a side: DEBUG lines.
-class ZyrnRemoveDebugListener : public _zyr::driver::remove::VuriRemoveEventListener {
-public:
-    using Event = _zyr::driver::remove::VuriRemoveFileEvent;
-
-    explicit ZyrnRemoveDebugListener(const char* side) : _side(side) {}
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
-    void fileOnCompleted(const Event& event) override { _file("completed", event); }
-    void fileOnRejected(const Event& event) override { _file("rejected", event); }
-    void fileOnError(const Event& event) override { _file("error", event); }
-
-private:
-    void _file(const char* what, const Event& event) const;
-    const char* _side;
-};
-
-// The node-level listener of one side of a remove, which keeps the most
-// telling reason of its entries.
+// The node-level listener of one side of a remove: the side's default
+// listener first, then the caller's; it keeps the most telling reason of
+// its entries.
 class ZyrnRemoveEventListener
     : public ZyrnRelayingEventListener<ZyrnRemoveEventListener, _zyr::driver::remove::VuriRemoveEventListener,
-                                       ZyrnRemoveDebugListener> {
+                                       _zyr::driver::remove::VuriRemoveDebugEventListener> {
 public:
     using Event = _zyr::driver::remove::VuriRemoveFileEvent;
     using Listener = _zyr::driver::remove::VuriRemoveEventListener;
 
     // The caller's listener is borrowed and may be null.
     ZyrnRemoveEventListener(bool owningSide, Listener* outer, bool exclusive)
-        : ZyrnRelayingEventListener(ZyrnRemoveDebugListener(owningSide ? "initiator" : "responder"), outer, exclusive) {
-    }
+        : ZyrnRelayingEventListener(_zyr::driver::remove::VuriRemoveDebugEventListener(owningSide), outer, exclusive) {}
 
     void fileOnCompleted(const Event& event) override { _passItem(&Listener::fileOnCompleted, event); }
     void fileOnRejected(const Event& event) override { _passItem(&Listener::fileOnRejected, event); }

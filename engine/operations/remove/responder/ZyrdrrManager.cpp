@@ -19,7 +19,7 @@ using R = _zyr::proto::msg::ZyrpReasonCodes;
 using B = VuriRemoveOptionBits;
 
 ZyrdrrManager::ZyrdrrManager()
-    : VuriRemoveSideManager(CLAZZ_, UNBOUNDED_), _toConfirm(signal()), _toAcknowledge(signal()) {}
+    : VuriRemoveSideManager(CLAZZ_, false, UNBOUNDED_), _toConfirm(signal()), _toAcknowledge(signal()) {}
 
 ZyrdrrManager::~ZyrdrrManager() = default;
 

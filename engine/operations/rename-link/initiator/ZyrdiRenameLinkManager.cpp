@@ -18,7 +18,7 @@ using B = VuriRenameLinkOptionBits;
 using R = VuriRenameLinkReasons;
 
 ZyrdiRenameLinkManager::ZyrdiRenameLinkManager()
-    : VuriRenameLinkSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+    : VuriRenameLinkSideManager(CLAZZ_, true, FILES_IN_FLIGHT_),
       VuriOwningSideAnswers(signal()),
       _waiting(signal()),
       _accepted(signal()),

@@ -8,31 +8,13 @@
 
 namespace _zyr::node {
 
-// The rename's or link's default listener of a side: DEBUG lines.
-class ZyrnRenameLinkDebugListener : public _zyr::driver::renamelink::VuriRenameLinkEventListener {
-public:
-    using Event = _zyr::driver::renamelink::VuriRenameLinkFileEvent;
-
-    ZyrnRenameLinkDebugListener(const char* operation, const char* side) : _operation(operation), _side(side) {}
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
-    void fileOnCompleted(const Event& event) override { _file("completed", event); }
-    void fileOnRejected(const Event& event) override { _file("rejected", event); }
-    void fileOnError(const Event& event) override { _file("error", event); }
-
-private:
-    void _file(const char* what, const Event& event) const;
-    const char* _operation;
-    const char* _side;
-};
-
-// The node-level listener of one side of a rename or link, which keeps the
-// most telling reason of its files.
+// The node-level listener of one side of a rename or link: the side's
+// default listener first, then the caller's; it keeps the most telling
+// reason of its files.
 class ZyrnRenameLinkEventListener
     : public ZyrnRelayingEventListener<ZyrnRenameLinkEventListener,
                                        _zyr::driver::renamelink::VuriRenameLinkEventListener,
-                                       ZyrnRenameLinkDebugListener> {
+                                       _zyr::driver::renamelink::VuriRenameLinkDebugEventListener> {
 public:
     using Event = _zyr::driver::renamelink::VuriRenameLinkFileEvent;
     using Listener = _zyr::driver::renamelink::VuriRenameLinkEventListener;

@@ -11,7 +11,7 @@ using R = VuriRenameLinkReasons;
 using B = VuriRenameLinkOptionBits;
 
 ZyrdrRenameLinkManager::ZyrdrRenameLinkManager()
-    : VuriRenameLinkSideManager(CLAZZ_, UNBOUNDED_), _toConfirm(signal()), _toAcknowledge(signal()) {}
+    : VuriRenameLinkSideManager(CLAZZ_, false, UNBOUNDED_), _toConfirm(signal()), _toAcknowledge(signal()) {}
 
 ZyrdrRenameLinkManager::~ZyrdrRenameLinkManager() = default;
 

@@ -1,0 +1,252 @@
+// The DEBUG lines of each file operation's default event listeners, by
+// which a side tells its begin, its items and its end under the tag of its
+// own default: as the node-level listeners write them, and as the sides of
+// a run over the in-process loop-back write them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/operations/chattr/node/ZyrnChangeAttributeEventListener.h"
+#include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
+#include "engine/operations/chattr/tests/VuriChangeAttributeLoopback.h"
+#include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
+#include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
+#include "engine/operations/mkd/node/ZyrnMakeDirectoryEventListener.h"
+#include "engine/operations/mkd/tests/VuriMakeDirectoryLoopback.h"
+#include "engine/operations/remote-transfer/node/ZyrnRemoteOperationEventListener.h"
+#include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
+#include "engine/operations/remove/node/ZyrnRemoveEventListener.h"
+#include "engine/operations/remove/tests/ZyrdrRemoveLoopback.h"
+#include "engine/operations/rename-link/node/ZyrnRenameLinkEventListener.h"
+#include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
+#include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+#include "engine/operations/tests/EndPointLogCapture.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/TempDir.h"
+
+namespace vuri_debug_event_listener_test {
+
+using _zyr::driver::renamelink::VuriRenameLinkKind;
+
+struct Line {
+    std::string tag;
+    std::string text;
+};
+
+class DebugEventListenerLog : public endpoint_log_capture::EndPointLogCapture {
+protected:
+    void expectLines(const std::string& name, const std::vector<Line>& lines) {
+        for (const Line& line : lines)
+            EXPECT_TRUE(loggedAs(2, line.tag, line.text)) << name << ": " << line.tag << " " << line.text << "\n"
+                                                          << all();
+    }
+};
+
+// Begin, failure and an item of each kind of end, told to a side's
+// node-level listener with no listener of the caller's.
+template <class Listener, class Event, class... Side>
+void tellEveryEvent(void (Listener::*completed)(const Event&), void (Listener::*rejected)(const Event&),
+                    void (Listener::*error)(const Event&), Side... side) {
+    Listener listener(side..., nullptr, false);
+    listener.onBegin();
+    listener.onFailed(0xA003);
+    Event event;
+    event.sequence = 7;
+    event.path = "d/a\nb";
+    (listener.*completed)(event);
+    event.reason = 0xA001;
+    (listener.*rejected)(event);
+    event.reason = 0xA00A;
+    (listener.*error)(event);
+}
+
+// Each side's lines read as its default writes them, under its own tag;
+// the path is escaped.
+TEST_F(DebugEventListenerLog, EachSideWritesEveryEventUnderItsDefaultsTag) {
+    using namespace _zyr::node;
+    using MkdEvent = _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent;
+    using ChattrEvent = _zyr::driver::chattr::VuriChangeAttributeFileEvent;
+    using RemoveEvent = _zyr::driver::remove::VuriRemoveFileEvent;
+    using RenameLinkEvent = _zyr::driver::renamelink::VuriRenameLinkFileEvent;
+    const auto mkd = [](bool owning) {
+        tellEveryEvent<ZyrnMakeDirectoryEventListener, MkdEvent>(
+            &ZyrnMakeDirectoryEventListener::directoryOnCompleted, &ZyrnMakeDirectoryEventListener::directoryOnRejected,
+            &ZyrnMakeDirectoryEventListener::directoryOnError, owning);
+    };
+    const auto chattr = [](bool owning) {
+        tellEveryEvent<ZyrnChangeAttributeEventListener, ChattrEvent>(
+            &ZyrnChangeAttributeEventListener::fileOnCompleted, &ZyrnChangeAttributeEventListener::fileOnRejected,
+            &ZyrnChangeAttributeEventListener::fileOnError, owning);
+    };
+    const auto remove = [](bool owning) {
+        tellEveryEvent<ZyrnRemoveEventListener, RemoveEvent>(&ZyrnRemoveEventListener::fileOnCompleted,
+                                                             &ZyrnRemoveEventListener::fileOnRejected,
+                                                             &ZyrnRemoveEventListener::fileOnError, owning);
+    };
+    const auto renameLink = [](VuriRenameLinkKind kind, bool owning) {
+        tellEveryEvent<ZyrnRenameLinkEventListener, RenameLinkEvent>(
+            &ZyrnRenameLinkEventListener::fileOnCompleted, &ZyrnRenameLinkEventListener::fileOnRejected,
+            &ZyrnRenameLinkEventListener::fileOnError, kind, owning);
+    };
+    const auto rop = [](bool initiator) {
+        ZyrnRemoteOperationEventListener listener(initiator, nullptr, false);
+        listener.onBegin();
+        listener.onFailed(0xA003);
+    };
+    // The lines of an operation whose items are files (word "file") or
+    // directories ("dir"), with the completed item's line as given.
+    const auto items = [](const char* word, const std::string& completed) {
+        const std::string w = word;
+        return std::vector<std::string>{"on_begin ...", "on_failed A003 ...", completed,
+                                        w + "_on_rejected 7, d/a\\#012b, reason=A001 ...",
+                                        w + "_on_error 7, d/a\\#012b, reason=A00A ..."};
+    };
+    const std::string dirCompleted = "dir_on_completed 7, d/a\\#012b ...";
+    const std::string fileCompleted = "file_on_completed 7, d/a\\#012b ...";
+    struct Row {
+        const char* name;
+        std::function<void()> tell;
+        const char* tag;
+        std::vector<std::string> texts;
+    };
+    const Row rows[] = {
+        {"mkd initiator", [&] { mkd(true); }, "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl",
+         items("dir", dirCompleted)},
+        {"mkd responder", [&] { mkd(false); }, "_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl",
+         items("dir", dirCompleted)},
+        {"chattr initiator", [&] { chattr(true); },
+         "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeEventListenerImpl", items("file", fileCompleted)},
+        {"chattr responder", [&] { chattr(false); },
+         "_zyr::driver::chattr::responder::ZyrdrChangeAttributeEventListenerImpl", items("file", fileCompleted)},
+        {"remove initiator", [&] { remove(true); }, "_zyr::driver::remove::initiator::ZyrdriEventListenerImpl",
+         items("file", fileCompleted)},
+        // The requesting side's failure is in decimal, its completed entry
+        // tells whether it was deleted.
+        {"remove responder",
+         [&] { remove(false); },
+         "_zyr::driver::remove::responder::ZyrdrrEventListenerImpl",
+         {"on_begin ...", "on_failed 40963 ...", "file_on_completed 7, d/a\\#012b, deleted=0.",
+          "file_on_rejected 7, d/a\\#012b, reason=A001 ...", "file_on_error 7, d/a\\#012b, reason=A00A ..."}},
+        {"rename initiator", [&] { renameLink(VuriRenameLinkKind::RENAME, true); },
+         "_zyr::driver::rename::initiator::ZyrdiRenameEventListenerImpl", items("file", fileCompleted)},
+        {"rename responder", [&] { renameLink(VuriRenameLinkKind::RENAME, false); },
+         "_zyr::driver::rename::responder::ZyrdrRenameEventListenerImpl",
+         items("file", "file_on_completed 7, d/a\\#012b, renamed=0 ...")},
+        {"link initiator", [&] { renameLink(VuriRenameLinkKind::LINK, true); },
+         "_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl", items("file", fileCompleted)},
+        {"link responder", [&] { renameLink(VuriRenameLinkKind::LINK, false); },
+         "_zyr::driver::link::responder::ZyrdrLinkEventListenerImpl",
+         items("file", "file_on_completed 7, d/a\\#012b, created=0 ...")},
+        {"rop initiator",
+         [&] { rop(true); },
+         "_zyr::driver::rop::initiator::ZyrdiRemoteOperationEventListenerImpl",
+         {"on_begin ...", "on_failed A003 ..."}},
+        {"rop responder",
+         [&] { rop(false); },
+         "_zyr::driver::rop::responder::ZyrdrRemoteOperationEventListenerImpl",
+         {"on_begin ...", "on_failed A003 ..."}},
+    };
+    for (const Row& row : rows) {
+        SetUp();
+        row.tell();
+        std::vector<Line> lines;
+        for (const std::string& text : row.texts) lines.push_back({row.tag, text});
+        expectLines(row.name, lines);
+        EXPECT_EQ(recorded().size(), row.texts.size()) << row.name << "\n" << all();
+    }
+}
+
+// A run of each operation over the loop-back, of one item that completes:
+// both sides' managers tell their modules' ends with their side, and both
+// sides' defaults tell the item's and the operation's end.
+TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string root = dir.path();
+    struct Row {
+        const char* name;
+        std::function<uint16_t()> run;
+        std::vector<Line> lines;
+    };
+    const Row rows[] = {
+        {"mkd",
+         [&] {
+             _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+             zyroperationtest::offerDefaults(options);
+             options.addPath("made");
+             return zyrmkdtest::runOverLoopback(options, root, nullptr);
+         },
+         {{"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryManager", "on_module_finished initiator mod_num=1"},
+          {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryManager", "on_module_finished responder mod_num=1"},
+          {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl", "dir_on_completed 1, made ..."},
+          {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl", "dir_on_completed 1, made ..."},
+          {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl", "on_completed ..."},
+          {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl", "on_completed ..."}}},
+        {"chattr",
+         [&] {
+             _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
+             zyroperationtest::offerDefaults(options);
+             options.setUsingModeSubstitute(true);
+             options.setModesSubstitute(0600);
+             options.addPath("a.txt");
+             return zyrchattrtest::runOverLoopback(options, root, nullptr);
+         },
+         {{"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeManager", "on_module_finished initiator mod_num=1"},
+          {"_zyr::driver::chattr::responder::ZyrdrChangeAttributeManager", "on_module_finished responder mod_num=1"},
+          {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeEventListenerImpl", "file_on_completed 1, a.txt ..."},
+          {"_zyr::driver::chattr::responder::ZyrdrChangeAttributeEventListenerImpl", "file_on_completed 1, a.txt ..."},
+          {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeEventListenerImpl", "on_completed ..."},
+          {"_zyr::driver::chattr::responder::ZyrdrChangeAttributeEventListenerImpl", "on_completed ..."}}},
+        {"rename",
+         [&] {
+             _zyr::node::ZyrnInitiatorRenameProperties options;
+             zyrrenamelinktest::offerDefaults(options);
+             options.addSource("b.txt");
+             options.setDestination("c.txt");
+             return zyrrenamelinktest::runOverLoopback(VuriRenameLinkKind::RENAME, options, root);
+         },
+         {{"_zyr::driver::renamelink::initiator::ZyrdiRenameLinkManager", "on_module_finished initiator mod_num=1"},
+          {"_zyr::driver::renamelink::responder::ZyrdrRenameLinkManager", "on_module_finished responder mod_num=1"},
+          {"_zyr::driver::rename::initiator::ZyrdiRenameEventListenerImpl", "file_on_completed 1, b.txt ..."},
+          {"_zyr::driver::rename::responder::ZyrdrRenameEventListenerImpl",
+           "file_on_completed 1, b.txt, renamed=1 ..."},
+          {"_zyr::driver::rename::initiator::ZyrdiRenameEventListenerImpl", "on_completed ..."},
+          {"_zyr::driver::rename::responder::ZyrdrRenameEventListenerImpl", "on_completed ..."}}},
+        {"link",
+         [&] {
+             _zyr::node::ZyrnInitiatorLinkProperties options;
+             zyrrenamelinktest::offerDefaults(options);
+             options.addSource("a.txt");
+             options.setDestination("l.txt");
+             return zyrrenamelinktest::runOverLoopback(VuriRenameLinkKind::LINK, options, root);
+         },
+         {{"_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl", "file_on_completed 1, a.txt ..."},
+          {"_zyr::driver::link::responder::ZyrdrLinkEventListenerImpl", "file_on_completed 1, a.txt, created=1 ..."},
+          {"_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl", "on_completed ..."},
+          {"_zyr::driver::link::responder::ZyrdrLinkEventListenerImpl", "on_completed ..."}}},
+        {"remove",
+         [&] {
+             _zyr::node::ZyrnInitiatorRemoveProperties options;
+             zyroperationtest::offerDefaults(options);
+             options.addPath("a.txt");
+             return zyrremovetest::runOverLoopback(options, root, nullptr);
+         },
+         {{"_zyr::driver::remove::initiator::ZyrdriManager", "on_module_finished initiator mod_num=1"},
+          {"_zyr::driver::remove::responder::ZyrdrrManager", "on_module_finished responder mod_num=1"},
+          {"_zyr::driver::remove::initiator::ZyrdriEventListenerImpl", "file_on_completed 1, a.txt ..."},
+          {"_zyr::driver::remove::responder::ZyrdrrEventListenerImpl", "file_on_completed 1, a.txt, deleted=1."},
+          {"_zyr::driver::remove::initiator::ZyrdriEventListenerImpl", "on_completed ..."},
+          {"_zyr::driver::remove::responder::ZyrdrrEventListenerImpl", "on_completed ..."}}},
+    };
+    ASSERT_EQ(std::system(("echo a > '" + root + "/a.txt' && echo b > '" + root + "/b.txt'").c_str()), 0);
+    for (const Row& row : rows) {
+        SetUp();
+        EXPECT_EQ(row.run(), 0) << row.name;
+        expectLines(row.name, row.lines);
+    }
+}
+
+}  // namespace vuri_debug_event_listener_test
