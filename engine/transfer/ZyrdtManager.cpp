@@ -6,6 +6,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/halves/VuriSessionAdapter.h"
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/ZyrdtProperties.h"
@@ -17,6 +18,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer {
 
@@ -253,7 +256,7 @@ void ZyrdtManager::notifyFinSent() {
 }
 
 void ZyrdtManager::_endAfterFin() {
-    if ((getReason() & 0x8000) != 0) {
+    if (ZyrpReasonCodes::isFailure(getReason())) {
         notifyFailure(0);
     } else {
         notifyCompleted();

@@ -4,8 +4,6 @@
 
 namespace _zyr::driver::transfer {
 
-// The bit of a reason code that tells of an error rather than a skip.
-inline constexpr uint16_t ERROR_BIT = 0x8000;
 // What a data-chunk stage's step returns when its queue held no chunk.
 inline constexpr uint8_t STEP_NO_CHUNK = 17;
 // One wait for room in a full chunk queue, between the abort checks.

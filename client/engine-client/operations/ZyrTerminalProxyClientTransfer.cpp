@@ -578,7 +578,8 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                 // one that grew while it was sent was sent, with a warning.
                 if (e->reason == kReasonGrownWhileSent) {
                     if (progress != nullptr) progress->onTransferGrown(e->name);
-                } else if ((e->reason & 0x8000) == 0 && e->reason != ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE) {
+                } else if (!ZyrpReasonCodes::isFailure(e->reason) &&
+                           e->reason != ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE) {
                     qDebug("kob::zyrtpc::transfer::handle_evt_file_failed skipped [reason_is_no_error].");
                 } else if (progress != nullptr) {
                     progress->onTransferFailed(e->name, e->reason);

@@ -5,7 +5,10 @@
 #include "engine/operations/driver/VuriModuleState.h"
 #include "engine/operations/halves/VuriSessionAdapter.h"
 #include "engine/operations/driver/VuriSessionDriver.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "sefo/_std/log.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver {
 
@@ -51,7 +54,7 @@ void VuriFileOperationManager::notifyFinSent() {
 
 void VuriFileOperationManager::_endIfBothFins() {
     if (!_isFinReceived() || !_isFinSent()) return;
-    if ((getReason() & 0x8000) != 0)
+    if (ZyrpReasonCodes::isFailure(getReason()))
         notifyFailure(0);
     else
         notifyCompleted();

@@ -36,7 +36,6 @@ namespace {
 const char* const CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
 
 constexpr uint16_t REASON_SIGNAL_OTHER = 0xBFF9;
-constexpr uint16_t FAILURE_BIT = 0x8000;
 constexpr uint8_t FLAG_HEADER_MESSAGES = 0x80;
 constexpr uint8_t FLAG_CONTENT_MESSAGES = 0x40;
 constexpr uint8_t FLAG_CONTENTS = 0x01;
@@ -83,7 +82,7 @@ void ZyrpSessionClientHandshake::_notifyResponseOnNegotiation(ZyrpResponseMessag
         _refuseResponseOnNegotiation(response, ZyrpReasonCodes::REASON_PROTO_ERROR);
         return;
     }
-    if (response->hasAbort() && (response->getAbortReason() & FAILURE_BIT) != 0) {
+    if (response->hasAbort() && ZyrpReasonCodes::isFailure(response->getAbortReason())) {
         const uint16_t reason = response->getAbortReason();
         _session._setAbortReasonOnNegotiation(reason);
         if (reason == ZyrpReasonCodes::REASON_AUTH_FAILED && _session.supportsAuthenticationRetry())

@@ -157,7 +157,7 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
     ZyrpSessionProperties& properties = _session._checkProps();
     properties.setPeerProtocolVersion(hello->getProtocolVersion());
 
-    if (hello->hasAbort() && (hello->getAbortReason() & 0x8000) != 0) {
+    if (hello->hasAbort() && ZyrpReasonCodes::isFailure(hello->getAbortReason())) {
         _session._setAbortReasonOnNegotiation(hello->getAbortReason());
         _session._finishNegotiation(false);
         _SEFOLogInfo(CLAZZ, 0, __LINE__,

@@ -37,7 +37,7 @@ void ZyrpSessionServerHandshake::_notifyRequestOnNegotiation(ZyrpRequestMessage*
     if (request == nullptr) return;
     ZyrpSessionProperties& properties = _session._checkProps();
     properties.setPeerProtocolVersion(request->getProtocolVersion());
-    if (request->hasAbort() && (request->getAbortReason() & 0x8000) != 0) {
+    if (request->hasAbort() && ZyrpReasonCodes::isFailure(request->getAbortReason())) {
         _session._setAbortReasonOnNegotiation(request->getAbortReason());
         if (_session.supportsAuthenticationRetry() &&
             request->getAbortReason() == ZyrpReasonCodes::REASON_AUTH_FAILED) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtFile.h"
 #include "sefo/io/SefoFile.h"
 
@@ -26,7 +27,7 @@ struct ZyrdtFileNames {
 // The record status of a rejected file: "NG" when the reason has its top
 // bit set, else "OK".
 inline const char* rejectionStatusOf(uint16_t reason) {
-    return (reason & 0x8000) != 0 ? "NG" : "OK";
+    return _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason) ? "NG" : "OK";
 }
 
 }  // namespace _zyr::driver::transfer

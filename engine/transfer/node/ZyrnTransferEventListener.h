@@ -18,8 +18,6 @@ namespace _zyr::node {
 template <class Listener, class Default, class FileEvent, class SyncFileEvent>
 class ZyrnTransferEventListener : public Listener {
 public:
-    static constexpr uint16_t REASON_FAILED_BIT_ = 0x8000;
-
     ~ZyrnTransferEventListener() override = default;
     ZyrnTransferEventListener(const ZyrnTransferEventListener&) = delete;
     ZyrnTransferEventListener& operator=(const ZyrnTransferEventListener&) = delete;
@@ -60,7 +58,7 @@ public:
     // 0xA013 and that is ignored, or it is 0xAFFF and a reason is set
     // already. Called from several worker threads at once.
     void _updateReasonFile(uint16_t reason) {
-        if ((reason & REASON_FAILED_BIT_) == 0) return;
+        if (!_zyr::proto::msg::ZyrpReasonCodes::isFailure(reason)) return;
         if (_ignoreSourceDirectoryWithoutRecursion &&
             reason == _zyr::proto::msg::ZyrpReasonCodes::REASON_SOURCE_DIRECTORY_OMITTED)
             return;

@@ -4,6 +4,7 @@
 
 #include "engine/operations/endpoint/ZyrnRelayingEventListener.h"
 #include "engine/operations/chattr/VuriChangeAttributeEventListener.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 
 namespace _zyr::node {
 
@@ -31,7 +32,7 @@ public:
     // The first reason stays until a failure comes; each failure then
     // replaces the kept reason, so the last failed file's reason wins.
     static uint16_t moreTelling(uint16_t stored, uint16_t reason) {
-        return stored == 0 || (reason & 0x8000) != 0 ? reason : stored;
+        return stored == 0 || _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason) ? reason : stored;
     }
 };
 

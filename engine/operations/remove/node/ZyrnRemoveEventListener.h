@@ -4,6 +4,7 @@
 
 #include "engine/operations/endpoint/ZyrnRelayingEventListener.h"
 #include "engine/operations/remove/VuriRemoveEventListener.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 
 namespace _zyr::node {
 
@@ -28,7 +29,7 @@ public:
     uint16_t getReasonFile() const { return _keptReason(); }
     // The first reason, replaced only by a failure.
     static uint16_t moreTelling(uint16_t stored, uint16_t reason) {
-        return stored == 0 || (reason & 0x8000) != 0 ? reason : stored;
+        return stored == 0 || _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason) ? reason : stored;
     }
 };
 

@@ -262,7 +262,7 @@ void ZyrdtiFileRequester::_reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_
     // rsync's does, whatever the fail action: the walk has gone on past it.
     const bool reportedSkip = file.getAbortReason() == reason && (reason == ZyrpReasonCodes::REASON_FILE_NOT_FOUND ||
                                                                   reason == ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR);
-    if ((reason & ERROR_BIT) != 0 && reason != ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT && !reportedSkip &&
+    if (ZyrpReasonCodes::isFailure(reason) && reason != ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT && !reportedSkip &&
         manager.isHaltInFailure())
         _handleAbort(reason);
 }
@@ -279,7 +279,7 @@ void ZyrdtiFileRequester::_requestAbort(Lock& lock, ZyrdtiFile& file, uint16_t r
 void ZyrdtiFileRequester::_onTransferAnswer(ZyrdtiFile& file, const FileResponse& response) {
     ZyrdtiManager& manager = _manager();
     const uint16_t reason = response.reason;
-    if ((reason & ERROR_BIT) != 0) {
+    if (ZyrpReasonCodes::isFailure(reason)) {
         manager.notifyFileError(&file, reason, true, false);
         return;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
@@ -13,6 +14,8 @@
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -49,7 +52,7 @@ bool pausing(session::ZyrpSessionInitiator_& session, Ask&& ask) {
 }  // namespace
 
 uint16_t ZyrdtiFileRequester::_askFileFilter(ZyrdtiFile& file, uint16_t reason) {
-    const uint16_t skip = (reason & ERROR_BIT) != 0 ? reason : REASON_SKIPPED_;
+    const uint16_t skip = ZyrpReasonCodes::isFailure(reason) ? reason : REASON_SKIPPED_;
     // The entries of a skipped directory lie between its markers: all of
     // them are skipped unasked, nested markers too, up to its own exit.
     if (!_directorySkipped.empty()) {

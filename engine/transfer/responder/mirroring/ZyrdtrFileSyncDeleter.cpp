@@ -109,7 +109,7 @@ void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_
     if (reason != 0 && reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND) {
         _statistics.updateOnFileForErrorConfirming(0);
         manager.notifySyncFileRejected(file, reason);
-        if ((reason & ERROR_BIT) != 0 && reason != ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT &&
+        if (ZyrpReasonCodes::isFailure(reason) && reason != ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT &&
             manager.isHaltInFailure())
             _handleAbort(reason);
         return;

@@ -68,7 +68,7 @@ private:
 }  // namespace
 
 void logFailedBySendingSide(uint16_t reason, const std::string& path) {
-    if ((reason & 0x8000) == 0) return;
+    if (!Codes::isFailure(reason)) return;
     _SEFOLogInfo(TAG, 0, __LINE__, "The sending side could not send a file (reason=0x%04X, %s).", reason,
                  safe(path).c_str());
 }
