@@ -221,6 +221,19 @@ protected:
         ASSERT_TRUE(server->wait(WAIT).has_value()) << "the server did not end:\n" << server->errorOutput();
     }
 
+    // Kills the client the moment the receiving side's file holds bytes,
+    // sooner than its record's lines are written in the ordinary course.
+    void killAtFirstBytes(SpawnedProgram& client, const std::string& file) {
+        ASSERT_TRUE(server->waitForLine("accepted ", WAIT).has_value()) << "the client did not connect";
+        const auto deadline = std::chrono::steady_clock::now() + WAIT;
+        struct stat st {};
+        while ((::stat(file.c_str(), &st) != 0 || st.st_size == 0) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        client.kill(SIGKILL);
+        finishSaying(client);
+        ASSERT_TRUE(server->wait(WAIT).has_value()) << "the server did not end:\n" << server->errorOutput();
+    }
+
     // big.bin in the sending side's directory (sourceBytes) and in the
     // receiving side's (a file of its own, destinationBytes).
     void putBigFiles(bool upload, uint64_t sourceBytes, uint64_t destinationBytes) {
@@ -522,12 +535,17 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
 // standing as a folder, which a fresh copy would enter. The resume
 // continues the files where the first run wrote them instead: nothing one
 // level deeper, no cut first copy left, only what was missing sent. Up
-// and down, written in place and kept on abort.
+// and down, written in place and kept on abort, killed once the record
+// names the file and killed as soon as the first bytes have arrived
+// (whose record may not yet have named the folder's entry).
 TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) {
     constexpr uint64_t SIZE = 128 * MIB;
     for (const bool upload : {true, false}) {
-        for (const bool keepOnAbort : {false, true}) {
-            SCOPED_TRACE(std::string(upload ? "upload" : "download") + (keepOnAbort ? ", keep on abort" : ""));
+        for (const std::pair<bool, bool> way : {std::pair{false, false}, {true, false}, {false, true}}) {
+            const bool keepOnAbort = way.first;
+            const bool early = way.second;
+            SCOPED_TRACE(std::string(upload ? "upload" : "download") + (keepOnAbort ? ", keep on abort" : "") +
+                         (early ? ", killed at the first bytes" : ""));
             const std::string from = upload ? mine : root;
             const std::string to = upload ? root : mine;
             ASSERT_EQ(zyrtest::runCommand({"rm", "-rf", from + "/t", to + "/t", record(0), record(1)}).status, 0);
@@ -547,7 +565,11 @@ TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) 
             std::string port = startOneSessionServer();
             ASSERT_FALSE(port.empty());
             auto client = startClient(port, "alice", PASSWORD, "31", "", false, words({"record=" + record(0)}));
-            killAt(*client, Victim::CLIENT, to, SIZE / 4, record(0));
+            if (early) {
+                killAtFirstBytes(*client, to + "/t/f.bin");
+            } else {
+                killAt(*client, Victim::CLIENT, to, SIZE / 4, record(0));
+            }
             if (HasFatalFailure()) return;
             uint64_t kept = 0;
             for (const auto& [path, size] : filesBelow(to + "/t")) kept += size;

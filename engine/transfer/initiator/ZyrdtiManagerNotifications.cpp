@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
@@ -54,6 +55,14 @@ bool isMarker(const ZyrdtiFile& file) {
 bool isRegular(const ZyrdtiFile& file) {
     return !isMarker(file) && file.isToPerformAsRegularFile();
 }
+// The entry of a source folder sent under its own name: its specifier is
+// that name alone, after "./".
+bool isSourceFolderEntry(const ZyrdtiFile& file) {
+    std::string_view name = file.getSpecifier();
+    if (name.rfind("./", 0) == 0) name.remove_prefix(2);
+    return file.isDirectoryEnter() && !name.empty() && name.find('/') == std::string_view::npos;
+}
+
 // A file is sent as it was listed, however it changes meanwhile. One that
 // is longer at its end, once its bytes are read and the peer has written
 // them, than it was listed with grew while it was sent, whether before its
@@ -120,6 +129,13 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
                           file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
     // A file resumed from a position is in transfer from here on.
     recordInTransfer(output, *file, names);
+    // The peer has taken the source folder's entry and may write beneath it
+    // at once, while the entry's own outcome comes only once the marker has
+    // gone through the data path, behind the data of the files that follow.
+    // A resume reads from that record whether the peer took the entry
+    // (ZyrdtiManagerSourceFolderEntry.cpp), so it says so from here on; the
+    // outcome takes the line's place.
+    if (isSourceFolderEntry(*file)) ZyrdtiFileReport::inTransfer(output, *file, names);
     _eventListener.load()->fileOnAccepted(event);
 }
 

@@ -8,9 +8,10 @@
 // it that stopped before it entered the folder, so the sending side, which
 // holds the record, tells which runs entered it: the resume of the
 // source's folder entry is asked for exactly when the earlier run's record
-// shows the receiving side took that entry. The entry is a source's first
-// offer, so its record is the source's folder entry of the lowest
-// sequence.
+// shows the receiving side took that entry: its outcome, or the line in
+// transfer written when the receiving side accepted it. The entry is a
+// source's first offer, so its record is the source's folder entry of the
+// lowest sequence.
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "engine/transfer/initiator/ZyrdtiManager.h"
@@ -24,7 +25,8 @@ void ZyrdtiManager::_readEarlierSourceFolderEntries(VuriTransferOutputParser& ea
         if (!boost::iequals(record->getOperationType(), "DE")) continue;
         const auto [at, added] = _earlierSourceFolderEntries.try_emplace(record->getSourceIndex());
         if (!added && at->second.sequence <= record->getSequence()) continue;
-        at->second = {record->getSequence(), record->getPath(), boost::iequals(record->getResult(), "OK")};
+        at->second = {record->getSequence(), record->getPath(),
+                      boost::iequals(record->getResult(), "OK") || boost::iequals(record->getResult(), "ST")};
     }
 }
 

@@ -164,6 +164,21 @@ void ZyrdtTransferOutput::_writeFileRecord(RecordKind kind, const std::string& s
                  ZyrdtOutputLines::record(status, reason, kindOf(directoryEnter, directoryExit), sequence,
                                           _numberOfSources, sourceIndex, path),
                  _takeInTransferLine(sequence));
+    // A resume reads from the source folder's entry whether the earlier run
+    // made the destination of the folder or went into it, and the receiving
+    // side writes beneath it as soon as it is taken: held back with the
+    // lines that follow, a run killed in that while left files under a
+    // destination its record said nothing of, and the resume went one level
+    // deeper beside the cut copy. Its lines are written at once.
+    if (directoryEnter && _isSourceFolderEntry(sourceIndex, sequence)) {
+        if (_output != nullptr) SEFOLogHandlerFlush(_output);
+        if (_callbackResult != nullptr) SEFOLogHandlerFlush(_callbackResult);
+    }
+}
+
+bool ZyrdtTransferOutput::_isSourceFolderEntry(uint32_t sourceIndex, uint32_t sequence) {
+    std::lock_guard<std::mutex> guard(_sourceFolderEntryLock);
+    return _sourceFolderEntries.try_emplace(sourceIndex, sequence).first->second == sequence;
 }
 
 ZyrdtTransferOutput::InTransferLine ZyrdtTransferOutput::_takeInTransferLine(uint32_t sequence) {

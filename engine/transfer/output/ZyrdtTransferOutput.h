@@ -142,6 +142,9 @@ private:
     void _writeFileRecord(RecordKind kind, const std::string& status, uint16_t reason, bool directoryEnter,
                           bool directoryExit, uint32_t sequence, uint32_t sourceIndex, const std::string& path);
     InTransferLine _takeInTransferLine(uint32_t sequence);
+    // Whether the directory entry of sequence is its source's first one,
+    // the source folder's own entry.
+    bool _isSourceFolderEntry(uint32_t sourceIndex, uint32_t sequence);
     void _writeMirroringRecord(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path,
                                bool serverLineInstead) const;
 
@@ -195,6 +198,9 @@ private:
     // The "ST" lines of files not ended yet, by sequence.
     std::mutex _inTransferLock;
     std::unordered_map<uint32_t, InTransferLine> _inTransfer;
+    // The sequence of each source's first directory entry, by source index.
+    std::mutex _sourceFolderEntryLock;
+    std::unordered_map<uint32_t, uint32_t> _sourceFolderEntries;
 };
 
 }  // namespace _zyr::driver::transfer

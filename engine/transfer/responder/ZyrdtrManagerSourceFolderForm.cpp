@@ -14,8 +14,11 @@
 //   the source folder's namesake there when it entered it, so an entry
 //   asked to resume that finds no such namesake continues a run that made
 //   the destination. An entry not asked to resume belongs to a run stopped
-//   before it entered the folder (it wrote nothing there), or to a sending
-//   side that keeps no such record: it takes the fresh copy's form. The one
+//   before it entered the folder, or to a sending side that keeps no such
+//   record: it takes the fresh copy's form. The sending side records the
+//   entry as taken as soon as it hears so, before anything beneath it is
+//   sent, so such a run wrote nothing there (at most the empty folder that
+//   its stop left unrecorded, which the resume then goes into). The one
 //   run this still reads wrongly is one that made the destination from a
 //   source folder holding an entry of its own name, entered before the run
 //   stopped: its resume goes one level deeper.
