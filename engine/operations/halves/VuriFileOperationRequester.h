@@ -14,7 +14,7 @@ namespace _zyr::driver {
 // requesting side to confirm each found file and tells it the outcome of
 // each performed one; the answers come in on the session's thread. Ops
 // names the Manager and its File, the module's number (MODULE_) and class
-// name (CLAZZ_) and whether a refusal aborts the whole operation
+// name (CLAZZ_), the words of a refused access (SECURITY_, optional) and whether a refusal aborts the whole operation
 // (abortsOn(reason, confirming)).
 template <class Ops>
 class VuriFileOperationRequester : public VuriSignalledWorker {
@@ -24,7 +24,9 @@ public:
     using M = VuriFileOperationManager;
 
     VuriFileOperationRequester(Manager& manager, VuriModuleState& finder)
-        : VuriSignalledWorker(Ops::CLAZZ_, Ops::MODULE_, manager.signal()), _manager(manager), _finder(finder) {
+        : VuriSignalledWorker(Ops::CLAZZ_, Ops::MODULE_, manager.signal(), BOUND_, securityMessageOf<Ops>()),
+          _manager(manager),
+          _finder(finder) {
         _setManager(&manager);
     }
     ~VuriFileOperationRequester() override { shutdown(); }

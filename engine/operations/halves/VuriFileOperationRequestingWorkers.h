@@ -12,7 +12,9 @@ namespace _zyr::driver {
 // The requesting side's modules of a file operation. Ops names the Manager
 // and its File and Queue, the modules' class names (RESPONDER_, MONITOR_,
 // SUPPLIER_) and numbers (MODULE_RESPONDER_, MODULE_MONITOR_,
-// MODULE_SUPPLIER_) and names what holds the paths still to supply
+// MODULE_SUPPLIER_), optionally the words a refused access of the responder
+// and the monitor is logged with (RESPONDER_SECURITY_, MONITOR_SECURITY_),
+// and names what holds the paths still to supply
 // (pathSource(manager), with hasNextSupplyingPath and
 // getNextSuppliyingPath).
 
@@ -28,7 +30,8 @@ public:
 
     VuriFileOperationAnswerer(Manager& manager, bool confirming)
         : VuriSignalledWorker(confirming ? Ops::RESPONDER_ : Ops::MONITOR_,
-                              confirming ? Ops::MODULE_RESPONDER_ : Ops::MODULE_MONITOR_, manager.signal()),
+                              confirming ? Ops::MODULE_RESPONDER_ : Ops::MODULE_MONITOR_, manager.signal(), BOUND_,
+                              _securityMessage(confirming)),
           _manager(manager),
           _confirming(confirming) {
         _setManager(&manager);
@@ -61,6 +64,12 @@ protected:
     }
 
 private:
+    static constexpr const char* _securityMessage(bool confirming) {
+        if constexpr (requires { Ops::RESPONDER_SECURITY_; })
+            return confirming ? Ops::RESPONDER_SECURITY_ : Ops::MONITOR_SECURITY_;
+        else
+            return SECURITY_MESSAGE_;
+    }
     void _respond(uint32_t sequence, uint16_t reason) {
         auto& adapter = _manager.adapter();
         while (!adapter.respondFile(sequence, reason)) {
@@ -78,14 +87,16 @@ private:
 // Ops::finish(manager, item) decides (the item's outcome is the owning
 // side's report); ends once the owning side's requester has finished and
 // nothing is left to answer. Ops names the Manager (with toAnswer()) and
-// the module's class name (RESPONDER_) and number (MODULE_RESPONDER_).
+// the module's class name (RESPONDER_) and number (MODULE_RESPONDER_),
+// optionally the words of its refused access (RESPONDER_SECURITY_).
 template <class Ops>
 class VuriReportAcknowledger : public VuriSignalledWorker {
 public:
     using Manager = typename Ops::Manager;
 
     explicit VuriReportAcknowledger(Manager& manager)
-        : VuriSignalledWorker(Ops::RESPONDER_, Ops::MODULE_RESPONDER_, manager.signal()), _manager(manager) {
+        : VuriSignalledWorker(Ops::RESPONDER_, Ops::MODULE_RESPONDER_, manager.signal(), BOUND_, _securityMessage()),
+          _manager(manager) {
         _setManager(&manager);
     }
     ~VuriReportAcknowledger() override { shutdown(); }
@@ -109,6 +120,13 @@ protected:
     }
 
 private:
+    static constexpr const char* _securityMessage() {
+        if constexpr (requires { Ops::RESPONDER_SECURITY_; })
+            return Ops::RESPONDER_SECURITY_;
+        else
+            return SECURITY_MESSAGE_;
+    }
+
     Manager& _manager;
 };
 
@@ -117,7 +135,9 @@ template <class Ops>
 class VuriFileOperationPathSupplier : public VuriSignalledWorker {
 public:
     explicit VuriFileOperationPathSupplier(typename Ops::Manager& manager)
-        : VuriSignalledWorker(Ops::SUPPLIER_, Ops::MODULE_SUPPLIER_, manager.signal()), _manager(manager) {
+        : VuriSignalledWorker(Ops::SUPPLIER_, Ops::MODULE_SUPPLIER_, manager.signal(), BOUND_,
+                              SOURCES_SECURITY_MESSAGE_),
+          _manager(manager) {
         _setManager(&manager);
     }
     ~VuriFileOperationPathSupplier() override { shutdown(); }

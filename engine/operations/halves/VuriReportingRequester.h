@@ -27,7 +27,7 @@ void offerReport(Manager& manager, const Item& item, uint16_t reason, const char
 // on the answer, which comes in on the session's thread. Ops names the
 // Manager (with performed(), answers(), queryFile, finishFile and
 // adapter()) and its File, the module's number (MODULE_) and class name
-// (CLAZZ_) and the reason an accepted item ends with
+// (CLAZZ_), the words of a refused access (SECURITY_, optional) and the reason an accepted item ends with
 // (completedReason(file)).
 template <class Ops>
 class VuriReportingRequester : public VuriSignalledWorker {
@@ -38,7 +38,9 @@ public:
 
     // performer: the module whose items this one reports.
     VuriReportingRequester(Manager& manager, VuriModuleState& performer)
-        : VuriSignalledWorker(Ops::CLAZZ_, Ops::MODULE_, manager.signal()), _manager(manager), _performer(performer) {
+        : VuriSignalledWorker(Ops::CLAZZ_, Ops::MODULE_, manager.signal(), BOUND_, securityMessageOf<Ops>()),
+          _manager(manager),
+          _performer(performer) {
         _setManager(&manager);
     }
     ~VuriReportingRequester() override { shutdown(); }

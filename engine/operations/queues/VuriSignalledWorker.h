@@ -22,10 +22,14 @@ public:
     // securityMessage: what a refused access is logged with, before the
     // exception's text.
     static constexpr std::chrono::milliseconds BOUND_{500};
+    static constexpr const char* SECURITY_MESSAGE_ = "You have a security error";
+    // The words of a module that sends the paths its opening REQUEST had
+    // no room for.
+    static constexpr const char* SOURCES_SECURITY_MESSAGE_ =
+        "You have a security error during sending sources of files to transport";
 
     VuriSignalledWorker(const char* tag, uint8_t moduleNumber, VuriWorkSignal& signal,
-                        std::chrono::milliseconds bound = BOUND_,
-                        const char* securityMessage = "You have a security error")
+                        std::chrono::milliseconds bound = BOUND_, const char* securityMessage = SECURITY_MESSAGE_)
         : _tag(tag), _moduleNumber(moduleNumber), _signal(signal), _bound(bound), _securityMessage(securityMessage) {}
     // Each module calls shutdown in its own destructor, before the parts
     // its step uses are gone.
@@ -44,6 +48,8 @@ public:
         return _performFrame(_tag, _moduleNumber, _state, _securityMessage, [this] { return _step(); });
     }
     VuriModuleState& getState() { return _state; }
+    // What a refused access is logged with, before the exception's text.
+    const char* getSecurityMessage() const { return _securityMessage; }
     void wake() { _signal.ring(); }
 
 protected:
@@ -84,5 +90,15 @@ private:
     uint64_t _seen = 0;
     std::optional<std::chrono::steady_clock::time_point> _lingerSince;
 };
+
+// The words a module made from Ops logs a refused access with: Ops's
+// SECURITY_ where it gives them, else the plain ones.
+template <class Ops>
+constexpr const char* securityMessageOf() {
+    if constexpr (requires { Ops::SECURITY_; })
+        return Ops::SECURITY_;
+    else
+        return VuriSignalledWorker::SECURITY_MESSAGE_;
+}
 
 }  // namespace _zyr::driver

@@ -22,7 +22,9 @@ using S = VuriMakeDirectoryStates;
 using W = VuriMakeDirectoryWire;
 
 ZyrdiMakeDirectoryFinder::ZyrdiMakeDirectoryFinder(ZyrdiMakeDirectoryManager& manager)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_FINDER_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_FINDER_, manager.signal(), BOUND_,
+                          "You have a security error during finding directories to create"),
+      _manager(manager) {
     _setManager(&manager);
 }
 
@@ -51,7 +53,8 @@ uint8_t ZyrdiMakeDirectoryFinder::_step() {
 }
 
 ZyrdiMakeDirectoryCreator::ZyrdiMakeDirectoryCreator(ZyrdiMakeDirectoryManager& manager, VuriModuleState& finder)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_CREATOR_, manager.signal()),
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_CREATOR_, manager.signal(), BOUND_,
+                          "You have a security error during creating directories"),
       _manager(manager),
       _finder(finder),
       _creation(manager) {

@@ -55,6 +55,7 @@ struct ZyrdiMakeDirectoryRequesterParts {
     using File = VuriMakeDirectoryDirectory;
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryRequester";
     static constexpr uint8_t MODULE_ = VuriMakeDirectoryWire::MODULE_REQUESTER_;
+    static constexpr const char* SECURITY_ = "You have a security error during requesting creation of directories";
     // The creation's own reason (an existing directory's) stays.
     static uint16_t completedReason(const File& directory) { return directory.getReason(); }
 };

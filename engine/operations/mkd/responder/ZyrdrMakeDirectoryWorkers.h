@@ -17,6 +17,8 @@ struct ZyrdrMakeDirectoryWorkerParts {
     static constexpr const char* SUPPLIER_ = "_zyr::driver::mkd::responder::ZyrdrMakeDirectoryTargetSupplier";
     static constexpr uint8_t MODULE_RESPONDER_ = VuriMakeDirectoryWire::MODULE_RESPONDER_;
     static constexpr uint8_t MODULE_SUPPLIER_ = VuriMakeDirectoryWire::MODULE_SUPPLIER_;
+    static constexpr const char* RESPONDER_SECURITY_ =
+        "You have a security error during responding about creation of directories";
     // A directory that was there already completes with 0xA002; one
     // neither made nor there is an error (0x2C05).
     static void finish(Manager& manager, VuriMakeDirectoryDirectory* directory) {

@@ -36,7 +36,9 @@ ZyrdriFileFinder::Level::~Level() {
 }
 
 ZyrdriFileFinder::ZyrdriFileFinder(ZyrdriManager& manager)
-    : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_1_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_1_, manager.signal(), BOUND_,
+                          "You have a security error during finding files at a file or a directory"),
+      _manager(manager) {
     _setManager(&manager);
 }
 

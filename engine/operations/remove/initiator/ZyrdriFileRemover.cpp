@@ -45,7 +45,8 @@ bool within(const std::string& top, const std::string& path) {
 }  // namespace
 
 ZyrdriFileRemover::ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileRequester& requester)
-    : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_2_, manager.signal()),
+    : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_2_, manager.signal(), BOUND_,
+                          "You have a security error during removing files or directories"),
       _manager(manager),
       _requester(requester),
       _directories(manager) {

@@ -16,6 +16,8 @@ struct ZyrdriFileRequesterParts {
     using File = VuriRemoveFile;
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileRequester";
     static constexpr uint8_t MODULE_ = VuriRemoveWire::MODULE_3_;
+    static constexpr const char* SECURITY_ =
+        "You have a security error during requesting deletion of files or directories";
     // An entry the other side had no room for fails alone.
     static bool abortsOn(uint16_t reason, bool) {
         return _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason) &&

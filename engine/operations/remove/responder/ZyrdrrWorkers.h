@@ -17,6 +17,10 @@ struct ZyrdrrWorkerParts {
     static constexpr const char* MONITOR_ = "_zyr::driver::remove::responder::ZyrdrrFileMonitor";
     static constexpr const char* SUPPLIER_ = "_zyr::driver::remove::responder::ZyrdrRemoveTargetSupplier";
     static constexpr uint8_t MODULE_RESPONDER_ = VuriRemoveWire::MODULE_2_;
+    static constexpr const char* RESPONDER_SECURITY_ =
+        "You have a security error during responding to requests of deletion of files or directories";
+    static constexpr const char* MONITOR_SECURITY_ =
+        "You have a security error during monitoring results for files to be removed";
     static constexpr uint8_t MODULE_MONITOR_ = VuriRemoveWire::MODULE_1_;
     static constexpr uint8_t MODULE_SUPPLIER_ = VuriRemoveWire::MODULE_3_;
     static session::VuriRemoveSessionOperationHandler& pathSource(Manager& manager) { return manager.handler(); }

@@ -53,7 +53,8 @@ uint8_t ZyrdrRenameLinkAnswerer::_step() {
 }
 
 ZyrdrRenameLinkSourceSupplier::ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager)
-    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal(), BOUND_, SOURCES_SECURITY_MESSAGE_),
+      _manager(manager) {
     _setManager(&manager);
 }
 
