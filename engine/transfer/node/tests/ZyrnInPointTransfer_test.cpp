@@ -333,6 +333,15 @@ size_t callsNaming(const std::string& lines, const std::string& top) {
     return calls;
 }
 
+// The threads (strace's pids) of the lines that hold call.
+std::set<std::string> threadsCalling(const std::string& lines, const std::string& call) {
+    std::set<std::string> threads;
+    for (const std::string& line : zyrttest::lines(lines)) {
+        if (line.find(call) != std::string::npos) threads.insert(line.substr(0, line.find(' ')));
+    }
+    return threads;
+}
+
 constexpr int TREE_DIRECTORIES = 3;
 constexpr int TREE_FILES = 20;
 
@@ -403,10 +412,7 @@ TEST(ZyrnInPointTransfer, ANewTreesFilesAreMadeWithoutALookAtTheirNames) {
     // Only the writer's looks count: the offer's judging looks at a name
     // whose folder it finds already made, which depends on how far the
     // writer got (under load, a few of them).
-    std::set<std::string> writers;
-    for (const std::string& line : zyrttest::lines(traced.lines)) {
-        if (line.find("O_CREAT") != std::string::npos) writers.insert(line.substr(0, line.find(' ')));
-    }
+    const std::set<std::string> writers = threadsCalling(traced.lines, "O_CREAT");
     ASSERT_FALSE(writers.empty()) << traced.lines;
     size_t missed = 0;
     for (const std::string& line : zyrttest::lines(traced.lines)) {
@@ -457,10 +463,7 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
     ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
     const TracedCopy traced = traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2");
     if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
-    std::set<std::string> writers;
-    for (const std::string& line : zyrttest::lines(traced.lines)) {
-        if (line.find(" rename") != std::string::npos) writers.insert(line.substr(0, line.find(' ')));
-    }
+    const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
     ASSERT_FALSE(writers.empty()) << traced.lines;
     size_t looks = 0;
     size_t reads = 0;
@@ -474,6 +477,38 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
     // reads a file before.
     EXPECT_LE(looks, 3 * FILES + 6 * TREE_DIRECTORIES) << traced.lines;
     EXPECT_LE(reads, 2 * FILES + 3 * TREE_DIRECTORIES) << traced.lines;
+}
+
+// The commits of a copy over an existing tree change no entry but the ones
+// they rename onto: the look made ahead of each offer stands for the first
+// judgement's look and for where the file lies, however many earlier files
+// were committed since, so that besides its writing a file is looked at
+// twice (the look ahead and the second judgement's, a watch's read each),
+// where a look ahead dropped at every commit was taken again once or twice.
+TEST(ZyrnInPointTransfer, TheLookAheadOfAnOfferOutlastsTheCommitsOfEarlierFiles) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    constexpr size_t DIRECTORIES = 4;
+    constexpr size_t FILES = 100;
+    ::mkdir(dir.file("tree").c_str(), 0755);
+    for (size_t d = 0; d < DIRECTORIES; ++d) {
+        const std::string sub = "tree/d" + std::to_string(d);
+        ::mkdir(dir.file(sub).c_str(), 0755);
+        for (size_t f = 0; f < FILES; ++f) dir.write(sub + "/f" + std::to_string(f), std::string(f, 'x'));
+    }
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=ioctl,renameat,renameat2");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
+    ASSERT_FALSE(writers.empty()) << traced.lines;
+    size_t judgingReads = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (writers.count(line.substr(0, line.find(' '))) == 0 && line.find("FIONREAD") != std::string::npos)
+            ++judgingReads;
+    }
+    // A few more where the looks ahead fall behind (under strace, on a
+    // loaded machine), nearly three a file before.
+    EXPECT_LE(judgingReads, 9 * DIRECTORIES * FILES / 4) << traced.lines;
 }
 
 // A copy that keeps permissions gives each file committed over an existing

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -24,11 +26,47 @@ std::atomic<uint64_t> changesOfTheTree{0};
 std::atomic<uint64_t> changesOfDirectories{0};
 std::atomic<ZyrdtrBeneathDirectory::MakingHook> makingHook{nullptr};
 
+// Under changesLock: the generation of the latest change that was not a
+// file's commit over a name, and of each path's latest commit (from or
+// onto it), by the hash of the path: paths that share a slot share a
+// commit, which only drops a look that could have stood.
+std::mutex changesLock;
+uint64_t latestOtherChange = 0;
+constexpr size_t PATH_SLOTS = 4096;
+uint64_t latestCommitOfPath[PATH_SLOTS] = {};
+
+// The slot of path, spelt without repeated or trailing separators.
+size_t slotOf(const std::string& path) {
+    std::string spelt;
+    spelt.reserve(path.size());
+    for (const char c : path) {
+        if (c != '/' || spelt.empty() || spelt.back() != '/') spelt += c;
+    }
+    if (spelt.size() > 1 && spelt.back() == '/') spelt.pop_back();
+    return std::hash<std::string>{}(spelt) % PATH_SLOTS;
+}
+
 // After the change, so that a directory resolved before it counts as older.
 int changed(int result, bool directory = true) {
     const int error = errno;
-    changesOfTheTree.fetch_add(1, std::memory_order_acq_rel);
+    {
+        std::lock_guard<std::mutex> guard(changesLock);
+        latestOtherChange = changesOfTheTree.fetch_add(1, std::memory_order_acq_rel) + 1;
+    }
     if (directory) changesOfDirectories.fetch_add(1, std::memory_order_acq_rel);
+    errno = error;
+    return result;
+}
+
+// As changed, for a file this side made committed from one path onto another.
+int committed(int result, const std::string& from, const std::string& onto) {
+    const int error = errno;
+    {
+        std::lock_guard<std::mutex> guard(changesLock);
+        const uint64_t generation = changesOfTheTree.fetch_add(1, std::memory_order_acq_rel) + 1;
+        latestCommitOfPath[slotOf(from)] = generation;
+        latestCommitOfPath[slotOf(onto)] = generation;
+    }
     errno = error;
     return result;
 }
@@ -65,6 +103,13 @@ std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
 
 uint64_t ZyrdtrBeneathDirectory::treeGeneration() {
     return changesOfTheTree.load(std::memory_order_acquire);
+}
+
+bool ZyrdtrBeneathDirectory::treeUnchangedFor(const std::string& path, uint64_t generation) {
+    if (treeGeneration() == generation) return true;
+    const size_t slot = slotOf(path);
+    std::lock_guard<std::mutex> guard(changesLock);
+    return latestOtherChange <= generation && latestCommitOfPath[slot] <= generation;
 }
 
 uint64_t ZyrdtrBeneathDirectory::directoryGeneration() {
@@ -203,7 +248,8 @@ int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneat
 int ZyrdtrBeneathDirectory::renameFileTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
                                          const std::string& targetName) const {
     target._aboutToMake(targetName);
-    return changed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), 0), false);
+    return committed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), 0), pathOf(name),
+                     target.pathOf(targetName));
 }
 
 // unlinkat without AT_REMOVEDIR never removes a directory.

@@ -54,6 +54,13 @@ public:
     // resolved before may since lead elsewhere, or nowhere, and an entry
     // looked at before may be another one.
     static uint64_t treeGeneration();
+    // Whether a look at path made in generation (treeGeneration then) still
+    // stands for what this process has changed since: every change was a
+    // file this side made committed over a name (renameFileTo), none of them
+    // from or onto path. Such a commit puts a regular file of this side's at
+    // one name and frees another; it moves no directory, so no other entry
+    // is another one after it.
+    static bool treeUnchangedFor(const std::string& path, uint64_t generation);
     // As treeGeneration, counting only what may have removed or moved a
     // directory (remove of a directory, renameTo): a directory resolved
     // before may since lead elsewhere, or nowhere.

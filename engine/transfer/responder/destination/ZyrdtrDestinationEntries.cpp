@@ -203,7 +203,7 @@ std::string ZyrdtrDestinationEntries::resolvedBeneath(const std::string& path, c
     std::string parent, name;
     if (!_split(path, parent, name)) return {};
     Look own;
-    if (look == nullptr || look->path != path || look->generation != ZyrdtrBeneathDirectory::treeGeneration()) {
+    if (look == nullptr || look->path != path || !ZyrdtrBeneathDirectory::treeUnchangedFor(path, look->generation)) {
         own.generation = ZyrdtrBeneathDirectory::treeGeneration();
         const std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _held(parent, &own.location);
         if (!directory) return {};

@@ -53,7 +53,8 @@ public:
     // parent out of reach, a look refused): the resolver then answers.
     // look, when given, is a look inspect made: used in place of a look of
     // its own where it is of this path and no removal or rename was made
-    // by this process since (the tree's generation). With linkItself, a
+    // by this process since but commits of files over other names
+    // (ZyrdtrBeneathDirectory::treeUnchangedFor). With linkItself, a
     // link there answers as any other entry: where the link itself lies.
     std::string resolvedBeneath(const std::string& path, const Look* look = nullptr, bool linkItself = false) const;
     // The names in the directory at path; SefoIOException when it cannot be

@@ -9,8 +9,8 @@ namespace _zyr::driver::transfer::responder {
 
 // A destination look made for an offer before its judgement, on the
 // looking-ahead thread: what the judgement's first look would find, while
-// nothing beneath a destination was removed or renamed and no question
-// was asked since.
+// nothing beneath a destination was removed or renamed (but files committed
+// over other names) and no question was asked since.
 struct ZyrdtrAheadLook {
     ZyrdtrDestinationKind kind;
     ZyrdtrDestinationEntries::Look look;

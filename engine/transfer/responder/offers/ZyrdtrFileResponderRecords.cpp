@@ -181,14 +181,14 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& path) {
     // The look made ahead of the judgement stands for the judgement's first
     // look at the offer's own path while nothing beneath a destination was
-    // removed or renamed since (a commit over a file is a rename) and no
-    // question was asked (the user may change the destination while one is
-    // open); made before such a change, it is dropped and the entry looked
-    // at again.
+    // removed or renamed since, but files committed over other names (a
+    // mirror's earlier files, each a rename), and no question was asked
+    // (the user may change the destination while one is open); made before
+    // such a change, it is dropped and the entry looked at again.
     if (_offer->f != nullptr) {
         if (std::unique_ptr<ZyrdtrAheadLook> ahead = _offer->f->takeAheadLook();
             ahead && !ahead->look.path.empty() && ahead->look.path == path &&
-            ahead->look.generation == ZyrdtrBeneathDirectory::treeGeneration() &&
+            ZyrdtrBeneathDirectory::treeUnchangedFor(path, ahead->look.generation) &&
             ahead->questions == _questions.load()) {
             _look = std::move(ahead->look);
             return ahead->kind;

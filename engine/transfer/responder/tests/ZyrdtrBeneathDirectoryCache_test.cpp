@@ -107,6 +107,45 @@ TEST(ZyrdtrBeneathDirectoryCache, FilesCommittedOrRemovedKeepTheDirectoriesHeld)
     EXPECT_FALSE(exists(t.root + "/d/g"));
 }
 
+// A look at an entry stands through the commits of other files (the
+// mirror's earlier files, committed while later ones are judged), in the
+// same directory or another, and no longer once a commit went onto or from
+// its path, or anything was removed or renamed otherwise.
+TEST(ZyrdtrBeneathDirectoryCache, ALookStandsThroughCommitsOfOtherPathsOnly) {
+    Tree t;
+    ::mkdir((t.root + "/e").c_str(), 0700);
+    const auto d = ZyrdtrBeneathDirectory::open(t.root, t.root + "/d");
+    const auto e = ZyrdtrBeneathDirectory::open(t.root, t.root + "/e");
+    const std::string looked = t.root + "/d/f";
+    struct Case {
+        const char* change;
+        std::function<int()> make;
+        bool stands;
+    };
+    const auto file = [](const std::string& path) { return ::close(::creat(path.c_str(), 0600)); };
+    const Case cases[] = {
+        {"a commit beside it", [&] { return file(t.root + "/d/.g.t") || d->renameFileTo(".g.t", *d, "g"); }, true},
+        {"a commit of its name elsewhere", [&] { return file(t.root + "/e/.f.t") || e->renameFileTo(".f.t", *e, "f"); },
+         true},
+        {"a commit onto it", [&] { return file(t.root + "/d/.f.t") || d->renameFileTo(".f.t", *d, "f"); }, false},
+        {"a commit from it", [&] { return file(looked) || d->renameFileTo("f", *d, "h"); }, false},
+        {"a removal of another file", [&] { return file(t.root + "/d/g") || d->remove("g"); }, false},
+        {"a rename of another directory",
+         [&] {
+             return ::mkdir((t.root + "/e/x").c_str(), 0700) || e->renameTo("x", *e, "y", 0) || e->remove("y", true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
+        ASSERT_EQ(c.make(), 0);
+        EXPECT_NE(ZyrdtrBeneathDirectory::treeGeneration(), generation);
+        EXPECT_EQ(ZyrdtrBeneathDirectory::treeUnchangedFor(looked, generation), c.stands);
+        EXPECT_EQ(ZyrdtrBeneathDirectory::treeUnchangedFor(t.root + "/d//f/", generation), c.stands);
+    }
+}
+
 // The commits in a held directory queue nothing for its watch: a burst of
 // them longer than the kernel's queue of events, with no look between
 // them, leaves the directory held, where the overflowing queue dropped
