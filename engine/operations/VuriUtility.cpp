@@ -201,7 +201,7 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
             attributes.save(descriptor, file.getPath(), modeChanged, known);
         } else if (directory >= 0) {
             const std::string& path = file.getPath();
-            attributes.saveAt(directory, path.substr(path.rfind('/') + 1), path, modeChanged);
+            attributes.saveAt(directory, path.substr(path.rfind('/') + 1), path, modeChanged, known);
         } else {
             attributes.save(file.getPath(), modeChanged);
         }

@@ -67,12 +67,12 @@ public:
     // written. The sender's set-user-id and set-group-id bits are dropped
     // unless setIdBits is given. With a descriptor (one opened for reading or
     // writing of the file itself) the attributes go through it, and the
-    // file's path only names it in messages; known, with it, is the file's
-    // status as far as its owner, group and mode go, when its maker knows
-    // it (SefoFileAttributes::save). Without one, directory (a descriptor
-    // of the file's folder, -1 for none) takes the calls by name, on the
-    // last component of the file's path, through the at-calls
-    // (SefoFileAttributes::saveAt).
+    // file's path only names it in messages; known is the file's status as
+    // far as its owner, group and mode go, when its maker knows it
+    // (SefoFileAttributes::save). Without one, directory (a descriptor of
+    // the file's folder, -1 for none) takes the calls by name, on the last
+    // component of the file's path, through the at-calls
+    // (SefoFileAttributes::saveAt), with known as well.
     static void modifyFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind, const uint8_t* buffer,
                                      uint64_t length, bool all, bool mode, bool ownerAndGroup, bool timestamps,
                                      bool winAttributes, bool executability, bool executabilityFromBaseMode,

@@ -695,9 +695,10 @@ void SefoFileAttributes::save(int descriptor, const std::string& path, bool& mod
     _save(Target{path, descriptor, known}, modeChanged);
 }
 
-void SefoFileAttributes::saveAt(int directory, const std::string& name, const std::string& path, bool& modeChanged) {
+void SefoFileAttributes::saveAt(int directory, const std::string& name, const std::string& path, bool& modeChanged,
+                                const struct stat* known) {
     if (directory < 0) throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The directory is not open.");
-    _save(Target{path, -1, nullptr, directory, name.c_str()}, modeChanged);
+    _save(Target{path, -1, known, directory, name.c_str()}, modeChanged);
 }
 
 void SefoFileAttributes::_save(const Target& target, bool& modeChanged) {
@@ -738,11 +739,12 @@ void SefoFileAttributes::_saveAsWin(const std::string&) {
 void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChanged) {
     const std::string& path = target.path;
     const bool noFollow = _received;
-    const bool throughDescriptor = target.descriptor >= 0;
     struct stat st {};
     int statErrno = 0;
-    if (throughDescriptor && target.known != nullptr && !_saveAsStatPosixNeedsStatus()) {
-        // Only the owner, the group and the mode are compared with it.
+    if (target.known != nullptr && !_saveAsStatPosixNeedsStatus()) {
+        // Only the owner, the group and the mode are compared with it. By
+        // name, whatever another process puts at the name meanwhile is met
+        // by the changes as after a look: none of them follows a link.
         st = *target.known;
     } else if (_saveAsStatPosixNeedsStatus() ||
                (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE |

@@ -153,8 +153,11 @@ public:
     // Applying it to the entry name (a single component) in the directory
     // held open as directory, through the at-calls on that descriptor, as
     // save(path) applies it to a path: nothing above the entry is looked up
-    // again. The path only names the entry in messages.
-    void saveAt(int directory, const std::string& name, const std::string& path, bool& modeChanged);
+    // again. The path only names the entry in messages. known, as for save
+    // through a descriptor: the status its maker gave the entry it has just
+    // put at name.
+    void saveAt(int directory, const std::string& name, const std::string& path, bool& modeChanged,
+                const struct stat* known = nullptr);
 
 private:
     void _load(uint8_t kind, const uint8_t* bytes, uint64_t length);

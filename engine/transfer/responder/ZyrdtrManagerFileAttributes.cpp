@@ -163,10 +163,12 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
     }
     if (!plus && !minus && _properties.getModeModifiers().empty()) {
         // Nothing would change the mode: the entry is opened only when a
-        // look finds it gone, to fail as any other change of it would.
+        // look finds it gone, to fail as any other change of it would. A
+        // file its writer has just committed at the name needs no look.
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "modify_mode nothing to change %s", file.getPath().c_str());
         struct stat st {};
-        if (!_destination->lookAtHeld(file.getPath(), st) && ::lstat(file.getPath().c_str(), &st) != 0)
+        if (file.committedStatus() == nullptr && !_destination->lookAtHeld(file.getPath(), st) &&
+            ::lstat(file.getPath().c_str(), &st) != 0)
             _withEntryItself(file, [](const _zyr::_rt::ZyrFile&) {});
         return;
     }

@@ -451,32 +451,39 @@ TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatc
 }
 
 // A file committed over an existing tree costs its writer one look at the
-// destination (the judgement's, as it opens the file beside it), one status
-// of the file it made (taken once, which names the file for the commit
-// and gives its owner) and the look of the attributes' step; the
-// watch of the destination's folders is read once before the file and once
-// after its commit, each read taking every event queued.
+// destination (the judgement's, as it opens the file beside it) and one
+// status of the file it made (taken once, which names the file for the
+// commit, gives its owner and, with the mode the writer gave it, stands
+// for the attributes' step's look after the commit); the watch of the
+// destination's folders is read once before the file and once after its
+// commit, each read taking every event queued.
 TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLooks) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
-    zyrtest::TempDir dir;
-    writeSmallTree(dir);
-    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
-    const TracedCopy traced = traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2");
-    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
-    const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
-    ASSERT_FALSE(writers.empty()) << traced.lines;
-    size_t looks = 0;
-    size_t reads = 0;
-    for (const std::string& line : zyrttest::lines(traced.lines)) {
-        if (writers.count(line.substr(0, line.find(' '))) == 0) continue;
-        if (line.find(" read(") != std::string::npos) ++reads;
-        if (line.find("stat") != std::string::npos) ++looks;
+    // Without the permissions kept and with them (whose step compares the
+    // owner and mode with those the writer gave the file).
+    for (const bool perms : {false, true}) {
+        SCOPED_TRACE(perms ? "perms" : "no perms");
+        zyrtest::TempDir dir;
+        writeSmallTree(dir);
+        ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+        const TracedCopy traced =
+            traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2", perms);
+        if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+        const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
+        ASSERT_FALSE(writers.empty()) << traced.lines;
+        size_t looks = 0;
+        size_t reads = 0;
+        for (const std::string& line : zyrttest::lines(traced.lines)) {
+            if (writers.count(line.substr(0, line.find(' '))) == 0) continue;
+            if (line.find(" read(") != std::string::npos) ++reads;
+            if (line.find("stat") != std::string::npos) ++looks;
+        }
+        constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
+        // Besides a few calls a folder (its watches): five looks and three
+        // reads a file before, and then three looks.
+        EXPECT_LE(looks, 2 * FILES + 6 * TREE_DIRECTORIES) << traced.lines;
+        EXPECT_LE(reads, 2 * FILES + 3 * TREE_DIRECTORIES) << traced.lines;
     }
-    constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
-    // Besides a few calls a folder (its watches): five looks and three
-    // reads a file before.
-    EXPECT_LE(looks, 3 * FILES + 6 * TREE_DIRECTORIES) << traced.lines;
-    EXPECT_LE(reads, 2 * FILES + 3 * TREE_DIRECTORIES) << traced.lines;
 }
 
 // The commits of a copy over an existing tree change no entry but the ones

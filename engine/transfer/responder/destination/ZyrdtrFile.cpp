@@ -340,6 +340,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
                                            ZyrdtrManager& manager, bool* created) {
     if (_writer) return _writer.get();
     if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    _committedStatusKnown = false;
     const ZyrdtrFileWriterSettings& requested = setup.settings;
     _noApplicationIO = requested.noApplicationIO;
 
@@ -548,6 +549,9 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
         onBeforeOverwrite(manager);
         _writer->fixAtomicLikeSaving();
     }
+    const struct stat* committed = _writer->committedStatus();
+    _committedStatusKnown = committed != nullptr;
+    if (committed != nullptr) _committedStatus = *committed;
     _writer.reset();
 }
 
@@ -724,17 +728,19 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor, int directory) {
-        VuriUtility::modifyFileAttributes(
-            self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode, c.ownerGroup, c.timestamps,
-            c.winAttributes, c.executability, knownMode, knownMode ? _before.getMode() : 0, c.owner, c.group,
-            c.modified, c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
-            modeModified, c.setIdBits, descriptor, descriptor >= 0 ? _writer->madeStatus() : nullptr, directory);
+        VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
+                                          c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
+                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
+                                          c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
+                                          modeModified, c.setIdBits, descriptor,
+                                          descriptor >= 0 ? _writer->madeStatus() : committedStatus(), directory);
         return true;
     };
     // A file just written in place takes them through the descriptor it was
     // written with; any other entry by its name in its directory, through
     // the at-calls on the directory's descriptor (its path through that
-    // descriptor names it in messages).
+    // descriptor names it in messages), a file just committed there with
+    // the owner and mode its writer gave it in place of a look.
     const int inPlace = _writer ? _writer->inPlaceDescriptor() : -1;
     guarded(__LINE__, [&] {
         if (inPlace >= 0) return write(*this, inPlace, -1);

@@ -214,6 +214,11 @@ public:
     ZyrdtrFileWriter* getWriterPtr(ZyrdtrDirectoryModifier& modifier, const WriterSetup& setup, ZyrdtrManager& manager,
                                    bool* created = nullptr);
     bool hasWriter() const { return _writer != nullptr; }
+    // What the writer's commit by a rename left at the destination's name,
+    // its owner, group and mode as the writer gave them, until the file is
+    // written again; null for a file not so committed
+    // (ZyrdtrFileWriter::committedStatus).
+    const struct stat* committedStatus() const { return _committedStatusKnown ? &_committedStatus : nullptr; }
     bool isAtomicLikeSaving() const { return _atomicLikeSaving; }
     // Closes the writer at the file's size; a temporary file is committed
     // over the destination after the backup. A destination written in place
@@ -320,6 +325,8 @@ private:
     bool _partialDirAbsolute = false;
     std::string _leftoverName;  // in the destination's directory; empty for none
     std::unique_ptr<ZyrdtrFileWriter> _writer;
+    struct stat _committedStatus {};
+    bool _committedStatusKnown = false;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;
     uint64_t _written64 = 0;

@@ -71,8 +71,11 @@ mode_t completedFileMode(mode_t bits) {
 // set-id and sticky bits only where both came over, so that no other
 // user's set-id bits go to a file of this user's. known: the file's status
 // taken since it was made, which gives its owner without another look; null
-// when there is none. False with errno when the bits could not be set.
-bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known = nullptr) {
+// when there is none. given, when not null, receives the file's status with
+// the owner and mode it has then. False with errno when the bits could not
+// be set.
+bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known = nullptr,
+                      struct stat* given = nullptr) {
     struct stat now {};
     if (known != nullptr)
         now = *known;
@@ -86,7 +89,13 @@ bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known
         if (::fstat(fd, &now) != 0) return false;
     }
     const bool sameOwner = now.st_uid == model.st_uid && now.st_gid == model.st_gid;
-    return ::fchmod(fd, model.st_mode & (sameOwner ? 07777 : 0777)) == 0;
+    const mode_t mode = model.st_mode & (sameOwner ? 07777 : 0777);
+    if (::fchmod(fd, mode) != 0) return false;
+    if (given != nullptr) {
+        *given = now;
+        given->st_mode = (now.st_mode & S_IFMT) | mode;
+    }
+    return true;
 }
 
 // A directory moved out of the document root between its look-up and the
@@ -733,12 +742,20 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
         _closedStatus = _lockedStatus;
         _closedStatusKnown = _lockedStatusKnown || ::fstat(fd, &_closedStatus) == 0;
     }
-    if (_temporary && !(replacing ? takeOwnerAndMode(fd, replaced, _closedStatusKnown ? &_closedStatus : nullptr)
-                                  : ::fchmod(fd, completedFileMode(_newFileMode)) == 0)) {
+    _givenStatus = _closedStatus;
+    const mode_t newMode = _temporary && !replacing ? completedFileMode(_newFileMode) : 0;
+    if (_temporary &&
+        !(replacing ? takeOwnerAndMode(fd, replaced, _closedStatusKnown ? &_closedStatus : nullptr, &_givenStatus)
+                    : ::fchmod(fd, newMode) == 0)) {
         const int e = errno;
         ::close(fd);
         ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
     }
+    if (!replacing) _givenStatus.st_mode = (_givenStatus.st_mode & S_IFMT) | newMode;
+    // Set-id bits may be dropped by the kernel as they are set (a group the
+    // process is not in): a mode with them is looked at again after the
+    // commit.
+    _givenStatusKnown = _temporary && _closedStatusKnown && (_givenStatus.st_mode & 07000) == 0;
     // Closing gives up the lock as well.
     if (::close(fd) != 0 && errno != EINTR) {
         _writeFailed = true;
@@ -877,6 +894,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         movedOutFailure(__LINE__, targetPath);
     }
     _temporary = false;
+    _committedByRename = _savingCompleted && !exchange && _givenStatusKnown;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),
                   targetPath.c_str());
     if (exchange && !removeTree(_temporaryDirectory->descriptor(), _temporaryName)) {

@@ -167,6 +167,14 @@ public:
         return _fd >= 0 && _inPlace && _made && _lockedStatusKnown ? &_lockedStatus : nullptr;
     }
 
+    // The status of the temporary file this writer committed by renaming it
+    // over the destination, with the owner and mode it gave the file as it
+    // closed (no set-id bits among them), which the rename keeps: what a
+    // look at the destination would find of them now, but for another
+    // process's changes since. Null for any other file, and before the
+    // commit.
+    const struct stat* committedStatus() const { return _committedByRename ? &_givenStatus : nullptr; }
+
     // The path of the file being written (the temporary file when there is
     // one); empty without application I/O.
     const std::string& getWritingPath() const { return _writingPath; }
@@ -227,6 +235,11 @@ private:
     // A temporary file's status as it closed: what the commit renames.
     struct stat _closedStatus {};
     bool _closedStatusKnown = false;
+    // Its status with the owner and mode it was given as it closed, when
+    // known and without set-id bits; the file was committed by a rename.
+    struct stat _givenStatus {};
+    bool _givenStatusKnown = false;
+    bool _committedByRename = false;
 
     std::string _root;  // everything the writer touches stays beneath it
     // The transfer's directories, held open beneath _root; null without a
