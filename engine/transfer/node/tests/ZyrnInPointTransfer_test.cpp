@@ -451,7 +451,8 @@ TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatc
 }
 
 // A file committed over an existing tree costs its writer one look at the
-// destination (the judgement's, as it opens the file beside it) and one
+// destination (the judgement's, as it opens the file beside it), a share of
+// a draw of random bytes for its temporary name, and one
 // status of the file it made (taken once, which names the file for the
 // commit, gives its owner and, with the mode the writer gave it, stands
 // for the attributes' step's look after the commit); the watch of the
@@ -467,22 +468,27 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
         writeSmallTree(dir);
         ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
         const TracedCopy traced =
-            traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2", perms);
+            traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2,getrandom", perms);
         if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
         const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
         ASSERT_FALSE(writers.empty()) << traced.lines;
         size_t looks = 0;
         size_t reads = 0;
+        size_t draws = 0;
         for (const std::string& line : zyrttest::lines(traced.lines)) {
             if (writers.count(line.substr(0, line.find(' '))) == 0) continue;
             if (line.find(" read(") != std::string::npos) ++reads;
             if (line.find("stat") != std::string::npos) ++looks;
+            if (line.find(" getrandom(") != std::string::npos) ++draws;
         }
         constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
         // Besides a few calls a folder (its watches): five looks and three
         // reads a file before, and then three looks.
         EXPECT_LE(looks, 2 * FILES + 6 * TREE_DIRECTORIES) << traced.lines;
         EXPECT_LE(reads, 2 * FILES + 3 * TREE_DIRECTORIES) << traced.lines;
+        // One draw of random bytes names many temporary files (one a file
+        // before).
+        EXPECT_LE(draws, FILES / 8) << traced.lines;
     }
 }
 

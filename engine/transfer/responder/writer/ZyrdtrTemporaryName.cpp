@@ -1,5 +1,6 @@
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 
+#include <pthread.h>
 #include <strings.h>
 #include <sys/random.h>
 
@@ -16,6 +17,23 @@ namespace {
 
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrFileWriter";
 constexpr unsigned CHAR_COUNT = 62;
+
+// Random bytes drawn for this thread's names and not used yet: one draw
+// serves the names of many files, each byte used once. A child forked by
+// this thread starts without them, so that it draws names of its own.
+struct RandomPool {
+    uint8_t bytes[512];
+    size_t available = 0;
+    size_t used = 0;
+};
+thread_local RandomPool pool;
+
+void forgetPool() {
+    pool.available = 0;
+    pool.used = 0;
+}
+
+const int poolForgottenInChildren = ::pthread_atfork(nullptr, nullptr, forgetPool);
 
 bool is(const std::string& text, const char* word) {
     return ::strcasecmp(text.c_str(), word) == 0;
@@ -83,24 +101,20 @@ std::string ZyrdtrTemporaryName::next() const {
 
 std::string ZyrdtrTemporaryName::_genRandomString(uint16_t n) {
     if (n == 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    static_cast<void>(poolForgottenInChildren);
     std::string out;
     out.reserve(n);
-    // One draw serves the whole string but for the rare redraws of a repeat.
-    uint8_t pool[512];
-    size_t available = 0;
-    size_t used = 0;
     while (out.size() < n) {
-        if (used == available) {
-            const size_t want = std::min(sizeof pool, static_cast<size_t>(n - out.size()) * 2 + 8);
+        if (pool.used == pool.available) {
             ssize_t got;
             do {
-                got = ::getrandom(pool, want, 0);
+                got = ::getrandom(pool.bytes, sizeof pool.bytes, 0);
             } while (got < 0 && errno == EINTR);
             if (got <= 0) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, got < 0 ? errno : EIO);
-            available = static_cast<size_t>(got);
-            used = 0;
+            pool.available = static_cast<size_t>(got);
+            pool.used = 0;
         }
-        const uint8_t byte = pool[used++];
+        const uint8_t byte = pool.bytes[pool.used++];
         // 248 is the largest multiple of 62 below 256: no character is likelier.
         if (byte >= 248) continue;
         const char c = _R_CHARS[byte % CHAR_COUNT];

@@ -31,8 +31,8 @@ public:
     // A name; with random parts, fresh ones each call.
     std::string next() const;
 
-    // n characters from _R_CHARS by getrandom, no character equal to the one
-    // before it. n of 0: SefoIllegalArgumentException; getrandom failing:
+    // n characters from _R_CHARS by getrandom (drawn ahead for the thread's
+    // next names as well), no character equal to the one before it. n of 0: SefoIllegalArgumentException; getrandom failing:
     // SefoStdException.
     static std::string _genRandomString(uint16_t n);
 
