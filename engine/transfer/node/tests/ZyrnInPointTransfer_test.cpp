@@ -452,7 +452,8 @@ TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatc
 
 // A file committed over an existing tree costs its writer one look at the
 // destination (the judgement's, as it opens the file beside it), a share of
-// a draw of random bytes for its temporary name, and one
+// a draw of random bytes for its temporary name, a change of mode only where
+// the file it replaces has another one than owner-only, and one
 // status of the file it made (taken once, which names the file for the
 // commit, gives its owner and, with the mode the writer gave it, stands
 // for the attributes' step's look after the commit); the watch of the
@@ -466,20 +467,28 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
         SCOPED_TRACE(perms ? "perms" : "no perms");
         zyrtest::TempDir dir;
         writeSmallTree(dir);
+        // A third of them owner-only, the mode their temporary files are made with.
+        size_t ownerOnly = 0;
+        for (int d = 0; d < TREE_DIRECTORIES; ++d) {
+            for (int f = 0; f < TREE_FILES; f += 3, ++ownerOnly)
+                ASSERT_EQ(::chmod(dir.file("tree/d" + std::to_string(d) + "/f" + std::to_string(f)).c_str(), 0600), 0);
+        }
         ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
-        const TracedCopy traced =
-            traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2,getrandom", perms);
+        const TracedCopy traced = traceCopy(
+            dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2,getrandom,fchmod", perms);
         if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
         const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
         ASSERT_FALSE(writers.empty()) << traced.lines;
         size_t looks = 0;
         size_t reads = 0;
         size_t draws = 0;
+        size_t modes = 0;
         for (const std::string& line : zyrttest::lines(traced.lines)) {
             if (writers.count(line.substr(0, line.find(' '))) == 0) continue;
             if (line.find(" read(") != std::string::npos) ++reads;
             if (line.find("stat") != std::string::npos) ++looks;
             if (line.find(" getrandom(") != std::string::npos) ++draws;
+            if (line.find(" fchmod(") != std::string::npos) ++modes;
         }
         constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
         // Besides a few calls a folder (its watches): five looks and three
@@ -489,6 +498,8 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
         // One draw of random bytes names many temporary files (one a file
         // before).
         EXPECT_LE(draws, FILES / 8) << traced.lines;
+        // The mode is given to the files not made with it only.
+        EXPECT_EQ(modes, FILES - ownerOnly) << traced.lines;
     }
 }
 

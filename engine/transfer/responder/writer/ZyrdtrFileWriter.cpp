@@ -89,8 +89,9 @@ bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known
         if (::fstat(fd, &now) != 0) return false;
     }
     const bool sameOwner = now.st_uid == model.st_uid && now.st_gid == model.st_gid;
+    // A file made with the mode it is to have (0600) keeps it as it is.
     const mode_t mode = model.st_mode & (sameOwner ? 07777 : 0777);
-    if (::fchmod(fd, mode) != 0) return false;
+    if ((now.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0) return false;
     if (given != nullptr) {
         *given = now;
         given->st_mode = (now.st_mode & S_IFMT) | mode;
@@ -744,9 +745,10 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     }
     _givenStatus = _closedStatus;
     const mode_t newMode = _temporary && !replacing ? completedFileMode(_newFileMode) : 0;
+    const bool newModeHeld = _closedStatusKnown && (_closedStatus.st_mode & 07777) == newMode;
     if (_temporary &&
         !(replacing ? takeOwnerAndMode(fd, replaced, _closedStatusKnown ? &_closedStatus : nullptr, &_givenStatus)
-                    : ::fchmod(fd, newMode) == 0)) {
+                    : newModeHeld || ::fchmod(fd, newMode) == 0)) {
         const int e = errno;
         ::close(fd);
         ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
