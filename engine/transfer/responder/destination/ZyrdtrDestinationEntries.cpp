@@ -63,8 +63,17 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(con
     return root->tryOpenBelow(path);
 }
 
+void ZyrdtrDestinationEntries::_settle(Held& held) const {
+    if (!held.owed) return;
+    held.owed = false;
+    if (held.directory && held.watch.unchanged()) return;
+    _unconfirmedSpoiled = true;
+    held.directory.reset();
+}
+
 std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(const std::string& path,
-                                                                              std::string* location) const {
+                                                                              std::string* location,
+                                                                              bool unconfirmed) const {
     // Read before opening: a change made while the directory is opened
     // leaves it older than the tree, and the next look opens it again.
     const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
@@ -92,13 +101,18 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
             // The watch sees this process's own removals and renames as it
             // sees anyone's; a directory held without one is dropped by them.
             if (!held.watched && held.generation != generation) continue;
-            if (held.watched ? held.watch.unchanged()
-                             : VuriPathResolver::nameOfDescriptor(held.directory->descriptor()) == held.name) {
-                _heldLast = i;
-                if (location != nullptr) *location = held.name;
-                return held.directory;
+            if (unconfirmed && held.watched) {
+                held.owed = true;
+            } else if (held.watched ? !held.watch.unchanged()
+                                    : VuriPathResolver::nameOfDescriptor(held.directory->descriptor()) != held.name) {
+                if (held.owed) _unconfirmedSpoiled = true;
+                held.owed = false;
+                held.directory.reset();
+                continue;
             }
-            held.directory.reset();
+            _heldLast = i;
+            if (location != nullptr) *location = held.name;
+            return held.directory;
         }
     }
     bool rootSpelt = false;
@@ -119,6 +133,7 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
     // Watched before the name is read: a change after the reading reaches
     // the watch, one before it shows in the name. The directory this watch
     // watched before is watched no longer.
+    _settle(held);
     held.directory.reset();
     const bool watched = !spelt.empty() && held.watch.watch(directory->descriptor(), spelt);
     std::string name = VuriPathResolver::nameOfDescriptor(directory->descriptor());
@@ -157,7 +172,29 @@ bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& pare
     return ZyrdtrBeneathDirectory::isPlainName(name);
 }
 
+bool ZyrdtrDestinationEntries::confirmLooks() const {
+    std::lock_guard<std::mutex> guard(_heldLock);
+    for (Held& held : _heldDirectories) _settle(held);
+    const bool stand = !_unconfirmedSpoiled;
+    if (!stand) {
+        // A look through a directory that had moved may have found missing
+        // what is there.
+        _missing.clear();
+        _absent.clear();
+    }
+    _unconfirmedSpoiled = false;
+    return stand;
+}
+
 ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path, Look* look) const {
+    return _inspect(path, look, false);
+}
+
+ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspectUnconfirmed(const std::string& path, Look& look) const {
+    return _inspect(path, &look, true);
+}
+
+ZyrdtrDestinationKind ZyrdtrDestinationEntries::_inspect(const std::string& path, Look* look, bool unconfirmed) const {
     if (look != nullptr) *look = Look{};
     ZyrdtrDestinationKind kind;
     std::string parent, name;
@@ -168,7 +205,7 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path,
         const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
         std::string location;
         if (look != nullptr) {
-            directory = _held(parent, &location);
+            directory = _held(parent, &location, unconfirmed);
         } else {
             directory = _directory(parent);
         }
@@ -237,6 +274,7 @@ std::vector<std::string> ZyrdtrDestinationEntries::entries(const std::string& pa
 void ZyrdtrDestinationEntries::letWatchesGo() const {
     std::lock_guard<std::mutex> guard(_heldLock);
     for (Held& held : _heldDirectories) {
+        _settle(held);
         held.directory.reset();
         held.watched = false;
         held.watch.close();

@@ -45,6 +45,19 @@ public:
     // directory), and the directory looked in is held for the next look
     // (_held); without it the directory is opened for this look alone.
     ZyrdtrDestinationKind inspect(const std::string& path, Look* look = nullptr) const;
+    // As inspect with a look, for looks made ahead of their use in a run:
+    // a directory held and watched is taken without reading its watch, and
+    // the looks made so stand only once confirmLooks has said so. One
+    // reading after a run of looks in a directory tells what a reading
+    // before each would have told, and more: a change before the reading
+    // has reached the watch.
+    ZyrdtrDestinationKind inspectUnconfirmed(const std::string& path, Look& look) const;
+    // Whether the looks inspectUnconfirmed made since the last confirmation
+    // stand: every directory one of them took without reading its watch
+    // still has the name it was held by (one reading of each watch). False
+    // when one changed; that directory is then let go, and so is what the
+    // looks noted as missing.
+    bool confirmLooks() const;
     // Where the entry at path (absolute, below the root) lies, for the
     // document roots' check: the kernel's name for its parent directory,
     // reached beneath the root, and the entry's name, when the entry is no
@@ -82,7 +95,11 @@ private:
     // between them the directories in the one above it. location, when
     // given, receives the kernel's name of the directory (empty when it has
     // none to give).
-    std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, std::string* location = nullptr) const;
+    // With unconfirmed, a held directory that is watched is taken without
+    // reading its watch; the reading is owed to confirmLooks.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, std::string* location = nullptr,
+                                                        bool unconfirmed = false) const;
+    ZyrdtrDestinationKind _inspect(const std::string& path, Look* look, bool unconfirmed) const;
     // Notes path (trimmed) as found missing by a look in the generation given.
     void _noteMissing(const std::string& path, uint64_t generation) const;
 
@@ -115,11 +132,20 @@ private:
         std::string name;
         ZyrdtrHeldDirectoryWatch watch;
         bool watched = false;
+        // Taken by an unconfirmed look since the watch was last read.
+        bool owed = false;
     };
+    // Under _heldLock, before held lets its directory go: a reading owed to
+    // confirmLooks is made now, and a change it shows spoils the looks and
+    // lets the directory go.
+    void _settle(Held& held) const;
     mutable std::mutex _heldLock;
     mutable Held _heldDirectories[2];
     // The one of them looked in last.
     mutable size_t _heldLast = 0;
+    // A watch read for an owed reading showed a change: the unconfirmed
+    // looks since the last confirmation do not stand.
+    mutable bool _unconfirmedSpoiled = false;
     // The entries the judgement's last looks found missing (themselves, or
     // the directory above them), and the tree's generation then; once a
     // look goes below one of them, it is a directory offered where nothing

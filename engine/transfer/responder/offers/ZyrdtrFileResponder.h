@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/transfer/files/ZyrdtFileMap.h"
@@ -58,10 +59,11 @@ public:
     // Every offer has been answered: the destination's entries are looked
     // at no more (ZyrdtrDestinationEntries::letWatchesGo).
     virtual void letWatchesGo() {}
-    // Looks at the file's destination ahead of its judgement, on the
-    // looking-ahead thread: the judgement's first look at it may take this
-    // one in its place (ZyrdtrFileResponderRecords).
-    virtual void lookAhead(ZyrdtFile& /*file*/) {}
+    // Looks at the files' destinations ahead of their judgement, on the
+    // looking-ahead thread, a run of offers in their order: the judgement's
+    // first look at each may take this one in its place
+    // (ZyrdtrFileResponderRecords).
+    virtual void lookAhead(const std::vector<ZyrdtFileRef>& /*files*/) {}
 };
 
 // The receiving side's module 5: answers the sending side's two offers of
@@ -96,6 +98,9 @@ public:
     // How far the worker falls behind the offers before the looking-ahead
     // thread is woken.
     static constexpr uint64_t LOOK_AHEAD_BACKLOG_ = 32;
+    // The most offers the looking-ahead thread looks at in one run before
+    // it hands them on together.
+    static constexpr size_t LOOK_AHEAD_RUN_ = 16;
     using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
 
     ZyrdtrFileResponder();
@@ -158,7 +163,8 @@ private:
     void _startLookingAhead();
     void _stopLookingAhead();
     void _lookAhead();
-    // Hands the offer on to the worker's queue once looked at (or not).
+    // Hands the offer on to the worker's queue once looked at (or not); the
+    // caller wakes the worker.
     void _passLooked(ZyrdtFile& file);
     // The worker's own, before it looks for work: without the looking-ahead
     // thread every offer waiting to be looked at comes on to it unlooked.
@@ -226,6 +232,10 @@ private:
     // until it is in _preConfirm, so that the offers stay in order.
     std::mutex _takingUnlooked;
     std::atomic<bool> _lookerIdle{false};
+    // The looking-ahead thread's run: the offers taken, and those of them
+    // to be looked at.
+    std::vector<ZyrdtFileRef> _aheadRun;
+    std::vector<ZyrdtFileRef> _aheadLooked;
     Wake _lookerWake;
     std::thread _looker;
 };

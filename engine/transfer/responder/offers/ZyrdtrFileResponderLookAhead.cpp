@@ -51,21 +51,35 @@ void ZyrdtrFileResponder::_lookAhead() {
         const uint64_t seen = _lookerWake.soFar();
         bool passed = false;
         {
+            // A run of the offers waiting is looked at together and handed
+            // on with one wake-up: the looks' directories' watches are read
+            // once for the run.
             std::lock_guard<std::mutex> taking(_takingUnlooked);
-            if (ZyrdtFileRef file = _unlooked.poll()) {
-                if (file->getAbortReason() == 0 && !_hasAbort()) {
-                    try {
-                        _fileRecords().lookAhead(*file);
-                    } catch (const std::exception& e) {
-                        // The judgement then takes its own look.
-                        _SEFOLogDebug(LOOK_AHEAD_TAG, 0, __LINE__, "look_ahead failed (%s).", e.what());
-                    }
-                }
-                _passLooked(*file);
-                passed = true;
+            _aheadRun.clear();
+            _aheadLooked.clear();
+            while (_aheadRun.size() < LOOK_AHEAD_RUN_) {
+                ZyrdtFileRef file = _unlooked.poll();
+                if (!file) break;
+                if (file->getAbortReason() == 0) _aheadLooked.push_back(file);
+                _aheadRun.push_back(std::move(file));
             }
+            if (!_aheadLooked.empty() && !_hasAbort()) {
+                try {
+                    _fileRecords().lookAhead(_aheadLooked);
+                } catch (const std::exception& e) {
+                    // The judgements then take their own looks.
+                    _SEFOLogDebug(LOOK_AHEAD_TAG, 0, __LINE__, "look_ahead failed (%s).", e.what());
+                }
+            }
+            for (const ZyrdtFileRef& file : _aheadRun) _passLooked(*file);
+            passed = !_aheadRun.empty();
+            _aheadLooked.clear();
+            _aheadRun.clear();
         }
-        if (passed) continue;
+        if (passed) {
+            _wake();
+            continue;
+        }
         // Said before the queue and the end are looked at again: an offer
         // that came before this is found in the queue, one after it finds
         // the thread idle and wakes it; the end, said before its wake-up,
@@ -79,18 +93,25 @@ void ZyrdtrFileResponder::_lookAhead() {
 void ZyrdtrFileResponder::_passLooked(ZyrdtFile& file) {
     _appendWaiting(_preConfirm, file, __LINE__);
     --_unlookedCount;
-    _wake();
 }
 
 void ZyrdtrFileResponder::_takeUnlooked() {
     if (!_lookingAhead) {
-        while (ZyrdtFileRef file = _unlooked.poll()) _passLooked(*file);
+        bool passed = false;
+        while (ZyrdtFileRef file = _unlooked.poll()) {
+            _passLooked(*file);
+            passed = true;
+        }
+        if (passed) _wake();
         return;
     }
     if (_unlookedCount.load() == 0 || _preConfirm.size() != 0) return;
     std::unique_lock<std::mutex> taking(_takingUnlooked, std::try_to_lock);
     if (!taking.owns_lock()) return;
-    if (ZyrdtFileRef file = _unlooked.poll()) _passLooked(*file);
+    if (ZyrdtFileRef file = _unlooked.poll()) {
+        _passLooked(*file);
+        _wake();
+    }
 }
 
 }  // namespace _zyr::driver::transfer::responder

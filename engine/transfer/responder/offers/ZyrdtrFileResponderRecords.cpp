@@ -137,12 +137,21 @@ void ZyrdtrFileResponderRecords::letWatchesGo() {
     _aheadEntries.letWatchesGo();
 }
 
-void ZyrdtrFileResponderRecords::lookAhead(ZyrdtFile& file) {
-    ZyrdtrFile& record = _record(file);
-    auto ahead = std::make_unique<ZyrdtrAheadLook>();
-    ahead->questions = _questions.load();
-    ahead->kind = _aheadEntries.inspect(record.getPath(), &ahead->look);
-    record.setAheadLook(std::move(ahead));
+void ZyrdtrFileResponderRecords::lookAhead(const std::vector<ZyrdtFileRef>& files) {
+    // Counted before the first look: a question asked since drops them all.
+    const uint64_t questions = _questions.load();
+    _aheadLooks.clear();
+    for (const ZyrdtFileRef& file : files) {
+        auto ahead = std::make_unique<ZyrdtrAheadLook>();
+        ahead->questions = questions;
+        ahead->kind = _aheadEntries.inspectUnconfirmed(_record(*file).getPath(), ahead->look);
+        _aheadLooks.push_back(std::move(ahead));
+    }
+    // The directories' watches are read once, after every look of the run:
+    // where one shows a change, no look of the run is given, and each
+    // judgement looks for itself.
+    if (!_aheadEntries.confirmLooks()) return;
+    for (size_t i = 0; i < files.size(); ++i) _record(*files[i]).setAheadLook(std::move(_aheadLooks[i]));
 }
 
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspectPartialDirFile(const ZyrdtrFileOffer& file) {

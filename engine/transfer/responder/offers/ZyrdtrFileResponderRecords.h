@@ -9,6 +9,7 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
 #include "engine/transfer/responder/destination/ZyrdtrEarlierTemporaryFiles.h"
+#include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -45,7 +46,7 @@ public:
     void notifyFileRejected(ZyrdtFile& file, uint16_t reason) override;
     void removeFileAmount(uint64_t amount) override;
     void letWatchesGo() override;
-    void lookAhead(ZyrdtFile& file) override;
+    void lookAhead(const std::vector<ZyrdtFileRef>& files) override;
 
     ZyrdtrDestinationKind inspect(const std::string& path) override;
     ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) override;
@@ -78,8 +79,10 @@ private:
     ZyrdtrManager& _manager;
     ZyrdtrDestinationEntries _entries;
     ZyrdtrEarlierTemporaryFiles _earlierTemporaryFiles;
-    // The looking-ahead thread's own: its held directories and watches.
+    // The looking-ahead thread's own: its held directories and watches, and
+    // the looks of a run until they are confirmed.
     ZyrdtrDestinationEntries _aheadEntries;
+    std::vector<std::unique_ptr<ZyrdtrAheadLook>> _aheadLooks;
     // Each question's beginning and end, counted: a look made ahead before
     // a question's answer is not taken after it.
     std::atomic<uint64_t> _questions{0};

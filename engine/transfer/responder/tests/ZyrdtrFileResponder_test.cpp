@@ -29,6 +29,7 @@
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/io/SefoFileAttributes.h"
+#include "testsupport/RunCommand.h"
 
 namespace zyrdtr_file_responder_test {
 
@@ -78,10 +79,10 @@ public:
     void notifyFileCompleted(ZyrdtFile& f, uint16_t reason) override { note("completed", f, reason); }
     void notifyFileRejected(ZyrdtFile& f, uint16_t reason) override { note("rejected", f, reason); }
     void removeFileAmount(uint64_t amount) override { removedAmount += amount; }
-    void lookAhead(ZyrdtFile& f) override {
-        note("looked", f);
+    void lookAhead(const std::vector<ZyrdtFileRef>& run) override {
+        for (const ZyrdtFileRef& f : run) note("looked", *f);
         std::lock_guard<std::mutex> guard(lock);
-        lookers.push_back(std::this_thread::get_id());
+        lookers.insert(lookers.end(), run.size(), std::this_thread::get_id());
         looked.notify_all();
     }
     // Until count files were looked at ahead, or the bound passed.
@@ -477,17 +478,89 @@ TEST_F(BoundResponderTest, AJudgementTakesTheLookAheadUnlessTheTreeChangedSince)
         ASSERT_EQ(::utimes(tmp.file(name).c_str(), times), 0);
     }
     ZyrdtrFileRef removed = offer("removed", 1, 1700000000);
-    records->lookAhead(*removed);
+    records->lookAhead({removed});
     const std::string root = manager.getDestination()->getBeneathRoot();
     ASSERT_EQ(_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory::open(root, root)->remove("removed", false), 0);
     responder.notifyPreConfirming(removed.get(), 0);
     responder.perform();
     ZyrdtrFileRef unlinked = offer("unlinked", 2, 1700000000);
-    records->lookAhead(*unlinked);
+    records->lookAhead({unlinked});
     ASSERT_EQ(::unlink(tmp.file("unlinked").c_str()), 0);
     responder.notifyPreConfirming(unlinked.get(), 0);
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "p 2 11265 0"}));
+}
+
+// A run of looks made ahead through a directory held from an earlier run is
+// given to no judgement once that directory was moved away meanwhile and
+// another made in its place: the watch read after the run tells of the
+// move, and the judgement looks for itself (finding nothing, where the
+// moved directory holds an up-to-date file of that name).
+TEST_F(BoundResponderTest, ARunOfLooksAheadThroughADirectoryMovedSinceItWasHeldIsNotTaken) {
+    startUpdating();
+    ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0755), 0);
+    const struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"d/first", "d/kept"}) {
+        tmp.write(name, "12345");
+        ASSERT_EQ(::utimes(tmp.file(name).c_str(), times), 0);
+    }
+    ZyrdtrFileRef first = offer("d/first", 1, 1700000000);
+    ZyrdtrFileRef kept = offer("d/kept", 2, 1700000000);
+    records->lookAhead({first});
+    ASSERT_EQ(::rename(tmp.file("d").c_str(), tmp.file("moved").c_str()), 0);
+    ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0755), 0);
+    records->lookAhead({kept});
+    responder.notifyPreConfirming(kept.get(), 0);
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 2 0 0"}));
+}
+
+// The runs the traced test below looks at ahead, each of FILES_A_RUN files
+// in one directory.
+constexpr size_t LOOK_AHEAD_RUNS = 4;
+constexpr size_t FILES_A_RUN = 16;
+
+TEST_F(BoundResponderTest, DISABLED_LooksAheadUnderTrace) {
+    startUpdating();
+    ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0755), 0);
+    uint32_t sequence = 0;
+    for (size_t run = 0; run < LOOK_AHEAD_RUNS; ++run) {
+        std::vector<ZyrdtFileRef> files;
+        for (size_t i = 0; i < FILES_A_RUN; ++i) {
+            const std::string name = "d/f" + std::to_string(++sequence);
+            tmp.write(name, "12345");
+            files.push_back(offer(name, sequence, 1700000000));
+        }
+        records->lookAhead(files);
+        for (const ZyrdtFileRef& file : files) {
+            EXPECT_TRUE(static_cast<_zyr::driver::transfer::responder::ZyrdtrFile&>(*file).takeAheadLook());
+        }
+    }
+}
+
+// A run of offers looked at ahead of their judgement reads the watch of the
+// directory they lie in once, after their looks, instead of once before
+// each look: a mirror with nothing to do made as many watch reads as files.
+TEST(ZyrdtrFileResponderLookAhead, ARunOfLooksReadsItsDirectorysWatchOnce) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const std::string trace = dir.file("calls");
+    const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=ioctl", "-o", trace, self,
+                                        "--gtest_also_run_disabled_tests",
+                                        "--gtest_filter=BoundResponderTest.DISABLED_LooksAheadUnderTrace"});
+    const std::string lines = zyrtest::readFile(trace);
+    if (r.status != 0 && lines.find("PTRACE") != std::string::npos) GTEST_SKIP() << "ptrace is not allowed here";
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    size_t reads = 0;
+    for (size_t at = lines.find("FIONREAD"); at != std::string::npos; at = lines.find("FIONREAD", at + 1)) ++reads;
+    // One a run, and a few as the directory is first watched; a read before
+    // each look would make one a file.
+    EXPECT_LE(reads, LOOK_AHEAD_RUNS + 4) << lines;
+    EXPECT_GE(reads, LOOK_AHEAD_RUNS) << lines;
 }
 
 namespace ia = _zyr::driver::transfer::interaction;
@@ -528,14 +601,14 @@ TEST_F(BoundResponderTest, AQuestionDropsTheLooksMadeAheadBeforeItsAnswer) {
         tmp.file("overwrite"),
         [] { return ia::ZyrdtOverwriteConfirmationEventResponse::createInstance(false, false); });
     manager.setOverwriteConfirmationEventHandler(&overwrites);
-    records->lookAhead(*overwrite);
+    records->lookAhead({overwrite});
     records->requestConfirmUI(records->offerOf(*asked));
     responder.notifyPreConfirming(overwrite.get(), 0);
     responder.perform();
     RemovingBeforeAnswer<ia::VuriTransferFileFilterEventHandler, ia::VuriTransferFileFilterEvent> filters(
         tmp.file("filtered"), [] { return ia::VuriTransferFileFilterEventResponse::createInstance(true); });
     manager.setFileFilterEventHandler(&filters);
-    records->lookAhead(*filtered);
+    records->lookAhead({filtered});
     records->requestConfirmFF(records->offerOf(*asked));
     // The judgement itself asks no question.
     manager.setFileFilterEventHandler(nullptr);
