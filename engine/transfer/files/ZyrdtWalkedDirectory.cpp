@@ -160,22 +160,29 @@ bool ZyrdtWalkedDirectory::hasNext() {
     }
 }
 
-std::unique_ptr<_zyr::_rt::ZyrFile> ZyrdtWalkedDirectory::takeNext() {
-    if (_invented != nullptr) return std::unique_ptr<_zyr::_rt::ZyrFile>(_invented->createNext());
+std::unique_ptr<_zyr::_rt::ZyrFile> ZyrdtWalkedDirectory::takeNext(std::string* name) {
+    if (_invented != nullptr) {
+        std::unique_ptr<_zyr::_rt::ZyrFile> entry(_invented->createNext());
+        if (entry != nullptr && name != nullptr) *name = entry->getName();
+        return entry;
+    }
     if (!hasNext()) return nullptr;
-    const std::string name = std::move(_next);
+    std::string listed = std::move(_next);
     _next.clear();
-    auto entry = allocateOrThrow(CLAZZ, __LINE__, [&] { return std::make_unique<_zyr::_rt::ZyrFile>(_path, name); });
+    auto entry = allocateOrThrow(CLAZZ, __LINE__, [&] { return std::make_unique<_zyr::_rt::ZyrFile>(_path, listed); });
     struct stat link {};
-    if (::fstatat(_fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(_fd, listed.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
         // Gone since it was listed: the file answers by its path, which
         // also gives the error.
         entry->holdStatus();
-        return entry;
+    } else {
+        struct stat follow {};
+        const int followError = S_ISLNK(link.st_mode) && ::fstatat(_fd, listed.c_str(), &follow, 0) != 0 ? errno : 0;
+        entry->holdStatus(link, followError, follow);
     }
-    struct stat follow {};
-    const int followError = S_ISLNK(link.st_mode) && ::fstatat(_fd, name.c_str(), &follow, 0) != 0 ? errno : 0;
-    entry->holdStatus(link, followError, follow);
+    // The listed name is the last component of the entry's path: no name
+    // read from a directory holds a separator.
+    if (name != nullptr) *name = std::move(listed);
     return entry;
 }
 

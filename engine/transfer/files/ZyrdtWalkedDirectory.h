@@ -59,9 +59,10 @@ public:
     // read throws SefoStdException.
     bool hasNext();
     // The next entry (its path the directory's path and its name) with its
-    // status held, owned by the caller; null at the end. Failures as
-    // hasNext.
-    std::unique_ptr<_zyr::_rt::ZyrFile> takeNext();
+    // status held, owned by the caller; null at the end. name, when given,
+    // receives the entry's name, as the file's getName would give it.
+    // Failures as hasNext.
+    std::unique_ptr<_zyr::_rt::ZyrFile> takeNext(std::string* name = nullptr);
     // fstat of the directory opened; false for invented entries or when it
     // fails.
     bool lookAtItself(struct stat& st) const;

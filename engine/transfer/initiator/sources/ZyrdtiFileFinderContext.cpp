@@ -380,8 +380,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
         hasNext = _listing->hasNext();
         // Each entry's status is taken once, as it is listed; the rules and
         // the record made of it answer from it.
-        if (hasNext && !_requireEnterDirectory()) next = _listing->takeNext();
-        if (next != nullptr) name = next->getName();
+        if (hasNext && !_requireEnterDirectory()) next = _listing->takeNext(&name);
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const VuriException& e) {
@@ -451,15 +450,13 @@ uint8_t ZyrdtiFileFinderContext::_performEntry(std::unique_ptr<ZyrFile> entry, c
 }
 
 ZyrdtiFileFinderRules::Place ZyrdtiFileFinderContext::_place() const {
-    ZyrdtiFileFinderRules::Place place;
-    place.rootContext = _parent == nullptr;
-    place.skipZyrFiles = _skipZyrFiles;
-    place.walkedFile = _walkedFile.get();
-    place.parentWalkedFile = _parent != nullptr ? _parent->_walkedFile.get() : nullptr;
-    place.findBase = _findBase.get();
-    place.copyTreeRoot = _copyTreeRoot;
-    place.pattern = _pattern.get();
-    return place;
+    return {.rootContext = _parent == nullptr,
+            .skipZyrFiles = _skipZyrFiles,
+            .walkedFile = _walkedFile.get(),
+            .parentWalkedFile = _parent != nullptr ? _parent->_walkedFile.get() : nullptr,
+            .findBase = _findBase.get(),
+            .copyTreeRoot = _copyTreeRoot,
+            .pattern = _pattern.get()};
 }
 
 uint8_t ZyrdtiFileFinderContext::_performFile(bool rootEntry) {

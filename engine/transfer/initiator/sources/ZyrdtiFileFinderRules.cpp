@@ -138,23 +138,22 @@ Verdict ZyrdtiFileFinderRules::_linkVerdict(const Entry& entry) const {
 bool ZyrdtiFileFinderRules::_failsValidation(const Entry& entry) const {
     if (!ZyrdiTransferUtility::requireFileValidationInFinder_9173_9433(_manager.getProtocolVersion())) return false;
     const ZyrFile& file = *entry.file;
-    const std::string path = safe(file.getPath());
     const int64_t maximum = _manager.getMaximumFileSize();
     if (maximum >= 0 && file.length() > static_cast<uint64_t>(maximum)) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [over_max_fsize] (%s, %lld).", path.c_str(),
-                      static_cast<long long>(maximum));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [over_max_fsize] (%s, %lld).",
+                      safe(file.getPath()).c_str(), static_cast<long long>(maximum));
         return true;
     }
     const int64_t minimum = _manager.getSyncExMinimumFileSize();
     if (_manager.isSyncEx() && minimum >= 0 && file.length() < static_cast<uint64_t>(minimum)) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [under_min_fsize] (%s, %lld).", path.c_str(),
-                      static_cast<long long>(minimum));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [under_min_fsize] (%s, %lld).",
+                      safe(file.getPath()).c_str(), static_cast<long long>(minimum));
         return true;
     }
     VuriManager::DOC_RJT_REASON reason{};
     if (!_manager.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, reason, _manager.isCopySymbolicLink())) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [rejected_by_docroot] (%s, reason=%u).", path.c_str(),
-                      static_cast<unsigned>(reason));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [rejected_by_docroot] (%s, reason=%u).",
+                      safe(file.getPath()).c_str(), static_cast<unsigned>(reason));
         return true;
     }
     return false;

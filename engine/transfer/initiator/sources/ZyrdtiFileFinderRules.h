@@ -32,7 +32,8 @@ public:
     static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
     static constexpr char DOT_ = '.';
 
-    // Where an entry was met: the walk context's values the rules read.
+    // Where an entry was met: the walk context's values the rules read,
+    // made for each entry and lent from the context for the rules' call.
     struct Place {
         bool rootContext = true;
         bool skipZyrFiles = false;
@@ -42,17 +43,18 @@ public:
         const _zyr::_rt::ZyrFile* parentWalkedFile = nullptr;
         // Present when the transfer keeps to one file system.
         const _zyr::_rt::ZyrFile* findBase = nullptr;
-        std::string copyTreeRoot;
+        const std::string& copyTreeRoot;
         // A valid name pattern, or null.
         const boost::regex* pattern = nullptr;
     };
 
     // One entry: its file, the name the peer sees, its own name, and
-    // whether it is the root entry of its source.
+    // whether it is the root entry of its source; the names are the walk
+    // context's, lent for the rules' call.
     struct Entry {
         const _zyr::_rt::ZyrFile* file = nullptr;
-        std::string specifier;
-        std::string name;
+        const std::string& specifier;
+        const std::string& name;
         bool rootEntry = false;
     };
 

@@ -150,10 +150,9 @@ bool ZyrdtrFileFinderContext::_takeEntry(Entry& entry) {
     if (_listing->hasNext()) {
         // One look at the entry, as it is listed, answers its type,
         // link-ness and size for the walk's rules and its offer.
-        entry.file = _listing->takeNext();
+        entry.file = _listing->takeNext(&entry.name);
         if (entry.file == nullptr) return true;
         ++_entries;
-        entry.name = entry.file->getName();
         entry.relative = join(_prefix, entry.name);
         _entryName = entry.name;
         return true;
