@@ -30,7 +30,7 @@ public:
     using Debug = typename Ops::Debug;
 
     VuriFileOperationSideManager(const char* tag, bool owningSide, size_t capacity)
-        : VuriFileOperationManager(tag), _default(owningSide), _files(capacity) {}
+        : VuriFileOperationManager(tag), _owningSide(owningSide), _default(owningSide), _files(capacity) {}
 
     // Null selects the default, which writes DEBUG lines.
     void setEventListener(Listener* listener) { _listener = listener ? listener : &_default; }
@@ -90,8 +90,10 @@ protected:
     void _listenCompleted() override { _listener->onCompleted(); }
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
     Debug& _defaultListener() { return _default; }
+    bool _isOwningSide() const { return _owningSide; }
 
 private:
+    const bool _owningSide;
     Debug _default;
     Listener* _listener = &_default;
     SessionManager* _sessionManager = nullptr;

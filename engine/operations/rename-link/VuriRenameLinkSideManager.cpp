@@ -10,6 +10,13 @@ VuriRenameLinkSideManager::~VuriRenameLinkSideManager() = default;
 void VuriRenameLinkSideManager::setupSide(SessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                                           const VuriStringConverter* converter, DOC_ACC_TYPE access) {
     VuriFileOperationSideManager::setupSide(sessionManager, properties, converter, access);
+    const bool rename = kind() == VuriRenameLinkKind::RENAME;
+    if (_isOwningSide())
+        _tag = rename ? "_zyr::driver::rename::initiator::ZyrdiRenameManager"
+                      : "_zyr::driver::link::initiator::ZyrdiLinkManager";
+    else
+        _tag = rename ? "_zyr::driver::rename::responder::ZyrdrRenameManager"
+                      : "_zyr::driver::link::responder::ZyrdrLinkManager";
     _defaultListener().setKind(kind());
 }
 

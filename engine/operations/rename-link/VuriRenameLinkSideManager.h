@@ -39,8 +39,8 @@ public:
     using VuriFileOperationSideManager::VuriFileOperationSideManager;
     ~VuriRenameLinkSideManager() override;
 
-    // The side's set-up, from which on its default listener writes under
-    // the tag of the operation's kind.
+    // The side's set-up, from which on the manager and its default listener
+    // write under the tags of the operation's kind.
     void setupSide(SessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                    const VuriStringConverter* converter, DOC_ACC_TYPE access);
 

@@ -160,8 +160,9 @@ TEST_F(DebugEventListenerLog, EachSideWritesEveryEventUnderItsDefaultsTag) {
 }
 
 // A run of each operation over the loop-back, of one item that completes:
-// both sides' managers tell their modules' ends with their side, and both
-// sides' defaults tell the item's and the operation's end.
+// both sides' managers tell their modules' ends with their side under the
+// tags of the operation's own classes, and both sides' defaults tell the
+// item's and the operation's end.
 TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
     zyrsesstest::BothSidesSystemScope system;
     zyrtest::TempDir dir;
@@ -208,8 +209,9 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
              options.setDestination("c.txt");
              return zyrrenamelinktest::runOverLoopback(VuriRenameLinkKind::RENAME, options, root);
          },
-         {{"_zyr::driver::renamelink::initiator::ZyrdiRenameLinkManager", "on_module_finished initiator mod_num=1"},
-          {"_zyr::driver::renamelink::responder::ZyrdrRenameLinkManager", "on_module_finished responder mod_num=1"},
+         {{"_zyr::driver::rename::initiator::ZyrdiRenameManager", "on_module_finished initiator mod_num=1"},
+          {"_zyr::driver::rename::responder::ZyrdrRenameManager", "on_module_finished responder mod_num=1"},
+          {"_zyr::driver::rename::initiator::ZyrdiRenameManager", "load_dest " + root + "/c.txt"},
           {"_zyr::driver::rename::initiator::ZyrdiRenameEventListenerImpl", "file_on_completed 1, b.txt ..."},
           {"_zyr::driver::rename::responder::ZyrdrRenameEventListenerImpl",
            "file_on_completed 1, b.txt, renamed=1 ..."},
@@ -223,7 +225,10 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
              options.setDestination("l.txt");
              return zyrrenamelinktest::runOverLoopback(VuriRenameLinkKind::LINK, options, root);
          },
-         {{"_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl", "file_on_completed 1, a.txt ..."},
+         {{"_zyr::driver::link::initiator::ZyrdiLinkManager", "on_module_finished initiator mod_num=1"},
+          {"_zyr::driver::link::responder::ZyrdrLinkManager", "on_module_finished responder mod_num=1"},
+          {"_zyr::driver::link::initiator::ZyrdiLinkManager", "load_dst " + root + "/l.txt"},
+          {"_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl", "file_on_completed 1, a.txt ..."},
           {"_zyr::driver::link::responder::ZyrdrLinkEventListenerImpl", "file_on_completed 1, a.txt, created=1 ..."},
           {"_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl", "on_completed ..."},
           {"_zyr::driver::link::responder::ZyrdrLinkEventListenerImpl", "on_completed ..."}}},
@@ -235,6 +240,7 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
              return zyrremovetest::runOverLoopback(options, root, nullptr);
          },
          {{"_zyr::driver::remove::initiator::ZyrdriManager", "on_module_finished initiator mod_num=1"},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder", "setup_make_entry target " + root + "/a.txt"},
           {"_zyr::driver::remove::responder::ZyrdrrManager", "on_module_finished responder mod_num=1"},
           {"_zyr::driver::remove::initiator::ZyrdriEventListenerImpl", "file_on_completed 1, a.txt ..."},
           {"_zyr::driver::remove::responder::ZyrdrrEventListenerImpl", "file_on_completed 1, a.txt, deleted=1."},
@@ -246,6 +252,9 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
         SetUp();
         EXPECT_EQ(row.run(), 0) << row.name;
         expectLines(row.name, row.lines);
+        // The owning side's manager writes its items' ends only as the
+        // listener's and the output's lines.
+        EXPECT_FALSE(logged(" state 7F reason ")) << row.name << "\n" << all();
     }
 }
 

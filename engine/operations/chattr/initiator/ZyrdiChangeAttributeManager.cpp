@@ -1,8 +1,6 @@
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
 
-#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
-#include "sefo/_std/log.h"
 
 namespace _zyr::driver::chattr::initiator {
 
@@ -67,8 +65,6 @@ void ZyrdiChangeAttributeManager::_writeOutcome(const VuriChangeAttributeFile& f
         _output->fileEnded(file.getSequence(), failed ? "NG" : "OK", completed ? 0 : reason, file.getSpecifier(),
                            file.path, completed, file.isModified());
     }
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,
-                  VuriSafeName::escape(file.path).c_str());
 }
 
 }  // namespace _zyr::driver::chattr::initiator

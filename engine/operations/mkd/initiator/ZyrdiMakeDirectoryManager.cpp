@@ -1,13 +1,11 @@
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionManager.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
-#include "sefo/_std/log.h"
 
 namespace _zyr::driver::mkd::initiator {
 
@@ -54,8 +52,6 @@ void ZyrdiMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& 
         _output->directoryEnded(directory.getSequence(), failed ? "NG" : "OK", completed ? 0 : reason,
                                 directory.getSpecifier(), directory.path, completed, directory.created);
     }
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "directory %u state %02X reason %04X %s", directory.getSequence(), state, reason,
-                  VuriSafeName::escape(directory.path).c_str());
 }
 
 }  // namespace _zyr::driver::mkd::initiator

@@ -6,6 +6,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriSafeName.h"
+#include "engine/operations/remove/initiator/ZyrdriFileFinder.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
@@ -92,7 +93,9 @@ void ZyrdriManager::addTarget(const std::string& specifier) {
             ZyrdriNoApplicationIOTarget{directory ? _noApplicationIONumberOfFiles : 0, _noApplicationIOFileSize};
         target.specifier = target.path;
     }
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_make_entry target %s", VuriSafeName::escape(target.path).c_str());
+    // The intake is the finder's step, which the manager runs for it.
+    _SEFOLogDebug(ZyrdriFileFinder::CLAZZ_, 0, __LINE__, "setup_make_entry target %s",
+                  VuriSafeName::escape(target.path).c_str());
     std::lock_guard<std::mutex> guard(_targetsLock);
     if (_targetsFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     target.index = static_cast<uint32_t>(_targets.size());
@@ -126,8 +129,6 @@ void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uin
             state == STATE_ERROR_ || (!completed && _zyr::proto::msg::ZyrpReasonCodes::isFailure(reason));
         _output->onFileEnded(file, failed ? "NG" : "OK", completed ? 0 : reason, completed);
     }
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,
-                  VuriSafeName::escape(file.path).c_str());
 }
 
 }  // namespace _zyr::driver::remove::initiator

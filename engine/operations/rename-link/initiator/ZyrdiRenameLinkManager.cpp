@@ -35,7 +35,8 @@ void ZyrdiRenameLinkManager::setup(session::VuriRenameLinkSessionManager& sessio
     _destination = P::absolute(h.getDestination(), getHomeDirectory(), getCurrentDirectory());
     if (kind() == VuriRenameLinkKind::LINK)
         _destinationInUse = P::linkDestinationDereferenced(_destination, hasOption(B::NO_DEREFERENCE_));
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "load_dest %s", VuriSafeName::escape(_destination).c_str());
+    _SEFOLogDebug(_tag, 0, __LINE__, kind() == VuriRenameLinkKind::LINK ? "load_dst %s" : "load_dest %s",
+                  VuriSafeName::escape(_destination).c_str());
     std::string protocol, local, peer, user;
     sessionManager.queryTransportEndPointDescription(protocol, local, peer);
     sessionManager.queryLoginUsernameDescription(user);
@@ -113,8 +114,6 @@ void ZyrdiRenameLinkManager::_writeOutcome(const VuriRenameLinkFile& file, uint8
             _output->fileEnded(file.getSequence(), failed ? "NG" : "OK", reason, file.getSpecifier());
         }
     }
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s => %s", file.getSequence(), state, reason,
-                  VuriSafeName::escape(file.sourcePath).c_str(), VuriSafeName::escape(file.targetPath).c_str());
 }
 
 }  // namespace _zyr::driver::renamelink::initiator

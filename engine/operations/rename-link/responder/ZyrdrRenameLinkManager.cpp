@@ -62,7 +62,7 @@ bool ZyrdrRenameLinkManager::_ask(const VuriRenameLinkFile& file) {
     ZyrdrRenameLinkConfirmationHandler& handler = _confirmation != nullptr ? *_confirmation : _console;
     const std::optional<bool> answer = handler.confirm(event);
     if (!answer.has_value()) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The response of confirmation about %s a file (%s was not found.",
+        _SEFOLogInfo(_tag, 0, __LINE__, "The response of confirmation about %s a file (%s was not found.",
                      kind() == VuriRenameLinkKind::RENAME ? "renaming" : "linking", file.getSpecifier().c_str());
         return false;
     }
