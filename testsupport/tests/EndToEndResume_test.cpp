@@ -596,30 +596,94 @@ TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) 
     }
 }
 
-// An upload into an existing folder stopped before the server took the
-// source folder's entry wrote nothing there, and its record says so: the
-// entry and its file still waiting. Its resume goes into the folder under
-// the source folder's name, as a fresh copy does, and does not take the
-// folder for one the first run made, which would write the source folder's
-// contents in beside the folder's own file.
-TEST_F(EndToEndResume, AResumeOfAnUploadStoppedBeforeItEnteredTheFolderGoesIntoIt) {
-    ASSERT_EQ(::mkdir((mine + "/t").c_str(), 0755), 0);
-    zyrtest::makePatternFile(mine + "/t/f.bin", MIB);
-    ASSERT_EQ(::mkdir((root + "/t").c_str(), 0755), 0);
-    zyrtest::makePatternFile(root + "/t/own.bin", 1000, 9);
-    const std::string port = startOneSessionServer();
-    ASSERT_FALSE(port.empty());
-    const std::string earlier =
-        work.write("earlier", "SRC " + mine + "/t\nDST 127.0.0.1:" + port + ":t\n" + "SW ---- DE 00000001 " + mine +
-                                  "/t\n" + "SW ---- FT 00000002 " + mine + "/t/f.bin\n");
-    auto resumed = startClient(port, "alice", PASSWORD, "31", "", false,
-                               {GIVE_UP, "recursive", "resume=" + earlier, "upload", mine + "/t", "t"});
-    const Said said = finishSaying(*resumed);
-    EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
-    ASSERT_TRUE(server->wait(WAIT).has_value());
-    const std::map<std::string, uint64_t> expected = {{"own.bin", 1000}, {"t/f.bin", MIB}};
-    EXPECT_EQ(filesBelow(root + "/t"), expected) << zyrtest::treeListing(root + "/t");
-    EXPECT_EQ(zyrtest::runCommand({"cmp", mine + "/t/f.bin", root + "/t/t/f.bin"}).status, 0);
+// A resume of a folder copied to t from a record written by hand, with what
+// the earlier run left at the receiving side, continues where that run
+// wrote: an upload into an existing folder stopped before the server took
+// the source folder's entry wrote nothing there (its record says the entry
+// and its file still wait), and goes into the folder under the source
+// folder's name as a fresh copy does, beside the folder's own file; a run
+// that made t of a source folder holding an entry of its own name (a file
+// t, or a folder t with the file in transfer) continues in t, and does not
+// take that entry for the one a run into t would have made.
+TEST_F(EndToEndResume, AResumeFromItsRecordContinuesWhereTheEarlierRunWrote) {
+    constexpr uint64_t SIZE = 8 * MIB;
+    struct Case {
+        const char* name;
+        bool upload;
+        // The source folder's files by their paths below it, with the bytes
+        // of each that the receiving side's t held at the same path; the
+        // receiving side's own file below t.
+        std::vector<std::pair<std::string, uint64_t>> files;
+        std::string own;
+        // The earlier run's records below the header, "%" standing for the
+        // client's source folder or destination.
+        std::string records;
+        std::map<std::string, uint64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"upload into an existing folder, stopped before its entry",
+         true,
+         {{"f.bin", 0}},
+         "own.bin",
+         "SW ---- DE 00000001 %\nSW ---- FT 00000002 %/f.bin\n",
+         {{"own.bin", 1000}, {"t/f.bin", SIZE}}},
+        {"upload that made t of a folder holding a file t",
+         true,
+         {{"t", SIZE}, {"f.bin", SIZE / 2}},
+         "",
+         "OK 0000 DE 00000001 %\nOK 0000 FT 00000002 %/t\nST ---- FT 00000003 %/f.bin\n",
+         {{"t", SIZE}, {"f.bin", SIZE}}},
+        {"download that made t of a folder holding a folder t",
+         false,
+         {{"t/f.bin", SIZE / 2}},
+         "",
+         "OK 0000 DE 00000001 %\nOK 0000 DE 00000002 %/t\nST ---- FT 00000003 %/t/f.bin\n",
+         {{"t/f.bin", SIZE}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string from = (c.upload ? mine : root) + "/t";
+        const std::string to = (c.upload ? root : mine) + "/t";
+        ASSERT_EQ(zyrtest::runCommand({"rm", "-rf", from, to}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand({"mkdir", "-p", from, to}).status, 0);
+        for (const auto& [path, held] : c.files) {
+            ASSERT_EQ(zyrtest::runCommand({"mkdir", "-p", fs::path(from + "/" + path).parent_path()}).status, 0);
+            zyrtest::makePatternFile(from + "/" + path, SIZE);
+            if (held == 0) continue;
+            ASSERT_EQ(zyrtest::runCommand({"mkdir", "-p", fs::path(to + "/" + path).parent_path()}).status, 0);
+            ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "head -c \"$1\" \"$2\" > \"$3\"", "sh", std::to_string(held),
+                                           from + "/" + path, to + "/" + path})
+                          .status,
+                      0);
+        }
+        if (!c.own.empty()) zyrtest::makePatternFile(to + "/" + c.own, 1000, 9);
+        const std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const std::string server = "127.0.0.1:" + port + ":t";
+        std::string records = c.records;
+        for (size_t at; (at = records.find('%')) != std::string::npos;) records.replace(at, 1, mine + "/t");
+        const std::string earlier = work.write(
+            "earlier", (c.upload ? "SRC " + mine + "/t\nDST " + server : "SRC " + server + "\nDST " + mine + "/t") +
+                           "\n" + records);
+        std::vector<std::string> words = {GIVE_UP, "recursive", "resume=" + earlier};
+        if (c.upload) {
+            words.insert(words.end(), {"upload", mine + "/t", "t"});
+        } else {
+            words.insert(words.end(), {"download", "t", mine + "/t"});
+        }
+        auto resumed = startClient(port, "alice", PASSWORD, "31", "", false, words);
+        const Said said = finishSaying(*resumed);
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+        ASSERT_TRUE(this->server->wait(WAIT).has_value());
+        EXPECT_EQ(filesBelow(to), c.expected) << zyrtest::treeListing(to);
+        for (const auto& [path, held] : c.files) {
+            const std::string written = c.own.empty() ? to + "/" + path : to + "/t/" + path;
+            EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/" + path, written}).status, 0) << written;
+        }
+        // What the earlier run held is not sent again.
+        const uint64_t read = c.upload ? resumed->bytesRead() : this->server->bytesRead();
+        if (c.own.empty()) EXPECT_LE(read, SIZE / 2 + 2 * MIB) << "sent whole";
+    }
 }
 
 // A resume whose record names another server is refused before anything

@@ -12,16 +12,22 @@
 //   run entered the source folder, and the sending side then asks to resume
 //   the folder's entry. A run that went into the destination folder made
 //   the source folder's namesake there when it entered it, so an entry
-//   asked to resume that finds no such namesake continues a run that made
-//   the destination. An entry not asked to resume belongs to a run stopped
-//   before it entered the folder, or to a sending side that keeps no such
-//   record: it takes the fresh copy's form. The sending side records the
-//   entry as taken as soon as it hears so, before anything beneath it is
-//   sent, so such a run wrote nothing there (at most the empty folder that
-//   its stop left unrecorded, which the resume then goes into). The one
-//   run this still reads wrongly is one that made the destination from a
-//   source folder holding an entry of its own name, entered before the run
-//   stopped: its resume goes one level deeper.
+//   asked to resume that finds no folder of that name (nothing, or an
+//   entry of another kind: the source folder's own of that name) continues
+//   a run that made the destination. An entry not asked to resume belongs
+//   to a run stopped before it entered the folder, or to a sending side
+//   that keeps no such record: it takes the fresh copy's form. The sending
+//   side records the entry as taken as soon as it hears so, before anything
+//   beneath it is sent, so such a run wrote nothing there (at most the
+//   empty folder that its stop left unrecorded, which the resume then goes
+//   into). The one run this still reads wrongly is one that made the destination from a
+//   source folder holding a folder of its own name, entered before the run
+//   stopped: its resume goes one level deeper. Both runs leave a folder
+//   of the source folder's name in the destination, the sending side's
+//   record names its own paths alike for both, and the entry carries no
+//   more than its name, attributes and the resume request: what tells
+//   them apart, whether the destination stood before the earlier run, was
+//   known to that run's receiving side alone.
 #include <sys/stat.h>
 
 #include "engine/transfer/output/VuriTransferOutputParser.h"
@@ -63,7 +69,7 @@ bool ZyrdtrManager::_earlierRunMadeTheDestination(const std::string& relative, b
     if (name.empty() || !_destination->isDirectory(false)) return false;
     struct stat st {};
     const std::string namesake = withoutClosingSeparators(_destination->getPath()) + "/" + name;
-    return !_destination->lookAtHeld(namesake, st);
+    return !_destination->lookAtHeld(namesake, st) || !S_ISDIR(st.st_mode);
 }
 
 bool ZyrdtrManager::isSourceFolderTheDestination(const std::string& relative, bool enteredBefore) const {
