@@ -25,7 +25,7 @@ constexpr int kLevel = 0xFFFF;
 // What the session holds unsent at a slow drain, and what it offers the peer
 // under a receive limit at least (see _sys_hold_unsent, _sys_hold_received).
 constexpr int64_t UNSENT_LEAST = 16 << 10;
-constexpr int64_t UNSENT_MOST = 128 << 10;
+constexpr int64_t UNSENT_WHOLE_RING = 8 << 20;
 constexpr int64_t RECEIVED_LEAST = 64 << 10;
 
 const ZyrtSocketUtil::Texts kKelvTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
@@ -152,10 +152,17 @@ void ZyrtKelvUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // directory) arrived with its end, after the server had given the
     // session up. At a slow drain the ring holds a sixteenth of a second of
     // it unsent, as a TCP socket does (at least 16 KiB); a drain fast enough
-    // for 128 KiB or more keeps the ring's whole room, from which the
-    // session thread sends between the application's writes.
+    // for 8 MiB or more (128 MiB/s) keeps the ring's whole room, from which
+    // the session thread sends between the application's writes. The drain
+    // measure reads a slow peer two or three times too fast for a moment
+    // after a wait (the ring drained while the sender was not in a call):
+    // where 128 KiB already kept the whole room, that moment let megabytes of
+    // one download into the ring, seconds at the peer's pace, and the next
+    // sends then waited for them, so that the measure, and the mark, came
+    // down only once they had gone, and each message of the session's other
+    // operations waited behind such a load (4 to 6 s at 1 MiB/s).
     const int64_t moment = bytesPerSecond / 16;
-    const int64_t wanted = moment >= UNSENT_MOST ? 0 : std::max<int64_t>(moment, UNSENT_LEAST);
+    const int64_t wanted = moment >= UNSENT_WHOLE_RING ? 0 : std::max<int64_t>(moment, UNSENT_LEAST);
     const bool near = _heldUnsent > 0 && wanted > 0 && wanted < 2 * _heldUnsent && 2 * wanted > _heldUnsent;
     if (wanted == _heldUnsent || near) return;
     if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_NOTSENT_LOWAT, &wanted, sizeof(wanted)) != 0) {

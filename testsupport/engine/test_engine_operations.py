@@ -1008,18 +1008,21 @@ class Operations(OperationsTest):
         # held 10 MiB each on top, 55 s at 1 MiB/s; over Kelv its two rings
         # (100 MiB each) took the whole download: the print's start was
         # answered with the download's end, 64 s on, and the print then
-        # failed (127) on a session the server had given up. The server now
-        # holds ahead what its connection drains in a moment, and the client
-        # a moment of its limit.
+        # failed (127) on a session the server had given up; with those rings
+        # cut to a moment, the server still sent past the room the client
+        # offered whenever an acknowledgement came between two of its
+        # reports, and its send ring took in megabytes whenever the drain
+        # measure read a little fast: 11-20 s at 1 MiB/s, 29 s at 100 kB/s.
+        # The server now holds ahead what its connection drains in a moment,
+        # and the client a moment of its limit.
         # The bounds leave room for a loaded machine and the sanitized build
         # (36 s seen there at 100 kB/s, 6-16 s on quieter cores) and still
-        # fail what the server held ahead before; over Kelv a print takes
-        # 2-20 s at 1 MiB/s on a loaded machine. At 100 kB/s WebSocket's
+        # fail what the server held ahead before. At 100 kB/s WebSocket's
         # rings drain in a time that swings far more (9-15 s on quiet cores,
         # 53 s in the sanitized build on a busy one), so it is timed at
         # 1 MiB/s only.
         bounds = (1 << 20, 6), (100000, 50)
-        for transport, rates in ("TCP", bounds), ("WebSocket", bounds[:1]), ("Kelv", ((1 << 20, 40),)):
+        for transport, rates in ("TCP", bounds), ("WebSocket", bounds[:1]), ("Kelv", bounds):
             if transport != "TCP":
                 self.connect_over(transport)
             with open(os.path.join(self.server.root, "down.bin"), "wb") as f:

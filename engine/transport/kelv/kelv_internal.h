@@ -146,6 +146,8 @@ typedef struct kelv_session {
     /* One past the last position the last CONTROL_MAIN let the peer send,
      * and the receive ring's size when it was sent. */
     uint64_t last_adv_limit, last_adv_ring;
+    /* The acknowledgement that CONTROL_MAIN carried. */
+    uint64_t last_adv_ack;
     _Atomic(uint64_t) rtt_usec;
     uint64_t rtt_min_usec, rtt_max_usec, rtt_ave_usec;
     _Atomic(uint64_t) meas_send_thp, meas_recv_thp, max_thp;
@@ -446,6 +448,12 @@ void kelv_loss_list_fill(kelv_session* session, uint64_t f, uint64_t e);
  * peer had no room left for a datagram and the application has taken the
  * room out. */
 int kelv_window_reopened(kelv_session* session);
+/* 1 when, under KELV_SO_RCVWND, an acknowledgement of what has arrived would
+ * let the peer send beyond the room this side offers: the peer's limit moves
+ * on with every acknowledgement by the window of the last CONTROL_MAIN, and
+ * the application has read so much less than arrived since that the peer
+ * would pass the room by more than a quarter of it. */
+int kelv_ack_passes_room(kelv_session* session);
 /* Microseconds until this session's sender has something to do, 0 = now,
  * UINT64_MAX = nothing pending. */
 uint64_t kelv_sender_next_due(kelv_instance* instance, kelv_session* session);

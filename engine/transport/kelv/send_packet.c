@@ -261,6 +261,7 @@ long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
     session->last_adv_write_head = pkt.write_head;
     pkt.window = kelv_advertised_window(session, &session->last_adv_ring);
     session->last_adv_limit = pkt.ack + pkt.window;
+    session->last_adv_ack = pkt.ack;
     pkt.throughput = throughput > UINT32_MAX ? UINT32_MAX : (uint32_t)throughput;
     pkt.total_loss = session->missing_bytes > UINT32_MAX ? UINT32_MAX : (uint32_t)session->missing_bytes;
     pkt.counter = (uint8_t)session->report_counter;

@@ -154,7 +154,12 @@ void kelv_received_data(kelv_instance* instance, kelv_session* s, const kelv_pkt
     if (s->recv_buf.readable_seq != readable) s->notify = 1;
 
     s->bytes_since_single += n;
-    {
+    if (kelv_ack_passes_room(s)) {
+        /* A report in place of the acknowledgement: it gives the peer the
+         * room there is. */
+        s->report_deadline = now;
+        s->bytes_since_single = 0;
+    } else {
         const uint64_t t = atomic_load(&s->meas_recv_thp);
         const uint64_t m = (uint64_t)s->mss;
         const uint64_t jitter = s->rtt_max_usec > s->rtt_min_usec ? s->rtt_max_usec - s->rtt_min_usec : 0;
@@ -184,15 +189,47 @@ report:
  * up to two round trips away: until then the peer is held to the first
  * ring's room, and one hole early in a session stopped a sender at 200 ms
  * for a whole round trip. */
-int kelv_window_reopened(kelv_session* s) {
+/* The end of the room this side offers now, the offered part of the ring
+ * and the ring's readable position and write head, read together. */
+typedef struct offered_room {
+    uint64_t end, ring, readable, write_head;
+} offered_room;
+
+static offered_room room_now(kelv_session* s) {
     kelv_data_buf* buf = &s->recv_buf;
     pthread_mutex_lock(&buf->mutex);
-    const uint64_t ring = kelv_offered_ring(s, buf->buf_size);
-    const uint64_t offered = buf->head_seq + ring;
-    const uint64_t write_head = buf->write_head_seq;
+    offered_room r;
+    r.ring = kelv_offered_ring(s, buf->buf_size);
+    r.end = buf->head_seq + r.ring;
+    r.readable = buf->readable_seq;
+    r.write_head = buf->write_head_seq;
     pthread_mutex_unlock(&buf->mutex);
+    return r;
+}
+
+int kelv_window_reopened(kelv_session* s) {
+    const offered_room room = room_now(s);
+    const uint64_t ring = room.ring, offered = room.end, write_head = room.write_head;
     if (offered < s->last_adv_limit + ring / 4) return 0;
     return ring > s->last_adv_ring || write_head + (uint64_t)s->mss > s->last_adv_limit;
+}
+
+/* Differs from the documented acknowledgements, which a receiver sends as
+ * CONTROL_SINGLE whatever its window: the peer's limit is its last
+ * acknowledgement plus the window of the last CONTROL_MAIN, so each
+ * CONTROL_SINGLE moved it on by what had arrived, read or not. Under a
+ * receive limit the application reads slowly, and the peer took megabytes
+ * beyond the room offered between two reports (3.8 MB at 1 MiB/s, where an
+ * eighth of a second was offered): every other message of the session waited
+ * seconds behind them. There, an acknowledgement that would pass the room by
+ * more than a quarter is a CONTROL_MAIN, which states the room anew. Without
+ * the limit nothing changes: the whole ring is offered, and a fast
+ * application empties it as the acknowledgements move the peer on. */
+int kelv_ack_passes_room(kelv_session* s) {
+    if (atomic_load(&s->recv_window_cap) == 0) return 0;
+    const offered_room room = room_now(s);
+    const uint64_t window = s->last_adv_limit > s->last_adv_ack ? s->last_adv_limit - s->last_adv_ack : 0;
+    return room.readable + window > room.end + room.ring / 4;
 }
 
 /* The acknowledgement step common to every report. */
@@ -316,4 +353,10 @@ void kelv_received_control_loss(kelv_instance* instance, kelv_session* s, const 
 void kelv_received_ping(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt) {
     take_rtt(s, pkt->v1);
     kelv_send_control_single_packet(instance, &instance->tx, s, pkt->v2);
+    /* The echo acknowledges too; a report right behind it takes back what
+     * it would give beyond the room (see kelv_ack_passes_room). */
+    if (kelv_ack_passes_room(s)) {
+        kelv_send_control_main_packet(instance, &instance->tx, s);
+        s->report_deadline = 0;
+    }
 }

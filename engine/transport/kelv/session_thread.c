@@ -173,6 +173,7 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
     /* The room the peer starts with (its peer window). */
     s->last_adv_limit = s->remote_isn + KELV_BUF_INITIAL;
     s->last_adv_ring = KELV_BUF_INITIAL;
+    s->last_adv_ack = s->remote_isn;
     /* A round trip no session runs over counts as not measured. */
     if (rtt > KELV_RTT_MAX_USEC) rtt = 0;
     atomic_store(&s->rtt_usec, rtt);

@@ -1,7 +1,8 @@
 // The Kelv byte stream over a real pair of Kelv instances on loopback: its
 // congestion-mode codings, description, ports, short receive time-out,
 // acknowledgement progress in the time-out monitor, the dispatcher's
-// Kelv-only calls, and the "transport.kelv" statistics file.
+// Kelv-only calls, what the send ring holds unsent at a drain rate, and the
+// "transport.kelv" statistics file.
 #include "engine/transport/ZyrtKelvUtil.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,21 @@ using _zyr::transport::ZyrtTxCtrlEndPointUtil;
 
 namespace {
 
+// The utility with the drain's unsent mark within reach.
+struct KelvUtil : ZyrtKelvUtil {
+    using ZyrtKelvUtil::_sys_hold_unsent;
+    using ZyrtKelvUtil::ZyrtKelvUtil;
+};
+
 // A connected pair whose two sockets the utilities take over.
 struct KelvUtilPair {
     kelvtest::KelvPair pair;
-    std::unique_ptr<ZyrtKelvUtil> client;
-    std::unique_ptr<ZyrtKelvUtil> server;
+    std::unique_ptr<KelvUtil> client;
+    std::unique_ptr<KelvUtil> server;
     KelvUtilPair() {
         if (!pair.connected()) return;
-        client = std::make_unique<ZyrtKelvUtil>(pair.client, 1234);
-        server = std::make_unique<ZyrtKelvUtil>(pair.server, -1);
+        client = std::make_unique<KelvUtil>(pair.client, 1234);
+        server = std::make_unique<KelvUtil>(pair.server, -1);
         pair.client = pair.server = -1;
     }
     ~KelvUtilPair() {
@@ -185,6 +192,24 @@ TEST(ZyrtKelvUtil, AcknowledgementProgressCountsAsProgress) {
         if (!quiet) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(quiet);
+}
+
+TEST(ZyrtKelvUtil, ASlowDrainKeepsAMomentUnsentAndOnlyAFastOneTheWholeRing) {
+    // A peer reading 1 MiB/s was measured at 2.5 MiB/s for a moment after a
+    // wait; the whole ring (no mark) then took in megabytes of a download.
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    struct Case {
+        int64_t bytesPerSecond;
+        uint64_t unsent;  // 0: the ring's whole room
+    };
+    const Case cases[] = {{1 << 30, 0},         {5 << 19, 160 << 10}, {1 << 20, 64 << 10},
+                          {64 << 10, 16 << 10}, {40 << 20, 40 << 16}, {1 << 30, 0}};
+    const int sock = p.client->getSock();
+    for (const Case& c : cases) {
+        p.client->_sys_hold_unsent(sock, c.bytesPerSecond);
+        EXPECT_EQ(atomic_load(&kelv_handle_get(sock)->session->notsent_lowat), c.unsent) << c.bytesPerSecond;
+    }
 }
 
 TEST(ZyrtKelvUtil, WritesTheKelvFileWithItsSixteenColumnsAndKeepsTheLargestMss) {

@@ -4,7 +4,9 @@
 // one keeps the first ring's room. A ring that grows behind a hole is offered
 // at once. A report that left the peer no room is
 // followed by one that offers it again once the application reads, and a
-// sender left without room probes for it.
+// sender left without room probes for it. Under a window cap, the
+// acknowledgements of what arrived unread let the peer no further than the
+// room.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -158,6 +160,57 @@ TEST(KelvReceiveWindow, ASenderWhosePeerOfferedNoRoomProbesAfterTheSendTimeOut) 
     EXPECT_EQ(probe[0].v1, s->send_buf.head_seq);
     EXPECT_EQ(probe[0].body_len, static_cast<size_t>(s->mss));
     EXPECT_TRUE(dataSentAt(kStart + 4 * 1000 + 100002).empty());
+}
+
+TEST(KelvReceiveWindow, UnderAWindowCapAcknowledgementsLetThePeerNoFurtherThanTheRoom) {
+    // The application reads nothing while the peer sends as far as it may:
+    // to its last acknowledgement plus the window of the last report. Each
+    // acknowledgement moved that limit on by what had arrived, so that the
+    // peer sent without end beyond the 64 KiB offered.
+    constexpr uint64_t kCap = 64 << 10;
+    KelvFeed f;
+    f.realClock = false;
+    atomic_store(&f.instance->clock, kStart);
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    atomic_store(&s->recv_window_cap, kCap);
+    f.sent.clear();
+    kelv_send_control_main_packet(f.instance, nullptr, s);
+    uint64_t window = 0, limit = 0;
+    size_t seen = 0;
+    auto follow = [&] {
+        for (; seen < f.sent.size(); ++seen) {
+            kelv_pkt p;
+            const std::string& d = f.sent[seen];
+            if (kelv_pkt_parse(reinterpret_cast<const uint8_t*>(d.data()), d.size(), &p) != KELV_PARSE_OK) continue;
+            if (p.type == KELV_PKT_CONTROL_MAIN) window = p.window;
+            if (p.type == KELV_PKT_CONTROL_MAIN || p.type == KELV_PKT_CONTROL_SINGLE) limit = p.ack + window;
+        }
+    };
+    follow();
+    ASSERT_EQ(limit, f.peerIsn + kCap);
+    const std::string stream = kelvtest::randomBytes(1 << 20, 9);
+    uint64_t at = 0;
+    for (int count = 0; at < stream.size() && f.peerIsn + at < limit; ++count) {
+        f.data(stream, at, 1200);
+        at += 1200;
+        if (count % 8 == 7) {
+            // The peer's round-trip probe, whose echo acknowledges too.
+            kelv_pkt ping = f.pkt(KELV_PKT_PING);
+            ping.v1 = 1000;
+            ping.v2 = kStart;
+            f.feed(ping);
+        }
+        follow();
+    }
+    EXPECT_GT(at, kCap);
+    EXPECT_LE(at, kCap + kCap / 4 + 2 * 1200);
+    // Once the application reads, the peer is offered room again.
+    ASSERT_EQ(kelv_free_data_buf(&s->recv_buf, f.peerIsn + at), 0);
+    atomic_store(&f.instance->clock, kStart + 2000);
+    kelv_session_thread_pass(f.instance);
+    follow();
+    EXPECT_EQ(limit, f.peerIsn + at + kCap);
 }
 
 }  // namespace kelv_receive_window_test
