@@ -179,7 +179,10 @@ void VuriRunner::_reportAborted(uint8_t moduleNumber, VuriModuleState& state) {
 
 void VuriRunner::_onSecurityFailure(const char* tag, const char* securityMessage, const sefo::_rt::SefoException& e) {
     if (_handleAbortNoExceptionThrown(ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED)) {
-        _SEFOLogInfo(tag, 0, __LINE__, "%s (%s).", securityMessage, e.what());
+        if (securityMessage != nullptr)
+            _SEFOLogInfo(tag, 0, __LINE__, "%s (%s).", securityMessage, e.what());
+        else
+            _SEFOLogInfo(tag, 0, __LINE__, "%s", e.what());
     }
 }
 

@@ -134,7 +134,8 @@ protected:
     void _startAs(const char* tag);
     // The common frame of perform around one step of the module's work;
     // securityMessage is logged when a refused access aborts the half, the
-    // exception's text after it in parentheses.
+    // exception's text after it in parentheses; a null one logs the
+    // exception's text alone.
     template <class Step>
     uint8_t _performFrame(const char* tag, uint8_t moduleNumber, VuriModuleState& state, const char* securityMessage,
                           Step&& step);

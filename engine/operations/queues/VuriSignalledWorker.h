@@ -20,7 +20,7 @@ public:
     // bound: the longest wait for a ring; a module whose work changes
     // without one (a run it polls) gives the time between its looks.
     // securityMessage: what a refused access is logged with, before the
-    // exception's text.
+    // exception's text (null: the text alone).
     static constexpr std::chrono::milliseconds BOUND_{500};
     static constexpr const char* SECURITY_MESSAGE_ = "You have a security error";
     // The words of a module that sends the paths its opening REQUEST had
@@ -48,7 +48,8 @@ public:
         return _performFrame(_tag, _moduleNumber, _state, _securityMessage, [this] { return _step(); });
     }
     VuriModuleState& getState() { return _state; }
-    // What a refused access is logged with, before the exception's text.
+    // What a refused access is logged with, before the exception's text;
+    // null for the text alone.
     const char* getSecurityMessage() const { return _securityMessage; }
     void wake() { _signal.ring(); }
 

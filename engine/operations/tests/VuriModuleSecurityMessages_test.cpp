@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
+#include "engine/operations/chattr/initiator/ZyrdiChangeAttributeWorkers.h"
 #include "engine/operations/chattr/responder/ZyrdrChangeAttributeManager.h"
 #include "engine/operations/chattr/responder/ZyrdrChangeAttributeWorkers.h"
 #include "engine/operations/driver/VuriModuleState.h"
@@ -31,13 +33,14 @@ TEST(VuriModuleSecurityMessages, EachModuleTellsItsOwnStep) {
     remove::responder::ZyrdrrManager removeRequester;
     mkd::initiator::ZyrdiMakeDirectoryManager mkdOwner;
     mkd::responder::ZyrdrMakeDirectoryManager mkdRequester;
+    chattr::initiator::ZyrdiChangeAttributeManager chattrOwner;
     chattr::responder::ZyrdrChangeAttributeManager chattrRequester;
     renamelink::responder::ZyrdrRenameLinkManager renameLinkRequester;
     VuriModuleState state;
     struct Row {
         const char* module;
         std::function<std::unique_ptr<VuriSignalledWorker>()> make;
-        const char* words;  // after "You have a security error during "
+        const char* words;  // after "You have a security error during "; null: none
     };
     const Row rows[] = {
         {"remove finder", [&] { return std::make_unique<remove::initiator::ZyrdriFileFinder>(removeOwner); },
@@ -66,6 +69,15 @@ TEST(VuriModuleSecurityMessages, EachModuleTellsItsOwnStep) {
         {"mkd supplier",
          [&] { return std::make_unique<mkd::responder::ZyrdrMakeDirectoryTargetSupplier>(mkdRequester); },
          "sending sources of files to transport"},
+        // The change-attributes' owning side logs the exception's own text.
+        {"chattr finder", [&] { return std::make_unique<chattr::initiator::ZyrdiChangeAttributeFinder>(chattrOwner); },
+         nullptr},
+        {"chattr modifier",
+         [&] { return std::make_unique<chattr::initiator::ZyrdiChangeAttributeModifier>(chattrOwner, state); },
+         nullptr},
+        {"chattr requester",
+         [&] { return std::make_unique<chattr::initiator::ZyrdiChangeAttributeRequester>(chattrOwner, state); },
+         nullptr},
         {"chattr supplier",
          [&] { return std::make_unique<chattr::responder::ZyrdrChangeAttributeTargetSupplier>(chattrRequester); },
          "sending sources of files to transport"},
@@ -75,9 +87,13 @@ TEST(VuriModuleSecurityMessages, EachModuleTellsItsOwnStep) {
     };
     for (const Row& row : rows) {
         const std::unique_ptr<VuriSignalledWorker> module = row.make();
-        EXPECT_EQ(std::string(module->getSecurityMessage()),
-                  std::string("You have a security error during ") + row.words)
-            << row.module;
+        const char* words = module->getSecurityMessage();
+        if (row.words == nullptr)
+            EXPECT_EQ(words, nullptr) << row.module;
+        else
+            EXPECT_EQ(std::string(words != nullptr ? words : ""),
+                      std::string("You have a security error during ") + row.words)
+                << row.module;
     }
 }
 

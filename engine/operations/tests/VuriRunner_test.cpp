@@ -38,7 +38,7 @@ public:
     void start() override { _startAs(TAG); }
     uint8_t perform() override {
         ++steps;
-        const uint8_t result = _performFrame(TAG, 3, state, "Access was refused", [this] { return step(++workSteps); });
+        const uint8_t result = _performFrame(TAG, 3, state, securityMessage, [this] { return step(++workSteps); });
         if (waitsInStep && result == STEP_WAIT_) _waitInStep([this] { ++waits; });
         return result;
     }
@@ -53,6 +53,7 @@ public:
     // The step waits on its work's condition itself.
     bool waitsInStep = false;
     std::function<uint8_t(int)> step;
+    const char* securityMessage = "Access was refused";
 
 protected:
     void _onSleepStarted() override { ++sleeps; }
@@ -154,22 +155,30 @@ TEST(VuriRunner, AFailingStepAbortsTheHalfWithItsReasonOrAsInternalError) {
 class VuriRunnerLog : public endpoint_log_capture::EndPointLogCapture {};
 
 // A refused access aborts the half with FILE_ACCESS_DENIED and is logged
-// with the module's words and the exception's text in parentheses; the next
-// step sees the abort and the module reports itself aborted.
+// with the module's words and the exception's text in parentheses, or the
+// text alone for a module without words; the next step sees the abort and
+// the module reports itself aborted.
 TEST_F(VuriRunnerLog, ARefusedAccessAbortsAndTheModuleFinishesAborted) {
-    TestManager manager;
-    manager.notifyLoading();
-    manager.notifyLoaded();
-    TestRunner runner(manager);
-    runner.step = [&](int) -> uint8_t { throw sefo::_rt::SefoSecurityException("X", 1, "no"); };
-    runner.start();
-    runner.waitFinished();
-    EXPECT_EQ(manager.getReasonAborting(), 0xA003);
-    ASSERT_EQ(manager.finished.size(), 1u);
-    EXPECT_EQ(manager.finished[0].second, 254);
-    const std::string told =
-        "Access was refused (" + std::string(sefo::_rt::SefoSecurityException("X", 1, "no").what()) + ").";
-    EXPECT_TRUE(loggedAs(3, TAG, told)) << all();
+    const std::string text = sefo::_rt::SefoSecurityException("X", 1, "no").what();
+    struct Row {
+        const char* words;
+        std::string told;
+    };
+    for (const Row& row : {Row{"Access was refused", "Access was refused (" + text + ")."}, Row{nullptr, text}}) {
+        SetUp();
+        TestManager manager;
+        manager.notifyLoading();
+        manager.notifyLoaded();
+        TestRunner runner(manager);
+        runner.securityMessage = row.words;
+        runner.step = [&](int) -> uint8_t { throw sefo::_rt::SefoSecurityException("X", 1, "no"); };
+        runner.start();
+        runner.waitFinished();
+        EXPECT_EQ(manager.getReasonAborting(), 0xA003);
+        ASSERT_EQ(manager.finished.size(), 1u);
+        EXPECT_EQ(manager.finished[0].second, 254);
+        EXPECT_TRUE(loggedAs(3, TAG, row.told)) << all();
+    }
 }
 
 TEST(VuriRunner, APausedModuleWaitsAndAStopEndsTheLoop) {

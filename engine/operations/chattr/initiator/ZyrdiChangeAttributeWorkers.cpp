@@ -19,7 +19,7 @@ using W = VuriChangeAttributeWire;
 using M = VuriFileOperationManager;
 
 ZyrdiChangeAttributeFinder::ZyrdiChangeAttributeFinder(ZyrdiChangeAttributeManager& manager)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_FINDER_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_FINDER_, manager.signal(), BOUND_, nullptr), _manager(manager) {
     _setManager(&manager);
 }
 
@@ -116,7 +116,9 @@ VuriChangeAttributeFile& ZyrdiChangeAttributeFinder::_offer(const Found& found) 
 
 ZyrdiChangeAttributeModifier::ZyrdiChangeAttributeModifier(ZyrdiChangeAttributeManager& manager,
                                                            VuriModuleState& finder)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_MODIFIER_, manager.signal()), _manager(manager), _finder(finder) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_MODIFIER_, manager.signal(), BOUND_, nullptr),
+      _manager(manager),
+      _finder(finder) {
     _setManager(&manager);
 }
 

@@ -74,6 +74,9 @@ struct ZyrdiChangeAttributeRequesterParts {
     using File = VuriChangeAttributeFile;
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeRequester";
     static constexpr uint8_t MODULE_ = VuriChangeAttributeWire::MODULE_REQUESTER_;
+    // A refused access is logged as the exception's own text, as the
+    // finder's and the modifier's are.
+    static constexpr const char* SECURITY_ = nullptr;
     static uint16_t completedReason(const File&) { return 0; }
 };
 
