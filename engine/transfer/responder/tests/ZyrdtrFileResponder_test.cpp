@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -549,8 +550,11 @@ TEST(ZyrdtrFileResponderLookAhead, ARunOfLooksReadsItsDirectorysWatchOnce) {
     ASSERT_GT(n, 0);
     self[n] = '\0';
     const std::string trace = dir.file("calls");
-    const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=ioctl", "-o", trace, self,
-                                        "--gtest_also_run_disabled_tests",
+    // LeakSanitizer cannot run under ptrace.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    const auto r = zyrtest::runCommand({"env", asanOptions, "strace", "-f", "-qq", "-e", "trace=ioctl", "-o", trace,
+                                        self, "--gtest_also_run_disabled_tests",
                                         "--gtest_filter=BoundResponderTest.DISABLED_LooksAheadUnderTrace"});
     const std::string lines = zyrtest::readFile(trace);
     if (r.status != 0 && lines.find("PTRACE") != std::string::npos) GTEST_SKIP() << "ptrace is not allowed here";
