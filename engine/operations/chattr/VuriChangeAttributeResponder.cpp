@@ -2,7 +2,6 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
-#include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::driver::chattr {
@@ -20,11 +19,7 @@ void VuriChangeAttributeResponder::notifyFileRequest(const VuriChangeAttributeRe
     auto made = std::make_unique<VuriChangeAttributeFile>(request.sequence, request.sourceIndex, request.path);
     using Put = VuriFileOperationFileMap<VuriChangeAttributeFile>::Put;
     const Put put = _manager.putNewFile(made.get());
-    if (put == Put::PRESENT) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file was reported again while it waits for its answer (%u).",
-                     request.sequence);
-        return;
-    }
+    if (put == Put::PRESENT) return;
     if (put == Put::FULL) {
         _adapter->respondFile(request.sequence, R::REASON_FILE_ENTRY_NOT_FOUND);
         return;

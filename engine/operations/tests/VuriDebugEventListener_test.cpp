@@ -171,6 +171,18 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
         const char* name;
         std::function<uint16_t()> run;
         std::vector<Line> lines;
+        // DEBUG lines that hold this text, which follows an exception's
+        // place in the code.
+        std::vector<Line> holding = {};
+        uint16_t result = 0;
+    };
+    const auto chattr = [&](const char* path) {
+        _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.setUsingModeSubstitute(true);
+        options.setModesSubstitute(0600);
+        options.addPath(path);
+        return zyrchattrtest::runOverLoopback(options, root, nullptr);
     };
     const Row rows[] = {
         {"mkd",
@@ -187,20 +199,29 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
           {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl", "on_completed ..."},
           {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl", "on_completed ..."}}},
         {"chattr",
-         [&] {
-             _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
-             zyroperationtest::offerDefaults(options);
-             options.setUsingModeSubstitute(true);
-             options.setModesSubstitute(0600);
-             options.addPath("a.txt");
-             return zyrchattrtest::runOverLoopback(options, root, nullptr);
-         },
+         [&] { return chattr("a.txt"); },
          {{"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeManager", "on_module_finished initiator mod_num=1"},
           {"_zyr::driver::chattr::responder::ZyrdrChangeAttributeManager", "on_module_finished responder mod_num=1"},
+          {"_zyr::driver::chattr::VuriChangeAttributeProperties", "setup opts 0, 0, 0, 0, 0, 0"},
+          {"_zyr::driver::chattr::VuriChangeAttributeProperties", "setup mode_modifiers 1, 1"},
+          {"_zyr::driver::chattr::VuriChangeAttributeProperties", "setup owner_props 0, 0, 0, 0, 0, 0, , "},
+          {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModifier", "modify_attr ... " + root + "/a.txt"},
+          {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModifier", "perform_modification " + root + "/a.txt"},
+          {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModifier", "perform_modification done."},
+          {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModifier", "modify_attr done (1)."},
           {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeEventListenerImpl", "file_on_completed 1, a.txt ..."},
           {"_zyr::driver::chattr::responder::ZyrdrChangeAttributeEventListenerImpl", "file_on_completed 1, a.txt ..."},
           {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeEventListenerImpl", "on_completed ..."},
           {"_zyr::driver::chattr::responder::ZyrdrChangeAttributeEventListenerImpl", "on_completed ..."}}},
+        // A file that cannot be changed: its failure is the modifier's one
+        // line of the exception.
+        {"chattr of a missing file",
+         [&] { return chattr("missing.txt"); },
+         {{"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModifier",
+           "modify_attr ... " + root + "/missing.txt"}},
+         {{"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModifier",
+           "A file could not be changed (" + root + "/missing.txt, errno=2)."}},
+         0xA00F},
         {"rename",
          [&] {
              _zyr::node::ZyrnInitiatorRenameProperties options;
@@ -250,8 +271,14 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
     ASSERT_EQ(std::system(("echo a > '" + root + "/a.txt' && echo b > '" + root + "/b.txt'").c_str()), 0);
     for (const Row& row : rows) {
         SetUp();
-        EXPECT_EQ(row.run(), 0) << row.name;
+        EXPECT_EQ(row.run(), row.result) << row.name;
         expectLines(row.name, row.lines);
+        for (const Line& line : row.holding) {
+            bool found = false;
+            for (const auto& l : recorded())
+                found = found || (l.slot == 2 && l.tag == line.tag && l.text.find(line.text) != std::string::npos);
+            EXPECT_TRUE(found) << row.name << ": " << line.tag << " " << line.text << "\n" << all();
+        }
         // The owning side's manager writes its items' ends only as the
         // listener's and the output's lines.
         EXPECT_FALSE(logged(" state 7F reason ")) << row.name << "\n" << all();

@@ -1,6 +1,8 @@
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
 
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
+#include "engine/operations/files/VuriSafeName.h"
+#include "sefo/_std/log.h"
 
 namespace _zyr::driver::chattr::initiator {
 
@@ -28,13 +30,20 @@ void ZyrdiChangeAttributeManager::setup(session::VuriChangeAttributeSessionManag
     _settings.followCmdLinkDir = h.isFollowCmdLinkDir();
     _settings.followAll = h.isFollowAll();
     _settings.noFollow = h.isNoFollow();
+    _SEFOLogDebug(PROPERTIES_CLAZZ_, 0, __LINE__, "setup opts %d, %d, %d, %d, %d, %d", _settings.noDereference,
+                  _settings.ignoreLink, _settings.recursive, _settings.followCmdLinkDir, _settings.followAll,
+                  _settings.noFollow);
     _settings.usingModeSubstitute = h.isUsingModeSubstitute();
     _settings.usingModePlus = h.isUsingModePlus();
     _settings.usingModeMinus = h.isUsingModeMinus();
     _settings.modesSubstitute = h.getModesSubstitute();
     _settings.modesPlus = h.getModesPlus();
     _settings.modesMinus = h.getModesMinus();
+    // The list is the session manager's own, not a copy: both are empty
+    // or neither.
     _settings.modifiers = &h.getModeModifiers();
+    _SEFOLogDebug(PROPERTIES_CLAZZ_, 0, __LINE__, "setup mode_modifiers %d, %d", _settings.modifiers->empty(),
+                  h.getModeModifiers().empty());
     _settings.usingUidNumber = h.isUsingOwnerUidNumber();
     _settings.usingGidNumber = h.isUsingOwnerGidNumber();
     _settings.usingUidString = h.isUsingOwnerUidString();
@@ -43,6 +52,10 @@ void ZyrdiChangeAttributeManager::setup(session::VuriChangeAttributeSessionManag
     _settings.gidNumber = h.getGidNumber();
     _settings.uidString = h.getUidString();
     _settings.gidString = h.getGidString();
+    _SEFOLogDebug(PROPERTIES_CLAZZ_, 0, __LINE__, "setup owner_props %d, %d, %d, %d, %u, %u, %s, %s",
+                  _settings.usingUidNumber, _settings.usingGidNumber, _settings.usingUidString,
+                  _settings.usingGidString, _settings.uidNumber, _settings.gidNumber,
+                  VuriSafeName::escape(_settings.uidString).c_str(), VuriSafeName::escape(_settings.gidString).c_str());
     _measuring = sessionManager.isNoApplicationIO();
     _output = std::make_unique<ZyrdiChangeAttributeOutput>();
     _output->setupFor(sessionManager, h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,

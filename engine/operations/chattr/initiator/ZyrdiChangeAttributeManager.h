@@ -24,6 +24,8 @@ using ZyrdiChangeAttributeQueue = VuriWorkQueue<VuriChangeAttributeFile>;
 class ZyrdiChangeAttributeManager : public VuriChangeAttributeSideManager {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeManager";
+    // The operation's settings as taken from the session manager.
+    static constexpr const char* PROPERTIES_CLAZZ_ = "_zyr::driver::chattr::VuriChangeAttributeProperties";
     // The owning side holds at most this many files in flight.
     static constexpr size_t FILES_IN_FLIGHT_ = 10000;
 

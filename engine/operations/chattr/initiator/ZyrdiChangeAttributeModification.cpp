@@ -9,6 +9,7 @@
 #include <functional>
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
@@ -31,7 +32,14 @@ using R = VuriChangeAttributeReasons;
 
 namespace {
 
-constexpr const char* CLAZZ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModification";
+// The modifier's own work: its lines go under the modifier's tag.
+constexpr const char* CLAZZ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModifier";
+
+// What a refusal or failure of one path says: the modifier logs the
+// exception's text once, as the file's failure.
+std::string about(const char* what, const std::string& path) {
+    return std::string(what) + " (" + VuriSafeName::escape(path) + ").";
+}
 
 // The reason of a failed system call on a file.
 uint16_t reasonOf(int error) {
@@ -47,9 +55,10 @@ uint16_t reasonOf(int error) {
 }
 
 [[noreturn]] void fail(int line, int error, const std::string& path) {
-    _SEFOLogInfo(CLAZZ, 0, line, "A file could not be changed (%s, errno=%d).", VuriSafeName::escape(path).c_str(),
-                 error);
-    throw VuriException(CLAZZ, line, reasonOf(error));
+    throw VuriException(
+        CLAZZ, line,
+        "A file could not be changed (" + VuriSafeName::escape(path) + ", errno=" + std::to_string(error) + ").",
+        reasonOf(error));
 }
 
 // fchmodat2 (Linux 6.6 on), which changes a mode without following a link
@@ -141,15 +150,16 @@ void ZyrdiChangeAttributeModification::modify(const std::string& path) {
     _visited.clear();
     Entry entry = _open(path);
     _walk(path, entry, _flagsFor());
-    if (_withheld != 0) throw VuriException(CLAZZ, __LINE__, _withheld);
+    if (_withheld != 0) throw VuriException(CLAZZ, __LINE__, _withheldMessage, _withheld);
 }
 
 bool ZyrdiChangeAttributeModification::_changesInPlace(const std::string& path, const struct stat& st) {
     if (!_roots || S_ISDIR(st.st_mode) || st.st_nlink <= 1) return true;
-    _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                 "A file with more than one name was not changed: another of its names may lie outside the "
-                 "permitted places (%s).",
-                 VuriSafeName::escape(path).c_str());
+    if (_withheld == 0)
+        _withheldMessage = about(
+            "A file with more than one name was not changed: another of its names may lie outside the "
+            "permitted places",
+            path);
     _withheld = R::REASON_OPERATION_NOT_PERMITTED;
     return false;
 }
@@ -165,18 +175,15 @@ uint16_t ZyrdiChangeAttributeModification::_refusal(const std::string& path) {
 void ZyrdiChangeAttributeModification::_checkGranted(const std::string& path) {
     const uint16_t refusal = _refusal(path);
     if (refusal == 0) return;
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file outside the permitted places was not changed (%s).",
-                 VuriSafeName::escape(path).c_str());
-    throw VuriException(CLAZZ, __LINE__, refusal);
+    throw VuriException(CLAZZ, __LINE__, about("A file outside the permitted places was not changed", path), refusal);
 }
 
 void ZyrdiChangeAttributeModification::_checkStillGranted(const Entry& directory, const std::string& path,
                                                           std::string& granted) {
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (_manager.acquireOpenDirectory(directory.fd, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, granted)) return;
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory left the permitted places; nothing more changed in it (%s).",
-                 VuriSafeName::escape(path).c_str());
     throw VuriException(CLAZZ, __LINE__,
+                        about("A directory left the permitted places; nothing more changed in it", path),
                         refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
                                                                            : R::REASON_FILE_ACCESS_DENIED);
 }
@@ -207,9 +214,9 @@ ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_open(
         const bool same = ::fstat(parentFd, &st) == 0 && std::make_pair(st.st_dev, st.st_ino) == *_expected;
         if (!same) {
             ::close(parentFd);
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory is no longer the one listed; nothing changed in it (%s).",
-                         VuriSafeName::escape(path).c_str());
-            throw VuriException(CLAZZ, __LINE__, R::FILE_ERROR_);
+            throw VuriException(CLAZZ, __LINE__,
+                                about("A directory is no longer the one listed; nothing changed in it", path),
+                                R::FILE_ERROR_);
         }
     }
     const int fd = ::openat(parentFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -263,11 +270,7 @@ void ZyrdiChangeAttributeModification::_walk(const std::string& path, Entry& ent
         return;
     }
     if (S_ISDIR(entry.st.st_mode)) {
-        if (!_visited.insert({entry.st.st_dev, entry.st.st_ino}).second) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory reached again was not walked again (%s).",
-                         VuriSafeName::escape(path).c_str());
-            return;
-        }
+        if (!_visited.insert({entry.st.st_dev, entry.st.st_ino}).second) return;
         if (!(flags.linkItself && flags.throughLink)) _change(path, entry, flags.inGrantedDirectory);
         if (flags.recursive) _walkDirectory(path, entry, flags);
         return;
@@ -324,9 +327,8 @@ void ZyrdiChangeAttributeModification::_change(const std::string& path, const En
     // A link changed itself lives in its directory.
     if (!checked) _checkGranted(link ? P::parent(path) : path);
     if (!_changesInPlace(path, entry.st)) return;
-    if (_settings.changesMode() && link)
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The mode of a symbolic link cannot change; it stays (%s).",
-                     VuriSafeName::escape(path).c_str());
+    // A symbolic link's own mode cannot change here: it stays, and only
+    // its owner and group change.
     if (_settings.changesMode() && !link) {
         const auto current = static_cast<uint16_t>(entry.st.st_mode);
         const uint16_t mode =
@@ -354,11 +356,11 @@ void ZyrdiChangeAttributeModification::_keepWithin(const std::string& path, cons
     if (_within == nullptr) return;
     try {
         _checkStillGranted(*_within->directory, _within->path, _within->granted);
-    } catch (const VuriException&) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file changed as its directory left the permitted places was put back (%s).",
-                     VuriSafeName::escape(path).c_str());
+    } catch (const VuriException& e) {
         undo();
-        throw;
+        throw VuriException(CLAZZ, __LINE__,
+                            about("A file changed as its directory left the permitted places was put back", path), &e,
+                            e.getReason());
     }
 }
 
@@ -371,6 +373,7 @@ bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::st
         if (::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) fail(__LINE__, errno, path);
         if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) return false;
     }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification %s", VuriSafeName::escape(path).c_str());
     if (!checked) _checkGranted(path);
     if (!_changesInPlace(path, st)) return true;
     if (mode) {
@@ -399,6 +402,7 @@ bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::st
             (void)::fchownat(directory, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
         if (mode) (void)fchmodat2(directory, name.c_str(), st.st_mode & 07777, AT_SYMLINK_NOFOLLOW);
     });
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification done.");
     return true;
 }
 

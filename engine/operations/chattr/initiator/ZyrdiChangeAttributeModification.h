@@ -139,6 +139,7 @@ private:
     const bool _roots;
     // 0, or the reason of an entry left unchanged.
     uint16_t _withheld = 0;
+    std::string _withheldMessage;
     Within* _within = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriSafeName.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -57,8 +58,6 @@ uint8_t ZyrdiChangeAttributeFinder::_step() {
             VuriOperationPaths::absolute(target.specifier, _manager.getHomeDirectory(), _manager.getCurrentDirectory());
     } catch (const VuriException&) {
         // Left empty: the modifier reports it as failed.
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A path could not be resolved (%s).",
-                     VuriSafeName::escape(target.specifier).c_str());
         _manager.accepted().offer(&_offer(found));
         return STEP_PROGRESS_;
     }
@@ -98,8 +97,6 @@ uint16_t ZyrdiChangeAttributeFinder::_refusalOfDirectory(const std::string& path
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return 0;
-    _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A pattern's directory outside the permitted places was not listed (%s).",
-                 VuriSafeName::escape(path).c_str());
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
                                                               : R::REASON_FILE_ACCESS_DENIED;
 }
@@ -137,16 +134,16 @@ uint16_t ZyrdiChangeAttributeModifier::_modify(VuriChangeAttributeFile& file) {
         modification.modify(file.path);
         return 0;
     } catch (const VuriException& e) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+        _zyr::security::logCaught(CLAZZ_, __LINE__, "%s", e);
         return e.getReason() != 0 ? e.getReason() : R::FILE_ERROR_;
     } catch (const sefo::_rt::SefoSecurityException& e) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+        _zyr::security::logCaught(CLAZZ_, __LINE__, "%s", e);
         return R::REASON_FILE_ACCESS_DENIED;
     } catch (const sefo::_rt::SefoUnpermittedOperationException& e) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+        _zyr::security::logCaught(CLAZZ_, __LINE__, "%s", e);
         return R::REASON_OPERATION_NOT_PERMITTED;
     } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+        _zyr::security::logCaught(CLAZZ_, __LINE__, "%s", e);
         return R::FILE_ERROR_;
     }
 }
@@ -167,6 +164,7 @@ uint8_t ZyrdiChangeAttributeModifier::_step() {
         _manager.finishFile(file, M::STATE_REJECTED_, reason);
         return STEP_PROGRESS_;
     }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "modify_attr done (%d).", 1);
     file->setModified(true);
     file->_updateState(M::STATE_PERFORMED_);
     _manager.performed().offer(file);
