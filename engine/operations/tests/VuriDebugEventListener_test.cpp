@@ -171,8 +171,8 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
         const char* name;
         std::function<uint16_t()> run;
         std::vector<Line> lines;
-        // DEBUG lines that hold this text, which follows an exception's
-        // place in the code.
+        // DEBUG lines that hold this text; the rest of the line (where an
+        // exception was thrown, an address) varies.
         std::vector<Line> holding = {};
         uint16_t result = 0;
     };
@@ -262,13 +262,40 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
          },
          {{"_zyr::driver::remove::initiator::ZyrdriManager", "on_module_finished initiator mod_num=1"},
           {"_zyr::driver::remove::initiator::ZyrdriFileFinder", "setup_make_entry target " + root + "/a.txt"},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder", "construct find_at " + root + "/a.txt"},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder",
+           "perform_file file found_at " + root + "/a.txt (a.txt, r=a.txt)"},
           {"_zyr::driver::remove::responder::ZyrdrrManager", "on_module_finished responder mod_num=1"},
           {"_zyr::driver::remove::initiator::ZyrdriEventListenerImpl", "file_on_completed 1, a.txt ..."},
           {"_zyr::driver::remove::responder::ZyrdrrEventListenerImpl", "file_on_completed 1, a.txt, deleted=1."},
           {"_zyr::driver::remove::initiator::ZyrdriEventListenerImpl", "on_completed ..."},
           {"_zyr::driver::remove::responder::ZyrdrrEventListenerImpl", "on_completed ..."}}},
+        // A walk: each directory entered, each entry found and each
+        // directory left.
+        {"remove of a tree",
+         [&] {
+             _zyr::node::ZyrnInitiatorRemoveProperties options;
+             zyroperationtest::offerDefaults(options);
+             options.setRecursive(true);
+             options.addPath("t");
+             return zyrremovetest::runOverLoopback(options, root, nullptr);
+         },
+         {{"_zyr::driver::remove::initiator::ZyrdriFileFinder", "construct find_at " + root + "/t"},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder",
+           "perform_file file found_at " + root + "/t/f (f, r=./f)"},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder",
+           "perform_child_dir dir found_at " + root + "/t/e (./e)"},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder", "construct find_at " + root + "/t/e (./e/)"},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder",
+           "perform_empty_dir empty_dir found_at " + root + "/t/e (./, r=./e/)"}},
+         {{"_zyr::driver::remove::initiator::ZyrdriFileFinder", "perform new_ctx created (stack=0, ctx="},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder", "perform new_child_ctx created (stack=1, ctx="},
+          {"_zyr::driver::remove::initiator::ZyrdriFileFinder", "Context finished (stack=0, ctx="}}},
     };
-    ASSERT_EQ(std::system(("echo a > '" + root + "/a.txt' && echo b > '" + root + "/b.txt'").c_str()), 0);
+    ASSERT_EQ(std::system(("echo a > '" + root + "/a.txt' && echo b > '" + root + "/b.txt' && mkdir -p '" + root +
+                           "/t/e' && echo f > '" + root + "/t/f'")
+                              .c_str()),
+              0);
     for (const Row& row : rows) {
         SetUp();
         EXPECT_EQ(row.run(), row.result) << row.name;

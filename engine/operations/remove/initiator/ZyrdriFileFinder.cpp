@@ -10,6 +10,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriPathResolver.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
@@ -81,8 +82,7 @@ std::shared_ptr<const VuriRemoveDirectory> ZyrdriFileFinder::_openDirectory(cons
     try {
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(path)));
         fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
-    } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+    } catch (const sefo::_rt::SefoException&) {
         return nullptr;
     }
     auto directory = _identify(path, fd);
@@ -139,6 +139,7 @@ uint8_t ZyrdriFileFinder::_takeTarget() {
     }
     // A directory that cannot be listed: nothing matches.
     if (!_filter.listBeneath(_manager, directory)) return STEP_PROGRESS_;
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "construct find_at %s", VuriSafeName::escape(directory).c_str());
     _listingDirectory = _identify(directory, _filter.directoryDescriptor());
     if (_listingDirectory == nullptr) {
         _filter._m_destruct();
@@ -184,6 +185,12 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
             _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
             return STEP_PROGRESS_;
         }
+        // A match is an entry of the pattern's directory, found at "./name".
+        if (!named.matched)
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "construct find_at %s", VuriSafeName::escape(named.path).c_str());
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_file file found_at %s (%s, r=%s%s)",
+                      VuriSafeName::escape(named.path).c_str(), VuriSafeName::escape(name).c_str(),
+                      named.matched ? "./" : "", VuriSafeName::escape(name).c_str());
         _pending.reset(_makeFile(named.path, named.specifier, false, false, _canWrite(named.path)));
         _pending->directory = directory;
         return STEP_PROGRESS_;
@@ -210,7 +217,7 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
     level->relative = "./";
     level->up = std::move(directory);
     _top = named.path;
-    _levels.push_back(std::move(level));
+    _pushLevel(std::move(level));
     return STEP_PROGRESS_;
 }
 
@@ -235,8 +242,26 @@ uint8_t ZyrdriFileFinder::_takeSynthetic(const ZyrdriTarget& target) {
     level->relative = "./";
     level->syntheticFiles = synthetic.numberOfFiles;
     _top = target.path;
-    _levels.push_back(std::move(level));
+    _pushLevel(std::move(level));
     return STEP_PROGRESS_;
+}
+
+void ZyrdriFileFinder::_pushLevel(std::unique_ptr<Level> level) {
+    // The levels above the new one are the walk's suspended ones.
+    const size_t suspended = _levels.size();
+    const Level* pushed = level.get();
+    if (suspended == 0) {
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "construct find_at %s", VuriSafeName::escape(pushed->path).c_str());
+        _levels.push_back(std::move(level));
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform new_ctx created (stack=%zu, ctx=%p).", suspended,
+                      static_cast<const void*>(pushed));
+        return;
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "construct find_at %s (%s)", VuriSafeName::escape(pushed->path).c_str(),
+                  VuriSafeName::escape(pushed->relative).c_str());
+    _levels.push_back(std::move(level));
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform new_child_ctx created (stack=%zu, ctx=%p).", suspended,
+                  static_cast<const void*>(pushed));
 }
 
 void ZyrdriFileFinder::_startLevel(Level& level) {
@@ -333,14 +358,23 @@ uint8_t ZyrdriFileFinder::_walkStep() {
                 _pending->abortReason = R::REASON_DELETE_ERROR;
                 return STEP_PROGRESS_;
             }
-            if (!_manager.hasOption(B::RECURSIVE_)) return STEP_PROGRESS_;
+            if (!_manager.hasOption(B::RECURSIVE_)) {
+                _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_child_dir skipped [no_recursive] (%s).",
+                              VuriSafeName::escape(path).c_str());
+                return STEP_PROGRESS_;
+            }
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_child_dir dir found_at %s (%s)",
+                          VuriSafeName::escape(path).c_str(), VuriSafeName::escape(specifier).c_str());
             auto child = std::make_unique<Level>();
             child->path = path;
             child->relative = specifier + "/";
             child->up = level.node;
-            _levels.push_back(std::move(child));
+            _pushLevel(std::move(child));
             return STEP_PROGRESS_;
         }
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_file file found_at %s (%s, r=%s)",
+                      VuriSafeName::escape(path).c_str(), VuriSafeName::escape(name).c_str(),
+                      VuriSafeName::escape(specifier).c_str());
         const bool writable = S_ISLNK(st.st_mode) || _canWrite(path);
         VuriRemoveFile* file = _makeFile(path, specifier, true, false, writable);
         _pending.reset(file);
@@ -351,8 +385,15 @@ uint8_t ZyrdriFileFinder::_walkStep() {
     if (!level.taken) {
         level.taken = true;
         level.selfOffered = true;
-        if (!_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && !_manager.hasOption(B::RECURSIVE_))
+        if (!_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && !_manager.hasOption(B::RECURSIVE_)) {
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_empty_dir skipped [no_delete_empty_dir] (%s).",
+                          VuriSafeName::escape(level.path).c_str());
             return STEP_PROGRESS_;
+        }
+        // The named directory itself has no name of its own beneath it.
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_empty_dir empty_dir found_at %s (%s, r=%s)",
+                      VuriSafeName::escape(level.path).c_str(), _levels.size() == 1 ? "" : "./",
+                      VuriSafeName::escape(level.relative).c_str());
         VuriRemoveFile* file = _makeFile(level.path, level.relative, true, true, _canWrite(level.path));
         _pending.reset(file);
         file->lastInDirectory = _levels.size() >= 2 && _levels[_levels.size() - 2]->next.empty();
@@ -365,7 +406,11 @@ uint8_t ZyrdriFileFinder::_walkStep() {
 }
 
 uint8_t ZyrdriFileFinder::_finishLevel() {
+    const void* finished = _levels.back().get();
     _levels.pop_back();
+    // The level above, if any, goes on; the rest stay suspended.
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "Context finished (stack=%u, ctx=%p).",
+                  static_cast<unsigned>(_levels.empty() ? 0 : _levels.size() - 1), finished);
     return STEP_PROGRESS_;
 }
 

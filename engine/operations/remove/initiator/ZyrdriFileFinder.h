@@ -87,6 +87,8 @@ private:
     void _startLevel(Level& level);
     void _advance(Level& level);
     uint8_t _finishLevel();
+    // Walks into a level: a named directory, or a directory beneath one.
+    void _pushLevel(std::unique_ptr<Level> level);
     VuriRemoveFile* _makeFile(const std::string& path, const std::string& specifier, bool relative, bool asDirectory,
                               bool writable);
     VuriRemoveFile* _makeDirectoryRecord(const Level& level, bool enter);

@@ -9,18 +9,18 @@
 
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriPathResolver.h"
-#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 #include "engine/runtime/ZyrFile.h"
-#include "sefo/_std/log.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "sefo/rt/SefoException.h"
 
 namespace _zyr::driver::remove::initiator {
 
 namespace {
-constexpr const char* CLAZZ = "_zyr::driver::remove::initiator::ZyrdriOpenDirectories";
-}
+// The remover's own work: its lines go under the remover's tag.
+constexpr const char* CLAZZ = "_zyr::driver::remove::initiator::ZyrdriFileRemover";
+}  // namespace
 
 ZyrdriOpenDirectories::~ZyrdriOpenDirectories() {
     clear();
@@ -44,7 +44,7 @@ ZyrdriOpenDirectories::Directory* ZyrdriOpenDirectories::open(const VuriRemoveDi
                 _zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(wanted.path)));
             directory.fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
         } catch (const sefo::_rt::SefoException& e) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+            _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
             return nullptr;
         }
     } else {
@@ -56,8 +56,6 @@ ZyrdriOpenDirectories::Directory* ZyrdriOpenDirectories::open(const VuriRemoveDi
     if (directory.fd < 0) return nullptr;
     struct stat st {};
     if (::fstat(directory.fd, &st) != 0 || st.st_dev != wanted.device || st.st_ino != wanted.inode) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory is no longer the one found; nothing is removed in it (%s).",
-                     VuriSafeName::escape(wanted.path).c_str());
         ::close(directory.fd);
         return nullptr;
     }

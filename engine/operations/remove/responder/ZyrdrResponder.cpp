@@ -88,10 +88,7 @@ void ZyrdrResponder::_takeConfirm(const VuriRemoveFileRequest& request) {
     // touched from here.
     using Put = VuriFileOperationFileMap<VuriRemoveFile>::Put;
     const Put put = _manager.putNewFile(made.get());
-    if (put == Put::PRESENT) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An entry was reported again while it is in flight (%u).", request.sequence);
-        return;
-    }
+    if (put == Put::PRESENT) return;
     if (put == Put::FULL) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
         _adapter->respondFile(request.sequence, R::REASON_FILE_REQQ_FULL);
@@ -114,10 +111,7 @@ void ZyrdrResponder::_takeNotify(const VuriRemoveFileRequest& request) {
     bool found = false;
     VuriRemoveFile* file = _manager.claimFile(request.sequence, M::STATE_ACCEPTED_, M::STATE_NOTIFYING_, found);
     if (file == nullptr) {
-        if (found) {
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An entry was reported removed out of turn (%u).", request.sequence);
-            return;
-        }
+        if (found) return;
         _adapter->respondFile(request.sequence, R::REASON_FILE_ENTRY_NOT_FOUND);
         return;
     }
