@@ -4,7 +4,6 @@
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
-#include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::driver::mkd {
@@ -26,11 +25,7 @@ void VuriMakeDirectoryResponder::notifyFileRequest(const VuriMakeDirectoryReques
     // directory is answered once, and the record the other threads hold is
     // never touched from here.
     auto made = std::make_unique<VuriMakeDirectoryDirectory>(request.sequence, request.sourceIndex, request.path);
-    if (!_manager.putNewDirectory(made.get())) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A directory was reported again while it waits for its answer (%u).",
-                     request.sequence);
-        return;
-    }
+    if (!_manager.putNewDirectory(made.get())) return;
     VuriMakeDirectoryDirectory* directory = made.release();
     directory->created = request.created;
     directory->parentCreated = request.parentCreated;

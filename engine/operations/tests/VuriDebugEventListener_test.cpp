@@ -34,14 +34,16 @@ using _zyr::driver::renamelink::VuriRenameLinkKind;
 struct Line {
     std::string tag;
     std::string text;
+    int slot = 2;  // DEBUG
 };
 
 class DebugEventListenerLog : public endpoint_log_capture::EndPointLogCapture {
 protected:
     void expectLines(const std::string& name, const std::vector<Line>& lines) {
         for (const Line& line : lines)
-            EXPECT_TRUE(loggedAs(2, line.tag, line.text)) << name << ": " << line.tag << " " << line.text << "\n"
-                                                          << all();
+            EXPECT_TRUE(loggedAs(line.slot, line.tag, line.text))
+                << name << ": " << line.tag << " " << line.text << "\n"
+                << all();
     }
 };
 
@@ -176,6 +178,12 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
         std::vector<Line> holding = {};
         uint16_t result = 0;
     };
+    const auto mkd = [&](const char* path) {
+        _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.addPath(path);
+        return zyrmkdtest::runOverLoopback(options, root, nullptr);
+    };
     const auto chattr = [&](const char* path) {
         _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
         zyroperationtest::offerDefaults(options);
@@ -186,18 +194,21 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
     };
     const Row rows[] = {
         {"mkd",
-         [&] {
-             _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
-             zyroperationtest::offerDefaults(options);
-             options.addPath("made");
-             return zyrmkdtest::runOverLoopback(options, root, nullptr);
-         },
+         [&] { return mkd("made"); },
          {{"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryManager", "on_module_finished initiator mod_num=1"},
+          {"sefo::io::SefoFile", "mkdir " + root + "/made ..."},
           {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryManager", "on_module_finished responder mod_num=1"},
           {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl", "dir_on_completed 1, made ..."},
           {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl", "dir_on_completed 1, made ..."},
           {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl", "on_completed ..."},
           {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl", "on_completed ..."}}},
+        // A directory whose parent is missing: the file layer's failure.
+        {"mkd without its parent",
+         [&] { return mkd("no/such"); },
+         {{"sefo::io::SefoFile",
+           "An error occurred in making a directory. (" + root + "/no/such, error=2, No such file or directory).", 3}},
+         {},
+         0x2C05},
         {"chattr",
          [&] { return chattr("a.txt"); },
          {{"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeManager", "on_module_finished initiator mod_num=1"},

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/umask/umask.h"
@@ -27,7 +30,25 @@ using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
-constexpr const char* CLAZZ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryCreation";
+// The creator's own work: its lines go under the creator's tag, and the
+// making of a directory writes the file layer's lines.
+constexpr const char* CLAZZ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryCreator";
+constexpr const char* FILE_CLAZZ = "sefo::io::SefoFile";
+
+// A directory that could not be made, as the file layer tells it: a refusal
+// is the creator's line of the exception it raises, any other failure the
+// file layer's own.
+void logFailure(int line, int error, bool parents, const std::string& path) {
+    const char* made = parents ? "making a directories." : "making a directory.";
+    const std::string place =
+        " (" + path + ", error=" + std::to_string(error) + ", " + std::generic_category().message(error) + ").";
+    if (error == EACCES)
+        _SEFOLogInfo(CLAZZ, 0, line, "A security error occurred in %s%s", made, place.c_str());
+    else if (error == EPERM)
+        _SEFOLogInfo(CLAZZ, 0, line, "An operation permission error occurred in %s%s", made, place.c_str());
+    else
+        _SEFOLogInfo(FILE_CLAZZ, 0, line, "An error occurred in %s%s", made, place.c_str());
+}
 
 class Descriptor {
 public:
@@ -126,9 +147,10 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, c
     const std::string name = VuriOperationPaths::lastName(path);
     const mode_t mode = 0777 & ~static_cast<mode_t>(Sefo_umask_get_extra_dumask());
     ZyrdiMakeDirectoryOutcome outcome;
+    // A failure here is tried again below from the resolved path, which
+    // tells it.
     if (::mkdirat(directory, name.c_str(), mode) != 0) {
         const int error = errno;
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "mkdir %s failed (errno=%d).", path.c_str(), error);
         outcome.reason = creationFailure(error);
         outcome.rejected = outcome.reason != R::REASON_NOT_CREATED;
         return outcome;
@@ -160,6 +182,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         }
         return rejected(R::REASON_NOT_DIR);
     }
+    _SEFOLogDebug(FILE_CLAZZ, 0, __LINE__, parents ? "mkdirs %s ..." : "mkdir %s ...", path.c_str());
     // A sibling of the last directory made: its parent is open and checked.
     uint16_t reason = 0;
     if (_parentFd >= 0 && VuriOperationPaths::parent(path) == _parentPath) {
@@ -171,7 +194,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     try {
         resolved = VuriPathResolver::resolve(path);
     } catch (const sefo::io::SefoIOException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
         const int error = e.getErrno();
         if (error == ENOTDIR || error == ELOOP) return rejected(R::REASON_NOT_DIR);
         return rejected(error == EACCES ? R::REASON_FILE_ACCESS_DENIED : R::REASON_NOT_CREATED);
@@ -196,7 +219,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     const std::string base = joined(names, existing);
     if (!granted(manager, base, reason)) return rejected(reason);
     if (!parents && missing > 1) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The parent of a directory to make does not exist (%s).", path.c_str());
+        logFailure(__LINE__, ENOENT, parents, path);
         ZyrdiMakeDirectoryOutcome outcome;
         outcome.reason = R::REASON_NOT_CREATED;
         return outcome;
@@ -206,11 +229,16 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(base));
         directory.reset(manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false));
     } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
         return rejected(R::REASON_FILE_ACCESS_DENIED);
     }
     const mode_t mode = 0777 & ~static_cast<mode_t>(Sefo_umask_get_extra_dumask());
     const VuriAccessRightsToken* token = manager.hasAccessRightsToken() ? manager.getAccessRightsToken() : nullptr;
+    // The missing ancestors the user is to own, nearest first.
+    if (token != nullptr && parents) {
+        for (size_t at = original.size() - 1; at > original.size() - missing; --at)
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs parent pushed %s", joined(original, at).c_str());
+    }
     ZyrdiMakeDirectoryOutcome outcome;
     for (size_t i = existing; i < names.size(); ++i) {
         const char* name = names[i].c_str();
@@ -221,7 +249,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         bool made = ::mkdirat(directory.get(), name, mode) == 0;
         if (!made && errno != EEXIST) {
             const int error = errno;
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "mkdir %s failed (errno=%d).", joined(names, i + 1).c_str(), error);
+            logFailure(__LINE__, error, parents, path);
             outcome.reason = creationFailure(error);
             outcome.rejected = outcome.reason != R::REASON_NOT_CREATED;
             return outcome;
@@ -237,6 +265,9 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
             ::unlinkat(directory.get(), name, AT_REMOVEDIR);
             return rejected(R::REASON_INTERNAL_ERROR);
         }
+        if (made && token != nullptr && !last)
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs parent_owner_group modified [by_access_rights] %s",
+                          joined(original, original.size() - missing + (i - existing) + 1).c_str());
         directory.reset(next.release());
         if (last) {
             outcome.created = made;

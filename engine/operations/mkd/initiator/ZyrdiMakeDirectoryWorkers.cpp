@@ -13,6 +13,7 @@
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::mkd::initiator {
@@ -86,7 +87,7 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
     try {
         outcome = _creation.create(directory->path, _manager.isParents());
     } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
+        _zyr::security::logCaught(CLAZZ_, __LINE__, "%s", e);
         outcome.reason = R::REASON_INTERNAL_ERROR;
         outcome.rejected = true;
     }
