@@ -73,6 +73,18 @@ long long ThreadFutexCalls::sleeps() const {
     return voluntarySwitches() - _sleepsAtStart;
 }
 
+pid_t currentThreadId() {
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
+
+bool waitUntilAsleep(pid_t tid) {
+    for (char state = stateOf(tid); state != 'S'; state = stateOf(tid)) {
+        if (state == '?') return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 WaiterCost costOfWaiting(int rounds, const std::function<bool()>& waitOnce, const std::function<void()>& handOne) {
     WaiterCost cost;
     std::atomic<pid_t> tid{0};
@@ -84,7 +96,7 @@ WaiterCost costOfWaiting(int rounds, const std::function<bool()>& waitOnce, cons
             tid = -1;
             return;
         }
-        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        tid = currentThreadId();
         while (taken < rounds) {
             if (waitOnce()) ++taken;
         }
@@ -95,7 +107,7 @@ WaiterCost costOfWaiting(int rounds, const std::function<bool()>& waitOnce, cons
     if (tid > 0) {
         for (int i = 0; i < rounds; ++i) {
             while (taken < i) std::this_thread::yield();
-            while (stateOf(tid) != 'S') std::this_thread::yield();
+            if (!waitUntilAsleep(tid)) break;
             handOne();
         }
     }

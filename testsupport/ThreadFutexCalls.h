@@ -3,6 +3,8 @@
 // (counted by the kernel's tracepoint, as perf counts them) beside the
 // times it went to sleep, so that a test can tell a wait that sleeps once
 // a hand-off from one that also makes calls that wake nobody.
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -41,6 +43,11 @@ struct WaiterCost {
     long long sleeps = -1;
     std::string reason;
 };
+// The calling thread's id, and a wait (yielding) until that thread of this
+// process sleeps in the kernel; false once the thread is gone.
+pid_t currentThreadId();
+bool waitUntilAsleep(pid_t tid);
+
 WaiterCost costOfWaiting(int rounds, const std::function<bool()>& waitOnce, const std::function<void()>& handOne);
 
 }  // namespace zyrtest

@@ -148,7 +148,19 @@ bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChun
 }
 
 bool ZyrpSessionInitiator_::respondSyncFile(uint32_t sequence, uint16_t reason, bool) {
-    return _request(__LINE__, [&] { return _syncResponses.offer(sequence, reason); });
+    // An answer joins the open bundle without waking the session, which
+    // could not take it: the sync responder flushes the bundle, which wakes
+    // it, once the queries run out. A bundle the answer filled leaves at
+    // once, and wakes it.
+    bool pushed = false;
+    const bool taken = _requestHoldingWake(__LINE__, [&] {
+        const uint64_t queued = _syncResponses.size();
+        if (!_syncResponses.offer(sequence, reason)) return false;
+        pushed = _syncResponses.size() > queued;
+        return true;
+    });
+    if (pushed) _monitor.wakeHeld(false);
+    return taken;
 }
 
 bool ZyrpSessionInitiator_::requestModuleFinished(uint8_t moduleNumber) {

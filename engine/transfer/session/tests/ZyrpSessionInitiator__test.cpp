@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
@@ -286,6 +288,32 @@ TEST(ZyrpSessionInitiator_, TheSessionWokenForAMessageMakesOneSystemCallForEachS
     if (cost.calls < 0) GTEST_SKIP() << "futex calls cannot be counted here: " << cost.reason;
     EXPECT_GE(cost.sleeps, ROUNDS);
     EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 10) << cost.sleeps << " sleeps";
+}
+
+// An answer to the peer's sync query that joins the open bundle leaves the
+// sleeping session asleep, since it could take nothing; the flush that
+// follows the last answer wakes it with the bundle. Each answer woke it, and
+// it looked and slept again for every file of a mirror.
+TEST(ZyrpSessionInitiator_, AnAnswerJoiningTheOpenBundleLeavesTheSessionAsleep) {
+    Rig rig;
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> woken{false};
+    rig.next();  // what the set-up queued is seen
+    auto session = std::async(std::launch::async, [&] {
+        tid = zyrtest::currentThreadId();
+        rig.adapter->waitForNextMessage(30000000);
+        woken = true;
+        return rig.next();
+    });
+    while (tid == 0) std::this_thread::yield();
+    ASSERT_TRUE(zyrtest::waitUntilAsleep(tid)) << "the session's wait ended at once";
+    for (uint32_t sequence = 1; sequence <= 4; ++sequence)
+        ASSERT_TRUE(rig.adapter->respondSyncFile(sequence, 0, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(woken) << "woken by an answer the session could not take";
+    rig.adapter->flushSyncFileResponses();
+    ASSERT_EQ(session.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(session.get().syncResponse, nullptr);
 }
 
 TEST(ZyrpSessionInitiator_, ShuttingDownWithWaitEndsWhenTheTransportGoes) {
