@@ -120,6 +120,9 @@ protected:
           _sessionManager(std::move(sessionManager)),
           _peerRequesterModule(peerRequesterModule) {}
 
+    // A half shared by several operations takes its operation's own name
+    // once it is set up.
+    void _setClazz(const char* clazz) { _clazz = clazz; }
     // The side's workers stop (also from the side's destructor).
     virtual void _shutdownModules() = 0;
     // Loading: binds this half to the side's adapter, which it takes over,
@@ -196,7 +199,7 @@ protected:
         }
     }
 
-    const char* const _clazz;
+    const char* _clazz;
     std::unique_ptr<SessionManager> _sessionManager;
     const uint8_t _peerRequesterModule;
     std::unique_ptr<Adapter> _adapter;

@@ -38,7 +38,7 @@ public:
         bool confirming = false;
         File* file = _manager.queryFile(sequence);
         if (file == nullptr || !_manager.takeAnswer(sequence, confirming)) {
-            _SEFOLogErr(Ops::CLAZZ_, 0, __LINE__, "Notifying a response of file was failed (%u, %u).", sequence,
+            _SEFOLogErr(this->getTag(), 0, __LINE__, "Notifying a response of file was failed (%u, %u).", sequence,
                         reason);
             throw VuriException(Ops::CLAZZ_, __LINE__, uint16_t{0});
         }
@@ -55,7 +55,7 @@ public:
         // The requesting side had no room for the file; it will never
         // answer it, so the file fails rather than hold the operation open.
         if (reason == _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_REQQ_FULL)
-            _SEFOLogInfo(Ops::CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
+            _SEFOLogInfo(this->getTag(), 0, __LINE__, "File fail to request (%u).", sequence);
         _manager.finishFile(file, M::STATE_REJECTED_, reason);
         if (confirming) _manager.fileConfirmed();
         if (Ops::abortsOn(reason, confirming)) _manager.abort(reason);

@@ -48,6 +48,10 @@ public:
         return _performFrame(_tag, _moduleNumber, _state, _securityMessage, [this] { return _step(); });
     }
     VuriModuleState& getState() { return _state; }
+    // The name the worker logs and runs under; a worker shared by several
+    // operations takes its operation's own before it starts.
+    const char* getTag() const { return _tag; }
+    void setTag(const char* tag) { _tag = tag; }
     // What a refused access is logged with, before the exception's text;
     // null for the text alone.
     const char* getSecurityMessage() const { return _securityMessage; }

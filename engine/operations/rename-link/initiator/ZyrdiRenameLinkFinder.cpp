@@ -81,7 +81,7 @@ uint16_t ZyrdiRenameLinkFinder::_checkRoots(const std::string& from, const std::
     } catch (const VuriException& e) {
         // A path whose place cannot be told (a loop of links, or a part
         // swapped while it was looked up) names no file to act on.
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+        _SEFOLogInfo(getTag(), 0, __LINE__, "%s", e.getMessages().c_str());
         return R::REASON_FILE_NOT_FOUND;
     }
     return 0;

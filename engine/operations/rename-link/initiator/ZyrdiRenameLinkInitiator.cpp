@@ -37,6 +37,11 @@ std::unique_ptr<ZyrdiRenameLinkInitiator> ZyrdiRenameLinkInitiator::load(
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     std::unique_ptr<ZyrdiRenameLinkInitiator> half(new ZyrdiRenameLinkInitiator(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
+    const bool rename = half->_manager.kind() == VuriRenameLinkKind::RENAME;
+    half->_setClazz(rename ? "_zyr::driver::rename::VuriRenameInitiator" : "_zyr::driver::link::VuriLinkInitiator");
+    half->_finder.setTag(rename ? ZyrdiRenameLinkFinder::RENAME_ : ZyrdiRenameLinkFinder::LINK_);
+    half->_requester.setTag(rename ? ZyrdiRenameLinkRequester::RENAME_ : ZyrdiRenameLinkRequester::LINK_);
+    half->_invoker.setTag(rename ? ZyrdiRenameLinkInvoker::RENAME_ : ZyrdiRenameLinkInvoker::LINK_);
     half->_manager.notifyLoaded();
     return half;
 }

@@ -16,6 +16,8 @@ namespace _zyr::driver::renamelink::initiator {
 class ZyrdiRenameLinkFinder : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkFinder";
+    static constexpr const char* RENAME_ = "_zyr::driver::rename::initiator::ZyrdiRenameFileFinder";
+    static constexpr const char* LINK_ = "_zyr::driver::link::initiator::ZyrdiLinkFileFinder";
     explicit ZyrdiRenameLinkFinder(ZyrdiRenameLinkManager& manager);
     ~ZyrdiRenameLinkFinder() override;
 
@@ -54,6 +56,8 @@ struct ZyrdiRenameLinkRequesterParts {
 class ZyrdiRenameLinkRequester : public VuriFileOperationRequester<ZyrdiRenameLinkRequesterParts> {
 public:
     static constexpr const char* CLAZZ_ = ZyrdiRenameLinkRequesterParts::CLAZZ_;
+    static constexpr const char* RENAME_ = "_zyr::driver::rename::initiator::ZyrdiRenameFileRequester";
+    static constexpr const char* LINK_ = "_zyr::driver::link::initiator::ZyrdiLinkFileRequester";
     using VuriFileOperationRequester::VuriFileOperationRequester;
 };
 
@@ -61,6 +65,8 @@ public:
 class ZyrdiRenameLinkInvoker : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkInvoker";
+    static constexpr const char* RENAME_ = "_zyr::driver::rename::initiator::ZyrdiRenameRenameInvoker";
+    static constexpr const char* LINK_ = "_zyr::driver::link::initiator::ZyrdiLinkLinkCreator";
     ZyrdiRenameLinkInvoker(ZyrdiRenameLinkManager& manager, const ZyrdiRenameLinkRequester& requester);
     ~ZyrdiRenameLinkInvoker() override;
 

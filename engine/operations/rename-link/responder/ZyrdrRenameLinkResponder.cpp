@@ -42,8 +42,14 @@ std::unique_ptr<ZyrdrRenameLinkResponder> ZyrdrRenameLinkResponder::load(
     session::VuriRenameLinkSessionManager& driver = *sessionManager;
     std::unique_ptr<ZyrdrRenameLinkResponder> half(new ZyrdrRenameLinkResponder(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
+    const bool rename = half->_manager.kind() == VuriRenameLinkKind::RENAME;
+    half->_setClazz(rename ? "_zyr::driver::rename::VuriRenameResponder" : "_zyr::driver::link::VuriLinkResponder");
+    using A = ZyrdrRenameLinkAnswerer;
+    half->_responder.setTag(rename ? A::RENAME_RESPONDER_ : A::LINK_RESPONDER_);
+    half->_monitor.setTag(rename ? A::RENAME_MONITOR_ : A::LINK_MONITOR_);
     if (!driver.getOperationHandler().isSourceSupplyFinished()) {
         half->_supplier = std::make_unique<ZyrdrRenameLinkSourceSupplier>(half->_manager);
+        half->_supplier->setTag(rename ? ZyrdrRenameLinkSourceSupplier::RENAME_ : ZyrdrRenameLinkSourceSupplier::LINK_);
         half->_manager.addModule(half->_supplier->getState());
     }
     half->_manager.notifyLoaded();
@@ -72,7 +78,7 @@ void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest
             file = new VuriRenameLinkFile(std::move(facts));
             if (!_manager.putFile(file)) {
                 delete file;
-                _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
+                _SEFOLogInfo(_clazz, 0, __LINE__, "File map full (%u).", request.sequence);
                 _adapter->respondFile(request.sequence, R::REASON_FILE_REQQ_FULL);
                 return;
             }

@@ -15,6 +15,11 @@ class ZyrdrRenameLinkAnswerer : public VuriSignalledWorker {
 public:
     static constexpr const char* RESPONDER_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkFileResponder";
     static constexpr const char* MONITOR_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkFileMonitor";
+    // As each operation names its modules, rename and link.
+    static constexpr const char* RENAME_RESPONDER_ = "_zyr::driver::rename::responder::ZyrdrRenameFileResponder";
+    static constexpr const char* LINK_RESPONDER_ = "_zyr::driver::link::responder::ZyrdrLinkFileResponder";
+    static constexpr const char* RENAME_MONITOR_ = "_zyr::driver::rename::responder::ZyrdrRenameFileMonitor";
+    static constexpr const char* LINK_MONITOR_ = "_zyr::driver::link::responder::ZyrdrLinkFileMonitor";
     ZyrdrRenameLinkAnswerer(ZyrdrRenameLinkManager& manager, bool confirming);
     ~ZyrdrRenameLinkAnswerer() override;
 
@@ -32,6 +37,8 @@ private:
 class ZyrdrRenameLinkSourceSupplier : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkSourceSupplier";
+    static constexpr const char* RENAME_ = "_zyr::driver::rename::responder::ZyrdrRenameSourceSupplier";
+    static constexpr const char* LINK_ = "_zyr::driver::link::responder::ZyrdrLinkSourceSupplier";
     explicit ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager);
     ~ZyrdrRenameLinkSourceSupplier() override;
 
