@@ -98,18 +98,9 @@ bool ZyrpSessionInitiator_::requestContentBlockSizeUsing(uint32_t size) {
 
 bool ZyrpSessionInitiator_::requestFileRequestToPreConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
                                                            bool compare, bool attributes, uint16_t reason) {
-    // An offer joins the open bundle without waking the session: the
-    // requester flushes the bundle, which wakes it, once a batch is due. A
-    // bundle the offer filled leaves at once, and wakes it.
-    bool pushed = false;
-    const bool taken = _requestHoldingWake(__LINE__, [&] {
-        const uint64_t queued = _preConfirm.size();
-        if (!_preConfirm.offer(file, noApplicationIO, compare, attributes, reason)) return false;
-        pushed = _preConfirm.size() > queued;
-        return true;
-    });
-    if (pushed) _monitor.wakeHeld(false);
-    return taken;
+    // The requester flushes the bundle once a batch is due.
+    return _requestIntoBundle(__LINE__, _preConfirm,
+                              [&] { return _preConfirm.offer(file, noApplicationIO, compare, attributes, reason); });
 }
 
 bool ZyrpSessionInitiator_::requestFileRequestToConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
@@ -148,19 +139,8 @@ bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChun
 }
 
 bool ZyrpSessionInitiator_::respondSyncFile(uint32_t sequence, uint16_t reason, bool) {
-    // An answer joins the open bundle without waking the session, which
-    // could not take it: the sync responder flushes the bundle, which wakes
-    // it, once the queries run out. A bundle the answer filled leaves at
-    // once, and wakes it.
-    bool pushed = false;
-    const bool taken = _requestHoldingWake(__LINE__, [&] {
-        const uint64_t queued = _syncResponses.size();
-        if (!_syncResponses.offer(sequence, reason)) return false;
-        pushed = _syncResponses.size() > queued;
-        return true;
-    });
-    if (pushed) _monitor.wakeHeld(false);
-    return taken;
+    // The sync responder flushes the bundle once the queries run out.
+    return _requestIntoBundle(__LINE__, _syncResponses, [&] { return _syncResponses.offer(sequence, reason); });
 }
 
 bool ZyrpSessionInitiator_::requestModuleFinished(uint8_t moduleNumber) {

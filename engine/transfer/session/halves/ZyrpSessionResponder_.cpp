@@ -92,10 +92,12 @@ bool ZyrpSessionResponder_::respondFileToWriteFinished(uint32_t sequence, uint16
 
 bool ZyrpSessionResponder_::requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t abortReason,
                                              bool notify) {
-    return _request(__LINE__, [&] {
-        return notify ? _syncRequests.offerNotify(sequence, specifier, abortReason)
-                      : _syncRequests.offer(sequence, specifier, abortReason);
-    });
+    if (notify) {
+        return _request(__LINE__, [&] { return _syncRequests.offerNotify(sequence, specifier, abortReason); });
+    }
+    // The sync requester flushes the bundle once its paths run out.
+    return _requestIntoBundle(__LINE__, _syncRequests,
+                              [&] { return _syncRequests.offer(sequence, specifier, abortReason); });
 }
 
 bool ZyrpSessionResponder_::requestSource(const std::string& path) {

@@ -78,6 +78,11 @@ protected:
     // (ZyrpSessionAdapterMonitor::requestHoldingWake).
     template <class Offer>
     bool _requestHoldingWake(int line, Offer&& offer);
+    // An element for a bundling queue: one that joins the open bundle holds
+    // the wake-up back, since the session could not take it (the worker's
+    // flush wakes it with the bundle); one that closes a bundle wakes it.
+    template <class Queue, class Offer>
+    bool _requestIntoBundle(int line, Queue& queue, Offer&& offer);
     template <class Body>
     void _flush(int line, Body&& body);
     // Attaches the facade under the lock and wakes every waiter; attach runs

@@ -25,6 +25,20 @@ bool ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_requestHoldingWake(i
 }
 
 template <class Derived, class Adapter, class Driver>
+template <class Queue, class Offer>
+bool ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_requestIntoBundle(int line, Queue& queue, Offer&& offer) {
+    bool pushed = false;
+    const bool taken = _requestHoldingWake(line, [&] {
+        const uint64_t queued = queue.size();
+        if (!offer()) return false;
+        pushed = queue.size() > queued;
+        return true;
+    });
+    if (pushed) _monitor.wakeHeld(false);
+    return taken;
+}
+
+template <class Derived, class Adapter, class Driver>
 template <class Body>
 void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_flush(int line, Body&& body) {
     _monitor.underLockUnlessClosed([this] { return this->isClosedForFurtherRequests(); }, line, body);

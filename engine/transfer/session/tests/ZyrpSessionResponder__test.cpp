@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::transfer::session::ZyrpSessionResponder_;
 using _zyr::proto::ZyrpException;
@@ -234,6 +236,32 @@ TEST(ZyrpSessionResponder_, ASignalNeverOvertakesWhatWasQueuedBeforeIt) {
     EXPECT_NE(second.response, nullptr);
     ASSERT_NE(second.signal, nullptr);
     EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*second.signal).getResetReason(), 0x2FFF);
+}
+
+// A question about a destination path that joins the open bundle leaves
+// the sleeping session asleep, since it could take nothing; the flush after
+// the last path wakes it with the bundle.
+TEST(ZyrpSessionResponder_, AQuestionJoiningTheOpenBundleLeavesTheSessionAsleep) {
+    Rig rig;
+    rig.next();  // what the set-up queued is seen
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> woken{false};
+    auto session = std::async(std::launch::async, [&] {
+        tid = zyrtest::currentThreadId();
+        rig.adapter.waitForNextMessage(30000000);
+        woken = true;
+        return rig.next();
+    });
+    while (tid == 0) std::this_thread::yield();
+    ASSERT_TRUE(zyrtest::waitUntilAsleep(tid)) << "the session's wait ended at once";
+    for (uint32_t sequence = 1; sequence <= 4; ++sequence) {
+        ASSERT_TRUE(rig.adapter.requestSyncQuery(sequence, "./f" + std::to_string(sequence), 0, false));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(woken) << "woken by a question the session could not take";
+    rig.adapter.flushSyncFileRequests();
+    ASSERT_EQ(session.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(session.get().sync, nullptr);
 }
 
 TEST(ZyrpSessionResponder_, AClosedAdapterTakesRequestsWithoutQueuing) {
