@@ -172,11 +172,14 @@ void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
     const Names stepNames(*file);
     ZyrdtiFileEvent event = eventOf(*file, stepNames);
     _eventListener.load()->fileOnSupplyFinished(event);
+    // The peer's write-finished notice came first: the file completes with
+    // its reason (a folder or link that was there already, a file skipped).
     if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
         const Names names(*file);
+        const uint16_t reason = file->getReason();
         const ZyrdtiFileEvent completed = eventOf(*file, names, remarkAtEnd(*file));
-        ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, 0, nullptr);
-        _endFileCompleted(file, 0, nullptr, completed);
+        ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, nullptr);
+        _endFileCompleted(file, reason, nullptr, completed);
     }
 }
 
@@ -217,7 +220,7 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
                                                     resumeOf(*file), file->getWrittenPosition());
     }
     uint8_t previous = 0;
-    const uint8_t state = file->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_, &previous);
+    const uint8_t state = file->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_, reason, &previous);
     const bool completes = state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_;
     const ZyrdtiFileEvent event = eventOf(*file, names);
     const uint16_t remark = completes ? remarkAtEnd(*file) : 0;

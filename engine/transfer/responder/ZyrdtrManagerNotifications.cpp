@@ -174,7 +174,9 @@ void ZyrdtrManager::notifyFileFinReceived(ZyrdtrFile* file) {
     const uint8_t state = file->updateState(ZyrdtrFile::STATE_FIN_RECEIVED, &previous);
     if (!isMarker(*file)) ++_filesFinReceived;
     _eventListener.load()->fileOnFinReceived(eventOf(*file, Names(*file)));
-    if (state == STATE_COMPLETED && previous != STATE_COMPLETED) notifyFileCompleted(file, 0);
+    // Written before its FIN arrived: it completes with what its writing
+    // came to (a folder that was there already, a link that was as asked).
+    if (state == STATE_COMPLETED && previous != STATE_COMPLETED) notifyFileCompleted(file, file->getReason());
 }
 
 void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, sefo::io::SefoFileAttributes* attributes,
@@ -187,7 +189,7 @@ void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, s
     if (reason == 0 && _properties.getNotifyFstatOnFin() && attributes != nullptr && analysisInfo != nullptr)
         _fillWriteFinished(*file, attributes, analysisInfo);
     uint8_t previous = 0;
-    const uint8_t state = file->updateState(ZyrdtrFile::STATE_WRITE_FINISHED, &previous);
+    const uint8_t state = file->updateState(ZyrdtrFile::STATE_WRITE_FINISHED, reason, &previous);
     const Names names(*file);
     if (!_properties.isLoopback() && isRegular(*file)) {
         _outputListener.load()->onFileWriteFinished(file->getSourceIndex(), file->getSequence(), names.path,
@@ -240,6 +242,7 @@ void ZyrdtrManager::_endFileCompleted(ZyrdtrFile& file, uint16_t reason, const Z
         if (_properties.getNoContentTransmission() && sizeOf(file) >= 0)
             _payloadBytes += static_cast<uint64_t>(sizeOf(file));
     } else if (reason == 0 && file.isDirectoryEnter()) {
+        std::lock_guard<std::mutex> guard(_statisticsLock);
         ++_directoriesMade;
     }
     _eventListener.load()->fileOnCompleted(event);

@@ -81,7 +81,10 @@ uint8_t ZyrdtiFile::updateState(uint8_t state, uint8_t* previous) {
 }
 
 uint8_t ZyrdtiFile::updateState(uint8_t state, uint16_t reason, uint8_t* previous) {
-    return updateStateLocked(*this, state, reason, previous);
+    ZyrdtRecordLock held(*this);
+    const uint8_t stored = ordered(getState(), state);
+    _updateState(stored, reason, previous);
+    return stored;
 }
 
 std::string ZyrdtiFile::getReportedLinkTarget() const {

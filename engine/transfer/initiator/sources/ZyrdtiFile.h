@@ -67,7 +67,10 @@ public:
     // finished, or a read finished after supply or writing finished, is not
     // applied; supply finished after the peer's write-finished notice (or
     // the other way round) completes the file, so exactly one of the two
-    // sees the completion. Returns the state stored.
+    // sees the completion. Returns the state stored. The reason variant
+    // also stores the reason, which the file keeps through the states that
+    // follow: the peer's write-finished reason is the file's outcome even
+    // when its supply finishes after it.
     uint8_t updateState(uint8_t state, uint8_t* previous = nullptr) override;
     uint8_t updateState(uint8_t state, uint16_t reason, uint8_t* previous = nullptr) override;
 

@@ -53,8 +53,8 @@ protected:
 };
 
 // Supply finished and the peer's write-finished notice complete a file
-// whichever comes second; the reason is the notice's only when it comes
-// second.
+// whichever comes second, with the notice's reason either way: a file the
+// peer had already (0x2C0E) is no plain completion, however the two race.
 TEST_F(Notifications, AFileCompletesOnTheSecondOfItsTwoEnds) {
     setUpManager();
     ZyrdtiFileRef wfinFirst = accepted(1);
@@ -63,12 +63,17 @@ TEST_F(Notifications, AFileCompletesOnTheSecondOfItsTwoEnds) {
     EXPECT_TRUE(output.reports.empty());
     manager.notifyFileSupplyFinished(wfinFirst.get());
 
+    ZyrdtiFileRef plain = accepted(3);
+    manager.notifyFileWFinReceived(plain.get(), 0);
+    manager.notifyFileSupplyFinished(plain.get());
+
     ZyrdtiFileRef supplyFirst = accepted(2);
     manager.notifyFileSupplyFinished(supplyFirst.get());
     EXPECT_EQ(supplyFirst->getState(), ZyrdtiFile::STATE_SUPPLY_FINISHED_);
     manager.notifyFileWFinReceived(supplyFirst.get(), 0x2C0E);
 
-    EXPECT_EQ(outcomes(), (std::vector<std::string>{"completed 1 OK 0", "completed 2 OK 11278"}));
+    EXPECT_EQ(outcomes(),
+              (std::vector<std::string>{"completed 1 OK 11278", "completed 3 OK 0", "completed 2 OK 11278"}));
     EXPECT_EQ(manager.queryFile(1, true), nullptr);
     EXPECT_EQ(manager.queryFile(2, true), nullptr);
     EXPECT_EQ(manager.getNumberOfFilesCompleted(), 1u) << "a remark is no plain completion";

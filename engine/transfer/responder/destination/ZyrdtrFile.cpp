@@ -122,22 +122,33 @@ ZyrdtrFile::~ZyrdtrFile() {
 
 // ---- state ----------------------------------------------------------------
 
+namespace {
+// The state to store for a new one: a late write start does not move a file
+// back from FIN received or write finished, and the second of those two
+// completes it.
+uint8_t combined(uint8_t current, uint8_t state) {
+    if (state == ZyrdtrFile::STATE_WRITE_STARTED_ &&
+        (current == ZyrdtrFile::STATE_FIN_RECEIVED || current == ZyrdtrFile::STATE_WRITE_FINISHED))
+        return current;
+    if ((state == ZyrdtrFile::STATE_FIN_RECEIVED && current == ZyrdtrFile::STATE_WRITE_FINISHED) ||
+        (state == ZyrdtrFile::STATE_WRITE_FINISHED && current == ZyrdtrFile::STATE_FIN_RECEIVED))
+        return ZyrdtFile::STATE_COMPLETED_;
+    return state;
+}
+}  // namespace
+
 uint8_t ZyrdtrFile::updateState(uint8_t state, uint8_t* previous) {
     ZyrdtRecordLock held(*this);
-    const uint8_t current = getState();
-    uint8_t stored = state;
-    if (state == STATE_WRITE_STARTED_ && (current == STATE_FIN_RECEIVED || current == STATE_WRITE_FINISHED)) {
-        stored = current;
-    } else if ((state == STATE_FIN_RECEIVED && current == STATE_WRITE_FINISHED) ||
-               (state == STATE_WRITE_FINISHED && current == STATE_FIN_RECEIVED)) {
-        stored = STATE_COMPLETED_;
-    }
+    const uint8_t stored = combined(getState(), state);
     _updateState(stored, previous);
     return stored;
 }
 
 uint8_t ZyrdtrFile::updateState(uint8_t state, uint16_t reason, uint8_t* previous) {
-    return updateStateLocked(*this, state, reason, previous);
+    ZyrdtRecordLock held(*this);
+    const uint8_t stored = combined(getState(), state);
+    _updateState(stored, reason, previous);
+    return stored;
 }
 
 // ---- path -----------------------------------------------------------------

@@ -90,7 +90,9 @@ public:
 
     // Under the file's lock: a late write start does not move a file back
     // from FIN received or write finished, and whichever of the two comes
-    // second completes it. The reason variant stores both as given.
+    // second completes it. The reason variant also stores the reason, which
+    // the file keeps through the states that follow: the write-finished
+    // reason is the file's outcome even when the FIN comes after it.
     uint8_t updateState(uint8_t state, uint8_t* previous = nullptr) override;
     uint8_t updateState(uint8_t state, uint16_t reason, uint8_t* previous = nullptr) override;
 

@@ -2,6 +2,7 @@
 // its end as the output listener sees it, the counters, the byte bound of
 // the working map and the end-of-transfer report of the files left.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -76,6 +77,37 @@ TEST_F(FileTrackingTest, FinAndWriteFinishedCompleteTheFileOnce) {
     EXPECT_EQ(manager.getNumberOfFilesCompleted(), 2u);
     EXPECT_EQ(manager.getNumberOfFilesFinReceived(), 2u);
     EXPECT_EQ(manager.getNumberOfFilesWriteFinished(), 2u);
+}
+
+// A folder's enter marker completes with what making the folder came to,
+// whether its FIN came before or after: one that was there already
+// (0x2C0E) is not counted as made, one made here is. The writer often
+// finishes a folder before its FIN is heard.
+TEST_F(FileTrackingTest, AFolderEnteredCompletesWithItsWriteFinishedReasonInEitherOrder) {
+    struct Case {
+        bool finFirst;
+        uint16_t reason;
+    };
+    uint32_t sequence = 0;
+    for (const Case c : {Case{true, 0x2C0E}, Case{false, 0x2C0E}, Case{true, 0}, Case{false, 0}}) {
+        SCOPED_TRACE(std::string(c.finFirst ? "FIN first, " : "write finished first, ") + std::to_string(c.reason));
+        const std::string name = "d" + std::to_string(++sequence);
+        ZyrdtrFileRef folder = manager.ensureFile(name, sequence, 0, 0, true, false);
+        ASSERT_TRUE(folder);
+        folder->setPath(tmp.file(name), "", true, 0, true, 0, true, false, false, false, "", manager.getDestination());
+        manager.notifyFileAccepted(folder.get());
+        ASSERT_EQ(::mkdir(tmp.file(name).c_str(), 0755), 0);
+        output.reports.clear();
+        if (c.finFirst) manager.notifyFileFinReceived(folder.get());
+        manager.notifyFileWriteFinished(folder.get(), c.reason, nullptr, nullptr);
+        if (!c.finFirst) manager.notifyFileFinReceived(folder.get());
+        ASSERT_FALSE(output.reports.empty());
+        EXPECT_EQ(output.reports.back().call, "completed");
+        EXPECT_EQ(output.reports.back().reason, c.reason);
+        EXPECT_EQ(folder->getState(), STATE_COMPLETED);
+    }
+    EXPECT_EQ(manager.getNumberOfDirectoriesMade(), 2u);
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 0u) << "an enter marker is no entry of its own";
 }
 
 // The client counts a file done when it hears it written, and a run killed

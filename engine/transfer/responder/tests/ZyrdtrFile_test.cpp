@@ -107,10 +107,16 @@ TEST(ZyrdtrFileState, WriteEndAndFinCompleteInEitherOrderAndALateStartDoesNotMov
         EXPECT_EQ(f->getState(), row.expected) << "after " << row.steps.size() << " steps";
         EXPECT_EQ(previous, before);
     }
-    ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
-    f->updateState(0x7D);
-    EXPECT_EQ(f->updateState(0x7E, 0xA015), 0x7E) << "the reason form stores as given";
-    EXPECT_EQ(f->getReason(), 0xA015);
+    // The reason form keeps the same order, and the write-finished reason
+    // stays the file's when the FIN completes it after.
+    for (const bool finFirst : {true, false}) {
+        SCOPED_TRACE(finFirst ? "FIN first" : "write finished first");
+        ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
+        if (finFirst) f->updateState(0x7D);
+        EXPECT_EQ(f->updateState(0x7E, 0x2C0E), finFirst ? 0x7F : 0x7E);
+        if (!finFirst) EXPECT_EQ(f->updateState(0x7D), 0x7F);
+        EXPECT_EQ(f->getReason(), 0x2C0E);
+    }
 }
 
 // The copy-mode rules beside rsync's own decisions over the same pairs of
