@@ -1,4 +1,5 @@
 #include "engine/operations/VuriException.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/rename-link/session/VuriRenameLinkInitiatorSessionAdapter.h"
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
 #include "engine/operations/rename-link/initiator/ZyrdiRenameLinkPerformer.h"
@@ -49,7 +50,17 @@ uint8_t ZyrdiRenameLinkInvoker::_step() {
 }
 
 uint16_t ZyrdiRenameLinkInvoker::_perform(VuriRenameLinkFile& file) {
-    if (file.facts().destinationAsDirectory) {
+    const bool intoDirectory = file.facts().destinationAsDirectory;
+    const char* format = nullptr;
+    if (_manager.kind() == VuriRenameLinkKind::RENAME)
+        format = intoDirectory ? "rename_file_to_dir %s => %s ..." : "rename_file_to_file %s => %s ...";
+    else if (file.symbolic)
+        format = intoDirectory ? "create_symlink_to_dir (%s => %s) ..." : "create_symlink_to_file (%s => %s) ...";
+    else
+        format = intoDirectory ? "create_link_to_dir (%s => %s) ..." : "create_link_to_file (%s => %s) ...";
+    _SEFOLogDebug(getTag(), 0, __LINE__, format, VuriSafeName::escape(file.sourcePath).c_str(),
+                  VuriSafeName::escape(_manager.getDestinationInUse()).c_str());
+    if (intoDirectory) {
         const std::string& destination = _manager.getDestinationInUse();
         if (!P::existsFollowing(destination)) return R::REASON_FILE_NOT_FOUND;
         if (!P::isDirectoryFollowing(destination)) return R::REASON_NOT_DIR;
