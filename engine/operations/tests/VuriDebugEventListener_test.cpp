@@ -202,6 +202,11 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
           {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl", "dir_on_completed 1, made ..."},
           {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl", "on_completed ..."},
           {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl", "on_completed ..."}}},
+        // A name from the peer is logged escaped: a line break in it starts
+        // no line of its own.
+        {"mkd of a name with a line break",
+         [&] { return mkd("one\nINFO forged"); },
+         {{"sefo::io::SefoFile", "mkdir " + root + "/one\\#012INFO forged ..."}}},
         // A directory whose parent is missing: the file layer's failure.
         {"mkd without its parent",
          [&] { return mkd("no/such"); },

@@ -15,6 +15,7 @@
 #include "engine/operations/driver/VuriManager.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriPathResolver.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
@@ -40,8 +41,8 @@ constexpr const char* FILE_CLAZZ = "sefo::io::SefoFile";
 // file layer's own.
 void logFailure(int line, int error, bool parents, const std::string& path) {
     const char* made = parents ? "making a directories." : "making a directory.";
-    const std::string place =
-        " (" + path + ", error=" + std::to_string(error) + ", " + std::generic_category().message(error) + ").";
+    const std::string place = " (" + VuriSafeName::escape(path) + ", error=" + std::to_string(error) + ", " +
+                              std::generic_category().message(error) + ").";
     if (error == EACCES)
         _SEFOLogInfo(CLAZZ, 0, line, "A security error occurred in %s%s", made, place.c_str());
     else if (error == EPERM)
@@ -159,7 +160,8 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, c
     if (made.get() < 0) return rejected(R::REASON_NOT_CREATED);
     const VuriAccessRightsToken* token = _manager.hasAccessRightsToken() ? _manager.getAccessRightsToken() : nullptr;
     if (token != nullptr && ::fchown(made.get(), token->getUID(), token->getGID()) != 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).", path.c_str(), errno);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
+                     VuriSafeName::escape(path).c_str(), errno);
         ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
         return rejected(R::REASON_INTERNAL_ERROR);
     }
@@ -182,7 +184,8 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         }
         return rejected(R::REASON_NOT_DIR);
     }
-    _SEFOLogDebug(FILE_CLAZZ, 0, __LINE__, parents ? "mkdirs %s ..." : "mkdir %s ...", path.c_str());
+    _SEFOLogDebug(FILE_CLAZZ, 0, __LINE__, parents ? "mkdirs %s ..." : "mkdir %s ...",
+                  VuriSafeName::escape(path).c_str());
     // A sibling of the last directory made: its parent is open and checked.
     uint16_t reason = 0;
     if (_parentFd >= 0 && VuriOperationPaths::parent(path) == _parentPath) {
@@ -237,7 +240,8 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     // The missing ancestors the user is to own, nearest first.
     if (token != nullptr && parents) {
         for (size_t at = original.size() - 1; at > original.size() - missing; --at)
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs parent pushed %s", joined(original, at).c_str());
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs parent pushed %s",
+                          VuriSafeName::escape(joined(original, at)).c_str());
     }
     ZyrdiMakeDirectoryOutcome outcome;
     for (size_t i = existing; i < names.size(); ++i) {
@@ -261,13 +265,14 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         // A directory the user could not own is not left behind as made.
         if (made && token != nullptr && ::fchown(next.get(), token->getUID(), token->getGID()) != 0) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
-                         joined(names, i + 1).c_str(), errno);
+                         VuriSafeName::escape(joined(names, i + 1)).c_str(), errno);
             ::unlinkat(directory.get(), name, AT_REMOVEDIR);
             return rejected(R::REASON_INTERNAL_ERROR);
         }
         if (made && token != nullptr && !last)
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs parent_owner_group modified [by_access_rights] %s",
-                          joined(original, original.size() - missing + (i - existing) + 1).c_str());
+            _SEFOLogDebug(
+                CLAZZ, 0, __LINE__, "mkdirs parent_owner_group modified [by_access_rights] %s",
+                VuriSafeName::escape(joined(original, original.size() - missing + (i - existing) + 1)).c_str());
         directory.reset(next.release());
         if (last) {
             outcome.created = made;
