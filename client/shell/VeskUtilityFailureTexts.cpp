@@ -59,6 +59,7 @@ const ReasonText REASON_TEXTS[] = {
     {0xA009, {QT_TRANSLATE_NOOP("VeskUtility", "A directory was found where a file was expected.")}},
     {0xA00A, {QT_TRANSLATE_NOOP("VeskUtility", "A file was found where a directory was expected.")}},
     {0xA00C, {QT_TRANSLATE_NOOP("VeskUtility", "A file could not be deleted.")}},
+    {0xA00D, {QT_TRANSLATE_NOOP("VeskUtility", "Files are the same file.")}},
     {0xA010, {QT_TRANSLATE_NOOP("VeskUtility", "A directory could not be replaced.")}},
     {0xA011, {QT_TRANSLATE_NOOP("VeskUtility", "A file could not be replaced by one of another kind.")}},
     {0xA013, {QT_TRANSLATE_NOOP("VeskUtility", "A directory was skipped because recursion is off.")}},

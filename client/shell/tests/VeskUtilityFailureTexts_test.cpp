@@ -10,13 +10,15 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <vector>
 
 #include "client/shell/VeskUtility.h"
 
 namespace {
 
-// The engine's reason constants (REASON_..._ = 0x....) of its headers, read
-// from the source tree: the engine's own table is the judge.
+// The engine's reason constants (REASON_..._ = 0x....) of its headers and of
+// the reason table it shares with the client, read from the source tree: the
+// engine's own table is the judge.
 std::map<uint16_t, std::string> engineFailureReasons() {
     // This file's path as the compiler was given it, relative to the build
     // folder, which holds this test's folder.
@@ -26,9 +28,11 @@ std::map<uint16_t, std::string> engineFailureReasons() {
         std::filesystem::weakly_canonical(file).parent_path().parent_path().parent_path().parent_path();
     const std::regex constant(R"(\b(\w*REASON_\w*)\s*=\s*0x([0-9A-Fa-f]{4})\b)");
     std::map<uint16_t, std::string> reasons;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/engine")) {
-        if (entry.path().extension() != ".h") continue;
-        std::ifstream in(entry.path());
+    std::vector<std::filesystem::path> headers = {root + "/sefo/_std/ZyrpReasonCodes.h"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/engine"))
+        if (entry.path().extension() == ".h") headers.push_back(entry.path());
+    for (const auto& header : headers) {
+        std::ifstream in(header);
         for (std::string s; std::getline(in, s);) {
             if (s.find("REASON_") == std::string::npos) continue;
             std::smatch it;
