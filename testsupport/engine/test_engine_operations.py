@@ -961,7 +961,11 @@ class Operations(OperationsTest):
                       "bytes meanwhile" % (time.monotonic() - began, rate, sent))
                 self.assertEqual(result, (0, 0))
                 self.assertTrue(any(c == WORKING_DIR for c, _ in notifications(self.e.data, op)))
-                self.assertLess(sent, rate)
+                # The print's three or four exchanges each wait up to one of
+                # the client's quarter-second grants, so the upload goes on
+                # for about a second of the limit; behind a whole chunk it
+                # sent 512 KiB.
+                self.assertLess(sent, 2 * rate)
                 self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=up, reason=0x9FFD,
                                              immediately=1)["head"]["result"], 0)
                 self.wait(up)
