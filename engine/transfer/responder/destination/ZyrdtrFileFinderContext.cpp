@@ -11,6 +11,7 @@
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
 #include "sefo/_std/log.h"
@@ -231,6 +232,14 @@ uint8_t ZyrdtrFileFinderContext::_performEndOfDirectory(const Entry& entry) {
     return _offer(entry);
 }
 
+// A temporary file a writer of this process has in flight in the folder
+// listed: not extraneous, whatever the source holds.
+bool ZyrdtrFileFinderContext::_ownTemporaryFile(const std::string& name) {
+    if (!ZyrdtrLiveTemporaryFiles::any() || _listing == nullptr) return false;
+    if (!_listedLooked) _listedLooked = _listing->lookAtItself(_listed);
+    return _listedLooked && ZyrdtrLiveTemporaryFiles::holds(_listed.st_dev, _listed.st_ino, name);
+}
+
 uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
     ZyrdtrManager& manager = _checkManager();
     const ZyrdtrProperties& options = manager.getProperties();
@@ -254,6 +263,7 @@ uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
     if (options.isNoCopyFileStartInDot() && !entry.name.empty() && entry.name.front() == DOT_)
         return skipped("name_start_with_dot");
     if (!_matchesPattern(entry.name)) return skipped("regex_not_matched");
+    if (_ownTemporaryFile(entry.name)) return skipped("own_temporary_file");
     const int64_t maximum = options.getMaximumFileSize();
     if (maximum >= 0 && file.isFile(true) && file.length() > static_cast<uint64_t>(maximum)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [over_max_fsize] (%s, %lld).", path.c_str(),

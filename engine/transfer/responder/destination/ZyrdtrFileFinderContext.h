@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +93,7 @@ private:
     uint8_t _performFile(const Entry& entry);
     bool _outOfFileSystem(const _zyr::_rt::ZyrFile& file) const;
     bool _matchesPattern(const std::string& name) const;
+    bool _ownTemporaryFile(const std::string& name);
     uint8_t _offer(const Entry& entry);
     bool _handOn();
 
@@ -102,6 +105,9 @@ private:
     bool _rootFollowsLink = false;
     // The directory's listing, opened with its first entry.
     std::unique_ptr<ZyrdtWalkedDirectory> _listing;
+    // The listed folder's own look, taken once it is needed.
+    struct stat _listed {};
+    bool _listedLooked = false;
     // The entry a child context walks, while it is made.
     std::unique_ptr<_zyr::_rt::ZyrFile> _entered;
     uint64_t _entries = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,9 +15,16 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/statistics/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
+#include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
+#include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
+#include "sefo/io/SefoFile.h"
 
 namespace zyrdtr_file_finder_test {
 
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
+using _zyr::driver::transfer::responder::ZyrdtrTemporaryName;
 using transfertest::SyncModulesRig;
 
 class SyncFinder : public SyncModulesRig {
@@ -76,6 +84,27 @@ TEST_F(SyncFinder, BackupsBesideTheirFilesAreNotOffered) {
     v.isSyncExRsyncCompatible = true;
     v.isSyncExBackup = true;
     EXPECT_EQ(walk(), (std::vector<std::string>{"./a"}));
+}
+
+// A file being written over an existing one has its temporary file beside
+// it while the mirror lists the folder: that file is this run's own, never
+// extraneous, so it is not offered (its deletion made the file fail at its
+// commit); what an earlier run left beside a file is offered as before.
+TEST_F(SyncFinder, AWritersTemporaryFileIsNotOfferedAnEarlierRunsIs) {
+    tmp.write("dst/run.sh", "old");
+    tmp.write("dst/.old.sh.Abc123", "left by an earlier run");
+    ZyrdtrFileWriterSettings s;
+    s.atomicLikeSaving = true;
+    s.besideExisting = true;
+    s.temporaryPrefix = ".";
+    s.temporarySuffix = "RAND";
+    s.randomSuffixLength = 6;
+    s.mirrored = true;
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(tmp.file("dst")));
+    const ZyrdtrFileWriter writer(sefo::io::SefoFile(tmp.file("dst/run.sh")), nullptr, s, destination.get());
+    const std::string temporary = writer.getWritingPath().substr(tmp.file("dst").size() + 1);
+    ASSERT_TRUE(ZyrdtrTemporaryName::beside("run.sh").matches(temporary)) << temporary;
+    EXPECT_EQ(sorted(walk()), (std::vector<std::string>{"./.old.sh.Abc123", "./run.sh"}));
 }
 
 // A measuring run walks generated files in place of the destination's.

@@ -79,6 +79,7 @@ ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
     s.noApplicationIO = p.isNoApplicationIO() && !p.isNoApplicationIOUsingSpecialDevices();
     s.inPlace = p.isSyncExRsyncCompatible() && p.isSyncExInplace();
     s.settingsFromPeer = p.isAtomicLikeSavingDirectoriesFromPeer();
+    s.mirrored = manager.usesMirroring();
     setup.atomicLikeSavingThreshold = p.getAtomicLikeSavingThreshold();
     // A session that gives what it makes to the user it let in must know
     // which files it made.

@@ -487,11 +487,15 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             : ZyrdtrTemporaryName(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
                                   noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
     bool replaced = false;
+    struct stat held {};
+    const bool holding = s.mirrored && ::fstat(_temporaryDirectory->descriptor(), &held) == 0;
     for (int trial = 1;; ++trial) {
         _temporaryName = names.next();
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
         if (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName)
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name (" + _writingPath + ").");
+        // Held before it is made: a listing that finds it finds it held.
+        if (holding) _ownTemporary = ZyrdtrLiveTemporaryFiles::Hold(held.st_dev, held.st_ino, _temporaryName);
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (_fd >= 0 && !_temporaryDirectory->keepsMade(_temporaryName, _fd)) {
             _closeDescriptor();

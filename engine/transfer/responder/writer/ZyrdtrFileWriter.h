@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrAllocationAhead.h"
 
 namespace sefo::io {
@@ -89,6 +90,11 @@ struct ZyrdtrFileWriterSettings {
     // owner and mode from this look rather than from one of its own.
     bool replacedLooked = false;
     struct stat replaced {};
+    // The transfer deletes what the source lacks from the destination: the
+    // temporary file is held as this run's own (ZyrdtrLiveTemporaryFiles)
+    // for as long as the writer lives, so that the mirror's listing never
+    // takes it for extraneous.
+    bool mirrored = false;
 };
 
 // Writes the contents of one destination file on the receiving side: the
@@ -252,7 +258,8 @@ private:
     // written in the destination's directory instead.
     bool _temporaryDirectoryElsewhere = false;
     std::string _temporaryName;
-    std::string _partialDirectory;  // path; empty for none
+    ZyrdtrLiveTemporaryFiles::Hold _ownTemporary;  // with mirrored only
+    std::string _partialDirectory;                 // path; empty for none
     bool _partialDirectoryRelative = false;
     std::string _writingPath;
     bool _temporary = false;
