@@ -70,9 +70,6 @@ protected:
     // Under a receive limit the session's receive ring holds an eighth of a
     // second of it, the TCP socket under it as a plain one does.
     void _sys_hold_received(int sock, long long limit) override;
-    // What has left the session's send ring, and what waits in it and
-    // unsent in the TCP socket under it.
-    bool _sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) override;
 
 private:
     static std::map<std::string, uint32_t> definedSSLOptions_;

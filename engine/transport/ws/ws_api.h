@@ -31,9 +31,6 @@ constexpr int WS_SO_NONBLOCK = 1003;  // int
 // is the whole ring.
 constexpr int WS_SO_SNDMARK = 1004;
 constexpr int WS_SO_RCVMARK = 1005;
-// Read only: the send ring's counts (two unsigned long long), the bytes that
-// have left it for the socket since the session began and those it holds.
-constexpr int WS_SO_SNDCOUNTS = 1006;
 
 // A client instance holding TLS and proxy settings. Certificates are always
 // verified (chain, host name, dates) unless a relaxation is switched on, which

@@ -54,8 +54,6 @@ struct ws_session {
     // The fill marks (see WS_SO_SNDMARK); 0 for the whole ring.
     uint64_t send_mark = 0;
     uint64_t recv_mark = 0;
-    // The bytes that have left the send ring for the socket.
-    uint64_t send_taken = 0;
     // The receive ring holds the stream as read (see ws_rx_piece), in these
     // pieces in order; a reader unmasks the payload as it copies it out, with
     // the lock released while reading is set, and passes over the rest.
@@ -228,26 +226,13 @@ bool closeDue(ws_connection* c, ws_session& s) {
     return s.closing && !s.writing && ws_data_buf_used(&s.send_buf) == 0 && !lws_partial_buffered(c->wsi);
 }
 
-// What one writable callback writes at most: a turn, or under a send fill
-// mark the mark. The socket is writable while it holds less than half its
-// own mark unsent (TCP_NOTSENT_LOWAT, which follows the same drain), and a
-// write adds whatever it is given to that, the library keeping what the
-// socket refuses: behind a peer that reads 100 kB/s a whole turn left 40 to
-// 110 KiB waiting there, a second ahead of every other message.
-size_t turnOf(ws_session& s) {
-    std::lock_guard<std::mutex> held(s.lock);
-    return s.send_mark == 0 ? WS_TX_TURN : static_cast<size_t>(std::min<uint64_t>(s.send_mark, WS_TX_TURN));
-}
-
 // Takes the whole frames at the head of the send ring that make one batch
-// of at most most bytes (one frame at least); 0 when none are queued. The
-// bytes taken stay in the ring, where no sender touches them, until
-// releaseBatch.
-size_t takeBatch(ws_session& s, size_t most) {
+// (one frame at least); 0 when none are queued. The bytes taken stay in the
+// ring, where no sender touches them, until releaseBatch.
+size_t takeBatch(ws_session& s) {
     std::lock_guard<std::mutex> held(s.lock);
-    most = std::min(most, WS_TX_BATCH);
     size_t batch = 0;
-    while (!s.send_frames.empty() && (batch == 0 || batch + s.send_frames.front() <= most)) {
+    while (!s.send_frames.empty() && (batch == 0 || batch + s.send_frames.front() <= WS_TX_BATCH)) {
         batch += s.send_frames.front();
         s.send_frames.pop_front();
     }
@@ -261,7 +246,6 @@ void releaseBatch(ws_session& s, size_t batch) {
     {
         std::lock_guard<std::mutex> held(s.lock);
         ws_data_buf_drop(&s.send_buf, batch);
-        s.send_taken += batch;
         wake = ws_data_buf_room(&s.send_buf) >= WS_RING_WAKE_ROOM;
     }
     if (wake) s.send_changed.notify_all();
@@ -311,9 +295,8 @@ int onWriteable(ws_connection* c) {
     const int control = ws_data_rx_writeable(c);
     if (control != 0) return control < 0 ? -1 : 0;
     size_t turn = 0;
-    const size_t most = turnOf(*s);
-    for (int taken = 1; taken == 1 && turn < most;) {
-        const size_t batch = takeBatch(*s, most - turn);
+    for (int taken = 1; taken == 1 && turn < WS_TX_TURN;) {
+        const size_t batch = takeBatch(*s);
         if (batch == 0) break;
         taken = writeBatch(c, *s, gather, batch);
         if (taken < 0) return -1;
@@ -747,7 +730,6 @@ int ws_session_established(ws_connection* c, int fd) {
         s.recv_payload = 0;
         s.recv_wanted = 1;
         s.send_mark = 0;
-        s.send_taken = 0;
         s.recv_mark = 0;
         c->handle = i;
         return i;
@@ -1176,16 +1158,6 @@ int ws_getsockopt(int handle, int option, void* value, socklen_t* length) {
         if (*length < sizeof(int)) return -1;
         std::memcpy(value, &s->non_blocking, sizeof(int));
         *length = sizeof(int);
-        return 0;
-    }
-    if (option == WS_SO_SNDCOUNTS) {
-        const unsigned long long counts[2] = {s->send_taken, ws_data_buf_used(&s->send_buf)};
-        if (*length < sizeof(counts)) {
-            errno = EINVAL;
-            return -1;
-        }
-        std::memcpy(value, counts, sizeof(counts));
-        *length = sizeof(counts);
         return 0;
     }
     errno = ENOPROTOOPT;
