@@ -156,17 +156,22 @@ class AtOnce:
         """Looks at the queue every LOOK_APART seconds while both
         transfers run (until one has ended): it shows one bar a transfer,
         of its direction's colour, and between two looks each has grown
-        (one that ended in between fills its bar). The widths seen."""
+        (one that ended in between fills its bar). A bar that is already
+        full, its last bytes still on the way, cannot grow: it is judged
+        against the full width the ended row shows. The widths seen."""
         shown = [self.bars()]
+        standing = []
         while not completed(self.log, self.ended + 1)[0]:
             time.sleep(LOOK_APART)
             shown.append(self.bars())
             before, now = shown[-2:]
             check([ink for ink, _ in now] == inks,
                   f"{what}: the queue shows the bars {now}, not one a transfer (seen before: {shown})")
-            check(all(b > a for (_, a), (_, b) in zip(before, now)),
-                  f"{what}: a row did not advance in {LOOK_APART} s while both ran (bar widths {shown})")
+            standing += [b for (_, a), (_, b) in zip(before, now) if b <= a]
         check(len(shown) >= 2, f"{what}: a transfer ended before the rows were looked at twice ({shown})")
+        full = max(width for _, width in self.bars())
+        check(all(width >= full - 1 for width in standing),
+              f"{what}: a row did not advance in {LOOK_APART} s while both ran (bar widths {shown}, full {full})")
         return [[w for _, w in look] for look in shown]
 
     def bars(self):
