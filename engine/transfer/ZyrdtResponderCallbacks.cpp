@@ -45,7 +45,6 @@ constexpr uint8_t PEER_MODULE_FILE_REQUESTER = 5;
 constexpr auto LOAD_WAIT_LIMIT = std::chrono::milliseconds(3000);
 constexpr uint32_t ATTRIBUTE_MODE = 0x80000000u;
 constexpr uint32_t ATTRIBUTE_DEVICE = 0x00400000u;
-constexpr uint16_t REASON_LEFT_OUT = 0x2FFF;
 
 std::string asString(const char* bytes, uint16_t length) {
     return bytes == nullptr ? std::string() : std::string(bytes, length);
@@ -287,8 +286,8 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
             return;
         }
         _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort notified (%u, %s).", sequence, file->getPath().c_str());
-        if (abortReason == REASON_LEFT_OUT) {
-            _manager.notifyFileCompleted(file.get(), REASON_LEFT_OUT);
+        if (abortReason == ZyrpReasonCodes::REASON_SKIPPED) {
+            _manager.notifyFileCompleted(file.get(), ZyrpReasonCodes::REASON_SKIPPED);
         } else {
             // A file the sender failed once it was confirmed (gone when it
             // came to be read) is named here as one it failed at its offer.

@@ -25,8 +25,15 @@ struct ZyrpReasonCodes {
     static constexpr uint16_t REASON_NEW_IGNORED = 0x2C09;
     static constexpr uint16_t REASON_EXISTING_IGNORED = 0x2C0A;
     static constexpr uint16_t REASON_DELETED = 0x2C0C;
+    // The receiving side ended its writing with a remark (the entry was
+    // there already): a success.
+    static constexpr uint16_t REASON_WRITE_REMARK = 0x2C0E;
     static constexpr uint16_t REASON_SKIPPED_NON_REGULAR = 0x2C10;
     static constexpr uint16_t REASON_CONFLICTED_DELETED = 0x2FFC;
+    // Left out on purpose: skipped by the file filter or its question,
+    // protected by a filter rule, or a device or special file the options do
+    // not send. The file counts as completed.
+    static constexpr uint16_t REASON_SKIPPED = 0x2FFF;
     static constexpr uint16_t REASON_UNKNOWN_ENCODING = 0x9001;
     static constexpr uint16_t REASON_UNKNOWN_BCIPH = 0x9002;
     static constexpr uint16_t REASON_UNKNOWN_COMPR = 0x9003;
@@ -37,6 +44,9 @@ struct ZyrpReasonCodes {
     static constexpr uint16_t REASON_AUTH_FAILED = 0x9008;
     static constexpr uint16_t REASON_NEGOTIATION_FAILED = 0x9009;
     static constexpr uint16_t REASON_KEY_EXHG_REQUIRED = 0x900A;
+    // The reset reason of the SIGNAL that follows an operation's abort: the
+    // application sends no more messages of that operation.
+    static constexpr uint16_t REASON_APP_NO_MORE_MSG = 0x9FFA;
     static constexpr uint16_t REASON_IDLE_TIMEOUT = 0x9FFB;
     static constexpr uint16_t REASON_ABORT_BY_APP = 0x9FFD;
     static constexpr uint16_t REASON_SESSION_ABORTED = 0x9FFE;
@@ -65,6 +75,9 @@ struct ZyrpReasonCodes {
     static constexpr uint16_t REASON_CONNECTION_FAILURE = 0xB002;
     static constexpr uint16_t REASON_OPERATION_NOT_PERMITTED = 0xB802;
     static constexpr uint16_t REASON_FEATURE_UNSUPPORTED = 0xBFF8;
+    // Aborted by a resource-limit signal (SIGXCPU, SIGXFSZ, SIGUSR2), the
+    // other handled kind beside the application signals of REASON_ABORT_BY_APP.
+    static constexpr uint16_t REASON_ABORT_BY_RL_SIGNAL = 0xBFF9;
     static constexpr uint16_t REASON_INCOMPATIBLE_VERSION = 0xBFFA;
     static constexpr uint16_t REASON_SETUP_FAILURE = 0xBFFB;
     static constexpr uint16_t REASON_NET_UNAVAIL = 0xBFFC;

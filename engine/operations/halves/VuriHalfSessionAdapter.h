@@ -11,6 +11,7 @@
 #include "engine/operations/queues/VuriBundlingSupportedMessageQueue.h"
 #include "engine/operations/queues/VuriRequestMessageQueue.h"
 #include "engine/operations/halves/VuriSessionAdapter.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/runtime/ZyrpException.h"
@@ -61,7 +62,7 @@ public:
         std::lock_guard<std::mutex> guard(_lock);
         for (auto* queue : _queues()) queue->abort();
         if (isSignalOnAbort()) {
-            if (_signalQueue().offer(REASON_APP_NO_MORE_MSG_)) {
+            if (_signalQueue().offer(_zyr::proto::msg::ZyrpReasonCodes::REASON_APP_NO_MORE_MSG)) {
                 _signalQueues();
             } else {
                 _SEFOLogInfo(_clazz, 0, __LINE__, "Requesting a signal of APP_NO_MORE_MSG was failed.");
@@ -178,7 +179,8 @@ public:
     void notifySignal(SignalMessage* message) {
         if (message == nullptr || !message->hasReset()) return;
         _waitForHalf().notifySignal(true, message->getResetReason());
-        if (message->getResetReason() == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
+        if (message->getResetReason() == _zyr::proto::msg::ZyrpReasonCodes::REASON_APP_NO_MORE_MSG)
+            noFurtherNotification();
     }
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 
@@ -300,7 +302,8 @@ private:
         _setSignaled();
     }
     static bool _isOwnReset(const SignalMessage* message) {
-        return message != nullptr && message->hasReset() && message->getResetReason() != REASON_APP_NO_MORE_MSG_;
+        return message != nullptr && message->hasReset() &&
+               message->getResetReason() != _zyr::proto::msg::ZyrpReasonCodes::REASON_APP_NO_MORE_MSG;
     }
 };
 

@@ -14,9 +14,6 @@ namespace _zyr::driver::_session {
 // its own. The flags only ever go from false to true.
 class VuriSessionAdapter {
 public:
-    // The reset reason of the SIGNAL that tells the peer no more messages
-    // of an aborted operation follow.
-    static constexpr uint16_t REASON_APP_NO_MORE_MSG_ = 0x9FFA;
     // The longest wait for a change of an adapter that is done (closed,
     // nothing left to send, no further notification): the session's
     // sending thread holds the operation while it waits on the adapter,

@@ -15,6 +15,7 @@
 #include "engine/operations/driver/VuriSessionOperationHandler.h"
 #include "engine/operations/queues/VuriSimpleFileResponseMessageQueue.h"
 #include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -25,6 +26,7 @@ namespace vuritest {
 
 using _zyr::proto::msg::ZyrpFileResponseMessage;
 using _zyr::proto::msg::ZyrpMessage;
+using _zyr::proto::msg::ZyrpReasonCodes;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpSignalMessage;
 
@@ -50,7 +52,7 @@ public:
         requests.abort();
         responses.abort();
         if (isSignalOnAbort()) {
-            if (_signalQueue().offer(REASON_APP_NO_MORE_MSG_)) _markSignaled();
+            if (_signalQueue().offer(ZyrpReasonCodes::REASON_APP_NO_MORE_MSG)) _markSignaled();
         }
         _setNoFurtherRequests();
     }

@@ -35,7 +35,6 @@ namespace {
 
 const char* const CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
 
-constexpr uint16_t REASON_SIGNAL_OTHER = 0xBFF9;
 constexpr uint8_t FLAG_HEADER_MESSAGES = 0x80;
 constexpr uint8_t FLAG_CONTENT_MESSAGES = 0x40;
 constexpr uint8_t FLAG_CONTENTS = 0x01;
@@ -53,7 +52,7 @@ uint16_t reasonBySignal() {
 }
 
 bool isSignalReason(uint16_t reason) {
-    return reason == ZyrpReasonCodes::REASON_ABORT_BY_APP || reason == REASON_SIGNAL_OTHER;
+    return reason == ZyrpReasonCodes::REASON_ABORT_BY_APP || reason == ZyrpReasonCodes::REASON_ABORT_BY_RL_SIGNAL;
 }
 
 // Whether every bit of the chosen flags was among the offered ones.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
@@ -25,6 +26,7 @@
 namespace _zyr::proto {
 
 using msg::ZyrpMessage;
+using msg::ZyrpReasonCodes;
 using msg::ZyrpRequestMessage;
 using msg::ZyrpResponseMessage;
 using msg::ZyrpSignalMessage;
@@ -225,7 +227,7 @@ bool ZyrpSessionOperationHandler::_abort(uint16_t reason) {
     if (_pendingAbortSignal != nullptr || _pendingNoMoreMessagesSignal != nullptr) return false;
     std::unique_ptr<ZyrpSignalMessage> abortSignal(ZyrpSignalMessage::createInstance(reason, false));
     std::unique_ptr<ZyrpSignalMessage> noMore;
-    if (hasSequence()) noMore.reset(ZyrpSignalMessage::createInstance(REASON_APP_NO_MORE_MSG_, false));
+    if (hasSequence()) noMore.reset(ZyrpSignalMessage::createInstance(ZyrpReasonCodes::REASON_APP_NO_MORE_MSG, false));
     _pendingAbortSignal = abortSignal.release();
     _pendingNoMoreMessagesSignal = noMore.release();
     if (_abortRequested || _aborted) {
@@ -431,7 +433,7 @@ void ZyrpSessionOperationHandler::_complete(int& code, Word _ZFMP_SESS_DRIVER::*
     }
     const uint16_t reason = message != nullptr ? message->getResetReason() : 0;
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "Signal on aborting : 0x%04X", reason);
-    if (reason == REASON_APP_NO_MORE_MSG_) _aborted = true;
+    if (reason == ZyrpReasonCodes::REASON_APP_NO_MORE_MSG) _aborted = true;
     code = ZFMP_SESS_DRIVER_HANDLED_;
 }
 

@@ -32,7 +32,6 @@ class ZyrpSessionSettings;
 // eight negotiation hooks.
 class ZyrpSessionOperationHandler : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
-    static constexpr uint16_t REASON_APP_NO_MORE_MSG_ = 0x9FFA;
     static constexpr uint8_t TYPE_TRANSFER_ = 0x01;
     static constexpr uint8_t TYPE_LOGIN_ = 0x7e;
     static constexpr uint8_t TYPE_LOGOUT_ = 0x7f;

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -22,10 +23,11 @@ using zyrsesstest::ZyrpRequestMessage;
 using zyrsesstest::ZyrpSignalMessage;
 using ZyrpException = _zyr::proto::ZyrpException;
 using _zyr::proto::ZyrpSessionOperationHandler;
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
-constexpr uint16_t NO_MORE = ZyrpSessionOperationHandler::REASON_APP_NO_MORE_MSG_;
+constexpr uint16_t NO_MORE = ZyrpReasonCodes::REASON_APP_NO_MORE_MSG;
 
 struct Loaded {
     explicit Loaded(uint16_t sequence = 5) : op(sequence) {

@@ -10,7 +10,6 @@ using _zyr::proto::msg::ZyrpReasonCodes;
 namespace _zyr::node {
 
 namespace {
-constexpr uint16_t REASON_ABORT_BY_RL_SIGNAL = 0xBFF9;
 
 void stopAnimation() {
     if (!ZYRCLITerminalLogHandlerGetStdoutNotTTY()) ZYRCLITerminalLogHandlerStopAnimation();
@@ -26,7 +25,7 @@ void ZyrnEndPointUtility::checkSignal(ZyrnEndPoint* endPoint) {
             endPoint->onAbortSignaled(ZyrpReasonCodes::REASON_ABORT_BY_APP);
         } else if (_zyr_std_signal_manager_is_rl_sig(signum)) {
             stopAnimation();
-            endPoint->onAbortSignaled(REASON_ABORT_BY_RL_SIGNAL);
+            endPoint->onAbortSignaled(ZyrpReasonCodes::REASON_ABORT_BY_RL_SIGNAL);
         } else if (_zyr_std_signal_manager_is_winch_sig(signum)) {
             ZYRCLITerminalLogHandlerFlushPrintingAnimation();
             _ZYR__STD_SIGNUM = 0;
@@ -42,7 +41,7 @@ uint16_t ZyrnEndPointUtility::checkReasonBySignal() {
     const int signum = _ZYR__STD_SIGNUM;
     if (signum <= 0) return 0;
     if (_zyr_std_signal_manager_is_app_sig(signum)) return ZyrpReasonCodes::REASON_ABORT_BY_APP;
-    if (_zyr_std_signal_manager_is_rl_sig(signum)) return REASON_ABORT_BY_RL_SIGNAL;
+    if (_zyr_std_signal_manager_is_rl_sig(signum)) return ZyrpReasonCodes::REASON_ABORT_BY_RL_SIGNAL;
     return 0;
 }
 

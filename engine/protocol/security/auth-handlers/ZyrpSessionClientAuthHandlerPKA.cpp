@@ -39,7 +39,6 @@ namespace {
 
 const char* const CLAZZ = "_zyr::proto::security::ZyrpSessionClientAuthHandler";
 constexpr size_t RFC4253_BUFFER_ = 1024;
-constexpr uint16_t REASON_OTHER_SIGNAL = 0xBFF9;
 
 using _zyr::auth::ZyrsaAuthException;
 using sefo::security::SefoPKITextEncodedCredential;
@@ -504,7 +503,7 @@ bool ZyrpSessionClientAuthHandler::_loadKeyAskingPassphrase(const std::string& p
         _requestPassphrase("Passphrase for the key", notice, true);
         if (asked && !props.getPassphrase().empty()) _passphraseForKey = true;
         const uint16_t reason = reasonBySignal();
-        if (reason == REASON_OTHER_SIGNAL || reason == ZyrpReasonCodes::REASON_ABORT_BY_APP) {
+        if (reason == ZyrpReasonCodes::REASON_ABORT_BY_RL_SIGNAL || reason == ZyrpReasonCodes::REASON_ABORT_BY_APP) {
             _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
             throw ZyrpException(CLAZZ, __LINE__, reason);
         }

@@ -45,10 +45,6 @@ public:
     static constexpr const char* TAG_ = "_zyr::driver::initiator::ZyrdiFileRequester";
     using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
 
-    // Reasons of the answers and of the abort requests.
-    static constexpr uint16_t REASON_WRITE_REMARK_ = 0x2C0E;
-    static constexpr uint16_t REASON_SKIPPED_ = 0x2FFF;
-
     static constexpr uint8_t STEP_IDLE_ = 17;
     static constexpr uint32_t RETRY_PAUSE_MICROSECONDS_ = 100000;
     // How long the peer may go on answering that its request queue is full

@@ -131,10 +131,10 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
         case ZyrpReasonCodes::REASON_CONFIRM_RESUME:
             _continuePreConfirmed(lock, file, response.resumePosition, manager.getFixCurrentAmountOnResume());
             return;
-        case REASON_SKIPPED_:
-            if (confirmFF) _requestAbort(lock, file, REASON_SKIPPED_);
+        case ZyrpReasonCodes::REASON_SKIPPED:
+            if (confirmFF) _requestAbort(lock, file, ZyrpReasonCodes::REASON_SKIPPED);
             _preConfirming.remove(file.getSequence());
-            manager.notifyFileCompleted(&file, REASON_SKIPPED_);
+            manager.notifyFileCompleted(&file, ZyrpReasonCodes::REASON_SKIPPED);
             return;
         case ZyrpReasonCodes::REASON_FILE_REQQ_FULL:
             _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
@@ -283,7 +283,8 @@ void ZyrdtiFileRequester::_onTransferAnswer(ZyrdtiFile& file, const FileResponse
         manager.notifyFileError(&file, reason, true, false);
         return;
     }
-    if (reason == ZyrpReasonCodes::REASON_ALREADY_DONE || reason == REASON_WRITE_REMARK_ || reason == REASON_SKIPPED_) {
+    if (reason == ZyrpReasonCodes::REASON_ALREADY_DONE || reason == ZyrpReasonCodes::REASON_WRITE_REMARK ||
+        reason == ZyrpReasonCodes::REASON_SKIPPED) {
         manager.notifyFileWFinReceived(&file, reason);
         return;
     }

@@ -52,7 +52,7 @@ bool pausing(session::ZyrpSessionInitiator_& session, Ask&& ask) {
 }  // namespace
 
 uint16_t ZyrdtiFileRequester::_askFileFilter(ZyrdtiFile& file, uint16_t reason) {
-    const uint16_t skip = ZyrpReasonCodes::isFailure(reason) ? reason : REASON_SKIPPED_;
+    const uint16_t skip = ZyrpReasonCodes::isFailure(reason) ? reason : ZyrpReasonCodes::REASON_SKIPPED;
     // The entries of a skipped directory lie between its markers: all of
     // them are skipped unasked, nested markers too, up to its own exit.
     if (!_directorySkipped.empty()) {

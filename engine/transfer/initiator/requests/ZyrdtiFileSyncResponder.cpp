@@ -272,7 +272,7 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
         return;
     }
     if (!manager.isSyncExDeleteExcluded() && _protectedByFilter(file.getSpecifier())) {
-        _complete(file, REASON_PROTECTED_, "make_fsync_resp done (reason 2FFF).");
+        _complete(file, ZyrpReasonCodes::REASON_SKIPPED, "make_fsync_resp done (reason 2FFF).");
         return;
     }
     // With rsync compatibility the peer's result closes the sync file.

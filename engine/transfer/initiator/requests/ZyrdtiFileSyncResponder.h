@@ -36,7 +36,6 @@ public:
     static constexpr const char* TAG_ = "_zyr::driver::transfer::initiator::ZyrdtiFileSyncResponder";
     using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
 
-    static constexpr uint16_t REASON_PROTECTED_ = 0x2FFF;
     static constexpr uint16_t REASON_DELETIONS_REACHED_ = 0x2FFE;
     static constexpr uint64_t QUEUE_CAPACITY_ = 10000;
     static constexpr uint8_t STEP_IDLE_ = 17;

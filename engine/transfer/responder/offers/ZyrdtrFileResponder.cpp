@@ -403,7 +403,7 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     if (continuesToConfirm(answer)) {
         files.notifyFilePreConfirmed(file);
         _statistics.updateOnFileForPreConfirmed(file.getFileSize());
-    } else if (answer == ZyrdtrFileValidation::REASON_SKIPPED_ || answer == R::REASON_ALREADY_DONE) {
+    } else if (answer == R::REASON_SKIPPED || answer == R::REASON_ALREADY_DONE) {
         files.notifyFileCompleted(file, answer);
     } else {
         files.notifyFileRejected(file, answer);

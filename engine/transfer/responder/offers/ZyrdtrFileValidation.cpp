@@ -87,7 +87,7 @@ uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfi
         return file.getAbortReason();
     }
     if (preConfirm && (_confirmFF.load() || !_o.filterListEmpty)) {
-        if (_validateFileAppSkipping(file) == REASON_SKIPPED_) return REASON_SKIPPED_;
+        if (_validateFileAppSkipping(file) == Codes::REASON_SKIPPED) return Codes::REASON_SKIPPED;
     }
     const ZyrdtrDestinationKind dest = _site.inspect(file.getPath());
     file.takeLook(dest);
@@ -113,7 +113,7 @@ uint16_t ZyrdtrFileValidation::_validateFileOver(ZyrdtrFileOffer& file, bool pre
     }
     if (const uint16_t reason = _acquire(file, VuriDocumentRoot::DOC_ACC_WRITE_); reason != 0) return reason;
     if ((file.isToPerformAsDevice() && !_o.devices) || (file.isToPerformAsSpecial() && !_o.specials)) {
-        return REASON_SKIPPED_;
+        return Codes::REASON_SKIPPED;
     }
 
     bool deleteConflicted = false;
@@ -229,7 +229,7 @@ uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
                   flag(file.isDirectoryEnter()), flag(file.isDirectoryExit()));
     if (file.isDirectoryExit()) {
         if (_skipSpecifier.empty() || _skipSpecifier != specifier) {
-            return _skipSpecifier.empty() ? Codes::REASON_NO_ERROR : REASON_SKIPPED_;
+            return _skipSpecifier.empty() ? Codes::REASON_NO_ERROR : Codes::REASON_SKIPPED;
         }
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping skip done %s", safe(specifier).c_str());
         if (_o.deleteExcluded && _deleteSkippedDirectory && _site.inspect(file.getPath()).exists) {
@@ -243,9 +243,9 @@ uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
         }
         _skipSpecifier.clear();
         _deleteSkippedDirectory = false;
-        return REASON_SKIPPED_;
+        return Codes::REASON_SKIPPED;
     }
-    if (!_skipSpecifier.empty()) return REASON_SKIPPED_;
+    if (!_skipSpecifier.empty()) return Codes::REASON_SKIPPED;
 
     bool excluded = !_o.filterListEmpty && _site.isExcludedByFilter(file);
     if (excluded && _o.deleteExcluded) {
@@ -273,7 +273,7 @@ uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
         _skipSpecifier = specifier;
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping skip %s ...", safe(specifier).c_str());
     }
-    return REASON_SKIPPED_;
+    return Codes::REASON_SKIPPED;
 }
 
 uint16_t ZyrdtrFileValidation::_validateOutputRecords(ZyrdtrFileOffer& file) {

@@ -178,7 +178,6 @@ public:
     static constexpr uint16_t REASON_SYNC_EX_SIZE_ = 0x2C07;
     static constexpr uint16_t REASON_INCLUDE_NOT_EVALUATED_ = 0x2C0B;
     static constexpr uint16_t REASON_MODIFIED_AND_SIZE_EXCLUDED_ = 0x2C0F;
-    static constexpr uint16_t REASON_SKIPPED_ = 0x2FFF;
 
     // The options the judgement reads, as the receiving-side manager answers
     // them for one transfer.

@@ -37,7 +37,6 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 
 constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
-constexpr uint16_t REASON_ALREADY_EXISTS = 0x2C0E;
 constexpr uint16_t REASON_CREATE_DEVICE_ERROR = 0xA016;
 constexpr uint16_t REASON_CREATE_SPECIAL_ERROR = 0xA017;
 constexpr uint16_t SET_ID_BITS = S_ISUID | S_ISGID;
@@ -259,7 +258,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
                       safe(path).c_str());
         // One put in the place of a file at the offer's acceptance is the
         // one this operation makes.
-        result = existed && rsyncCompatible && !file.isMadeAtAcceptance() ? REASON_ALREADY_EXISTS : 0;
+        result = existed && rsyncCompatible && !file.isMadeAtAcceptance() ? ZyrpReasonCodes::REASON_WRITE_REMARK : 0;
         if (rsyncCompatible && manager.getProperties().isNoCopyEmptyDirectory() && file.isDirectoryEnter()) {
             _directoryEnterResults.emplace_back(file.getSpecifier(), result);
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_dir dir_enter_reulst pushed %s",
@@ -282,7 +281,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
         file.skipIdentLink();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_symlink skipped [already_exists] (%s => %s).",
                       safe(path).c_str(), safe(target).c_str());
-        _answerOperationDone(file, rsyncCompatible ? REASON_ALREADY_EXISTS : 0, false);
+        _answerOperationDone(file, rsyncCompatible ? ZyrpReasonCodes::REASON_WRITE_REMARK : 0, false);
         return;
     }
     bool made = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpFileRequestMessage.h"
@@ -19,6 +20,7 @@ namespace _zyr::driver::transfer::session {
 
 using _zyr::proto::evt::ZyrpTxUnitSizeEvent;
 using _zyr::proto::msg::ZyrpMessage;
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 ZyrpSessionInitiator_::ZyrpSessionInitiator_(uint32_t numberOfSources, bool loopback, bool noMoreMessageSignal)
     : Shared(loopback, noMoreMessageSignal), _numberOfSources(numberOfSources) {
@@ -253,8 +255,9 @@ void ZyrpSessionInitiator_::abortRequests() {
         _requests.abort();
         _dataChunks.abort();
         if (isSignalOnAbort())
-            _monitor.offerNoMoreMessages([this] { return _signalQueue().offer(REASON_APP_NO_MORE_MSG_); },
-                                         [this] { _markSignaled(); });
+            _monitor.offerNoMoreMessages(
+                [this] { return _signalQueue().offer(ZyrpReasonCodes::REASON_APP_NO_MORE_MSG); },
+                [this] { _markSignaled(); });
         _setNoFurtherRequests();
         _monitor.markEnding();
     }

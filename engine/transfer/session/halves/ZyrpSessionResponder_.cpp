@@ -1,6 +1,7 @@
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
@@ -13,6 +14,7 @@ namespace _zyr::driver::transfer::session {
 
 using _zyr::proto::evt::ZyrpTxUnitSizeEvent;
 using _zyr::proto::msg::ZyrpMessage;
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 ZyrpSessionResponder_::ZyrpSessionResponder_(bool loopback, bool noMoreMessageSignal)
     : Shared(loopback, noMoreMessageSignal) {
@@ -195,8 +197,9 @@ void ZyrpSessionResponder_::abortRequests() {
         _syncRequests.abort();
         _requests.abort();
         if (isSignalOnAbort())
-            _monitor.offerNoMoreMessages([this] { return _signalQueue().offer(REASON_APP_NO_MORE_MSG_); },
-                                         [this] { _markSignaled(); });
+            _monitor.offerNoMoreMessages(
+                [this] { return _signalQueue().offer(ZyrpReasonCodes::REASON_APP_NO_MORE_MSG); },
+                [this] { _markSignaled(); });
         _setNoFurtherRequests();
         _monitor.markEnding();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapter.h"
@@ -123,14 +124,18 @@ void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::failRequest(_zyr::pro
 template <class Derived, class Adapter, class Driver>
 void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::completeSignal(_zyr::proto::msg::ZyrpSignalMessage* signal) {
     Driver* driver = getSessionDriver();
-    if (signal == nullptr || driver == nullptr || signal->getResetReason() == Adapter::REASON_APP_NO_MORE_MSG_) return;
+    if (signal == nullptr || driver == nullptr ||
+        signal->getResetReason() == _zyr::proto::msg::ZyrpReasonCodes::REASON_APP_NO_MORE_MSG)
+        return;
     driver->completeReset(signal->getResetReason());
 }
 
 template <class Derived, class Adapter, class Driver>
 void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::failSignal(_zyr::proto::msg::ZyrpSignalMessage* signal) {
     Driver* driver = getSessionDriver();
-    if (signal == nullptr || driver == nullptr || signal->getResetReason() == Adapter::REASON_APP_NO_MORE_MSG_) return;
+    if (signal == nullptr || driver == nullptr ||
+        signal->getResetReason() == _zyr::proto::msg::ZyrpReasonCodes::REASON_APP_NO_MORE_MSG)
+        return;
     driver->failReset(signal->getResetReason());
 }
 
@@ -140,7 +145,7 @@ void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::notifySignal(_zyr::pr
     Driver& driver = _waitForDriver(__LINE__);
     const uint16_t reason = signal->getResetReason();
     ZyrpSessionAdapterMonitor::wrapFailures(Derived::TAG_, __LINE__, [&] { driver.notifySignal(true, reason); });
-    if (reason == Adapter::REASON_APP_NO_MORE_MSG_) noFurtherNotification();
+    if (reason == _zyr::proto::msg::ZyrpReasonCodes::REASON_APP_NO_MORE_MSG) noFurtherNotification();
 }
 
 }  // namespace _zyr::driver::transfer::session
