@@ -11,6 +11,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/destination/ZyrdtrNewEntryMode.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
@@ -83,6 +84,11 @@ bool ZyrdtrDirectoryModifier::replaceByDirectory(const std::string& path) {
         logFailure(__LINE__, e);
         return false;
     }
+    // Held as this run's own until it is gone, so that a mirror's listing
+    // never takes the folder set aside, nor the entry it then names, for
+    // extraneous: deleting the folder undid the exchange.
+    ZyrdtrLiveTemporaryFiles::Hold held;
+    if (_manager->usesMirroring()) held = ZyrdtrLiveTemporaryFiles::holdIn(parent->descriptor(), aside);
     if (::mkdirat(parent->descriptor(), aside.c_str(), 0777) != 0) return false;
     if (parent->renameTo(aside, *parent, name, RENAME_EXCHANGE) != 0) {
         parent->remove(aside, true);

@@ -210,6 +210,7 @@ uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
     if (entry.file->isHidden() && !options.isCopyHidden()) return skipped("hidden_file");
     if (_pattern != nullptr && !options.isAnyDirs() && !_matchesPattern(entry.name))
         return skipped("regex_not_matched");
+    if (_ownTemporaryFile(entry.name)) return skipped("own_temporary_file");
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path.c_str(), safe(entry.name).c_str());
     return PERF_NEW_CTX_;
 }
@@ -232,8 +233,11 @@ uint8_t ZyrdtrFileFinderContext::_performEndOfDirectory(const Entry& entry) {
     return _offer(entry);
 }
 
-// A temporary file a writer of this process has in flight in the folder
-// listed: not extraneous, whatever the source holds.
+// An entry this process has in flight under a name of its own in the folder
+// listed (ZyrdtrLiveTemporaryFiles: a temporary file, the folder set aside
+// to take a file's place, the old tree a commit parked under a temporary
+// file's name): not extraneous, whatever the source holds, and a folder of
+// them is not entered.
 bool ZyrdtrFileFinderContext::_ownTemporaryFile(const std::string& name) {
     if (!ZyrdtrLiveTemporaryFiles::any() || _listing == nullptr) return false;
     if (!_listedLooked) _listedLooked = _listing->lookAtItself(_listed);

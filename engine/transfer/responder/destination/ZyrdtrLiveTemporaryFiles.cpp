@@ -1,8 +1,10 @@
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <map>
 #include <mutex>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -12,9 +14,12 @@ namespace {
 
 using Key = std::tuple<dev_t, ino_t, std::string>;
 
+// Each name with how many holds it has: a name held again while held (a
+// fixed temporary name tried anew once the file found there was removed)
+// stays held until every hold of it has gone.
 struct Held {
     std::mutex lock;
-    std::set<Key> names;
+    std::map<Key, size_t> names;
     std::atomic<size_t> count{0};
 };
 
@@ -29,7 +34,8 @@ ZyrdtrLiveTemporaryFiles::Hold::Hold(dev_t device, ino_t directory, std::string 
     : _device(device), _directory(directory), _name(std::move(name)) {
     Held& h = held();
     std::lock_guard<std::mutex> guard(h.lock);
-    _held = h.names.emplace(_device, _directory, _name).second;
+    ++h.names[Key(_device, _directory, _name)];
+    _held = true;
     h.count.store(h.names.size(), std::memory_order_release);
 }
 
@@ -58,9 +64,16 @@ void ZyrdtrLiveTemporaryFiles::Hold::_release() {
     if (!_held) return;
     Held& h = held();
     std::lock_guard<std::mutex> guard(h.lock);
-    h.names.erase(Key(_device, _directory, _name));
+    const auto found = h.names.find(Key(_device, _directory, _name));
+    if (found != h.names.end() && --found->second == 0) h.names.erase(found);
     h.count.store(h.names.size(), std::memory_order_release);
     _held = false;
+}
+
+ZyrdtrLiveTemporaryFiles::Hold ZyrdtrLiveTemporaryFiles::holdIn(int directory, std::string name) {
+    struct stat folder {};
+    if (::fstat(directory, &folder) != 0) return Hold();
+    return Hold(folder.st_dev, folder.st_ino, std::move(name));
 }
 
 bool ZyrdtrLiveTemporaryFiles::any() {

@@ -1,11 +1,17 @@
 #pragma once
-// The temporary files this process's writers have in flight, by the
-// directory that holds them and their names. A mirror lists the destination
-// while files are written into it: a writer's temporary file found there is
-// not in the source, and deleting it as extraneous made that file fail at
-// its commit with the old contents left. A name is held from before it is
-// made until its writer goes, so that a listing that finds the file always
-// finds it held; what an earlier run left is held by nobody.
+// The entries this process's transfers have in flight under names of their
+// own, by the directory that holds them and their names: a writer's
+// temporary or partial file (and the old tree its commit exchanges for it,
+// which takes that name until it is removed), the copy a commit across file
+// systems makes beside the destination, the partial file or the earlier
+// run's leftover a resumed file continues, and the folder set aside to take
+// a file's place.
+// A mirror lists the destination while files are written into it: such an
+// entry found there is not in the source, and deleting it as extraneous
+// made its file fail at its commit with the old contents left. A name is
+// held from before it is made (or opened, for one continued) until it is no
+// longer used, so that a listing that finds the entry always finds it held;
+// what an earlier run left is held by nobody.
 #include <sys/types.h>
 
 #include <string>
@@ -33,6 +39,9 @@ public:
         bool _held = false;
     };
 
+    // name held in the directory open as directory; nothing held when the
+    // directory cannot be looked at.
+    static Hold holdIn(int directory, std::string name);
     // Whether any name is held, without a look at a directory.
     static bool any();
     // Whether name in the directory (device, inode) is a held one.

@@ -7,12 +7,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/statistics/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 #include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
@@ -21,6 +27,7 @@
 
 namespace zyrdtr_file_finder_test {
 
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
@@ -86,6 +93,25 @@ TEST_F(SyncFinder, BackupsBesideTheirFilesAreNotOffered) {
     EXPECT_EQ(walk(), (std::vector<std::string>{"./a"}));
 }
 
+// The names in a folder.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// The settings of a file written through a temporary file in a mirroring
+// run.
+ZyrdtrFileWriterSettings mirroredAtomic() {
+    ZyrdtrFileWriterSettings s;
+    s.atomicLikeSaving = true;
+    s.temporaryPrefix = ".";
+    s.temporarySuffix = "RAND";
+    s.randomSuffixLength = 6;
+    s.mirrored = true;
+    return s;
+}
+
 // A file being written over an existing one has its temporary file beside
 // it while the mirror lists the folder: that file is this run's own, never
 // extraneous, so it is not offered (its deletion made the file fail at its
@@ -93,18 +119,194 @@ TEST_F(SyncFinder, BackupsBesideTheirFilesAreNotOffered) {
 TEST_F(SyncFinder, AWritersTemporaryFileIsNotOfferedAnEarlierRunsIs) {
     tmp.write("dst/run.sh", "old");
     tmp.write("dst/.old.sh.Abc123", "left by an earlier run");
-    ZyrdtrFileWriterSettings s;
-    s.atomicLikeSaving = true;
+    ZyrdtrFileWriterSettings s = mirroredAtomic();
     s.besideExisting = true;
-    s.temporaryPrefix = ".";
-    s.temporarySuffix = "RAND";
-    s.randomSuffixLength = 6;
-    s.mirrored = true;
     const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(tmp.file("dst")));
     const ZyrdtrFileWriter writer(sefo::io::SefoFile(tmp.file("dst/run.sh")), nullptr, s, destination.get());
     const std::string temporary = writer.getWritingPath().substr(tmp.file("dst").size() + 1);
     ASSERT_TRUE(ZyrdtrTemporaryName::beside("run.sh").matches(temporary)) << temporary;
     EXPECT_EQ(sorted(walk()), (std::vector<std::string>{"./.old.sh.Abc123", "./run.sh"}));
+}
+
+// Calls step with each name about to be made beneath a destination (a file
+// made, a rename onto the name), at that moment.
+struct AtTheMaking {
+    static inline std::function<void(const std::string&)> step;
+    static void hook(const ZyrdtrBeneathDirectory&, const std::string& name) {
+        if (step) step(name);
+    }
+    explicit AtTheMaking(std::function<void(const std::string&)> s) {
+        step = std::move(s);
+        ZyrdtrBeneathDirectory::setMakingHook(&hook);
+    }
+    ~AtTheMaking() {
+        ZyrdtrBeneathDirectory::setMakingHook(nullptr);
+        step = nullptr;
+    }
+};
+
+// The files a mirroring run's writers have in flight in the destination,
+// other than a temporary file beside its destination, as the mirror lists
+// the folders holding them: a partial file written in a partial folder of
+// the file's own, the partial file or the earlier run's leftover that a
+// resumed file continues, a fixed temporary name made again in the place of
+// the file an earlier run left under it, and the old tree that a file's
+// commit exchanged for it, parked under the file's temporary name until it
+// is removed. None
+// is offered (its deletion made the file fail at its commit, or reported
+// the old tree's entries deleted under names the user never had); what an
+// earlier run left beside a file is.
+struct InFlight {
+    const char* name;
+    const char* file;
+    // Puts what the case needs into the rig's folder and the settings.
+    void (*setUp)(const zyrtest::TempDir& tmp, ZyrdtrFileWriterSettings& s);
+    std::vector<std::string> offered;
+};
+
+void PrintTo(const InFlight& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SyncFinderInFlight : public SyncFinder, public ::testing::WithParamInterface<InFlight> {};
+
+TEST_P(SyncFinderInFlight, IsNotOfferedAnEarlierRunsLeftoverIs) {
+    tmp.write("dst/run.sh", "old");
+    tmp.write("dst/.old.sh.Abc123", "left by an earlier run");
+    ZyrdtrFileWriterSettings s = mirroredAtomic();
+    GetParam().setUp(tmp, s);
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(tmp.file("dst")));
+    ZyrdtrFileWriter writer(sefo::io::SefoFile(tmp.file("dst/") + GetParam().file), nullptr, s, destination.get());
+    const std::string written = writer.getWritingPath();
+    const bool exchange = s.replacesDirectory;
+    const auto swap = [&] {
+        ASSERT_EQ(::renameat2(AT_FDCWD, written.c_str(), AT_FDCWD, tmp.file("dst/tree").c_str(), RENAME_EXCHANGE), 0);
+    };
+    if (exchange) {
+        // As the commit leaves it until the old tree is removed.
+        writer._write("new", 3, 0);
+        writer._close(3);
+        swap();
+    }
+    EXPECT_EQ(sorted(walk()), GetParam().offered);
+    if (exchange) swap();
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncFinder, SyncFinderInFlight,
+                         ::testing::Values(InFlight{"APartialFile",
+                                                    "run.sh",
+                                                    [](const zyrtest::TempDir&, ZyrdtrFileWriterSettings& s) {
+                                                        s.keepOnPartialDirectory = true;
+                                                        s.partialDirectory = ".partial";
+                                                    },
+                                                    {"./.old.sh.Abc123", "./.partial/", "./run.sh"}},
+                                           InFlight{"APartialFileContinued",
+                                                    "run.sh",
+                                                    [](const zyrtest::TempDir& tmp, ZyrdtrFileWriterSettings& s) {
+                                                        ::mkdir(tmp.file("dst/.partial").c_str(), 0700);
+                                                        tmp.write("dst/.partial/run.sh", "ab");
+                                                        s.keepOnPartialDirectory = true;
+                                                        s.partialDirectory = ".partial";
+                                                        s.resumed = true;
+                                                    },
+                                                    {"./.old.sh.Abc123", "./.partial/", "./run.sh"}},
+                                           InFlight{"ALeftoverContinued",
+                                                    "run.sh",
+                                                    [](const zyrtest::TempDir& tmp, ZyrdtrFileWriterSettings& s) {
+                                                        tmp.write("dst/.run.sh.Xyz789", "ab");
+                                                        s.resumed = true;
+                                                        s.resumeName = ".run.sh.Xyz789";
+                                                    },
+                                                    {"./.old.sh.Abc123", "./run.sh"}},
+                                           InFlight{"AFixedNameMadeAgain",
+                                                    "run.sh",
+                                                    [](const zyrtest::TempDir& tmp, ZyrdtrFileWriterSettings& s) {
+                                                        tmp.write("dst/run.sh.part", "left by an earlier run");
+                                                        s.temporaryPrefix = "NONE";
+                                                        s.temporarySuffix = ".part";
+                                                        s.overwriteTemporaryFile = true;
+                                                    },
+                                                    {"./.old.sh.Abc123", "./run.sh"}},
+                                           InFlight{"AnOldTreeExchangedForItsFile",
+                                                    "tree",
+                                                    [](const zyrtest::TempDir& tmp, ZyrdtrFileWriterSettings& s) {
+                                                        ::mkdir(tmp.file("dst/tree").c_str(), 0700);
+                                                        tmp.write("dst/tree/inner", "old");
+                                                        s.besideExisting = true;
+                                                        s.replacesDirectory = true;
+                                                    },
+                                                    {"./.old.sh.Abc123", "./run.sh", "./tree"}}),
+                         [](const ::testing::TestParamInfo<InFlight>& info) { return std::string(info.param.name); });
+
+// A complete file whose temporary file lies on another file system than its
+// destination (here the partial file a resumed file continued) is committed
+// through a copy made beside the destination and renamed over it: the
+// mirror that lists the folder while the copy is there does not offer it,
+// whose deletion failed the file.
+TEST_F(SyncFinder, ACommitsCopyBesideTheDestinationIsNotOffered) {
+    struct stat here {
+    }, shmStatus{};
+    ::stat(tmp.path().c_str(), &here);
+    ::stat("/dev/shm", &shmStatus);
+    if (here.st_dev == shmStatus.st_dev) GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+    char shm[] = "/dev/shm/zyrfinderXXXXXX";
+    ASSERT_NE(::mkdtemp(shm), nullptr);
+    const std::unique_ptr<char, void (*)(char*)> gone(shm, [](char* path) { std::filesystem::remove_all(path); });
+    tmp.write("dst/dest", "good");
+    std::ofstream(std::string(shm) + "/dest") << "ab";
+    ZyrdtrFileWriterSettings s = mirroredAtomic();
+    s.settingsFromPeer = false;
+    s.keepOnPartialDirectory = true;
+    s.partialDirectory = shm;
+    s.resumed = true;
+    start();
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(tmp.file("dst")));
+    ZyrdtrFileWriter writer(sefo::io::SefoFile(tmp.file("dst/dest")), nullptr, s, destination.get());
+    writer._write("c", 1, 0);
+    writer._close(3);
+    writer.onSavingCompleted();
+    std::vector<std::string> seen;
+    std::string copy;
+    {
+        const AtTheMaking walkThen([&](const std::string& name) {
+            if (name != "dest" || !copy.empty()) return;
+            for (const std::string& entry : namesIn(tmp.file("dst")))
+                if (ZyrdtrTemporaryName::beside("dest").matches(entry)) copy = entry;
+            if (copy.empty()) return;
+            EXPECT_EQ(drain(finder), 127);
+            seen = sorted(offered());
+        });
+        EXPECT_TRUE(writer.fixAtomicLikeSaving());
+    }
+    ASSERT_FALSE(copy.empty()) << "the commit made no copy";
+    EXPECT_EQ(seen, (std::vector<std::string>{"./dest"}));
+    EXPECT_EQ(zyrtest::readFile(tmp.file("dst/dest")), "abc");
+}
+
+// A folder that takes a file's place is made under a temporary name beside
+// it and exchanged with it, and the file, then under that name, goes: the
+// mirror that lists the folder meanwhile does not offer the folder set
+// aside, whose deletion undid the exchange.
+TEST_F(SyncFinder, AFolderSetAsideToTakeAFilesPlaceIsNotOffered) {
+    tmp.write("dst/x", "a file");
+    v.isSyncEx = true;
+    start();
+    std::vector<std::string> seen;
+    bool walked = false;
+    {
+        const AtTheMaking walkThen([&](const std::string& name) {
+            if (name != "x" || walked) return;
+            walked = true;
+            EXPECT_EQ(drain(finder), 127);
+            seen = sorted(offered());
+        });
+        EXPECT_TRUE(manager.getDirectoryModifier().replaceByDirectory(tmp.file("dst/x")));
+    }
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(seen, (std::vector<std::string>{"./x"}));
+    struct stat x {};
+    EXPECT_TRUE(::lstat(tmp.file("dst/x").c_str(), &x) == 0 && S_ISDIR(x.st_mode));
+    EXPECT_EQ(namesIn(tmp.file("dst")), (std::set<std::string>{"x"}));
 }
 
 // A measuring run walks generated files in place of the destination's.

@@ -193,7 +193,8 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
       _noApplicationIO(settings.noApplicationIO),
       _replacedLooked(settings.replacedLooked),
       _replaced(settings.replaced),
-      _newFileMode(settings.newFileMode & 0777) {
+      _newFileMode(settings.newFileMode & 0777),
+      _mirrored(settings.mirrored) {
     const std::string path = destination.getPath();
     if (_noApplicationIO) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct create_writer done [noio] (%s).", path.c_str());
@@ -443,6 +444,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName))
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name to continue.");
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
+        _ownTemporary = _heldIn(*_temporaryDirectory, _temporaryName);
         // Opened without waiting (a FIFO put there), and continued only as
         // the regular file of this user that an earlier run left, with no
         // other name: one put there as a hard link of a file elsewhere,
@@ -487,15 +489,13 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             : ZyrdtrTemporaryName(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
                                   noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
     bool replaced = false;
-    struct stat held {};
-    const bool holding = s.mirrored && ::fstat(_temporaryDirectory->descriptor(), &held) == 0;
     for (int trial = 1;; ++trial) {
         _temporaryName = names.next();
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
         if (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName)
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name (" + _writingPath + ").");
         // Held before it is made: a listing that finds it finds it held.
-        if (holding) _ownTemporary = ZyrdtrLiveTemporaryFiles::Hold(held.st_dev, held.st_ino, _temporaryName);
+        _ownTemporary = _heldIn(*_temporaryDirectory, _temporaryName);
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (_fd >= 0 && !_temporaryDirectory->keepsMade(_temporaryName, _fd)) {
             _closeDescriptor();
@@ -552,6 +552,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
         _partialDirectoryUnusable = true;
         return false;
     }
+    ZyrdtrLiveTemporaryFiles::Hold held = _heldIn(*partial, _destinationName);
     const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
     const int error = errno;
     const std::string path = partial->pathOf(_destinationName);
@@ -567,6 +568,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
         return false;
     }
     _fd = fd;
+    _ownTemporary = std::move(held);
     _temporaryDirectory = std::move(partial);
     // A partial directory of the file's own goes once empty, whichever run
     // or file made it; of an absolute one only what was made here.
@@ -975,6 +977,12 @@ bool ZyrdtrFileWriter::_keptBesideOnAbort() {
     return true;
 }
 
+ZyrdtrLiveTemporaryFiles::Hold ZyrdtrFileWriter::_heldIn(const ZyrdtrBeneathDirectory& directory,
+                                                         const std::string& name) const {
+    if (!_mirrored) return ZyrdtrLiveTemporaryFiles::Hold();
+    return ZyrdtrLiveTemporaryFiles::holdIn(directory.descriptor(), name);
+}
+
 bool ZyrdtrFileWriter::_holdsData() const {
     struct stat st {};
     return _temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0;
@@ -988,9 +996,11 @@ void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
     const std::string temporaryPath = _temporaryDirectory->pathOf(_temporaryName);
     const ZyrdtrTemporaryName names = ZyrdtrTemporaryName::beside(_destinationName);
     std::string copyName;
+    ZyrdtrLiveTemporaryFiles::Hold copyHeld;
     int to = -1;
     for (int trial = 0; to < 0 && trial < MAX_NAME_TRIALS; ++trial) {
         copyName = names.next();
+        copyHeld = _heldIn(target, copyName);
         to = target.openFile(copyName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (to < 0 && errno != EEXIST) break;
     }

@@ -91,9 +91,10 @@ struct ZyrdtrFileWriterSettings {
     bool replacedLooked = false;
     struct stat replaced {};
     // The transfer deletes what the source lacks from the destination: the
-    // temporary file is held as this run's own (ZyrdtrLiveTemporaryFiles)
-    // for as long as the writer lives, so that the mirror's listing never
-    // takes it for extraneous.
+    // temporary or partial file (or the leftover continued) is held as this
+    // run's own (ZyrdtrLiveTemporaryFiles) for as long as the writer lives,
+    // and a copy made to commit it for as long as it is there, so that the
+    // mirror's listing never takes them for extraneous.
     bool mirrored = false;
 };
 
@@ -204,6 +205,9 @@ private:
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
     bool _keptBeside();
     bool _keptBesideOnAbort();
+    // name held in directory as this run's own, with mirrored; nothing held
+    // otherwise.
+    ZyrdtrLiveTemporaryFiles::Hold _heldIn(const ZyrdtrBeneathDirectory& directory, const std::string& name) const;
     // The temporary file is a regular file with data in it.
     bool _holdsData() const;
     void _commitByCopy(const ZyrdtrBeneathDirectory& target);
@@ -279,6 +283,7 @@ private:
     // A write or the close of the file failed (a full disk, a quota).
     bool _writeFailed = false;
     mode_t _newFileMode = 0666;
+    bool _mirrored = false;
     // The partial directory could not be made or lies on another file
     // system than the destination: the file is written beside it.
     bool _partialDirectoryUnusable = false;
