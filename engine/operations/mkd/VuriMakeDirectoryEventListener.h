@@ -40,13 +40,13 @@ public:
     explicit VuriMakeDirectoryDebugEventListener(bool owningSide)
         : VuriDebugEventListener(owningSide ? INITIATOR_CLAZZ_ : RESPONDER_CLAZZ_) {}
     void directoryOnCompleted(const VuriMakeDirectoryDirectoryEvent& event) override {
-        _log.item("dir_on_completed", event.sequence, event.path);
+        _log.item(__LINE__, "dir_on_completed", event.sequence, event.path);
     }
     void directoryOnRejected(const VuriMakeDirectoryDirectoryEvent& event) override {
-        _log.itemWithReason("dir_on_rejected", event.sequence, event.path, event.reason);
+        _log.itemWithReason(__LINE__, "dir_on_rejected", event.sequence, event.path, event.reason);
     }
     void directoryOnError(const VuriMakeDirectoryDirectoryEvent& event) override {
-        _log.itemWithReason("dir_on_error", event.sequence, event.path, event.reason);
+        _log.itemWithReason(__LINE__, "dir_on_error", event.sequence, event.path, event.reason);
     }
 };
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/operations/VuriEvent.h"
+#include "engine/operations/driver/VuriEventLog.h"
 #include "engine/operations/raw-listing/VuriListRawEvent.h"
-#include "sefo/_std/log.h"
 
 namespace _zyr::driver::listraw {
 
@@ -30,17 +30,15 @@ void tellListRawEvent(VuriListRawEventListener& listener, void (VuriListRawEvent
 template <class Listener>
 class VuriListRawDebugEventListener : public Listener {
 public:
-    void onBegin(VuriListRawEvent&) override { _SEFOLogDebug(_tag, 0, __LINE__, "on_begin ..."); }
-    void onCompleted(VuriListRawEvent&) override { _SEFOLogDebug(_tag, 0, __LINE__, "on_completed ..."); }
-    void onFailed(VuriListRawEvent& event) override {
-        _SEFOLogDebug(_tag, 0, __LINE__, "on_failed %04X ...", event.getReason());
-    }
+    void onBegin(VuriListRawEvent&) override { _log.begin(__LINE__); }
+    void onCompleted(VuriListRawEvent&) override { _log.completed(__LINE__); }
+    void onFailed(VuriListRawEvent& event) override { _log.failed(__LINE__, event.getReason()); }
 
 protected:
-    explicit VuriListRawDebugEventListener(const char* tag) : _tag(tag) {}
+    explicit VuriListRawDebugEventListener(const char* tag) : _log(tag) {}
 
 private:
-    const char* _tag;
+    VuriEventLog _log;
 };
 
 }  // namespace _zyr::driver::listraw

@@ -47,7 +47,7 @@ public:
     }
     void fileOnCompleted(const VuriRenameLinkFileEvent& event) override {
         if (_owningSide) return VuriFileDebugEventListener::fileOnCompleted(event);
-        _log.itemWithFlag("file_on_completed", event.sequence, event.path,
+        _log.itemWithFlag(__LINE__, "file_on_completed", event.sequence, event.path,
                           _kind == VuriRenameLinkKind::RENAME ? "renamed" : "created", event.done);
     }
 
