@@ -26,13 +26,15 @@ void VuriChangeAttributeResponder::notifyFileRequest(const VuriChangeAttributeRe
     }
     VuriChangeAttributeFile* file = made.release();
     file->setModified(request.modified);
-    file->_updateState(M::STATE_ACCEPTED_);
-    // A report with a reason is answered by nobody.
+    // Every report is accepted first; one with a reason is answered by
+    // nobody.
+    _manager.notifyFileState(file, M::STATE_ACCEPTED_);
     if (request.reason != 0) {
         _manager.finishFile(file, M::STATE_REJECTED_, request.reason);
         return;
     }
-    file->_updateState(M::STATE_NOTIFYING_);
+    // Told before the responder can take it.
+    _manager.notifyFileState(file, M::STATE_NOTIFYING_);
     _manager.toAnswer().offer(file);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/operations/driver/VuriFileOperationSideManager.h"
+#include "engine/operations/driver/VuriFileSteps.h"
 #include "engine/operations/chattr/VuriChangeAttributeEventListener.h"
 #include "engine/operations/chattr/VuriChangeAttributeFile.h"
 
@@ -18,6 +19,13 @@ struct VuriChangeAttributeSideOps {
     using Debug = VuriChangeAttributeDebugEventListener;
     using SessionManager = session::VuriChangeAttributeSessionManager;
     static constexpr const char* NULL_FILE_ = "The given input file to modify is null.";
+    using L = VuriChangeAttributeEventListener;
+    static constexpr VuriFileSteps<L, VuriChangeAttributeFileEvent> OWNING_STEPS_{.accepted = &L::fileOnAccepted,
+                                                                                  .performing = &L::fileOnModifying,
+                                                                                  .performed = &L::fileOnModified,
+                                                                                  .notifying = &L::fileOnNotifying};
+    static constexpr VuriFileSteps<L, VuriChangeAttributeFileEvent> REQUESTING_STEPS_{.accepted = &L::fileOnAccepted,
+                                                                                      .notifying = &L::fileOnNotifying};
     static VuriChangeAttributeFileEvent eventOf(const File& file, uint16_t reason) {
         return {file.getSourceIndex(), file.getSequence(), file.getSpecifier(), file.isModified(), reason};
     }

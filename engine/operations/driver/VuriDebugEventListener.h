@@ -22,12 +22,24 @@ protected:
 };
 
 // The default listener of an operation whose items are files: Listener
-// adds fileOnCompleted, fileOnRejected and fileOnError, each taking an
-// Event with the file's sequence, path and reason.
+// adds the steps fileOnWaiting, fileOnAccepted and fileOnNotifying and the
+// ends fileOnCompleted, fileOnRejected and fileOnError, each taking an
+// Event with the file's sequence, path and reason, and followsSteps, which
+// the default answers by whether its lines would be written.
 template <class Listener, class Event>
 class VuriFileDebugEventListener : public VuriDebugEventListener<Listener> {
 public:
     using VuriDebugEventListener<Listener>::VuriDebugEventListener;
+    bool followsSteps() const override { return SEFOLogWritesDebug(); }
+    void fileOnWaiting(const Event& event) override {
+        this->_log.item(__LINE__, "file_on_waiting", event.sequence, event.path);
+    }
+    void fileOnAccepted(const Event& event) override {
+        this->_log.item(__LINE__, "file_on_accepted", event.sequence, event.path);
+    }
+    void fileOnNotifying(const Event& event) override {
+        this->_log.item(__LINE__, "file_on_notifying", event.sequence, event.path);
+    }
     void fileOnCompleted(const Event& event) override {
         this->_log.item(__LINE__, "file_on_completed", event.sequence, event.path);
     }

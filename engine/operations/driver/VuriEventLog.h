@@ -38,6 +38,20 @@ public:
         if (SEFOLogWritesDebug())
             escapedItemWithFlag(line, word, sequence, VuriSafeName::escape(path).c_str(), name, flag);
     }
+    // "word sequence, name=0|1, path ..." (a step that tells how it went).
+    void itemAfterFlag(int line, const char* word, uint32_t sequence, const std::string& path, const char* name,
+                       bool flag) const {
+        if (SEFOLogWritesDebug())
+            _SEFOLogDebug(_tag, 0, line, "%s %u, %s=%d, %s ...", word, sequence, name, flag ? 1 : 0,
+                          VuriSafeName::escape(path).c_str());
+    }
+    // "word sequence, name=0|1, second=0|1, path ...".
+    void itemAfterFlags(int line, const char* word, uint32_t sequence, const std::string& path, const char* name,
+                        bool flag, const char* second, bool secondFlag) const {
+        if (SEFOLogWritesDebug())
+            _SEFOLogDebug(_tag, 0, line, "%s %u, %s=%d, %s=%d, %s ...", word, sequence, name, flag ? 1 : 0, second,
+                          secondFlag ? 1 : 0, VuriSafeName::escape(path).c_str());
+    }
 
     // The same lines of a path that its event has escaped already.
     // "word sequence, path ...".

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "engine/operations/files/VuriFileOperationFileMap.h"
 #include "engine/operations/driver/VuriFileOperationManager.h"
@@ -16,11 +17,12 @@ namespace _zyr::driver {
 // besides the framework's: the records in flight by sequence (owned here),
 // the outcome counters and the listener. Ops names the operation's File,
 // its Listener (with onBegin, onCompleted, onFailed and fileOnCompleted,
-// fileOnRejected, fileOnError taking an Event), the side's default
-// listener (Debug, made from whether the side owns the files) and its
-// SessionManager (with
-// getOperationHandler), the text of a null file's failure (NULL_FILE_), and
-// makes a file's event (eventOf(file, reason)).
+// fileOnRejected, fileOnError taking an Event, and followsSteps), the
+// side's default listener (Debug, made from whether the side owns the
+// files) and its SessionManager (with getOperationHandler), the text of a
+// null file's failure (NULL_FILE_), the steps each side tells
+// (OWNING_STEPS_, REQUESTING_STEPS_), and makes a file's event
+// (eventOf(file, reason)).
 template <class Ops>
 class VuriFileOperationSideManager : public VuriFileOperationManager {
 public:
@@ -28,9 +30,14 @@ public:
     using Listener = typename Ops::Listener;
     using SessionManager = typename Ops::SessionManager;
     using Debug = typename Ops::Debug;
+    using Steps = std::remove_cvref_t<decltype(Ops::OWNING_STEPS_)>;
 
     VuriFileOperationSideManager(const char* tag, bool owningSide, size_t capacity)
-        : VuriFileOperationManager(tag), _owningSide(owningSide), _default(owningSide), _files(capacity) {}
+        : VuriFileOperationManager(tag),
+          _owningSide(owningSide),
+          _default(owningSide),
+          _steps(&(owningSide ? Ops::OWNING_STEPS_ : Ops::REQUESTING_STEPS_)),
+          _files(capacity) {}
 
     // Null selects the default, which writes DEBUG lines.
     void setEventListener(Listener* listener) { _listener = listener ? listener : &_default; }
@@ -58,6 +65,18 @@ public:
     }
     File* queryFile(uint32_t sequence) { return _files.query(sequence); }
     size_t filesInFlight() { return _files.size(); }
+    // Moves a file in flight to state (keeping its reason, or with the
+    // given one) and tells the listener of that step.
+    void notifyFileState(File* file, uint8_t state) {
+        if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, Ops::NULL_FILE_);
+        file->_updateState(state);
+        _steps->tell(*_listener, state, [&] { return Ops::eventOf(*file, 0); });
+    }
+    void notifyFileState(File* file, uint8_t state, uint16_t reason) {
+        if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, Ops::NULL_FILE_);
+        file->_updateState(state, reason);
+        _steps->tell(*_listener, state, [&] { return Ops::eventOf(*file, reason); });
+    }
     // Writes the outcome, takes the file out of the map, counts it, tells
     // the listener and deletes the file.
     void finishFile(File* file, uint8_t state, uint16_t reason) {
@@ -90,12 +109,16 @@ protected:
     void _listenCompleted() override { _listener->onCompleted(); }
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
     Debug& _defaultListener() { return _default; }
+    // For a side whose steps are told apart by what it learns at its
+    // set-up.
+    void _setSteps(const Steps& steps) { _steps = &steps; }
     bool _isOwningSide() const { return _owningSide; }
 
 private:
     const bool _owningSide;
     Debug _default;
     Listener* _listener = &_default;
+    const Steps* _steps;
     SessionManager* _sessionManager = nullptr;
     VuriFileOperationFileMap<File> _files;
     std::atomic<uint64_t> _completed{0};

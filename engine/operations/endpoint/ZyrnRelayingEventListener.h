@@ -40,6 +40,10 @@ protected:
         _pass(operation, event);
     }
     uint16_t _keptReason() const { return _reason.load(); }
+    // Whether either listener that is told wants the items' steps.
+    bool _followsSteps() const {
+        return (_first != nullptr && _first->followsSteps()) || (_outer != nullptr && _outer->followsSteps());
+    }
 
 private:
     Debug _default;

@@ -44,7 +44,8 @@ public:
         }
         if (reason == 0) {
             if (confirming) {
-                file->_updateState(M::STATE_ACCEPTED_);
+                // Told before the performer can take it.
+                _manager.notifyFileState(file, M::STATE_ACCEPTED_);
                 _manager.accepted().offer(file);
                 _manager.fileConfirmed();
             } else {
@@ -74,7 +75,7 @@ protected:
                 _manager.finishFile(file, M::STATE_REJECTED_, file->abortReason);
                 _manager.fileConfirmed();
             } else {
-                file->_updateState(M::STATE_CONFIRMING_);
+                _manager.notifyFileState(file, M::STATE_CONFIRMING_);
                 _manager.awaitAnswer(file->getSequence(), true);
                 _offerUntilTaken([&] { return adapter.requestFileToConfirm(*file, 0); },
                                  [&] { adapter.waitForRequestFileToConfirm(0); });
@@ -82,7 +83,7 @@ protected:
             return STEP_PROGRESS_;
         }
         if (File* file = _manager.performed().poll()) {
-            file->_updateState(M::STATE_NOTIFYING_);
+            _manager.notifyFileState(file, M::STATE_NOTIFYING_);
             _manager.awaitAnswer(file->getSequence(), false);
             _offerUntilTaken([&] { return adapter.requestFileToNotify(*file, 0); },
                              [&] { adapter.waitForRequestFileToNotify(0); });

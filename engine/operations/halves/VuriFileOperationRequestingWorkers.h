@@ -50,7 +50,7 @@ protected:
             const uint16_t answer = _manager.answerFor(*file);
             // Accepted before the answer goes, so the owning side's report
             // that follows it always finds the file accepted.
-            if (answer == 0) file->_updateState(M::STATE_ACCEPTED_);
+            if (answer == 0) _manager.notifyFileState(file, M::STATE_ACCEPTED_);
             _respond(file->getSequence(), answer);
             if (answer != 0) _manager.finishFile(file, M::STATE_REJECTED_, answer);
             return STEP_PROGRESS_;

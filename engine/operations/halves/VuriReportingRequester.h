@@ -25,8 +25,8 @@ void offerReport(Manager& manager, const Item& item, uint16_t reason, const char
 // The owning side's requester module of a file operation with one round
 // per item: reports each performed item to the requesting side and ends it
 // on the answer, which comes in on the session's thread. Ops names the
-// Manager (with performed(), answers(), queryFile, finishFile and
-// adapter()) and its File, the module's number (MODULE_) and class name
+// Manager (with performed(), answers(), queryFile, notifyFileState,
+// finishFile and adapter()) and its File, the module's number (MODULE_) and class name
 // (CLAZZ_), the words of a refused access (SECURITY_, optional) and the reason an accepted item ends with
 // (completedReason(file)).
 template <class Ops>
@@ -71,7 +71,7 @@ public:
 protected:
     uint8_t _step() override {
         if (File* file = _manager.performed().poll()) {
-            file->_updateState(M::STATE_NOTIFYING_, file->getReason());
+            _manager.notifyFileState(file, M::STATE_NOTIFYING_);
             _manager.answers().awaitAnswer(file->getSequence(), false);
             offerReport(_manager, *file, 0, Ops::CLAZZ_);
             return STEP_PROGRESS_;

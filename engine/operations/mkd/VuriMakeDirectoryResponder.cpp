@@ -30,12 +30,15 @@ void VuriMakeDirectoryResponder::notifyFileRequest(const VuriMakeDirectoryReques
     directory->created = request.created;
     directory->parentCreated = request.parentCreated;
     directory->alreadyExists = request.alreadyExists;
-    // A report with a reason is answered by nobody.
+    // Every report is accepted first; one with a reason is answered by
+    // nobody.
+    _manager.notifyDirectoryState(directory, S::ACCEPTED_);
     if (request.reason != 0) {
         _manager.finishDirectory(directory, S::REJECTED_, request.reason);
         return;
     }
-    directory->_updateState(S::NOTIFYING_);
+    // Told before the responder can take it.
+    _manager.notifyDirectoryState(directory, S::NOTIFYING_);
     _manager.toAnswer().offer(directory);
 }
 

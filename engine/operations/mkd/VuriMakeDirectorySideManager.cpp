@@ -49,15 +49,34 @@ size_t VuriMakeDirectorySideManager::directoriesInFlight() {
     return _directories.size();
 }
 
+namespace {
+constexpr const char* NULL_DIRECTORY_ = "The given input directory to make is null.";
+
+VuriMakeDirectoryDirectoryEvent eventOf(const VuriMakeDirectoryDirectory& directory, uint16_t reason) {
+    return {directory.getSourceIndex(), directory.getSequence(), directory.getSpecifier(),
+            directory.created,          directory.parentCreated, reason};
+}
+}  // namespace
+
+void VuriMakeDirectorySideManager::notifyDirectoryState(VuriMakeDirectoryDirectory* directory, uint8_t state) {
+    if (directory == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, NULL_DIRECTORY_);
+    directory->_updateState(state);
+    _steps.tell(*_listener, state, [&] { return eventOf(*directory, 0); });
+}
+
+void VuriMakeDirectorySideManager::notifyDirectoryState(VuriMakeDirectoryDirectory* directory, uint8_t state,
+                                                        uint16_t reason) {
+    if (directory == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, NULL_DIRECTORY_);
+    directory->_updateState(state, reason);
+    _steps.tell(*_listener, state, [&] { return eventOf(*directory, reason); });
+}
+
 void VuriMakeDirectorySideManager::finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state,
                                                    uint16_t reason) {
-    if (directory == nullptr)
-        throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input directory to make is null.");
+    if (directory == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, NULL_DIRECTORY_);
     directory->_updateState(state, reason);
     _writeOutcome(*directory, state, reason);
-    const VuriMakeDirectoryDirectoryEvent event{directory->getSourceIndex(), directory->getSequence(),
-                                                directory->getSpecifier(),   directory->created,
-                                                directory->parentCreated,    reason};
+    const VuriMakeDirectoryDirectoryEvent event = eventOf(*directory, reason);
     std::unique_ptr<VuriMakeDirectoryDirectory> owned;
     {
         std::lock_guard<std::mutex> guard(_directoriesLock);

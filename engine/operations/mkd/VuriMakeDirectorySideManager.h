@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/operations/driver/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileSteps.h"
 #include "engine/operations/mkd/VuriMakeDirectoryDirectory.h"
 #include "engine/operations/mkd/VuriMakeDirectoryEventListener.h"
 
@@ -22,8 +23,18 @@ class VuriMakeDirectorySessionOperationHandler;
 // outcome counters and the listener.
 class VuriMakeDirectorySideManager : public VuriFileOperationManager {
 public:
+    using Steps = VuriFileSteps<VuriMakeDirectoryEventListener, VuriMakeDirectoryDirectoryEvent>;
+    // The steps each side tells: the owning side's creator makes the
+    // directory between accepted and notifying.
+    static constexpr Steps OWNING_STEPS_{.accepted = &VuriMakeDirectoryEventListener::directoryOnAccepted,
+                                         .performing = &VuriMakeDirectoryEventListener::directoryOnCreating,
+                                         .performed = &VuriMakeDirectoryEventListener::directoryOnCreated,
+                                         .notifying = &VuriMakeDirectoryEventListener::directoryOnNotifying};
+    static constexpr Steps REQUESTING_STEPS_{.accepted = &VuriMakeDirectoryEventListener::directoryOnAccepted,
+                                             .notifying = &VuriMakeDirectoryEventListener::directoryOnNotifying};
+
     VuriMakeDirectorySideManager(const char* tag, bool owningSide)
-        : VuriFileOperationManager(tag), _default(owningSide) {}
+        : VuriFileOperationManager(tag), _default(owningSide), _steps(owningSide ? OWNING_STEPS_ : REQUESTING_STEPS_) {}
     ~VuriMakeDirectorySideManager() override;
 
     // Null selects the default, which writes DEBUG lines.
@@ -40,6 +51,10 @@ public:
     bool putNewDirectory(VuriMakeDirectoryDirectory* directory);
     VuriMakeDirectoryDirectory* queryDirectory(uint32_t sequence);
     size_t directoriesInFlight();
+    // Moves a directory in flight to state (keeping its reason, or with
+    // the given one) and tells the listener of that step.
+    void notifyDirectoryState(VuriMakeDirectoryDirectory* directory, uint8_t state);
+    void notifyDirectoryState(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason);
     // Writes the outcome, takes the directory out of the map, counts it,
     // tells the listener and deletes the directory.
     void finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason);
@@ -58,6 +73,7 @@ protected:
 private:
     VuriMakeDirectoryDebugEventListener _default;
     VuriMakeDirectoryEventListener* _listener = &_default;
+    const Steps& _steps;
     session::VuriMakeDirectorySessionManager* _sessionManager = nullptr;
     std::mutex _directoriesLock;
     std::map<uint32_t, std::unique_ptr<VuriMakeDirectoryDirectory>> _directories;

@@ -17,17 +17,29 @@ struct VuriRemoveFileEvent {
     uint16_t reason = 0;
 };
 
-// What a remove tells whoever runs it: its begin and end, and each entry's
-// end. Every operation does nothing unless overridden.
+// What a remove tells whoever runs it: its begin and end, each step of an
+// entry in flight and its end. The owning side takes an entry through
+// waiting, confirming, accepted, deleting, deleted and notifying; the
+// requesting side through confirming, accepted and notifying. Every
+// operation does nothing unless overridden.
 class VuriRemoveEventListener {
 public:
     virtual ~VuriRemoveEventListener() = default;
     virtual void onBegin() {}
     virtual void onCompleted() {}
     virtual void onFailed(uint16_t) {}
+    virtual void fileOnWaiting(const VuriRemoveFileEvent&) {}
+    virtual void fileOnConfirming(const VuriRemoveFileEvent&) {}
+    virtual void fileOnAccepted(const VuriRemoveFileEvent&) {}
+    virtual void fileOnDeleting(const VuriRemoveFileEvent&) {}
+    virtual void fileOnDeleted(const VuriRemoveFileEvent&) {}
+    virtual void fileOnNotifying(const VuriRemoveFileEvent&) {}
     virtual void fileOnCompleted(const VuriRemoveFileEvent&) {}
     virtual void fileOnRejected(const VuriRemoveFileEvent&) {}
     virtual void fileOnError(const VuriRemoveFileEvent&) {}
+    // Whether the steps are wanted; a side makes no event of a step for a
+    // listener that answers false.
+    virtual bool followsSteps() const { return true; }
 };
 
 // A side's default listener: a DEBUG line of each event under the tag of
@@ -44,6 +56,16 @@ public:
     void onFailed(uint16_t reason) override {
         if (_owningSide) return VuriFileDebugEventListener::onFailed(reason);
         _SEFOLogDebug(_log.tag(), 0, __LINE__, "on_failed %u ...", reason);
+    }
+    void fileOnConfirming(const VuriRemoveFileEvent& event) override {
+        _log.item(__LINE__, "file_on_confirming", event.sequence, event.path);
+    }
+    void fileOnDeleting(const VuriRemoveFileEvent& event) override {
+        _log.item(__LINE__, "file_on_deleting", event.sequence, event.path);
+    }
+    void fileOnDeleted(const VuriRemoveFileEvent& event) override {
+        _log.itemAfterFlags(__LINE__, "file_on_deleted", event.sequence, event.path, "deleted", event.deleted,
+                            "parentDeleted", event.parentDeleted);
     }
     void fileOnCompleted(const VuriRemoveFileEvent& event) override {
         if (_owningSide) return VuriFileDebugEventListener::fileOnCompleted(event);

@@ -48,13 +48,25 @@ VuriRemoveFile* VuriRemoveSideManager::claimFile(uint32_t sequence, uint8_t from
         found);
 }
 
+namespace {
+constexpr const char* NULL_FILE_ = "The given input transfer file is null.";
+
+VuriRemoveFileEvent eventOf(const VuriRemoveFile& file, uint16_t reason) {
+    return {file.getTargetIndex(), file.getSequence(), file.getSpecifier(), file.deleted, file.parentDeleted, reason};
+}
+}  // namespace
+
+void VuriRemoveSideManager::notifyFileState(VuriRemoveFile* file, uint8_t state) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, NULL_FILE_);
+    file->_updateState(state);
+    _steps.tell(*_listener, state, [&] { return eventOf(*file, 0); });
+}
+
 void VuriRemoveSideManager::finishFile(VuriRemoveFile* file, uint8_t state, uint16_t reason) {
-    if (file == nullptr)
-        throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input transfer file is null.");
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, NULL_FILE_);
     file->_updateState(state, reason);
     _writeOutcome(*file, state, reason);
-    const VuriRemoveFileEvent event{file->getTargetIndex(), file->getSequence(), file->getSpecifier(),
-                                    file->deleted,          file->parentDeleted, reason};
+    const VuriRemoveFileEvent event = eventOf(*file, reason);
     const bool directory = file->facts().deleteAsDirectory;
     const std::unique_ptr<VuriRemoveFile> owned = _files.take(file);
     if (state == STATE_COMPLETED_) {

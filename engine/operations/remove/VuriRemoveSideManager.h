@@ -6,6 +6,7 @@
 
 #include "engine/operations/files/VuriFileOperationFileMap.h"
 #include "engine/operations/driver/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileSteps.h"
 #include "engine/operations/remove/VuriRemoveEventListener.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
@@ -26,9 +27,22 @@ public:
     // requesting side keeps every entry the owning side asks about.
     static constexpr size_t FILES_IN_FLIGHT_ = 10000;
     static constexpr size_t UNBOUNDED_ = SIZE_MAX;
+    using L = VuriRemoveEventListener;
+    using Steps = VuriFileSteps<L, VuriRemoveFileEvent>;
+    static constexpr Steps OWNING_STEPS_{.waiting = &L::fileOnWaiting,
+                                         .confirming = &L::fileOnConfirming,
+                                         .accepted = &L::fileOnAccepted,
+                                         .performing = &L::fileOnDeleting,
+                                         .performed = &L::fileOnDeleted,
+                                         .notifying = &L::fileOnNotifying};
+    static constexpr Steps REQUESTING_STEPS_{
+        .confirming = &L::fileOnConfirming, .accepted = &L::fileOnAccepted, .notifying = &L::fileOnNotifying};
 
     VuriRemoveSideManager(const char* tag, bool owningSide, size_t capacity)
-        : VuriFileOperationManager(tag), _default(owningSide), _files(capacity) {}
+        : VuriFileOperationManager(tag),
+          _default(owningSide),
+          _steps(owningSide ? OWNING_STEPS_ : REQUESTING_STEPS_),
+          _files(capacity) {}
     ~VuriRemoveSideManager() override;
 
     // Null selects the default, which writes DEBUG lines.
@@ -47,6 +61,9 @@ public:
     VuriRemoveFile* claimFile(uint32_t sequence, uint8_t from, uint8_t to, bool& found);
     VuriRemoveFile* queryFile(uint32_t sequence) { return _files.query(sequence); }
     size_t filesInFlight() { return _files.size(); }
+    // Moves an entry in flight to state and tells the listener of that
+    // step.
+    void notifyFileState(VuriRemoveFile* file, uint8_t state);
     // Writes the outcome, takes the entry out of the map, counts it, tells
     // the listener and deletes the entry.
     void finishFile(VuriRemoveFile* file, uint8_t state, uint16_t reason);
@@ -66,6 +83,7 @@ protected:
 private:
     VuriRemoveDebugEventListener _default;
     VuriRemoveEventListener* _listener = &_default;
+    const Steps& _steps;
     session::VuriRemoveSessionManager* _driver = nullptr;
     VuriFileOperationFileMap<VuriRemoveFile> _files;
     std::atomic<uint64_t> _completed{0};

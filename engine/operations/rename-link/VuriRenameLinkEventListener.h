@@ -18,17 +18,32 @@ struct VuriRenameLinkFileEvent {
     uint16_t reason = 0;
 };
 
-// What a rename or link tells whoever runs it: its begin and end, and each
-// file's end. Every operation does nothing unless overridden.
+// What a rename or link tells whoever runs it: its begin and end, each
+// step of a file in flight and its end. The owning side takes a file
+// through waiting, confirming, accepted, then renaming and renamed (a
+// link: creating and created) and notifying; the requesting side through
+// confirming, accepted and notifying. Every operation does nothing unless
+// overridden.
 class VuriRenameLinkEventListener {
 public:
     virtual ~VuriRenameLinkEventListener() = default;
     virtual void onBegin() {}
     virtual void onCompleted() {}
     virtual void onFailed(uint16_t) {}
+    virtual void fileOnWaiting(const VuriRenameLinkFileEvent&) {}
+    virtual void fileOnConfirming(const VuriRenameLinkFileEvent&) {}
+    virtual void fileOnAccepted(const VuriRenameLinkFileEvent&) {}
+    virtual void fileOnRenaming(const VuriRenameLinkFileEvent&) {}
+    virtual void fileOnRenamed(const VuriRenameLinkFileEvent&) {}
+    virtual void fileOnCreating(const VuriRenameLinkFileEvent&) {}
+    virtual void fileOnCreated(const VuriRenameLinkFileEvent&) {}
+    virtual void fileOnNotifying(const VuriRenameLinkFileEvent&) {}
     virtual void fileOnCompleted(const VuriRenameLinkFileEvent&) {}
     virtual void fileOnRejected(const VuriRenameLinkFileEvent&) {}
     virtual void fileOnError(const VuriRenameLinkFileEvent&) {}
+    // Whether the steps are wanted; a side makes no event of a step for a
+    // listener that answers false.
+    virtual bool followsSteps() const { return true; }
 };
 
 // A side's default listener: a DEBUG line of each event under the tag of
@@ -44,6 +59,21 @@ public:
     void setKind(VuriRenameLinkKind kind) {
         _kind = kind;
         _log = VuriEventLog(tagOf(_owningSide, kind));
+    }
+    void fileOnConfirming(const VuriRenameLinkFileEvent& event) override {
+        _log.item(__LINE__, "file_on_confirming", event.sequence, event.path);
+    }
+    void fileOnRenaming(const VuriRenameLinkFileEvent& event) override {
+        _log.item(__LINE__, "file_on_renaming", event.sequence, event.path);
+    }
+    void fileOnRenamed(const VuriRenameLinkFileEvent& event) override {
+        _log.itemAfterFlag(__LINE__, "file_on_renamed", event.sequence, event.path, "renamed", event.done);
+    }
+    void fileOnCreating(const VuriRenameLinkFileEvent& event) override {
+        _log.item(__LINE__, "file_on_creating", event.sequence, event.path);
+    }
+    void fileOnCreated(const VuriRenameLinkFileEvent& event) override {
+        _log.itemAfterFlag(__LINE__, "file_on_created", event.sequence, event.path, "created", event.done);
     }
     void fileOnCompleted(const VuriRenameLinkFileEvent& event) override {
         if (_owningSide) return VuriFileDebugEventListener::fileOnCompleted(event);

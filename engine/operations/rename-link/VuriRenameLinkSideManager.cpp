@@ -18,6 +18,7 @@ void VuriRenameLinkSideManager::setupSide(SessionManager& sessionManager, const 
         _tag = rename ? "_zyr::driver::rename::responder::ZyrdrRenameManager"
                       : "_zyr::driver::link::responder::ZyrdrLinkManager";
     _defaultListener().setKind(kind());
+    if (_isOwningSide() && !rename) _setSteps(VuriRenameLinkSideOps::LINK_OWNING_STEPS_);
 }
 
 VuriRenameLinkKind VuriRenameLinkSideManager::kind() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/operations/driver/VuriFileOperationSideManager.h"
+#include "engine/operations/driver/VuriFileSteps.h"
 #include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
 #include "engine/operations/rename-link/VuriRenameLinkFile.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
@@ -20,6 +21,23 @@ struct VuriRenameLinkSideOps {
     using Debug = VuriRenameLinkDebugEventListener;
     using SessionManager = session::VuriRenameLinkSessionManager;
     static constexpr const char* NULL_FILE_ = "The given input transfer file is null.";
+    using L = VuriRenameLinkEventListener;
+    using Steps = VuriFileSteps<L, VuriRenameLinkFileEvent>;
+    // The owning side's of a rename; a link's is LINK_OWNING_STEPS_.
+    static constexpr Steps OWNING_STEPS_{.waiting = &L::fileOnWaiting,
+                                         .confirming = &L::fileOnConfirming,
+                                         .accepted = &L::fileOnAccepted,
+                                         .performing = &L::fileOnRenaming,
+                                         .performed = &L::fileOnRenamed,
+                                         .notifying = &L::fileOnNotifying};
+    static constexpr Steps LINK_OWNING_STEPS_{.waiting = &L::fileOnWaiting,
+                                              .confirming = &L::fileOnConfirming,
+                                              .accepted = &L::fileOnAccepted,
+                                              .performing = &L::fileOnCreating,
+                                              .performed = &L::fileOnCreated,
+                                              .notifying = &L::fileOnNotifying};
+    static constexpr Steps REQUESTING_STEPS_{
+        .confirming = &L::fileOnConfirming, .accepted = &L::fileOnAccepted, .notifying = &L::fileOnNotifying};
     static VuriRenameLinkFileEvent eventOf(const File& file, uint16_t reason) {
         return {file.getSourceIndex(), file.getSequence(), file.getSpecifier(), file.done, reason};
     }
@@ -40,7 +58,8 @@ public:
     ~VuriRenameLinkSideManager() override;
 
     // The side's set-up, from which on the manager and its default listener
-    // write under the tags of the operation's kind.
+    // write under the tags of the operation's kind, and the owning side
+    // tells a link's steps as its own.
     void setupSide(SessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                    const VuriStringConverter* converter, DOC_ACC_TYPE access);
 

@@ -346,4 +346,157 @@ TEST_F(DebugEventListenerLog, BothSidesOfARunLogTheirModulesItemsAndEnd) {
     }
 }
 
+// Each item's steps, as both sides of a run of each operation over the
+// loop-back log them: every step the side takes, under its default's tag,
+// in the order the item passes them, and before the item's end.
+TEST_F(DebugEventListenerLog, EachSideOfARunLogsTheStepsOfItsItemsInOrder) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string root = dir.path();
+    ASSERT_EQ(
+        std::system(
+            ("echo a > '" + root + "/a.txt' && echo b > '" + root + "/b.txt' && mkdir '" + root + "/there'").c_str()),
+        0);
+    const auto mkd = [&](const char* path) {
+        _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.addPath(path);
+        return zyrmkdtest::runOverLoopback(options, root, nullptr);
+    };
+    const auto renameLink = [&](VuriRenameLinkKind kind, const char* source, const char* destination) {
+        if (kind == VuriRenameLinkKind::RENAME) {
+            _zyr::node::ZyrnInitiatorRenameProperties options;
+            zyrrenamelinktest::offerDefaults(options);
+            options.addSource(source);
+            options.setDestination(destination);
+            return zyrrenamelinktest::runOverLoopback(kind, options, root);
+        }
+        _zyr::node::ZyrnInitiatorLinkProperties options;
+        zyrrenamelinktest::offerDefaults(options);
+        options.addSource(source);
+        options.setDestination(destination);
+        return zyrrenamelinktest::runOverLoopback(kind, options, root);
+    };
+    struct Side {
+        std::string tag;
+        std::vector<std::string> steps;
+    };
+    struct Row {
+        const char* name;
+        std::function<uint16_t()> run;
+        Side owning;
+        Side requesting;
+        uint16_t result = 0;
+    };
+    const Row rows[] = {
+        {"mkd",
+         [&] { return mkd("made"); },
+         {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl",
+          {"dir_on_accepted 1, made ...", "dir_on_creating 1, made ...",
+           "dir_on_created 1, created=1, parentCreated=0, made ...", "dir_on_notifying 1, made ...",
+           "dir_on_completed 1, made ..."}},
+         {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl",
+          {"dir_on_accepted 1, made ...", "dir_on_notifying 1, made ...", "dir_on_completed 1, made ..."}}},
+        // A directory that was there already is created=0 and still told.
+        {"mkd of an existing directory",
+         [&] { return mkd("there"); },
+         {"_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryEventListenerImpl",
+          {"dir_on_accepted 1, there ...", "dir_on_creating 1, there ...",
+           "dir_on_created 1, created=0, parentCreated=0, there ...", "dir_on_notifying 1, there ...",
+           "dir_on_completed 1, there ..."}},
+         {"_zyr::driver::mkd::responder::ZyrdrMakeDirectoryEventListenerImpl",
+          {"dir_on_accepted 1, there ...", "dir_on_notifying 1, there ...", "dir_on_completed 1, there ..."}},
+         0xA002},
+        {"chattr",
+         [&] {
+             _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
+             zyroperationtest::offerDefaults(options);
+             options.setUsingModeSubstitute(true);
+             options.setModesSubstitute(0600);
+             options.addPath("a.txt");
+             return zyrchattrtest::runOverLoopback(options, root, nullptr);
+         },
+         {"_zyr::driver::chattr::initiator::ZyrdiChangeAttributeEventListenerImpl",
+          {"file_on_accepted 1, a.txt ...", "file_on_modifying 1, a.txt ...", "file_on_modified 1, a.txt ...",
+           "file_on_notifying 1, a.txt ...", "file_on_completed 1, a.txt ..."}},
+         {"_zyr::driver::chattr::responder::ZyrdrChangeAttributeEventListenerImpl",
+          {"file_on_accepted 1, a.txt ...", "file_on_notifying 1, a.txt ...", "file_on_completed 1, a.txt ..."}}},
+        {"remove",
+         [&] {
+             _zyr::node::ZyrnInitiatorRemoveProperties options;
+             zyroperationtest::offerDefaults(options);
+             options.addPath("a.txt");
+             return zyrremovetest::runOverLoopback(options, root, nullptr);
+         },
+         {"_zyr::driver::remove::initiator::ZyrdriEventListenerImpl",
+          {"file_on_waiting 1, a.txt ...", "file_on_confirming 1, a.txt ...", "file_on_accepted 1, a.txt ...",
+           "file_on_deleting 1, a.txt ...", "file_on_deleted 1, deleted=1, parentDeleted=0, a.txt ...",
+           "file_on_notifying 1, a.txt ...", "file_on_completed 1, a.txt ..."}},
+         {"_zyr::driver::remove::responder::ZyrdrrEventListenerImpl",
+          {"file_on_confirming 1, a.txt ...", "file_on_accepted 1, a.txt ...", "file_on_notifying 1, a.txt ...",
+           "file_on_completed 1, a.txt, deleted=1."}}},
+        {"rename",
+         [&] { return renameLink(VuriRenameLinkKind::RENAME, "b.txt", "c.txt"); },
+         {"_zyr::driver::rename::initiator::ZyrdiRenameEventListenerImpl",
+          {"file_on_waiting 1, b.txt ...", "file_on_confirming 1, b.txt ...", "file_on_accepted 1, b.txt ...",
+           "file_on_renaming 1, b.txt ...", "file_on_renamed 1, renamed=1, b.txt ...", "file_on_notifying 1, b.txt ...",
+           "file_on_completed 1, b.txt ..."}},
+         {"_zyr::driver::rename::responder::ZyrdrRenameEventListenerImpl",
+          {"file_on_confirming 1, b.txt ...", "file_on_accepted 1, b.txt ...", "file_on_notifying 1, b.txt ...",
+           "file_on_completed 1, b.txt, renamed=1 ..."}}},
+        {"link",
+         [&] { return renameLink(VuriRenameLinkKind::LINK, "c.txt", "l.txt"); },
+         {"_zyr::driver::link::initiator::ZyrdiLinkEventListenerImpl",
+          {"file_on_waiting 1, c.txt ...", "file_on_confirming 1, c.txt ...", "file_on_accepted 1, c.txt ...",
+           "file_on_creating 1, c.txt ...", "file_on_created 1, created=1, c.txt ...", "file_on_notifying 1, c.txt ...",
+           "file_on_completed 1, c.txt ..."}},
+         {"_zyr::driver::link::responder::ZyrdrLinkEventListenerImpl",
+          {"file_on_confirming 1, c.txt ...", "file_on_accepted 1, c.txt ...", "file_on_notifying 1, c.txt ...",
+           "file_on_completed 1, c.txt, created=1 ..."}}},
+    };
+    for (const Row& row : rows) {
+        SetUp();
+        EXPECT_EQ(row.run(), row.result) << row.name;
+        for (const Side* side : {&row.owning, &row.requesting}) {
+            // The side's item lines, as they came.
+            std::vector<std::string> told;
+            for (const auto& l : recorded())
+                if (l.slot == 2 && l.tag == side->tag && l.text.rfind("on_", 0) != 0) told.push_back(l.text);
+            EXPECT_EQ(told, side->steps) << row.name << ": " << side->tag << "\n" << all();
+        }
+    }
+}
+
+// The steps' events are made only for a listener that reads them: the
+// default while its lines would be written, or the caller's.
+TEST_F(DebugEventListenerLog, AStepIsToldOnlyToAListenerThatFollowsIt) {
+    using _zyr::node::ZyrnMakeDirectoryEventListener;
+    struct Caller : _zyr::driver::mkd::VuriMakeDirectoryEventListener {
+        bool follows = true;
+        bool followsSteps() const override { return follows; }
+    } caller;
+    struct Row {
+        const char* name;
+        int level;
+        _zyr::driver::mkd::VuriMakeDirectoryEventListener* outer;
+        bool callerFollows;
+        bool follows;
+    };
+    const Row rows[] = {
+        {"the default at DEBUG", 2, nullptr, true, true},
+        {"the default at INFO", 3, nullptr, true, false},
+        {"a caller's that follows, at INFO", 3, &caller, true, true},
+        {"a caller's that does not, at INFO", 3, &caller, false, false},
+    };
+    for (const Row& row : rows) {
+        SEFOLogSetLevel(row.level);
+        caller.follows = row.callerFollows;
+        EXPECT_EQ(ZyrnMakeDirectoryEventListener(false, row.outer, false).followsSteps(), row.follows) << row.name;
+    }
+    // An exclusive caller's listener alone decides.
+    SEFOLogSetLevel(2);
+    caller.follows = false;
+    EXPECT_FALSE(ZyrnMakeDirectoryEventListener(false, &caller, true).followsSteps());
+}
+
 }  // namespace vuri_debug_event_listener_test

@@ -22,7 +22,6 @@ struct File {
     uint32_t sequence = 1;
     uint16_t abortReason = 0;
     uint8_t state = 0;
-    void _updateState(uint8_t s) { state = s; }
     uint32_t getSequence() const { return sequence; }
 };
 
@@ -47,6 +46,7 @@ struct Manager : VuriFileOperationManager, _zyr::driver::VuriOwningSideAnswers {
     _zyr::driver::VuriWorkQueue<File>& accepted() { return _accepted; }
     _zyr::driver::VuriWorkQueue<File>& performed() { return _performed; }
     File* queryFile(uint32_t) { return nullptr; }
+    void notifyFileState(File* file, uint8_t state) { file->state = state; }
     void finishFile(File* file, uint8_t state, uint16_t) { file->state = state; }
 
     Adapter _adapter;

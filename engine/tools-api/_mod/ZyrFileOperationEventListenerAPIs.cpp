@@ -23,6 +23,21 @@ void ZyrdrrEventListenerAPI::onCompleted() {
 void ZyrdrrEventListenerAPI::onFailed(uint16_t reason) {
     _end(&RemoveL::removeFailed, reason);
 }
+void ZyrdrrEventListenerAPI::fileOnWaiting(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
+    _file(&RemoveL::fileSpooled, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted, reasonOf(e, COMPLETED));
+}
+void ZyrdrrEventListenerAPI::fileOnConfirming(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
+    _file(&RemoveL::fileConfirming, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted,
+          reasonOf(e, COMPLETED));
+}
+void ZyrdrrEventListenerAPI::fileOnAccepted(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
+    _file(&RemoveL::fileAccepted, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted,
+          reasonOf(e, COMPLETED));
+}
+void ZyrdrrEventListenerAPI::fileOnNotifying(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
+    _file(&RemoveL::fileNotifying, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted,
+          reasonOf(e, COMPLETED));
+}
 void ZyrdrrEventListenerAPI::fileOnCompleted(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
     _file(&RemoveL::fileCompleted, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted,
           reasonOf(e, COMPLETED));
@@ -44,6 +59,21 @@ void ZyrdrMakeDirectoryEventListenerAPI::onCompleted() {
 }
 void ZyrdrMakeDirectoryEventListenerAPI::onFailed(uint16_t reason) {
     _end(&MkdL::makeDirectoryFailed, reason);
+}
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnWaiting(
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+    _file(&MkdL::directorySpooled, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
+          reasonOf(e, COMPLETED));
+}
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnAccepted(
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+    _file(&MkdL::directoryAccepted, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
+          reasonOf(e, COMPLETED));
+}
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnNotifying(
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+    _file(&MkdL::directoryNotifying, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
+          reasonOf(e, COMPLETED));
 }
 void ZyrdrMakeDirectoryEventListenerAPI::directoryOnCompleted(
     const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {

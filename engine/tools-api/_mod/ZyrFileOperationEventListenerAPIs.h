@@ -1,8 +1,9 @@
 #pragma once
 // The adapters from the reports of the operations on remote files to the
 // public listener of each kind (borrowed, may be null: then nothing is
-// forwarded): the begin, end and failure of the operation, and each file's
-// end as completed, rejected or failed.
+// forwarded): the begin, end and failure of the operation, each file's
+// steps on the requesting side (spooled, confirming, accepted, notifying)
+// and its end as completed, rejected or failed.
 #include "engine/operations/chattr/VuriChangeAttributeEventListener.h"
 #include "engine/operations/mkd/VuriMakeDirectoryEventListener.h"
 #include "engine/operations/remove/VuriRemoveEventListener.h"
@@ -63,9 +64,14 @@ public:
     void onBegin() override;
     void onCompleted() override;
     void onFailed(uint16_t reason) override;
+    void fileOnWaiting(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
+    void fileOnConfirming(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
+    void fileOnAccepted(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
+    void fileOnNotifying(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
     void fileOnCompleted(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
     void fileOnRejected(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
     void fileOnError(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
+    bool followsSteps() const override { return _listener != nullptr; }
 };
 
 class ZyrdrMakeDirectoryEventListenerAPI
@@ -77,12 +83,17 @@ public:
     void onBegin() override;
     void onCompleted() override;
     void onFailed(uint16_t reason) override;
+    void directoryOnWaiting(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
+    void directoryOnAccepted(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
+    void directoryOnNotifying(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
     void directoryOnCompleted(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
     void directoryOnRejected(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
     void directoryOnError(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
+    bool followsSteps() const override { return _listener != nullptr; }
 };
 
-// A change of attributes reports only its begin and end.
+// A change of attributes reports only its begin and end: its files' steps
+// and ends reach no public operation.
 class ZyrdrChangeAttributeEventListenerAPI
     : public ZyrBeginEndForwarding<_zyr::driver::chattr::VuriChangeAttributeEventListener,
                                    evt::chattr::ZyrChangeAttributeEventListener, evt::chattr::ZyrChangeAttributeEvent,
@@ -91,6 +102,7 @@ class ZyrdrChangeAttributeEventListenerAPI
                                    &evt::chattr::ZyrChangeAttributeEventListener::changeAttributeFailed> {
 public:
     using ZyrBeginEndForwarding::ZyrBeginEndForwarding;
+    bool followsSteps() const override { return false; }
 };
 
 // A rename's and a link's adapter: the same reports of one framework
@@ -105,6 +117,18 @@ public:
     void onBegin() override { this->_end(STARTED, 0); }
     void onCompleted() override { this->_end(COMPLETED, 0); }
     void onFailed(uint16_t reason) override { this->_end(FAILED, reason); }
+    void fileOnWaiting(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
+        _fileOf(&Public::fileSpooled, e, 0);
+    }
+    void fileOnConfirming(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
+        _fileOf(&Public::fileConfirming, e, 0);
+    }
+    void fileOnAccepted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
+        _fileOf(&Public::fileAccepted, e, 0);
+    }
+    void fileOnNotifying(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
+        _fileOf(&Public::fileNotifying, e, 0);
+    }
     void fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
         _fileOf(&Public::fileCompleted, e, 0);
     }
@@ -114,6 +138,7 @@ public:
     void fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
         _fileOf(&Public::fileErrorReceived, e, e.reason);
     }
+    bool followsSteps() const override { return this->_listener != nullptr; }
 
 private:
     void _fileOf(void (Public::*report)(const FileEvent&), const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e,

@@ -165,6 +165,81 @@ TEST(ToolsApiFileOperationReports, OnlyARejectionOrAFailureCarriesAReason) {
     silent.onBegin();
 }
 
+// The steps of an item on the requesting side reach the public calls of
+// their names with the item's fields and no reason, whatever the event
+// holds; a change of attributes passes none on, nor does an adapter
+// without a public listener ask for them.
+TEST(ToolsApiFileOperationReports, TheStepsOfAnItemReachTheirCallsWithoutAReason) {
+    using Seen = std::vector<std::string>;
+    struct Steps : zyr::evt::remove::ZyrRemoveEventListener,
+                   zyr::evt::rename::ZyrRenameEventListener,
+                   zyr::evt::link::ZyrLinkEventListener,
+                   zyr::evt::mkd::ZyrMakeDirectoryEventListener {
+        Seen seen;
+        void note(const char* what, const zyr::evt::ZyrFileOperationFileEvent& e, bool done) {
+            seen.push_back(std::string(what) + " " + std::to_string(e.getSequence()) + " " + e.getPath() + " " +
+                           std::to_string(done) + " " + std::to_string(e.getReason()));
+        }
+        void fileSpooled(const zyr::evt::remove::ZyrRemoveFileEvent& e) override { note("spooled", e, e.isDeleted()); }
+        void fileConfirming(const zyr::evt::remove::ZyrRemoveFileEvent& e) override {
+            note("confirming", e, e.isDeleted());
+        }
+        void fileAccepted(const zyr::evt::remove::ZyrRemoveFileEvent& e) override {
+            note("accepted", e, e.isDeleted());
+        }
+        void fileNotifying(const zyr::evt::remove::ZyrRemoveFileEvent& e) override {
+            note("notifying", e, e.isDeleted());
+        }
+        void fileConfirming(const zyr::evt::rename::ZyrRenameFileEvent& e) override {
+            note("rename confirming", e, e.isRenamed());
+        }
+        void fileNotifying(const zyr::evt::rename::ZyrRenameFileEvent& e) override {
+            note("rename notifying", e, e.isRenamed());
+        }
+        void fileSpooled(const zyr::evt::link::ZyrLinkFileEvent& e) override { note("link spooled", e, e.isCreated()); }
+        void fileAccepted(const zyr::evt::link::ZyrLinkFileEvent& e) override {
+            note("link accepted", e, e.isCreated());
+        }
+        void directorySpooled(const zyr::evt::mkd::ZyrMakeDirectoryDirectoryEvent& e) override {
+            note("dir spooled", e, e.isCreated());
+        }
+        void directoryAccepted(const zyr::evt::mkd::ZyrMakeDirectoryDirectoryEvent& e) override {
+            note("dir accepted", e, e.isCreated());
+        }
+        void directoryNotifying(const zyr::evt::mkd::ZyrMakeDirectoryDirectoryEvent& e) override {
+            note("dir notifying", e, e.isCreated());
+        }
+    } steps;
+    zyr::_mod::ZyrdrrEventListenerAPI remove(&steps);
+    const _zyr::driver::remove::VuriRemoveFileEvent removed{0, 3, "/x", true, false, 0xA001};
+    remove.fileOnWaiting(removed);
+    remove.fileOnConfirming(removed);
+    remove.fileOnAccepted(removed);
+    remove.fileOnNotifying(removed);
+    zyr::_mod::ZyrdrRenameEventListenerAPI rename(&steps);
+    zyr::_mod::ZyrdrLinkEventListenerAPI link(&steps);
+    const _zyr::driver::renamelink::VuriRenameLinkFileEvent renamed{1, 4, "/r", true, 0xA002};
+    rename.fileOnConfirming(renamed);
+    rename.fileOnNotifying(renamed);
+    link.fileOnWaiting(renamed);
+    link.fileOnAccepted(renamed);
+    zyr::_mod::ZyrdrMakeDirectoryEventListenerAPI mkd(&steps);
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent made{0, 5, "/d", true, false, 0xA002};
+    mkd.directoryOnWaiting(made);
+    mkd.directoryOnAccepted(made);
+    mkd.directoryOnNotifying(made);
+    EXPECT_EQ(steps.seen, (Seen{"spooled 3 /x 1 0", "confirming 3 /x 1 0", "accepted 3 /x 1 0", "notifying 3 /x 1 0",
+                                "rename confirming 4 /r 1 0", "rename notifying 4 /r 1 0", "link spooled 4 /r 1 0",
+                                "link accepted 4 /r 1 0", "dir spooled 5 /d 1 0", "dir accepted 5 /d 1 0",
+                                "dir notifying 5 /d 1 0"}));
+    EXPECT_TRUE(remove.followsSteps() && rename.followsSteps() && link.followsSteps() && mkd.followsSteps());
+    zyr::evt::chattr::ZyrChangeAttributeEventListener changes;
+    EXPECT_FALSE(zyr::_mod::ZyrdrChangeAttributeEventListenerAPI(&changes).followsSteps());
+    EXPECT_FALSE(zyr::_mod::ZyrdrrEventListenerAPI(nullptr).followsSteps());
+    EXPECT_FALSE(zyr::_mod::ZyrdrMakeDirectoryEventListenerAPI(nullptr).followsSteps());
+    EXPECT_FALSE(zyr::_mod::ZyrdrLinkEventListenerAPI(nullptr).followsSteps());
+}
+
 // Writes down which call came, with its arguments.
 class Outputs : public zyr::output::ZyrRemoveOutputListener,
                 public zyr::output::ZyrMakeDirectoryOutputListener,

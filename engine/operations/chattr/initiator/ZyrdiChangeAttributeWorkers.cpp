@@ -105,9 +105,10 @@ VuriChangeAttributeFile& ZyrdiChangeAttributeFinder::_offer(const Found& found) 
     auto file = std::make_unique<VuriChangeAttributeFile>(_manager.nextSequence(), found.index, found.specifier);
     file->path = found.path;
     file->abortReason = found.abortReason;
-    file->_updateState(M::STATE_ACCEPTED_);
     VuriChangeAttributeFile* taken = file.release();
     _manager.putFile(taken);
+    // Told before the modifier can take it.
+    _manager.notifyFileState(taken, M::STATE_ACCEPTED_);
     return *taken;
 }
 
@@ -155,7 +156,7 @@ uint8_t ZyrdiChangeAttributeModifier::_step() {
         _manager.onModuleFinished(W::MODULE_MODIFIER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    file->_updateState(M::STATE_PERFORMING_);
+    _manager.notifyFileState(file, M::STATE_PERFORMING_);
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "modify_attr ... %s", VuriSafeName::escape(file->path).c_str());
     const uint16_t reason = _modify(*file);
     if (reason != 0) {
@@ -166,7 +167,7 @@ uint8_t ZyrdiChangeAttributeModifier::_step() {
     }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "modify_attr done (%d).", 1);
     file->setModified(true);
-    file->_updateState(M::STATE_PERFORMED_);
+    _manager.notifyFileState(file, M::STATE_PERFORMED_);
     _manager.performed().offer(file);
     return STEP_PROGRESS_;
 }

@@ -24,9 +24,15 @@ public:
         : ZyrnRelayingEventListener(_zyr::driver::chattr::VuriChangeAttributeDebugEventListener(owningSide), outer,
                                     exclusive) {}
 
+    void fileOnWaiting(const Event& event) override { _pass(&Listener::fileOnWaiting, event); }
+    void fileOnAccepted(const Event& event) override { _pass(&Listener::fileOnAccepted, event); }
+    void fileOnModifying(const Event& event) override { _pass(&Listener::fileOnModifying, event); }
+    void fileOnModified(const Event& event) override { _pass(&Listener::fileOnModified, event); }
+    void fileOnNotifying(const Event& event) override { _pass(&Listener::fileOnNotifying, event); }
     void fileOnCompleted(const Event& event) override { _passItem(&Listener::fileOnCompleted, event); }
     void fileOnRejected(const Event& event) override { _passItem(&Listener::fileOnRejected, event); }
     void fileOnError(const Event& event) override { _passItem(&Listener::fileOnError, event); }
+    bool followsSteps() const override { return _followsSteps(); }
 
     uint16_t getReasonFile() const { return _keptReason(); }
     // The first reason stays until a failure comes; each failure then

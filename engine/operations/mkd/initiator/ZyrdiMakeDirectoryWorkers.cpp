@@ -46,9 +46,10 @@ uint8_t ZyrdiMakeDirectoryFinder::_step() {
     auto directory =
         std::make_unique<VuriMakeDirectoryDirectory>(_manager.nextSequence(), target.index, target.specifier);
     directory->path = file->getPath();
-    directory->_updateState(S::ACCEPTED_);
     VuriMakeDirectoryDirectory* taken = directory.release();
     _manager.putDirectory(taken);
+    // Told before the creator can take it.
+    _manager.notifyDirectoryState(taken, S::ACCEPTED_);
     _manager.accepted().offer(taken);
     return STEP_PROGRESS_;
 }
@@ -82,7 +83,7 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
         _manager.onModuleFinished(W::MODULE_CREATOR_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    directory->_updateState(S::CREATING_);
+    _manager.notifyDirectoryState(directory, S::CREATING_);
     ZyrdiMakeDirectoryOutcome outcome;
     try {
         outcome = _creation.create(directory->path, _manager.isParents());
@@ -100,7 +101,7 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
         _manager.finishDirectory(directory, S::REJECTED_, outcome.reason);
         return STEP_PROGRESS_;
     }
-    directory->_updateState(S::CREATED_, outcome.reason);
+    _manager.notifyDirectoryState(directory, S::CREATED_, outcome.reason);
     _manager.performed().offer(directory);
     return STEP_PROGRESS_;
 }

@@ -23,9 +23,15 @@ public:
         : ZyrnRelayingEventListener(_zyr::driver::mkd::VuriMakeDirectoryDebugEventListener(owningSide), outer,
                                     exclusive) {}
 
+    void directoryOnWaiting(const Event& event) override { _pass(&Listener::directoryOnWaiting, event); }
+    void directoryOnAccepted(const Event& event) override { _pass(&Listener::directoryOnAccepted, event); }
+    void directoryOnCreating(const Event& event) override { _pass(&Listener::directoryOnCreating, event); }
+    void directoryOnCreated(const Event& event) override { _pass(&Listener::directoryOnCreated, event); }
+    void directoryOnNotifying(const Event& event) override { _pass(&Listener::directoryOnNotifying, event); }
     void directoryOnCompleted(const Event& event) override { _passItem(&Listener::directoryOnCompleted, event); }
     void directoryOnRejected(const Event& event) override { _passItem(&Listener::directoryOnRejected, event); }
     void directoryOnError(const Event& event) override { _passItem(&Listener::directoryOnError, event); }
+    bool followsSteps() const override { return _followsSteps(); }
 
     uint16_t getReasonDirectory() const { return _keptReason(); }
     // The first reason stays until a failure comes; the first failure then

@@ -22,9 +22,16 @@ public:
     ZyrnRemoveEventListener(bool owningSide, Listener* outer, bool exclusive)
         : ZyrnRelayingEventListener(_zyr::driver::remove::VuriRemoveDebugEventListener(owningSide), outer, exclusive) {}
 
+    void fileOnWaiting(const Event& event) override { _pass(&Listener::fileOnWaiting, event); }
+    void fileOnConfirming(const Event& event) override { _pass(&Listener::fileOnConfirming, event); }
+    void fileOnAccepted(const Event& event) override { _pass(&Listener::fileOnAccepted, event); }
+    void fileOnDeleting(const Event& event) override { _pass(&Listener::fileOnDeleting, event); }
+    void fileOnDeleted(const Event& event) override { _pass(&Listener::fileOnDeleted, event); }
+    void fileOnNotifying(const Event& event) override { _pass(&Listener::fileOnNotifying, event); }
     void fileOnCompleted(const Event& event) override { _passItem(&Listener::fileOnCompleted, event); }
     void fileOnRejected(const Event& event) override { _passItem(&Listener::fileOnRejected, event); }
     void fileOnError(const Event& event) override { _passItem(&Listener::fileOnError, event); }
+    bool followsSteps() const override { return _followsSteps(); }
 
     uint16_t getReasonFile() const { return _keptReason(); }
     // The first reason, replaced only by a failure.

@@ -100,7 +100,8 @@ void ZyrdrResponder::_takeConfirm(const VuriRemoveFileRequest& request) {
         _manager.finishFile(file, M::STATE_REJECTED_, request.reason);
         return;
     }
-    file->_updateState(M::STATE_CONFIRMING_);
+    // Told before the responder can take it.
+    _manager.notifyFileState(file, M::STATE_CONFIRMING_);
     _manager.toConfirm().offer(file);
 }
 
@@ -121,6 +122,8 @@ void ZyrdrResponder::_takeNotify(const VuriRemoveFileRequest& request) {
         _manager.finishFile(file, M::STATE_ERROR_, request.reason);
         return;
     }
+    // Claimed as notifying above; told before the monitor can take it.
+    _manager.notifyFileState(file, M::STATE_NOTIFYING_);
     _manager.toAcknowledge().offer(file);
 }
 

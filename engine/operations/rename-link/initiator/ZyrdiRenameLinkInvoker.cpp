@@ -31,11 +31,11 @@ uint8_t ZyrdiRenameLinkInvoker::_step() {
         _manager.onModuleFinished(VuriRenameLinkWire::MODULE_3_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    file->_updateState(M::STATE_PERFORMING_);
+    _manager.notifyFileState(file, M::STATE_PERFORMING_);
     const uint16_t reason = _perform(*file);
     if (reason == 0) {
         file->done = true;
-        file->_updateState(M::STATE_PERFORMED_);
+        _manager.notifyFileState(file, M::STATE_PERFORMED_);
         _manager.performed().offer(file);
         return STEP_PROGRESS_;
     }

@@ -23,9 +23,18 @@ public:
     ZyrnRenameLinkEventListener(_zyr::driver::renamelink::VuriRenameLinkKind kind, bool owningSide, Listener* outer,
                                 bool exclusive);
 
+    void fileOnWaiting(const Event& event) override { _pass(&Listener::fileOnWaiting, event); }
+    void fileOnConfirming(const Event& event) override { _pass(&Listener::fileOnConfirming, event); }
+    void fileOnAccepted(const Event& event) override { _pass(&Listener::fileOnAccepted, event); }
+    void fileOnRenaming(const Event& event) override { _pass(&Listener::fileOnRenaming, event); }
+    void fileOnRenamed(const Event& event) override { _pass(&Listener::fileOnRenamed, event); }
+    void fileOnCreating(const Event& event) override { _pass(&Listener::fileOnCreating, event); }
+    void fileOnCreated(const Event& event) override { _pass(&Listener::fileOnCreated, event); }
+    void fileOnNotifying(const Event& event) override { _pass(&Listener::fileOnNotifying, event); }
     void fileOnCompleted(const Event& event) override { _passItem(&Listener::fileOnCompleted, event); }
     void fileOnRejected(const Event& event) override { _passItem(&Listener::fileOnRejected, event); }
     void fileOnError(const Event& event) override { _passItem(&Listener::fileOnError, event); }
+    bool followsSteps() const override { return _followsSteps(); }
 
     uint16_t getReasonFile() const { return _keptReason(); }
     // Keeps the first reason, prefers a failure to anything else, and

@@ -89,7 +89,8 @@ void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest
             _manager.finishFile(file, M::STATE_REJECTED_, request.reason);
             return;
         }
-        file->_updateState(M::STATE_CONFIRMING_);
+        // Told before the responder can take it.
+        _manager.notifyFileState(file, M::STATE_CONFIRMING_);
         _manager.toConfirm().offer(file);
         return;
     }
@@ -104,7 +105,7 @@ void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest
         _manager.finishFile(file, M::STATE_ERROR_, request.reason);
         return;
     }
-    file->_updateState(M::STATE_NOTIFYING_);
+    _manager.notifyFileState(file, M::STATE_NOTIFYING_);
     _manager.toAcknowledge().offer(file);
 }
 

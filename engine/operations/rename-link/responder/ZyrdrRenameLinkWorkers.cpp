@@ -37,11 +37,11 @@ uint8_t ZyrdrRenameLinkAnswerer::_step() {
             return STEP_PROGRESS_;
         }
         const uint16_t answer = _manager.answerFor(*file);
+        // Accepted before the answer goes, so the owning side's report
+        // that follows it always finds the file accepted.
+        if (answer == 0) _manager.notifyFileState(file, M::STATE_ACCEPTED_);
         _respond(file->getSequence(), answer);
-        if (answer != 0)
-            _manager.finishFile(file, M::STATE_REJECTED_, answer);
-        else
-            file->_updateState(M::STATE_ACCEPTED_);
+        if (answer != 0) _manager.finishFile(file, M::STATE_REJECTED_, answer);
         return STEP_PROGRESS_;
     }
     if (!_lingerOver(_manager.adapter().hasBufferedFileResponses())) return STEP_WAIT_;

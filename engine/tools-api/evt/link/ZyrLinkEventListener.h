@@ -13,8 +13,9 @@ public:
     bool isCreated() const { return _isDone(); }
 };
 
-// What a link reports; the system reports its begin and end and each
-// link's end.
+// What a link reports: its begin and end, each link's steps on the way
+// (spooled is never reported; confirming, accepted, notifying) and its
+// end.
 class ZyrLinkEventListener : public ZyrEventListener {
 public:
     virtual void linkStarted(const ZyrLinkEvent&) {}

@@ -15,8 +15,8 @@ public:
     bool isParentCreated() const { return _isParentDone(); }
 };
 
-// What a make-directory reports; the system reports its begin and end and
-// each directory's end.
+// What a make-directory reports: its begin and end, each directory's steps
+// on the way (spooled is never reported; accepted, notifying) and its end.
 class ZyrMakeDirectoryEventListener : public ZyrEventListener {
 public:
     virtual void makeDirectoryStarted(const ZyrMakeDirectoryEvent&) {}

@@ -13,8 +13,9 @@ public:
     bool isParentDeleted() const { return _isParentDone(); }
 };
 
-// What a remove reports; the system reports its begin and end and each
-// entry's end.
+// What a remove reports: its begin and end, each entry's steps on the way
+// (spooled is never reported; confirming, accepted, notifying) and its
+// end.
 class ZyrRemoveEventListener : public ZyrEventListener {
 public:
     virtual void removeStarted(const ZyrRemoveEvent&) {}

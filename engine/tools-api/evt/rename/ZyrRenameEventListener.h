@@ -14,8 +14,9 @@ public:
     bool isRenamed() const { return _isDone(); }
 };
 
-// What a rename reports; the system reports its begin and end and each
-// source's end.
+// What a rename reports: its begin and end, each source's steps on the way
+// (spooled is never reported; confirming, accepted, notifying) and its
+// end.
 class ZyrRenameEventListener : public ZyrEventListener {
 public:
     virtual void renameStarted(const ZyrRenameEvent&) {}
