@@ -15,8 +15,8 @@ namespace _zyr::driver {
 // MODULE_SUPPLIER_), optionally the words a refused access of the responder
 // and the monitor is logged with (RESPONDER_SECURITY_, MONITOR_SECURITY_),
 // and names what holds the paths still to supply
-// (pathSource(manager), with hasNextSupplyingPath and
-// getNextSuppliyingPath).
+// (pathSource(manager), a reference or a small view, with
+// hasNextSupplyingPath and getNextSuppliyingPath).
 
 // The file responder answers each file to confirm, as the manager decides;
 // the file monitor acknowledges each file the owning side reports
@@ -150,7 +150,7 @@ protected:
             if (adapter.hasRequestMessage() || !adapter.requestPath(_held)) return STEP_WAIT_;
             _holding = false;
         }
-        auto& paths = Ops::pathSource(_manager);
+        auto&& paths = Ops::pathSource(_manager);
         if (paths.hasNextSupplyingPath()) {
             std::string path = paths.getNextSuppliyingPath();
             if (!adapter.requestPath(path)) {

@@ -52,32 +52,4 @@ uint8_t ZyrdrRenameLinkAnswerer::_step() {
     return STEP_FINISHED_;
 }
 
-ZyrdrRenameLinkSourceSupplier::ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager)
-    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal(), BOUND_, SOURCES_SECURITY_MESSAGE_),
-      _manager(manager) {
-    _setManager(&manager);
-}
-
-ZyrdrRenameLinkSourceSupplier::~ZyrdrRenameLinkSourceSupplier() {
-    shutdown();
-}
-
-uint8_t ZyrdrRenameLinkSourceSupplier::_step() {
-    auto& adapter = _manager.adapter();
-    auto& handler = _manager.handler();
-    if (!_held.empty()) {
-        // Sent once the REQUEST before it has gone.
-        if (adapter.hasRequestMessage() || !adapter.requestPath(_held)) return STEP_WAIT_;
-        _held.clear();
-    }
-    if (handler.hasNextSupplyingSource()) {
-        std::string source = handler.getNextSuppliyingSource();
-        if (!adapter.requestPath(source)) _held = std::move(source);
-        return STEP_PROGRESS_;
-    }
-    adapter.requestPathFinished();
-    _manager.onModuleFinished(VuriRenameLinkWire::MODULE_3_, VuriManager::MODULE_RESULT_FINISHED_, getState());
-    return STEP_FINISHED_;
-}
-
 }  // namespace _zyr::driver::renamelink::responder

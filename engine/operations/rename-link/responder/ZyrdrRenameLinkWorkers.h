@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operations/halves/VuriFileOperationRequestingWorkers.h"
 #include "engine/operations/queues/VuriSignalledWorker.h"
+#include "engine/operations/rename-link/VuriRenameLinkKind.h"
 #include "engine/operations/rename-link/responder/ZyrdrRenameLinkManager.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkResponderSessionAdapter.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionManager.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
 
 namespace _zyr::driver::renamelink::responder {
 
@@ -33,21 +38,28 @@ private:
     const bool _confirming;
 };
 
-// Module 3: sends the sources that did not fit into the opening REQUEST.
-class ZyrdrRenameLinkSourceSupplier : public VuriSignalledWorker {
+// What the shared path supplier needs for module 3: the session operation
+// handler hands out the sources that did not fit into the opening REQUEST.
+struct ZyrdrRenameLinkSupplierParts {
+    using Manager = ZyrdrRenameLinkManager;
+    static constexpr const char* SUPPLIER_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkSourceSupplier";
+    static constexpr uint8_t MODULE_SUPPLIER_ = VuriRenameLinkWire::MODULE_3_;
+    // The handler's sources under the names the supplier asks for.
+    struct Sources {
+        session::VuriRenameLinkSessionOperationHandler& handler;
+        bool hasNextSupplyingPath() const { return handler.hasNextSupplyingSource(); }
+        std::string getNextSuppliyingPath() { return handler.getNextSuppliyingSource(); }
+    };
+    static Sources pathSource(Manager& manager) { return {manager.handler()}; }
+};
+
+// Module 3: sends the sources that did not fit into the opening REQUEST,
+// under the tag of the operation's kind once the half knows it.
+class ZyrdrRenameLinkSourceSupplier : public VuriFileOperationPathSupplier<ZyrdrRenameLinkSupplierParts> {
 public:
-    static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkSourceSupplier";
     static constexpr const char* RENAME_ = "_zyr::driver::rename::responder::ZyrdrRenameSourceSupplier";
     static constexpr const char* LINK_ = "_zyr::driver::link::responder::ZyrdrLinkSourceSupplier";
-    explicit ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager);
-    ~ZyrdrRenameLinkSourceSupplier() override;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    ZyrdrRenameLinkManager& _manager;
-    std::string _held;
+    using VuriFileOperationPathSupplier::VuriFileOperationPathSupplier;
 };
 
 }  // namespace _zyr::driver::renamelink::responder

@@ -395,6 +395,37 @@ TEST(ZyrdiRenameLinkEndToEnd, AResultLineNamesTheSourceAsGiven) {
     EXPECT_EQ(lines.text(), "OK 0000 FM 00000001 " + fixture.root() + "/a.txt\n");
 }
 
+// Sources too many for the opening REQUEST follow in trailing REQUESTs: each
+// one is renamed or linked into the directory, and has its line.
+TEST(ZyrdiRenameLinkEndToEnd, SourcesBeyondTheOpeningRequestFollowInTrailingRequests) {
+    zyrsesstest::BothSidesSystemScope system;
+    const std::string name(200, 's');
+    constexpr int COUNT = 800;  // about 160 KB of paths
+    for (const VuriRenameLinkKind kind : {RENAME, LINK}) {
+        SCOPED_TRACE(kind == RENAME ? "rename" : "link");
+        Fixture fixture(false);
+        ASSERT_EQ(::mkdir((fixture.root() + "/many").c_str(), 0755), 0);
+        auto options = optionsFor({.kind = kind});
+        zyrrenamelinktest::offerDefaults(*options);
+        for (int i = 0; i < COUNT; ++i) {
+            const std::string source = "many/" + name + std::to_string(i);
+            std::ofstream(fixture.root() + "/" + source) << i;
+            options->addSource(source);
+        }
+        options->setDestination("e");
+        Lines lines(kind);
+        Answers answers;
+        EXPECT_EQ(run(kind, *options, fixture.root(), lines, answers), 0);
+        EXPECT_EQ(lines.bySequence.size(), static_cast<size_t>(COUNT));
+        for (int i = 0; i < COUNT; ++i) {
+            struct stat st {};
+            EXPECT_EQ(::stat((fixture.root() + "/e/" + name + std::to_string(i)).c_str(), &st), 0) << i;
+            EXPECT_EQ(::stat((fixture.root() + "/many/" + name + std::to_string(i)).c_str(), &st) == 0, kind == LINK)
+                << i;
+        }
+    }
+}
+
 // Under a document root, the source swapped for a link to itself while the
 // question about its target waits: the rename fails as a file not found,
 // in its line, not as an internal error, and the target stays.
