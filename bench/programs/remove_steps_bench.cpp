@@ -68,10 +68,9 @@ double removeTree(const std::string& cwd, const std::string& tree, Counting* cou
     options.addPath(tree);
     Quiet quiet;
     zyr::_mod::ZyrdrrEventListenerAPI adapter(counting);
-    _zyr::node::ZyrnRemoveListeners listeners(
-        nullptr, counting != nullptr ? &adapter : nullptr, &quiet,
-        _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr));
+    _zyr::node::ZyrnRemoveListeners listeners(nullptr, counting != nullptr ? &adapter : nullptr, &quiet,
+                                              _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                        nullptr, nullptr, nullptr, nullptr, nullptr));
     const auto start = std::chrono::steady_clock::now();
     const uint16_t result = zyrremovetest::runOverLoopback(options, cwd, &quiet, &listeners);
     const auto end = std::chrono::steady_clock::now();
@@ -93,9 +92,9 @@ void BM_RemoveTree(benchmark::State& state, Remover remover) {
             break;
         }
         Counting counting;
-        const double seconds = remover == Remover::RM ? zyrbench::runTool({"rm", "-r", out.file(tree)})
-                                                      : removeTree(out.path(), tree,
-                                                                   remover == Remover::ENGINE ? nullptr : &counting);
+        const double seconds = remover == Remover::RM
+                                   ? zyrbench::runTool({"rm", "-r", out.file(tree)})
+                                   : removeTree(out.path(), tree, remover == Remover::ENGINE ? nullptr : &counting);
         if (seconds < 0) {
             state.SkipWithError("the remove failed");
             break;
