@@ -333,6 +333,27 @@ void ZyrdtrFile::setDigestCalculated(const uint8_t* bytes, uint16_t length, uint
 
 void ZyrdtrFile::setResume(uint64_t position, bool restOnly) {
     _resume.set(CLAZZ, getFileSize(), position, restOnly);
+    _holdContinued();
+}
+
+// What a resumed file continues, an earlier run's leftover beside the
+// destination or its partial file, is this run's own from the moment it is
+// chosen (ZyrdtrLiveTemporaryFiles): a mirror that deleted it before its
+// writer opened it failed the file. Held whether the run mirrors or not; it
+// costs a look at one directory for a resumed file.
+void ZyrdtrFile::_holdContinued() {
+    _continued = ZyrdtrLiveTemporaryFiles::Hold();
+    if (_resume.position() == 0 || _noApplicationIO || _destination == nullptr) return;
+    const bool leftover = !_leftoverName.empty();
+    if (!leftover && !_partialDirFile) return;
+    const std::string path =
+        leftover ? ZyrdtrBeneathDirectory::joined(ZyrdtrBeneathDirectory::parentOf(getPath()), _leftoverName)
+                 : _partialDirFile->getPath();
+    // A partial directory outside the destination is listed by no mirror.
+    const std::shared_ptr<const ZyrdtrBeneathDirectory> directory =
+        _destination->tryOpenHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
+    if (directory)
+        _continued = ZyrdtrLiveTemporaryFiles::holdIn(directory->descriptor(), ZyrdtrBeneathDirectory::nameOf(path));
 }
 
 // ---- writing --------------------------------------------------------------
@@ -538,6 +559,7 @@ std::optional<uint64_t> ZyrdtrFile::takeLeftover() {
 void ZyrdtrFile::_removeLeftover() {
     const std::string name = _leftoverName;
     _leftoverName.clear();
+    _continued = ZyrdtrLiveTemporaryFiles::Hold();
     try {
         const auto directory = _destination->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(getPath()));
         if (directory->remove(name) != 0 && errno != ENOENT)

@@ -15,6 +15,7 @@
 #include "engine/transfer/files/ZyrdtFile.h"
 #include "engine/transfer/reading/ZyrdtFileReader.h"
 #include "engine/transfer/files/ZyrdtResumeAmount.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
 #include "sefo/io/SefoFileAttributes.h"
 
@@ -305,6 +306,7 @@ private:
     // given (held beneath the destination), else by its path.
     bool _lookAtItself(const ZyrdtrBeneathDirectory* directory, struct stat& st) const;
     void _removeLeftover();
+    void _holdContinued();
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;
     bool _withinWindow() const;
@@ -326,6 +328,8 @@ private:
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
     bool _partialDirAbsolute = false;
     std::string _leftoverName;  // in the destination's directory; empty for none
+    // What a resumed file continues, held from its choice (_holdContinued).
+    ZyrdtrLiveTemporaryFiles::Hold _continued;
     std::unique_ptr<ZyrdtrFileWriter> _writer;
     struct stat _committedStatus {};
     bool _committedStatusKnown = false;

@@ -76,6 +76,16 @@ ZyrdtrLiveTemporaryFiles::Hold ZyrdtrLiveTemporaryFiles::holdIn(int directory, s
     return Hold(folder.st_dev, folder.st_ino, std::move(name));
 }
 
+bool ZyrdtrLiveTemporaryFiles::unlessHeld(int directory, const std::string& name, const std::function<void()>& act) {
+    struct stat folder {};
+    const bool looked = ::fstat(directory, &folder) == 0;
+    Held& h = held();
+    std::lock_guard<std::mutex> guard(h.lock);
+    if (looked && h.names.count(Key(folder.st_dev, folder.st_ino, name)) != 0) return false;
+    act();
+    return true;
+}
+
 bool ZyrdtrLiveTemporaryFiles::any() {
     return held().count.load(std::memory_order_acquire) != 0;
 }

@@ -14,6 +14,7 @@
 // what an earlier run left is held by nobody.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 namespace _zyr::driver::transfer::responder {
@@ -44,6 +45,12 @@ public:
     static Hold holdIn(int directory, std::string name);
     // Whether any name is held, without a look at a directory.
     static bool any();
+    // Runs act unless name in the directory open as directory is held, with
+    // no hold taken meanwhile (act must take or give up none): a deletion
+    // of an entry listed before it was held (an earlier run's leftover that
+    // a resumed file has since chosen to continue) leaves it. Whether act
+    // ran; it runs when the directory cannot be looked at.
+    static bool unlessHeld(int directory, const std::string& name, const std::function<void()>& act);
     // Whether name in the directory (device, inode) is a held one.
     static bool holds(dev_t device, ino_t directory, const std::string& name);
 };

@@ -14,6 +14,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
@@ -284,7 +285,7 @@ uint8_t ZyrdtrFileSyncDeleter::_stepInner() {
 
 // Deleting one path.
 
-bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file) const {
+bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file, bool& held) const {
     const std::string relative = ZyrdtrDestination::_checkPeerPath(file.getSpecifier());
     if (relative == "." || _root.empty()) {
         // The walked directory itself is never deleted.
@@ -297,13 +298,46 @@ bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file) const {
     // (_root is set only from a destination.)
     const ZyrdtrBeneathEntry entry =
         _manager().getDestination()->openBeneathEntry(ZyrdtrBeneathDirectory::joined(_root, relative));
-    return entry.getParent().remove(entry.getName(), entry.isDirectory()) == 0;
+    // The listing passed by what the run held as its own then; what it
+    // holds by now (a leftover that a resumed file continues) stays too.
+    bool removed = false;
+    int error = 0;
+    held = !ZyrdtrLiveTemporaryFiles::unlessHeld(entry.getParent().descriptor(), entry.getName(), [&] {
+        removed = entry.getParent().remove(entry.getName(), entry.isDirectory()) == 0;
+        error = errno;
+    });
+    errno = error;
+    return removed;
+}
+
+bool ZyrdtrFileSyncDeleter::_backUp(ZyrdtrSyncFile& file, bool& held) const {
+    ZyrdtrManager& manager = _manager();
+    bool moved = false;
+    int error = 0;
+    const auto backUp = [&] {
+        moved = manager.backupFileRsyncCompatible(file, file.getSpecifier(), true);
+        error = errno;
+    };
+    const std::shared_ptr<const ZyrdtrBeneathDirectory> directory =
+        _root.empty()
+            ? nullptr
+            : manager.getDestination()->tryOpenHeldDirectory(ZyrdtrBeneathDirectory::parentOf(
+                  ZyrdtrBeneathDirectory::joined(_root, ZyrdtrDestination::_checkPeerPath(file.getSpecifier()))));
+    if (directory == nullptr) {
+        backUp();
+    } else {
+        held = !ZyrdtrLiveTemporaryFiles::unlessHeld(directory->descriptor(),
+                                                     ZyrdtrBeneathDirectory::nameOf(file.getSpecifier()), backUp);
+    }
+    errno = error;
+    return moved;
 }
 
 void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
     ZyrdtrManager& manager = _manager();
     const bool rsync = manager.isSyncExRsyncCompatible();
     bool deleted = false;
+    bool held = false;
     uint16_t reason = 0;
     if (manager.getProperties().isNoApplicationIO()) {
         deleted = true;
@@ -317,10 +351,10 @@ void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
                 // commit removes the whole tree, which stays whole until then.
                 deleted = true;
             } else if (rsync && manager.getProperties().isSyncExBackup()) {
-                deleted = manager.backupFileRsyncCompatible(file, file.getSpecifier(), true);
+                deleted = _backUp(file, held);
                 if (!deleted) error = errno;
             } else {
-                deleted = _deleteBeneath(file);
+                deleted = _deleteBeneath(file, held);
                 if (!deleted) error = errno;
             }
         } catch (const sefo::_rt::SefoException& e) {
@@ -330,6 +364,10 @@ void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
         if (deleted) {
             reason = ZyrpReasonCodes::REASON_DELETED;
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file deleting %s", specifier.c_str());
+        } else if (held) {
+            // The run's own, as the listing would have found it now: kept,
+            // and neither a failure nor a deletion to tell.
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [own_temporary_file] %s", specifier.c_str());
         } else if (!rsync) {
             reason = REASON_NOT_DELETED_;
         } else if (error == ENOTEMPTY || error == EEXIST) {

@@ -95,8 +95,12 @@ private:
     bool _waitsForAnOffer(const ZyrdtrSyncFile& file);
     void _delete(ZyrdtrSyncFile& file);
     // Removes the path the specifier names beneath the walked directory;
-    // false with errno when it is not removed.
-    bool _deleteBeneath(const ZyrdtrSyncFile& file) const;
+    // false with errno when it is not removed, and held set when the run
+    // holds it as its own by now.
+    bool _deleteBeneath(const ZyrdtrSyncFile& file, bool& held) const;
+    // Backs the path up (rsync-compatible backups) unless the run holds it
+    // as its own by now, as _deleteBeneath removes it.
+    bool _backUp(ZyrdtrSyncFile& file, bool& held) const;
     void _notify(ZyrdtrSyncFile& file, uint16_t reason);
 
     ZyrdtModuleState _state;

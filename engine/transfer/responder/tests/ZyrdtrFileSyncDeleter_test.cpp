@@ -13,6 +13,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyruUserFolder.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
 namespace zyrdtr_file_sync_deleter_test {
@@ -327,5 +328,56 @@ TEST_F(SyncDeleter, DelayWithoutRsyncCompatibilityDoesNotHoldTheDeleter) {
     EXPECT_FALSE(exists("dst/a"));
     EXPECT_EQ(drain(deleter), 127);
 }
+
+// A resumed file holds what it continues as the run's own from the moment
+// it is chosen: the earlier run's leftover beside the destination, or its
+// partial file. The mirror's listing may have found it before (and the
+// sending side lacks it): when the answer comes it is neither deleted nor,
+// with backups, moved aside, and nothing is told deleted or failed of it;
+// what no file continues goes as before.
+class SyncDeleterContinued : public SyncDeleter, public ::testing::WithParamInterface<bool> {
+protected:
+    // dst/name offered, to be continued from position.
+    _zyr::driver::transfer::responder::ZyrdtrFileRef resumed(const std::string& name, const std::string& partial,
+                                                             bool takesLeftover, uint64_t position) {
+        auto f =
+            _zyr::driver::transfer::responder::ZyrdtrFile::createInstance(name, 9, 1, {}, nullptr, 0, false, false, 0);
+        f->setPath(tmp.file("dst/" + name), "", true, 0, true, 0, false, false, false, false, partial,
+                   manager.getDestination());
+        if (takesLeftover) EXPECT_EQ(f->takeLeftover(), std::optional<uint64_t>(position));
+        f->setResume(position, false);
+        return f;
+    }
+};
+
+TEST_P(SyncDeleterContinued, IsKeptWhatNoFileContinuesGoes) {
+    const bool backup = GetParam();
+    v.isSyncExRsyncCompatible = true;
+    v.isSyncExBackup = backup;
+    tmp.write("dst/.a.Xyz789", "left");
+    ::mkdir(tmp.file("dst/.partial").c_str(), 0700);
+    tmp.write("dst/.partial/p", "le");
+    tmp.write("dst/.b.Abc123", "stale");
+    startAnswering();
+    const auto leftover = resumed("a", "", true, 4);
+    const auto partial = resumed("p", ".partial", false, 2);
+    answer("./.a.Xyz789", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./.a.Xyz789");
+    answer("./.partial/p", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./.partial/p");
+    answer("./.b.Abc123", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./.b.Abc123 deleted");
+    EXPECT_EQ(zyrtest::readFile(tmp.file("dst/.a.Xyz789")), "left");
+    EXPECT_EQ(zyrtest::readFile(tmp.file("dst/.partial/p")), "le");
+    EXPECT_FALSE(exists("dst/.b.Abc123"));
+    EXPECT_EQ(exists("dst/.b.Abc123~"), backup);
+    EXPECT_FALSE(exists("dst/.a.Xyz789~"));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"./.a.Xyz789 0", "./.partial/p 0", "./.b.Abc123 11276"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncDeleter, SyncDeleterContinued, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BackedUp" : "Deleted");
+                         });
 
 }  // namespace zyrdtr_file_sync_deleter_test
