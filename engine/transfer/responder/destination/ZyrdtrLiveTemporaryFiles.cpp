@@ -77,11 +77,13 @@ ZyrdtrLiveTemporaryFiles::Hold ZyrdtrLiveTemporaryFiles::holdIn(int directory, s
 }
 
 bool ZyrdtrLiveTemporaryFiles::unlessHeld(int directory, const std::string& name, const std::function<void()>& act) {
-    struct stat folder {};
-    const bool looked = ::fstat(directory, &folder) == 0;
     Held& h = held();
     std::lock_guard<std::mutex> guard(h.lock);
-    if (looked && h.names.count(Key(folder.st_dev, folder.st_ino, name)) != 0) return false;
+    // The directory is looked at only while something is held.
+    struct stat folder {};
+    if (!h.names.empty() && ::fstat(directory, &folder) == 0 &&
+        h.names.count(Key(folder.st_dev, folder.st_ino, name)) != 0)
+        return false;
     act();
     return true;
 }
