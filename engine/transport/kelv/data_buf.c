@@ -150,6 +150,21 @@ long long kelv_data_buf_pin(kelv_data_buf* buf, uint64_t seq, uint64_t n, struct
     return (long long)count;
 }
 
+uint64_t kelv_data_buf_pin_room(kelv_data_buf* buf, uint64_t n, uint64_t* seq, uint8_t** at) {
+    pthread_mutex_lock(&buf->mutex);
+    const uint64_t offset = ring_offset(buf, buf->write_head_seq);
+    const uint64_t room = buf->head_seq + buf->buf_size - buf->write_head_seq;
+    uint64_t count = room < buf->buf_size - offset ? room : buf->buf_size - offset;
+    if (count > n) count = n;
+    if (count > 0) {
+        *seq = buf->write_head_seq;
+        *at = buf->ring + offset;
+        ++buf->copying;
+    }
+    pthread_mutex_unlock(&buf->mutex);
+    return count;
+}
+
 void kelv_data_buf_unpin(kelv_data_buf* buf, int count) {
     if (count <= 0) return;
     pthread_mutex_lock(&buf->mutex);
@@ -166,15 +181,19 @@ int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t no
 }
 
 /* Copies length bytes in at seq, which the ring holds, and moves the
- * positions; the caller holds the mutex, which is let go during the copy. */
+ * positions; the caller holds the mutex, which is let go during the copy.
+ * Bytes that already lie at their place (received into the room that
+ * kelv_data_buf_pin_room held) are not copied. */
 static void copy_in(kelv_data_buf* buf, const void* source, uint64_t seq, uint64_t length) {
     const uint64_t offset = ring_offset(buf, seq);
     uint8_t* ring = buf->ring;
     const uint64_t size = buf->buf_size;
     ++buf->copying;
-    pthread_mutex_unlock(&buf->mutex);
-    ring_copy(ring, size, offset, (uint8_t*)source, length, 1);
-    pthread_mutex_lock(&buf->mutex);
+    if (source != ring + offset) {
+        pthread_mutex_unlock(&buf->mutex);
+        ring_copy(ring, size, offset, (uint8_t*)source, length, 1);
+        pthread_mutex_lock(&buf->mutex);
+    }
     if (seq == buf->readable_seq) buf->readable_seq = seq + length;
     if (seq + length > buf->write_head_seq) buf->write_head_seq = seq + length;
     /* After the positions: a growth moves the bytes up to the write head. */
@@ -238,6 +257,14 @@ int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq) {
         buf->ring_start = (buf->ring_start + (seq - buf->head_seq)) % buf->buf_size;
         buf->head_seq = seq;
         if (buf->readable_seq < seq) buf->readable_seq = seq;
+        /* Differs from the documented release, which only moves the ring's
+         * start on: an empty ring starts again at its beginning, unless a
+         * copy still runs at the old place. A reader that keeps up then
+         * walks the first part of the ring only, which stays in the cache,
+         * where a grown ring was written through (and its pages first made,
+         * a twentieth of the receiving side's time) once every 100 MiB. No
+         * byte is held, so none moves. */
+        if (buf->head_seq == buf->write_head_seq && buf->copying == 0) buf->ring_start = 0;
     }
     pthread_mutex_unlock(&buf->mutex);
     return result;

@@ -64,7 +64,13 @@ long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq
  * until kelv_data_buf_unpin. The caller keeps the bytes from being released
  * while it holds them. The results of kelv_read_data_buf. */
 long long kelv_data_buf_pin(kelv_data_buf* buf, uint64_t seq, uint64_t n, struct iovec piece[2], int* pieces);
-/* Lets go of count pins of kelv_data_buf_pin. */
+/* The free room from the write head on, as far as it runs without wrapping
+ * and at most n bytes: its length, its place in the ring (*at) and the
+ * position of its first byte (*seq), held as kelv_data_buf_pin holds bytes;
+ * 0, nothing held, when there is none. Bytes received straight into the room
+ * are then written by kelv_write_data_buf from where they lie, uncopied. */
+uint64_t kelv_data_buf_pin_room(kelv_data_buf* buf, uint64_t n, uint64_t* seq, uint8_t** at);
+/* Lets go of count pins of kelv_data_buf_pin or kelv_data_buf_pin_room. */
 void kelv_data_buf_unpin(kelv_data_buf* buf, int count);
 /* Writes length bytes at seq: 0, -1 below head_seq, -2 when it does not fit,
  * -4 when growing failed. */

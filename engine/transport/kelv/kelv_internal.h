@@ -260,6 +260,17 @@ typedef struct kelv_rx {
     struct iovec iov[KELV_RX_BATCH];
     struct sockaddr_in6 from[KELV_RX_BATCH];
     uint8_t control[KELV_RX_BATCH][128];
+    /* A message received into the receive ring of the session the last
+     * coalesced DATA was for (see receive_in_place): each datagram's head in
+     * the first slot, where it would lie in a plain receive, its payload in
+     * the ring where its position expects it, the rest in the slot. */
+    struct iovec place_iov[2 * KELV_GSO_MAX_SEGMENTS + 1];
+    int placed[KELV_GSO_MAX_SEGMENTS];
+    /* That session (NULL: none), the payload size of its datagrams, and the
+     * session that the last DATA handled was for. */
+    kelv_session* hot;
+    size_t hot_payload;
+    kelv_session* last_data;
 } kelv_rx;
 
 struct kelv_instance {
@@ -321,6 +332,8 @@ struct kelv_instance {
     /* Times an application thread blocked in a send or a receive went to
      * sleep waiting for room or data. */
     _Atomic(unsigned long long) app_waits;
+    /* DATA datagrams received straight into a session's receive ring. */
+    _Atomic(unsigned long long) received_in_place;
 };
 
 typedef struct kelv_socket_handle {
@@ -408,6 +421,10 @@ void* session_thread_wrapper(void* instance);
  * datagram's destination address (16 bytes) or NULL. */
 void kelv_receive_datagram(kelv_instance* instance, const struct sockaddr* from, const uint8_t* data, size_t length,
                            const uint8_t* local);
+/* The same for a datagram whose head lies at data and, for a DATA datagram,
+ * whose payload lies at body (NULL: after the head), counted in length. */
+void kelv_receive_datagram_body(kelv_instance* instance, const struct sockaddr* from, const uint8_t* data,
+                                size_t length, const uint8_t* body, const uint8_t* local);
 /* The arrival time of a received datagram on the instance clock's scale
  * (which read now when the system clock read realtime), from its kernel
  * time stamp; now when it has none. */

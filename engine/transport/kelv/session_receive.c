@@ -100,6 +100,7 @@ void kelv_received_data(kelv_instance* instance, kelv_session* s, const kelv_pkt
     const uint64_t seq = pkt->v1;
     const uint64_t now = atomic_load(&instance->clock);
     const uint64_t w = s->recv_buf.write_head_seq;
+    instance->rx.last_data = s;
     if (s->report_deadline == 0) s->report_deadline = now + s->ack_interval;
     s->bytes_since_report += n;
     /* The peak window runs on arrival times: a batch read at once came in

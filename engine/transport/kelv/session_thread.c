@@ -137,6 +137,9 @@ void close_session(kelv_instance* instance, kelv_session* session, kelv_tx* tx) 
         }
     }
     session_state_update(instance, session, SESSION_STATE_CLOSED);
+    /* A message being received into the ring names it no more. */
+    if (instance->rx.hot == session) instance->rx.hot = NULL;
+    if (instance->rx.last_data == session) instance->rx.last_data = NULL;
     kelv_data_buf_delete(&session->send_buf, &instance->budget);
     kelv_data_buf_delete(&session->recv_buf, &instance->budget);
     free(session->probe.delays);
@@ -439,12 +442,18 @@ static void dispatch(kelv_instance* instance, kelv_session* s, const kelv_pkt* p
 
 void kelv_receive_datagram(kelv_instance* instance, const struct sockaddr* from, const uint8_t* data, size_t length,
                            const uint8_t* local) {
+    kelv_receive_datagram_body(instance, from, data, length, NULL, local);
+}
+
+void kelv_receive_datagram_body(kelv_instance* instance, const struct sockaddr* from, const uint8_t* data,
+                                size_t length, const uint8_t* body, const uint8_t* local) {
     if (length == 0) return;
     kelv_pkt pkt;
     if (kelv_pkt_parse(data, length, &pkt) != KELV_PARSE_OK) {
         atomic_fetch_add(&instance->dropped, 1);
         return;
     }
+    if (body != NULL && pkt.type == KELV_PKT_DATA) pkt.body = body;
     uint8_t address[16];
     uint16_t udp_port;
     if (kelv_address_bytes(from, address, &udp_port) != (instance->ipv6 ? 6 : 4)) {
@@ -714,62 +723,216 @@ static void wake_notified(kelv_instance* instance) {
     }
 }
 
-static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
-    kelv_rx* rx = &instance->rx;
-    if (wait_usec > 0) {
-        struct pollfd pfd[2] = {{instance->udp, POLLIN, 0}, {instance->wake_fd, POLLIN, 0}};
-        const struct timespec timeout = {(time_t)(wait_usec / 1000000u), (long)(wait_usec % 1000000u) * 1000};
-        ppoll(pfd, 2, &timeout, NULL);
-        if (pfd[1].revents & POLLIN) {
-            uint64_t count;
-            if (read(instance->wake_fd, &count, sizeof(count)) < 0) count = 0;
-            atomic_store(&instance->wake_pending, 0);
-            /* Whatever woke the thread wants the passes and senders now. */
-            instance->last_1ms = instance->last_10ms = 0;
-        }
+/* Waits up to wait_usec for a datagram or a wake-up. */
+static void wait_for_datagrams(kelv_instance* instance, uint64_t wait_usec) {
+    struct pollfd pfd[2] = {{instance->udp, POLLIN, 0}, {instance->wake_fd, POLLIN, 0}};
+    const struct timespec timeout = {(time_t)(wait_usec / 1000000u), (long)(wait_usec % 1000000u) * 1000};
+    ppoll(pfd, 2, &timeout, NULL);
+    if (pfd[1].revents & POLLIN) {
+        uint64_t count;
+        if (read(instance->wake_fd, &count, sizeof(count)) < 0) count = 0;
+        atomic_store(&instance->wake_pending, 0);
+        /* Whatever woke the thread wants the passes and senders now. */
+        instance->last_1ms = instance->last_10ms = 0;
     }
-    for (int i = 0; i < KELV_RX_BATCH; ++i) {
+}
+
+static void prepare_message(kelv_rx* rx, int i, struct iovec* iov, size_t iov_count) {
+    struct msghdr* m = &rx->msgs[i].msg_hdr;
+    m->msg_name = &rx->from[i];
+    m->msg_namelen = sizeof(rx->from[i]);
+    m->msg_iov = iov;
+    m->msg_iovlen = iov_count;
+    m->msg_control = rx->control[i];
+    m->msg_controllen = sizeof(rx->control[i]);
+    m->msg_flags = 0;
+}
+
+/* Receives up to count messages into their slots: the number, 0 when none
+ * waits. The clock is read after the call. */
+static int receive_messages(kelv_instance* instance, int count) {
+    kelv_rx* rx = &instance->rx;
+    for (int i = 0; i < count; ++i) {
         rx->iov[i].iov_base = rx->area + (size_t)i * KELV_RX_SLOT;
         rx->iov[i].iov_len = instance->gro ? KELV_RX_SLOT : KELV_MAX_DATAGRAM;
-        struct msghdr* m = &rx->msgs[i].msg_hdr;
-        m->msg_name = &rx->from[i];
-        m->msg_namelen = sizeof(rx->from[i]);
-        m->msg_iov = &rx->iov[i];
-        m->msg_iovlen = 1;
-        m->msg_control = rx->control[i];
-        m->msg_controllen = sizeof(rx->control[i]);
-        m->msg_flags = 0;
+        prepare_message(rx, i, &rx->iov[i], 1);
     }
-    const int got = recvmmsg(instance->udp, rx->msgs, KELV_RX_BATCH, MSG_DONTWAIT, NULL);
-    const uint64_t now = kelv_clock_usec();
-    atomic_store(&instance->clock, now);
+    const int got = recvmmsg(instance->udp, rx->msgs, (unsigned int)count, MSG_DONTWAIT, NULL);
+    atomic_store(&instance->clock, kelv_clock_usec());
     if (got < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             KELV_LOGV("%s[L%d] recv error = %d\n", MOD, __LINE__, errno);
             KELV_LOGV("%s[L%d] current_time = %llu\n", MOD, __LINE__,
                       (unsigned long long)atomic_load(&instance->clock));
         }
-        return;
+        return 0;
     }
+    return got;
+}
+
+/* Message i's datagrams: the kernel's coalescing size (0: one datagram),
+ * and the time stamp and destination address that they share. */
+typedef struct received_message {
+    const struct sockaddr* from;
+    const uint8_t* to;
+    size_t total, segment;
+    int truncated;
+    uint8_t local[16];
+} received_message;
+
+static void open_message(kelv_instance* instance, int i, uint64_t realtime, received_message* r) {
+    kelv_rx* rx = &instance->rx;
+    const struct msghdr* m = &rx->msgs[i].msg_hdr;
+    r->from = (const struct sockaddr*)&rx->from[i];
+    r->to = pktinfo_of(m, r->local);
+    r->total = rx->msgs[i].msg_len;
+    r->segment = kelv_gro_segment(m);
+    r->truncated = (m->msg_flags & MSG_TRUNC) != 0;
+    instance->arrival = kelv_datagram_arrival(m, atomic_load(&instance->clock), realtime);
+    rx->last_data = NULL;
+}
+
+/* After a coalesced message: its DATA names the session whose ring the next
+ * message is received into, and its size their payload; a message without
+ * DATA names none. */
+static void learn_hot(kelv_rx* rx, const received_message* r) {
+    if (r->segment == 0) return;
+    rx->hot = r->segment > KELV_DATA_HEAD_LEN ? rx->last_data : NULL;
+    if (rx->hot != NULL) rx->hot_payload = r->segment - KELV_DATA_HEAD_LEN;
+}
+
+static void handle_messages(kelv_instance* instance, int got) {
+    kelv_rx* rx = &instance->rx;
     const uint64_t realtime = realtime_usec();
     for (int i = 0; i < got; ++i) {
-        uint8_t local[16];
-        const struct msghdr* m = &rx->msgs[i].msg_hdr;
+        received_message r;
+        open_message(instance, i, realtime, &r);
         const uint8_t* data = rx->area + (size_t)i * KELV_RX_SLOT;
-        const uint8_t* to = pktinfo_of(m, local);
-        instance->arrival = kelv_datagram_arrival(m, now, realtime);
         /* A datagram cut by the receive area is longer than any we accept. */
-        if (m->msg_flags & MSG_TRUNC) {
-            kelv_receive_datagram(instance, (const struct sockaddr*)&rx->from[i], data, KELV_MAX_DATAGRAM + 1, to);
+        if (r.truncated) {
+            kelv_receive_datagram(instance, r.from, data, KELV_MAX_DATAGRAM + 1, r.to);
             continue;
         }
-        const size_t total = rx->msgs[i].msg_len;
-        const size_t segment = kelv_gro_segment(m);
-        for (size_t at = 0; at < total;) {
-            const size_t length = segment == 0 || total - at < segment ? total - at : segment;
-            kelv_receive_datagram(instance, (const struct sockaddr*)&rx->from[i], data + at, length, to);
+        for (size_t at = 0; at < r.total;) {
+            const size_t length = r.segment == 0 || r.total - at < r.segment ? r.total - at : r.segment;
+            kelv_receive_datagram(instance, r.from, data + at, length, r.to);
             at += length;
         }
+        learn_hot(rx, &r);
+    }
+}
+
+/* Differs from the documented receive, which takes every datagram into a
+ * slot and copies a DATA payload from there into the receive ring: a bulk
+ * stream arrives coalesced, in runs of DATA of one size at the positions
+ * that follow the ring's write head, and one message at a time is received
+ * with those payloads going straight to their place in the ring, so that
+ * the bytes cross memory once between the kernel and the reader (the copy
+ * was a tenth of the receiving session thread's time). Each datagram's head
+ * lies in the slot where a plain receive puts it; a datagram that turns out
+ * not to be the DATA expected there (another packet, a retransmission, a
+ * different size) has its payload copied back behind its head before
+ * anything of the message is handled, and is handled as before. The room is
+ * held against moving while the message is handled. 1: a coalesced message
+ * was handled; 2: a message of one datagram was; 0: none waited; -1: no
+ * room to receive into. */
+static int receive_in_place(kelv_instance* instance, kelv_session* s) {
+    kelv_rx* rx = &instance->rx;
+    const size_t payload = rx->hot_payload;
+    const size_t stride = KELV_DATA_HEAD_LEN + payload;
+    uint8_t* slot = rx->area;
+    size_t planned = KELV_RX_SLOT / stride;
+    if (planned > KELV_GSO_MAX_SEGMENTS) planned = KELV_GSO_MAX_SEGMENTS;
+    uint64_t first = 0;
+    uint8_t* room = NULL;
+    const uint64_t held = kelv_data_buf_pin_room(&s->recv_buf, planned * payload, &first, &room);
+    if (held / payload == 0) {
+        if (held > 0) kelv_data_buf_unpin(&s->recv_buf, 1);
+        return -1;
+    }
+    planned = held / payload;
+    size_t n = 0;
+    for (size_t j = 0; j < planned; ++j) {
+        rx->place_iov[n].iov_base = slot + j * stride;
+        rx->place_iov[n++].iov_len = KELV_DATA_HEAD_LEN;
+        rx->place_iov[n].iov_base = room + j * payload;
+        rx->place_iov[n++].iov_len = payload;
+    }
+    rx->place_iov[n].iov_base = slot + planned * stride;
+    rx->place_iov[n++].iov_len = KELV_RX_SLOT - planned * stride;
+    prepare_message(rx, 0, rx->place_iov, n);
+    const ssize_t got = recvmsg(instance->udp, &rx->msgs[0].msg_hdr, MSG_DONTWAIT);
+    atomic_store(&instance->clock, kelv_clock_usec());
+    if (got < 0) {
+        kelv_data_buf_unpin(&s->recv_buf, 1);
+        return 0;
+    }
+    rx->msgs[0].msg_len = (unsigned int)got;
+    received_message r;
+    open_message(instance, 0, realtime_usec(), &r);
+    const size_t each = r.segment == 0 ? r.total : r.segment;
+    /* Which datagrams lie where they were expected. */
+    const size_t count = r.truncated || each == 0 ? 0 : (r.total + each - 1) / each;
+    for (size_t j = 0; j < planned; ++j) {
+        const size_t at = j * stride;
+        const size_t length = j < count ? (r.total - at < each ? r.total - at : each) : 0;
+        rx->placed[j] = j < count && (each == stride || count == 1) && length > KELV_DATA_HEAD_LEN &&
+                        length <= stride && kelv_get32(slot + at) == KELV_PKT_DATA &&
+                        kelv_get64(slot + at + 8) == first + j * payload;
+    }
+    /* Every other byte goes back to where a plain receive puts it. */
+    for (size_t j = 0; j < planned; ++j) {
+        const size_t at = j * stride + KELV_DATA_HEAD_LEN;
+        if (at >= r.total) break;
+        if (!rx->placed[j]) memcpy(slot + at, room + j * payload, r.total - at < payload ? r.total - at : payload);
+    }
+    if (r.truncated) {
+        kelv_receive_datagram(instance, r.from, slot, KELV_MAX_DATAGRAM + 1, r.to);
+    } else {
+        for (size_t j = 0, at = 0; at < r.total; ++j) {
+            const size_t length = r.total - at < each ? r.total - at : each;
+            if (j < planned && rx->placed[j]) {
+                /* Its session was closed by a datagram before it: the room
+                 * it lies in has gone. */
+                if (rx->hot != s) {
+                    atomic_fetch_add(&instance->dropped, 1);
+                } else {
+                    kelv_receive_datagram_body(instance, r.from, slot + at, length, room + j * payload, r.to);
+                    atomic_fetch_add(&instance->received_in_place, 1);
+                }
+            } else {
+                kelv_receive_datagram(instance, r.from, slot + at, length, r.to);
+            }
+            at += length;
+        }
+    }
+    if (rx->hot == s) kelv_data_buf_unpin(&s->recv_buf, 1);
+    learn_hot(rx, &r);
+    return r.segment != 0 ? 1 : 2;
+}
+
+/* The session whose receive ring the next message goes into, if any. */
+static kelv_session* in_place_target(kelv_instance* instance) {
+    kelv_session* s = instance->rx.hot;
+    if (s == NULL || !instance->gro || instance->rx.hot_payload == 0) return NULL;
+    if (atomic_load(&s->state) != SESSION_STATE_ESTABLISHED || !s->recv_buf.initialised) return NULL;
+    return s;
+}
+
+static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
+    if (wait_usec > 0) wait_for_datagrams(instance, wait_usec);
+    int left = KELV_RX_BATCH;
+    while (left > 0) {
+        kelv_session* s = in_place_target(instance);
+        const int got = s != NULL ? receive_in_place(instance, s) : -1;
+        if (got == 0) break;
+        /* Datagrams that come one by one are received a batch at a time. */
+        if (got < 0 || got == 2) {
+            if (got == 2) --left;
+            if (left > 0) handle_messages(instance, receive_messages(instance, left));
+            break;
+        }
+        --left;
     }
     instance->arrival = 0;
     wake_notified(instance);

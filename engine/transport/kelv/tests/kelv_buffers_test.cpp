@@ -48,16 +48,57 @@ TEST(KelvDataBuf, PositionsAndResultsFollowWritesReadsAndFrees) {
 TEST(KelvDataBuf, WrapsAroundTheRing) {
     Ring r(KELV_BUF_INITIAL, 0);
     const std::string big(KELV_BUF_INITIAL - 10, 'a');
-    // Written in pieces below the growth mark's reach, as the sender does.
+    // Written in pieces below the growth mark's reach, as the sender does;
+    // a few bytes stay held, so that the ring never empties.
     ASSERT_EQ(r.write(0, big.substr(0, 400000)), 0);
-    ASSERT_EQ(kelv_free_data_buf(&r.buf, 400000), 0);
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, 399990), 0);
     const std::string tail = "0123456789abcdefghij";
     ASSERT_EQ(r.write(400000, std::string(KELV_BUF_INITIAL - 400000 - 5, 'b')), 0);
-    ASSERT_EQ(kelv_free_data_buf(&r.buf, KELV_BUF_INITIAL - 5), 0);
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, KELV_BUF_INITIAL - 15), 0);
     ASSERT_EQ(r.write(KELV_BUF_INITIAL - 5, tail), 0);  // crosses the ring's end
+    EXPECT_EQ(r.buf.ring_start, KELV_BUF_INITIAL - 15);
     char out[32] = {};
     ASSERT_EQ(kelv_read_data_buf(&r.buf, out, KELV_BUF_INITIAL - 5, sizeof(out)), 20);
     EXPECT_EQ(std::string(out, 20), tail);
+}
+
+// A reader that keeps up empties the ring again and again: it then starts
+// over at its beginning, so that a stream walks the first part of the ring
+// only; not while a copy runs at the old place, or the room received into is
+// held.
+TEST(KelvDataBuf, AnEmptiedRingStartsAgainAtItsBeginningUnlessItIsHeld) {
+    Ring r(KELV_BUF_INITIAL, 0);
+    ASSERT_EQ(r.write(0, "abcdef"), 0);
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, 4), 0);
+    EXPECT_EQ(r.buf.ring_start, 4u);  // two bytes still held
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, 6), 0);
+    EXPECT_EQ(r.buf.ring_start, 0u);
+    char out[8] = {};
+    ASSERT_EQ(r.write(6, "ghij"), 0);
+    ASSERT_EQ(kelv_read_data_buf(&r.buf, out, 6, sizeof(out)), 4);
+    EXPECT_EQ(std::string(out, 4), "ghij");
+    EXPECT_EQ(std::memcmp(r.buf.ring, "ghij", 4), 0);
+
+    // The room from the write head on, held: it stays where it was.
+    uint64_t seq = 0;
+    uint8_t* at = nullptr;
+    ASSERT_EQ(kelv_data_buf_pin_room(&r.buf, 100, &seq, &at), 100u);
+    EXPECT_EQ(seq, 10u);
+    EXPECT_EQ(at, r.buf.ring + 4);
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, 10), 0);
+    EXPECT_EQ(r.buf.ring_start, 4u);
+    // Bytes received into it are taken where they lie.
+    std::memcpy(at, "klmn", 4);
+    ASSERT_EQ(kelv_write_data_buf(&r.buf, &r.budget, at, seq, 4, 0), 0);
+    kelv_data_buf_unpin(&r.buf, 1);
+    ASSERT_EQ(kelv_read_data_buf(&r.buf, out, 10, sizeof(out)), 4);
+    EXPECT_EQ(std::string(out, 4), "klmn");
+    // The held room ends at the ring's end, short of what wraps.
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, 12), 0);
+    EXPECT_EQ(r.buf.ring_start, 6u);
+    ASSERT_EQ(kelv_data_buf_pin_room(&r.buf, KELV_BUF_INITIAL, &seq, &at), KELV_BUF_INITIAL - 8);
+    EXPECT_EQ(at, r.buf.ring + 8);
+    kelv_data_buf_unpin(&r.buf, 1);
 }
 
 TEST(KelvDataBuf, GrowsWithinTheBudgetAndShrinksAfterTenIdleSeconds) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/udp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -385,6 +386,84 @@ TEST(KelvOffload, APeersDatagramsThatTheKernelCoalescedArriveAsTheirStream) {
         got.append(piece, static_cast<size_t>(n));
     }
     EXPECT_EQ(got, stream);
+    EXPECT_EQ(kelv_get_dropped_datagrams(p.instance), 0u);
+}
+
+// Once a coalesced run of DATA has named its session, the next runs are
+// received with their payloads straight into the session's receive ring, at
+// the positions that follow its write head. What is not the DATA expected
+// there takes the plain path: a run beyond a hole, a retransmission into the
+// hole, a run of another size, a packet of another type. Each message is
+// sent once the instance has taken the one before, so that each takes its
+// own receive.
+TEST(KelvOffload, CoalescedDataGoesStraightIntoTheReceiveRingAndEverythingElseAsBefore) {
+    RawPeer p;
+    ASSERT_NE(p.instance, nullptr);
+    if (!p.instance->gro || !kelv_gso_enable(p.socket.fd)) GTEST_SKIP() << "this kernel has no segmentation offload";
+    ASSERT_GT(p.handle, 0);
+    const kelv_timeval limit{5, 0};
+    ASSERT_EQ(kelv_posix_setsockopt(p.handle, 0, KELV_SO_RCVTIMEO, &limit, sizeof(limit)), 0);
+    const std::string stream = kelvtest::randomBytes(52500, 9);
+    std::string got;
+    const auto readUpTo = [&](size_t end) {
+        while (got.size() < end) {
+            char piece[65536];
+            const ssize_t n = kelv_recv(p.handle, piece, sizeof(piece));
+            if (n <= 0) return false;
+            got.append(piece, static_cast<size_t>(n));
+        }
+        return got.size() == end;
+    };
+    // Whatever the instance has not taken yet waits on its socket.
+    const auto taken = [&] {
+        for (int i = 0; i < 5000; ++i) {
+            int waiting = 0;
+            if (::ioctl(p.instance->udp, FIONREAD, &waiting) == 0 && waiting == 0) return true;
+            ::usleep(1000);
+        }
+        return false;
+    };
+    struct Run {
+        size_t offset, length, piece;
+        unsigned long long placed;  // datagrams that went straight into the ring
+    };
+    const Run runs[] = {
+        {0, 10000, 1000, 0},                             // names the session, the plain way
+        {10000, 10000, 1000, 10},                        // where the write head expects it
+        {25000, 5000, 1000, 0},                          // beyond a hole
+        {30000, 10000, 1000, 10},                        // behind the hole, at the write head again
+        {20000, 5000, 1000, 0},                          // into the hole
+        {40000, 6000, 600, 0},                           // another size, which the next run has
+        {46000, 6000, 600, 10},   {52000, 500, 600, 1},  // one datagram, shorter
+    };
+    unsigned long long placed = 0;
+    for (const Run& run : runs) {
+        SCOPED_TRACE("the run from " + std::to_string(run.offset));
+        ASSERT_TRUE(p.sendSegmented(stream, run.offset, run.length, run.piece));
+        ASSERT_TRUE(taken());
+        if (run.offset == 0) ASSERT_TRUE(readUpTo(10000));
+        if (run.offset == 25000) {
+            // A packet of another type between the runs, answered at once.
+            kelv_pkt ping = p.pkt(KELV_PKT_PING);
+            ping.v1 = 100;
+            ping.v2 = 0x77;
+            p.send(RawPeer::datagram(ping));
+            bool echoed = false;
+            for (std::string d = p.socket.next(); !d.empty() && !echoed; d = p.socket.next()) {
+                kelv_pkt answer{};
+                echoed =
+                    kelv_pkt_parse(reinterpret_cast<const uint8_t*>(d.data()), d.size(), &answer) == KELV_PARSE_OK &&
+                    answer.type == KELV_PKT_CONTROL_SINGLE && answer.v1 == 0x77;
+            }
+            ASSERT_TRUE(echoed);
+        }
+        placed += run.placed;
+        // Taken off the socket is not yet handled: the count follows.
+        for (int i = 0; i < 5000 && atomic_load(&p.instance->received_in_place) < placed; ++i) ::usleep(1000);
+        EXPECT_EQ(atomic_load(&p.instance->received_in_place), placed);
+    }
+    ASSERT_TRUE(readUpTo(stream.size()));
+    EXPECT_TRUE(got == stream);
     EXPECT_EQ(kelv_get_dropped_datagrams(p.instance), 0u);
 }
 
