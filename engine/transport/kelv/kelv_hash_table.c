@@ -66,6 +66,7 @@ static int32_t home_slot(const kelv_hash_table* table, const kelv_session_key* k
 int kelv_hash_table_init(kelv_hash_table* table, int32_t capacity) {
     table->capacity = capacity;
     table->count = 0;
+    table->last_found = -1;
     table->slots = calloc((size_t)capacity, sizeof(kelv_hash_slot));
     table->record_in_use = calloc((size_t)capacity, 1);
     if (table->slots == NULL || table->record_in_use == NULL) {
@@ -118,9 +119,17 @@ int kelv_hash_table_add(kelv_hash_table* table, const kelv_session_key* key) {
     return record;
 }
 
-int kelv_hash_table_search(const kelv_hash_table* table, const kelv_session_key* key, int* record) {
-    const int32_t slot = find_slot(table, key);
+int kelv_hash_table_search(kelv_hash_table* table, const kelv_session_key* key, int* record) {
+    /* A stream's datagrams name one session after another: the slot that
+     * held the key last time is looked at before the key is hashed. A slot
+     * that still holds it is the key's slot, wherever removals moved it. */
+    const int32_t last = table->last_found;
+    const int32_t slot = last >= 0 && table->slots[last].probe != 0 &&
+                                 memcmp(table->slots[last].key.bytes, key->bytes, KELV_KEY_LEN) == 0
+                             ? last
+                             : find_slot(table, key);
     if (slot < 0) return 1;
+    table->last_found = slot;
     *record = table->slots[slot].record;
     return 0;
 }

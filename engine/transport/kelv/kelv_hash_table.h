@@ -29,6 +29,8 @@ typedef struct kelv_hash_table {
     int32_t count;
     kelv_hash_slot* slots;
     uint8_t* record_in_use; /* capacity flags */
+    /* The slot the last search found (-1: none); it is looked at first. */
+    int32_t last_found;
 } kelv_hash_table;
 
 void kelv_session_key_make(kelv_session_key* key, const uint8_t address[16], uint16_t port, uint16_t id,
@@ -41,7 +43,7 @@ void kelv_hash_table_free(kelv_hash_table* table);
  * table is full. */
 int kelv_hash_table_add(kelv_hash_table* table, const kelv_session_key* key);
 /* 0 and the record number in *record, or 1 when absent. */
-int kelv_hash_table_search(const kelv_hash_table* table, const kelv_session_key* key, int* record);
+int kelv_hash_table_search(kelv_hash_table* table, const kelv_session_key* key, int* record);
 /* Removes the key from the index only; the record stays reserved until
  * kelv_hash_table_release_record. 0, or 1 when absent. */
 int kelv_hash_table_remove(kelv_hash_table* table, const kelv_session_key* key);

@@ -198,6 +198,30 @@ TEST(KelvHashTable, FindsEveryKeyAfterRemovalsAndStopsWhenFull) {
     kelv_hash_table_free(&t);
 }
 
+// A search looks first where the last one found its key: after removals
+// have shifted keys into other slots, every key is still found with its own
+// record, each one twice in a row, and a removed key is not.
+TEST(KelvHashTable, RepeatedSearchesFollowKeysThatRemovalsShift) {
+    kelv_hash_table t;
+    ASSERT_EQ(kelv_hash_table_init(&t, 8), 0);
+    int records[8];
+    for (uint16_t i = 0; i < 8; ++i) records[i] = kelv_hash_table_add(&t, &(const kelv_session_key&)key(2, 9, i, 5));
+    for (uint16_t removed = 0; removed <= 8; ++removed) {
+        for (uint16_t i = 0; i < 8; ++i) {
+            const kelv_session_key k = key(2, 9, i, 5);
+            for (int time = 0; time < 2; ++time) {
+                int record = -1;
+                const int absent = kelv_hash_table_search(&t, &k, &record);
+                EXPECT_EQ(absent, i < removed ? 1 : 0) << "key " << i << " after " << removed << " removals";
+                if (!absent) EXPECT_EQ(record, records[i]) << "key " << i << " after " << removed << " removals";
+            }
+        }
+        // Each removal shifts the keys behind it in its probe run.
+        if (removed < 8) ASSERT_EQ(kelv_hash_table_remove(&t, &(const kelv_session_key&)key(2, 9, removed, 5)), 0);
+    }
+    kelv_hash_table_free(&t);
+}
+
 TEST(KelvRateControl, CubeRootAndReactionShares) {
     const struct {
         uint64_t in;
