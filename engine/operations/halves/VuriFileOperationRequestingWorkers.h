@@ -48,8 +48,12 @@ protected:
                 return STEP_PROGRESS_;
             }
             const uint16_t answer = _manager.answerFor(*file);
-            // Accepted before the answer goes, so the owning side's report
-            // that follows it always finds the file accepted.
+            // Accepted before the answer goes, not after: once it has gone
+            // the owning side's report may come back, and the monitor (or
+            // the delivering thread, for a failure) end and free the file,
+            // before this thread runs on. So the report always finds the
+            // file accepted, and an accepted file is not touched here after
+            // its answer (a refused one gets no report).
             if (answer == 0) _manager.notifyFileState(file, M::STATE_ACCEPTED_);
             _respond(file->getSequence(), answer);
             if (answer != 0) _manager.finishFile(file, M::STATE_REJECTED_, answer);

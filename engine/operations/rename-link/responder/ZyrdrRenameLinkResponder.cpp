@@ -44,7 +44,7 @@ std::unique_ptr<ZyrdrRenameLinkResponder> ZyrdrRenameLinkResponder::load(
     half->_bindAndSetup(properties, converter);
     const bool rename = half->_manager.kind() == VuriRenameLinkKind::RENAME;
     half->_setClazz(rename ? "_zyr::driver::rename::VuriRenameResponder" : "_zyr::driver::link::VuriLinkResponder");
-    using A = ZyrdrRenameLinkAnswerer;
+    using A = ZyrdrRenameLinkWorkerParts;
     half->_responder.setTag(rename ? A::RENAME_RESPONDER_ : A::LINK_RESPONDER_);
     half->_monitor.setTag(rename ? A::RENAME_MONITOR_ : A::LINK_MONITOR_);
     if (!driver.getOperationHandler().isSourceSupplyFinished()) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -24,6 +25,7 @@
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "sefo/_std/log.h"
 #include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
@@ -147,6 +149,21 @@ std::string outcomes(const std::string& lines) {
     std::string text;
     while (std::getline(in, line)) text += line.substr(0, 7) + "\n";
     return text;
+}
+
+// a.txt renamed onto the existing b.txt, the user asked first.
+void renameAOntoBAsked(_zyr::node::ZyrnInitiatorRenameProperties& options) {
+    zyrrenamelinktest::offerDefaults(options);
+    options.setInteractive(true);
+    options.addSource("a.txt");
+    options.setDestination("b.txt");
+}
+
+std::string firstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
 TEST(ZyrdiRenameLinkEndToEnd, RenamesAndLinksLeaveTheTreesCoreutilsLeaves) {
@@ -395,6 +412,71 @@ TEST(ZyrdiRenameLinkEndToEnd, AResultLineNamesTheSourceAsGiven) {
     EXPECT_EQ(lines.text(), "OK 0000 FM 00000001 " + fixture.root() + "/a.txt\n");
 }
 
+// The requesting side takes a file as accepted before its answer leaves, so
+// that the owning side's report, however soon it comes back, finds the file
+// accepted and still there. The listener holds the file responder as it
+// tells the file accepted, before that step's event is made, until the
+// file has ended or for two seconds at most: had the answer gone first, the
+// report would complete and free the file during the hold, and the step
+// would be told after the file's end, of a record already freed.
+TEST(ZyrdiRenameLinkEndToEnd, AFileIsTakenAsAcceptedBeforeItsAnswerLeaves) {
+    struct HoldingResponder : Answers, VuriRenameLinkEventListener {
+        std::optional<bool> confirm(const responder::ZyrdrRenameLinkConfirmationEvent& event) override {
+            std::lock_guard<std::mutex> guard(lock);
+            responderThread = std::this_thread::get_id();
+            return Answers::confirm(event);
+        }
+        // Asked on the responder's thread just before it tells the step.
+        bool followsSteps() const override {
+            std::unique_lock<std::mutex> guard(lock);
+            if (held || std::this_thread::get_id() != responderThread) return true;
+            held = true;
+            endedWhileHeld = ended.wait_for(guard, std::chrono::seconds(2),
+                                            [&] { return !steps.empty() && steps.back() == "completed"; });
+            return true;
+        }
+        void fileOnConfirming(const VuriRenameLinkFileEvent&) override { note("confirming"); }
+        void fileOnAccepted(const VuriRenameLinkFileEvent&) override { note("accepted"); }
+        void fileOnNotifying(const VuriRenameLinkFileEvent&) override { note("notifying"); }
+        void fileOnCompleted(const VuriRenameLinkFileEvent&) override { note("completed"); }
+        void fileOnRejected(const VuriRenameLinkFileEvent&) override { note("rejected"); }
+        void fileOnError(const VuriRenameLinkFileEvent&) override { note("error"); }
+        void note(const char* step) {
+            std::lock_guard<std::mutex> guard(lock);
+            steps.push_back(step);
+            ended.notify_all();
+        }
+
+        mutable std::mutex lock;
+        mutable std::condition_variable ended;
+        std::thread::id responderThread;
+        mutable bool held = false;
+        mutable bool endedWhileHeld = false;
+        std::vector<std::string> steps;
+    };
+    // The default listener answers for the steps while it writes them.
+    if (SEFOLogWritesDebug()) GTEST_SKIP() << "the steps' DEBUG lines are written";
+    zyrsesstest::BothSidesSystemScope system;
+    Fixture fixture(false);
+    // The question runs on the responder's thread, which the listener
+    // then knows.
+    _zyr::node::ZyrnInitiatorRenameProperties options;
+    renameAOntoBAsked(options);
+    Lines lines(RENAME);
+    HoldingResponder responding;
+    responding.answer = true;
+    _zyr::node::ZyrnRenameLinkListeners listeners(
+        RENAME, nullptr, &responding, nullptr,
+        _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr));
+    EXPECT_EQ(run(RENAME, options, fixture.root(), lines, responding, &listeners), 0);
+    ASSERT_TRUE(responding.held) << "the responder told no step on its own thread";
+    EXPECT_FALSE(responding.endedWhileHeld) << "the file ended before the responder had taken it as accepted";
+    EXPECT_EQ(responding.steps, (std::vector<std::string>{"confirming", "accepted", "notifying", "completed"}));
+    EXPECT_EQ(lines.text(), "OK 0000 FM 00000001 a.txt\n");
+    EXPECT_EQ(firstLine(fixture.root() + "/b.txt"), "a");
+}
+
 // Sources too many for the opening REQUEST follow in trailing REQUESTs: each
 // one is renamed or linked into the directory, and has its line.
 TEST(ZyrdiRenameLinkEndToEnd, SourcesBeyondTheOpeningRequestFollowInTrailingRequests) {
@@ -443,10 +525,7 @@ TEST(ZyrdiRenameLinkEndToEnd, ASourceSwappedForALoopOfLinksWhileAskedIsNotFound)
     _zyr::node::ZyrnResponderProperties owning;
     owning.addDocumentRootProperty("root", fixture.root(), false, true, true, true, true);
     _zyr::node::ZyrnInitiatorRenameProperties options;
-    zyrrenamelinktest::offerDefaults(options);
-    options.setInteractive(true);
-    options.addSource("a.txt");
-    options.setDestination("b.txt");
+    renameAOntoBAsked(options);
     Lines lines(RENAME);
     SwapThenYes answers;
     answers.answer = true;
@@ -456,10 +535,7 @@ TEST(ZyrdiRenameLinkEndToEnd, ASourceSwappedForALoopOfLinksWhileAskedIsNotFound)
     ASSERT_TRUE(answers.swapped);
     EXPECT_EQ(code, VuriRenameLinkReasons::REASON_FILE_NOT_FOUND);
     EXPECT_EQ(lines.text(), "NG A001 FM 00000001 a.txt\n");
-    std::ifstream target(fixture.root() + "/b.txt");
-    std::string text;
-    std::getline(target, text);
-    EXPECT_EQ(text, "b");
+    EXPECT_EQ(firstLine(fixture.root() + "/b.txt"), "b");
 }
 
 }  // namespace zyrdi_rename_link_end_to_end_test
