@@ -80,6 +80,7 @@ const ReasonText REASON_TEXTS[] = {
     {0xB802, {QT_TRANSLATE_NOOP("VeskUtility", "The operation is not permitted.")}},
     {0xBFF7, {QT_TRANSLATE_NOOP("VeskUtility", "A message exceeded the transfer buffer.")}},
     {0xBFF8, {QT_TRANSLATE_NOOP("VeskUtility", "The transfer options of the peer are incompatible.")}},
+    {0xBFF9, {QT_TRANSLATE_NOOP("VeskUtility", "Operation was ended by a resource limit of the system.")}},
     {0xBFFA, {QT_TRANSLATE_NOOP("VeskUtility", "The server's protocol version is incompatible.")}},
     {0xBFFB, {QT_TRANSLATE_NOOP("VeskUtility", "Setting up the operation was failed.")}},
     {0xBFFC,

@@ -71,12 +71,24 @@ TEST(ZyruWakeCondition, ABurstOfNotifiesWakesTheSleeperWithOneSystemCall) {
     zyrtest::ThreadFutexCalls notifier;
     if (!notifier.available()) GTEST_SKIP() << "futex calls cannot be counted here: " << notifier.reason();
     long long handing = 0;
+    // The woken waiter stays awake until the burst is over: on a loaded
+    // machine the notifier can be held up after its first notify for as long
+    // as the waiter takes to go back to sleep, and the rest of the burst would
+    // then rightly wake a sleeper again.
+    std::atomic<bool> bursting{false};
     const zyrtest::WaiterCost cost = zyrtest::costOfWaiting(
-        ROUNDS, [&] { return handOff.waitOnce(); },
+        ROUNDS,
+        [&] {
+            const bool took = handOff.waitOnce();
+            while (bursting) std::this_thread::yield();
+            return took;
+        },
         [&] {
             const long long before = notifier.calls();
+            bursting = true;
             handOff.handOne();
             for (int i = 1; i < BURST; ++i) handOff.cond.notify_all();
+            bursting = false;
             handing += notifier.calls() - before;
         });
     EXPECT_GE(cost.sleeps, ROUNDS);
