@@ -50,9 +50,9 @@ uint16_t portBelowEphemeralRange() {
     return 0;
 }
 
-bool waitForPort(int port) {
+bool waitForPort(int port, const std::function<bool()>& starting) {
     const sockaddr_in a = loopbackAddress(static_cast<uint16_t>(port));
-    for (int attempt = 0; attempt < 1200; ++attempt) {
+    for (int attempt = 0; attempt < 1200 && (!starting || starting()); ++attempt) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const bool up = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
         if (fd >= 0) ::close(fd);

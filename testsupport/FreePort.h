@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace zyrtest {
 
@@ -24,7 +25,8 @@ uint16_t portBelowEphemeralRange();
 
 // True once something accepts TCP connections on 127.0.0.1:port, false after
 // a minute (a proxy that starts on a loaded machine, sanitized tests beside
-// it, has taken over ten seconds).
-bool waitForPort(int port);
+// it, has taken over ten seconds) or as soon as starting says the program
+// that was to listen has ended.
+bool waitForPort(int port, const std::function<bool()>& starting = {});
 
 }  // namespace zyrtest

@@ -1,5 +1,6 @@
 #include "testsupport/HttpProxy.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "testsupport/FreePort.h"
@@ -26,14 +27,22 @@ bool HttpProxy::available(Kind kind) {
 }
 
 HttpProxy::HttpProxy(Kind kind, const std::string& user, const std::string& password) {
-    _port = freePort();
-    if (_port == 0) throw std::runtime_error("no free port for the proxy");
-    if (kind == Kind::TINYPROXY) {
-        startTinyproxy(user, password);
-    } else {
-        startSquid(kind, user, password);
+    // A port found free can be taken by another test before the proxy binds
+    // it, and the proxy then ends at once: it is started again on another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        _port = portBelowEphemeralRange();
+        if (_port == 0) throw std::runtime_error("no free port for the proxy");
+        if (kind == Kind::TINYPROXY) {
+            startTinyproxy(user, password);
+        } else {
+            startSquid(kind, user, password);
+        }
+        bool ended = false;
+        const auto starting = [&] { return !(ended = _program->wait(std::chrono::milliseconds(0)).has_value()); };
+        if (waitForPort(_port, starting)) return;
+        if (!ended) break;
     }
-    if (!waitForPort(_port)) throw std::runtime_error("the proxy does not listen");
+    throw std::runtime_error("the proxy does not listen on 127.0.0.1:" + std::to_string(_port) + log());
 }
 
 std::string HttpProxy::log() const {
