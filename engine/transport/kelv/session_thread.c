@@ -922,17 +922,19 @@ static kelv_session* in_place_target(kelv_instance* instance) {
 static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
     if (wait_usec > 0) wait_for_datagrams(instance, wait_usec);
     int left = KELV_RX_BATCH;
+    int singles = 0;
     while (left > 0) {
         kelv_session* s = in_place_target(instance);
         const int got = s != NULL ? receive_in_place(instance, s) : -1;
         if (got == 0) break;
-        /* Datagrams that come one by one are received a batch at a time. */
-        if (got < 0 || got == 2) {
-            if (got == 2) --left;
+        if (got > 0) --left;
+        /* Datagrams that come one by one are received a batch at a time; a
+         * packet of another kind between the runs of a stream is not. */
+        singles = got == 2 ? singles + 1 : 0;
+        if (got < 0 || singles == 2) {
             if (left > 0) handle_messages(instance, receive_messages(instance, left));
             break;
         }
-        --left;
     }
     instance->arrival = 0;
     wake_notified(instance);

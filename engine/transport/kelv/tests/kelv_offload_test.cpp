@@ -439,15 +439,18 @@ TEST(KelvOffload, CoalescedDataGoesStraightIntoTheReceiveRingAndEverythingElseAs
     unsigned long long placed = 0;
     for (const Run& run : runs) {
         SCOPED_TRACE("the run from " + std::to_string(run.offset));
-        ASSERT_TRUE(p.sendSegmented(stream, run.offset, run.length, run.piece));
-        ASSERT_TRUE(taken());
-        if (run.offset == 0) ASSERT_TRUE(readUpTo(10000));
-        if (run.offset == 25000) {
-            // A packet of another type between the runs, answered at once.
+        // A packet of another kind right before a run, answered at once: the
+        // run still goes into the ring.
+        if (run.offset == 30000) {
             kelv_pkt ping = p.pkt(KELV_PKT_PING);
             ping.v1 = 100;
             ping.v2 = 0x77;
             p.send(RawPeer::datagram(ping));
+        }
+        ASSERT_TRUE(p.sendSegmented(stream, run.offset, run.length, run.piece));
+        ASSERT_TRUE(taken());
+        if (run.offset == 0) ASSERT_TRUE(readUpTo(10000));
+        if (run.offset == 30000) {
             bool echoed = false;
             for (std::string d = p.socket.next(); !d.empty() && !echoed; d = p.socket.next()) {
                 kelv_pkt answer{};
