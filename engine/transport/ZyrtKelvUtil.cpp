@@ -120,8 +120,12 @@ ssize_t ZyrtKelvUtil::_sys_recv(int sock, uint8_t* data, size_t count, int flags
     return kelv_posix_recv(sock, data, count, flags);
 }
 
-void ZyrtKelvUtil::_sys_shutdown(int /*sock*/) {
-    // A Kelv socket has no shutdown: the close sends what is left.
+void ZyrtKelvUtil::_sys_shutdown(int sock) {
+    // Differs from the documented close, which has no shutdown step: the
+    // calls blocked on the socket return, as a TCP socket's shutdown makes
+    // them, instead of the close waiting out their time-outs; what was sent
+    // still goes out before the close ends the session.
+    kelv_socket_shutdown(sock);
 }
 
 int ZyrtKelvUtil::_sys_close(int sock) {

@@ -418,13 +418,13 @@ static uint64_t wait_step(uint64_t start, int64_t timeout_us) {
 static int send_ready(kelv_session* s) {
     const int state = atomic_load(&s->state);
     return state == SESSION_STATE_CLOSED || state == SESSION_STATE_SYN_SENT || state == SESSION_STATE_SYNACK_SENT ||
-           !send_must_wait(s);
+           atomic_load(&s->shut) || !send_must_wait(s);
 }
 
 /* A blocked receive goes on: data, or a state that ends the wait. */
 static int recv_ready(kelv_session* s) {
     const int state = atomic_load(&s->state);
-    if (state < SESSION_STATE_ESTABLISHED || state > SESSION_STATE_FIN_RECEIVED) return 1;
+    if (state < SESSION_STATE_ESTABLISHED || state > SESSION_STATE_FIN_RECEIVED || atomic_load(&s->shut)) return 1;
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->recv_buf, &head, &readable, &write_head);
     return head < readable;
@@ -440,6 +440,10 @@ static int send_wait(kelv_socket_handle* h, kelv_session* s, int flags, uint64_t
         }
         if (state == SESSION_STATE_SYN_SENT || state == SESSION_STATE_SYNACK_SENT) {
             errno = ENOTCONN;
+            return -1;
+        }
+        if (atomic_load(&s->shut)) {
+            errno = EPIPE;
             return -1;
         }
         if (!send_must_wait(s)) return 0;
@@ -540,6 +544,7 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
         uint64_t head, readable, write_head;
         kelv_data_buf_positions(&s->recv_buf, &head, &readable, &write_head);
         if (head < readable) break;
+        if (atomic_load(&s->shut)) return 0;
         if (state < SESSION_STATE_ESTABLISHED || state > SESSION_STATE_FIN_RECEIVED) {
             KELV_LOGV("%s[L%d] recv failed: state = %d, id = %d, time = %llu\n", MOD, __LINE__, state, s->id,
                       (unsigned long long)kelv_clock_usec());
@@ -587,6 +592,20 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
 
 ssize_t kelv_recv(int number, void* buffer, size_t length) {
     return kelv_posix_recv(number, buffer, length, 0);
+}
+
+/* Differs from the documented interface, which has no shutdown: a call
+ * blocked in a receive on the handle slept on until its time-out ran out,
+ * while the thread closing the socket waited for it to let go, so that the
+ * close of a Kelv session took some 60 ms more than that of a TCP
+ * connection, whose shutdown wakes such calls. */
+int kelv_socket_shutdown(int number) {
+    kelv_socket_handle* h;
+    kelv_session* s = connected_session(number, &h);
+    if (s == NULL) return -1;
+    atomic_store(&s->shut, 1);
+    kelv_session_wake_app(s);
+    return 0;
 }
 
 static int32_t take32(const void* value, socklen_t length) {

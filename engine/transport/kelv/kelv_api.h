@@ -136,6 +136,12 @@ int kelv_posix_getsockopt(int handle, int level, int option, void* value, sockle
 int kelv_posix_setsockopt(int handle, int level, int option, const void* value, socklen_t length);
 int kelv_posix_getsockname(int handle, struct sockaddr* address, socklen_t* length);
 int kelv_posix_getpeername(int handle, struct sockaddr* address, socklen_t* length);
+/* Ends the application's use of a connected handle, as a socket's shutdown
+ * of both directions does: calls blocked in a send or a receive on it return
+ * at once (a receive with nothing left to read: 0; a send: -1, EPIPE), and so
+ * do later ones. The session goes on: what was queued is still sent, and
+ * kelv_socket_close ends it as before. */
+int kelv_socket_shutdown(int handle);
 int kelv_get_socket_id(int handle);
 int kelv_get_udp_port(int handle, uint16_t* port);
 int kelv_socket_is_closed(int handle);

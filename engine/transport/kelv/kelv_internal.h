@@ -183,6 +183,8 @@ typedef struct kelv_session {
     uint64_t close_start;
     kelv_probe_state probe;
     KELV_ATOMIC_INT held;
+    /* kelv_socket_shutdown was called on the session's handle. */
+    KELV_ATOMIC_INT shut;
     int accepted;
     int synack_retries;
     KELV_ATOMIC_INT mss_answers[10];

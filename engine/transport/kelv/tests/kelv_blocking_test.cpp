@@ -44,6 +44,61 @@ TEST(KelvBlocking, AReceiveWithNothingToReadSleepsUntilDataArrives) {
     EXPECT_EQ(got, "hello");
 }
 
+// A shutdown of the handle ends a receive and a send blocked on it at once,
+// as a socket's shutdown does, however long their time-outs; later calls end
+// at once too, and what was queued before still reaches the peer.
+TEST(KelvBlocking, AShutdownEndsTheCallsBlockedOnTheHandleAtOnce) {
+    const int64_t ring = KELV_BUF_INITIAL;
+    kelvtest::KelvPair pair(FAIR, "127.0.0.1", 0, ring);
+    ASSERT_TRUE(pair.connected());
+    const kelv_timeval minute{60, 0};
+    for (int h : {pair.server, pair.client}) {
+        ASSERT_EQ(kelv_posix_setsockopt(h, 0, KELV_SO_RCVTIMEO, &minute, sizeof(minute)), 0);
+        ASSERT_EQ(kelv_posix_setsockopt(h, 0, KELV_SO_SNDTIMEO, &minute, sizeof(minute)), 0);
+    }
+    // The client's send blocks once both rings are full, since the server
+    // reads nothing; on a second pair the server's receive blocks with
+    // nothing to read.
+    const std::string stream = kelvtest::randomBytes(4 * ring, 12);
+    size_t sent = 0;
+    int sendError = 0;
+    std::thread writer([&] {
+        while (sent < stream.size()) {
+            const ssize_t n = kelv_send(pair.client, stream.data() + sent, stream.size() - sent);
+            if (n <= 0) {
+                sendError = errno;
+                break;
+            }
+            sent += static_cast<size_t>(n);
+        }
+    });
+    kelvtest::KelvPair idle;
+    ASSERT_TRUE(idle.connected());
+    ASSERT_EQ(kelv_posix_setsockopt(idle.server, 0, KELV_SO_RCVTIMEO, &minute, sizeof(minute)), 0);
+    ssize_t received = 1;
+    std::thread reader([&] {
+        char byte;
+        received = kelv_recv(idle.server, &byte, 1);
+    });
+    ASSERT_TRUE(sleptOnce(pair.clientInstance));
+    ASSERT_TRUE(sleptOnce(idle.serverInstance));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kelv_socket_shutdown(idle.server), 0);
+    EXPECT_EQ(kelv_socket_shutdown(pair.client), 0);
+    reader.join();
+    writer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_EQ(received, 0);
+    EXPECT_LT(sent, stream.size());
+    EXPECT_EQ(sendError, EPIPE);
+    char byte;
+    EXPECT_EQ(kelv_recv(idle.server, &byte, 1), 0);
+    EXPECT_EQ(kelv_send(pair.client, "x", 1), -1);
+    // What the client queued before still arrives.
+    const std::string got = kelvtest::recvExactly(pair.server, sent);
+    EXPECT_TRUE(got == stream.substr(0, sent));
+}
+
 TEST(KelvBlocking, ASendWithNoRoomSleepsUntilThePeerReads) {
     const int64_t ring = KELV_BUF_INITIAL;
     kelvtest::KelvPair pair(FAIR, "127.0.0.1", 0, ring);
