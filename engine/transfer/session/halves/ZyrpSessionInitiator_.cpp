@@ -129,13 +129,17 @@ uint64_t ZyrpSessionInitiator_::aheadAtSendPace(uint64_t capacity) const {
 
 bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk) {
     const uint32_t cut = cutToSendLimit(std::numeric_limits<uint32_t>::max());
-    return _request(__LINE__, [&] {
-        _dataChunks.setLengthCut(cut == std::numeric_limits<uint32_t>::max() ? 0 : cut);
-        const uint64_t ahead = aheadAtSendPace(_dataChunkCapacity);
-        if (ahead != _dataChunkCapacityInForce) {
+    const uint64_t ahead = aheadAtSendPace(_dataChunkCapacity);
+    // A lower capacity may close the open bundle (setCapacity), which the
+    // session is then woken to take, whether or not the chunk fits.
+    if (ahead != _dataChunkCapacityInForce) {
+        _flush(__LINE__, [&] {
             _dataChunkCapacityInForce = ahead;
             _dataChunks.setCapacity(ahead);
-        }
+        });
+    }
+    return _request(__LINE__, [&] {
+        _dataChunks.setLengthCut(cut == std::numeric_limits<uint32_t>::max() ? 0 : cut);
         return _dataChunks.offer(chunk, isSignaled());
     });
 }

@@ -48,6 +48,11 @@ ZyrpDataChunkMessageQueue::~ZyrpDataChunkMessageQueue() {
 
 void ZyrpDataChunkMessageQueue::setCapacity(uint64_t bytes) {
     _capacity = bytes;
+    // A capacity lowered to what the open bundle holds fills the queue with
+    // nothing the session can take: every chunk was refused, the sender
+    // waited for room, and an upload stood still until the peer's time-out
+    // ended it. The bundle closes as it does when a chunk fills the queue.
+    if (isFull()) flushBuffered();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_capacity done (%zu).", static_cast<size_t>(bytes));
 }
 

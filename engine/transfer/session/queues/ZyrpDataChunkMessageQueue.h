@@ -28,6 +28,7 @@ public:
     ZyrpDataChunkMessageQueue() = default;
     ~ZyrpDataChunkMessageQueue() override;
 
+    // A capacity that the byte total reaches closes the open bundle.
     void setCapacity(uint64_t bytes);
     void setMaximumSizeOfDataChunks(uint32_t bytes);
     // A bundle closes at this length too, when it is below the maximum (0:

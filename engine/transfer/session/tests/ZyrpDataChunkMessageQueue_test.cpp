@@ -199,6 +199,28 @@ TEST(ZyrpDataChunkMessageQueue, ClosesTheBundleThatFillsItsCapacity) {
     EXPECT_TRUE(q.hasBuffered());
 }
 
+// A sending pace that falls lowers the capacity under what the open bundle
+// holds: the bundle closes, so that the full queue holds a message the
+// session can take and room comes again; the capacity raised again leaves a
+// bundle open.
+TEST(ZyrpDataChunkMessageQueue, ACapacityLoweredUnderTheOpenBundleClosesIt) {
+    ZyrpDataChunkMessageQueue q;
+    ready(q, 1 << 20);
+    for (uint64_t offset = 0; offset < 3000; offset += 1000)
+        ASSERT_TRUE(q.offer(chunkOf(1, offset, 1000).get(), false));
+    ASSERT_TRUE(q.hasBuffered());
+    q.setCapacity(1 << 20);
+    EXPECT_TRUE(q.hasBuffered());
+    q.setCapacity(2000);
+    ASSERT_TRUE(q.isFull());
+    EXPECT_FALSE(q.hasBuffered());
+    const std::vector<Polled> polled = drain(q);
+    ASSERT_EQ(polled.size(), 1u);
+    EXPECT_EQ(polled[0].slices.size(), 3u);
+    EXPECT_FALSE(q.isFull());
+    EXPECT_TRUE(q.offer(chunkOf(1, 3000, 1000).get(), false));
+}
+
 TEST(ZyrpDataChunkMessageQueue, DescribesAlignmentFinAndOperation) {
     ZyrpDataChunkMessageQueue q;
     ready(q, 1000);
