@@ -168,6 +168,8 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
     ZyrnInitiatorTransferProperties properties = localCopy(source + "/", std::string(directory) + "/copy", digest);
     properties.setCopyInRecursive(true);
     if (std::getenv("ZYR_LOCAL_COPY_PERMS") != nullptr) properties.setPreservePermission(true);
+    if (std::getenv("ZYR_LOCAL_COPY_SYNC") != nullptr)
+        properties.setCopyMode(_zyr::driver::transfer::ZyrdtCopyMode::SYNC);
     properties.setVerifyPayload(std::string(digest) != "NONE");
     ASSERT_EQ(runCopy(properties), 0);
     ASSERT_EQ(zyrnodetest::contents(std::string(directory) + "/copy"), zyrnodetest::contents(source));
@@ -230,7 +232,8 @@ std::string withCallsJoined(const std::string& lines) {
     return joined;
 }
 
-TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls, bool perms = false) {
+TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls, bool perms = false,
+                     bool sync = false) {
     TracedCopy traced;
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -241,6 +244,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
     ::setenv("ZYR_LOCAL_COPY_TRACE_DIR", dir.path().c_str(), 1);
     ::setenv("ZYR_LOCAL_COPY_DIGEST", digest, 1);
     if (perms) ::setenv("ZYR_LOCAL_COPY_PERMS", "1", 1);
+    if (sync) ::setenv("ZYR_LOCAL_COPY_SYNC", "1", 1);
     // LeakSanitizer cannot stop the threads of a traced process and fails
     // it at its exit; the copy's leaks are looked for where it runs
     // untraced.
@@ -254,6 +258,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
     ::unsetenv("ZYR_LOCAL_COPY_TRACE_DIR");
     ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
     ::unsetenv("ZYR_LOCAL_COPY_PERMS");
+    ::unsetenv("ZYR_LOCAL_COPY_SYNC");
     if (zyrtest::builtWithSanitizer()) {
         if (asanOptions)
             ::setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
@@ -462,9 +467,16 @@ TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatc
 TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLooks) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     // Without the permissions kept and with them (whose step compares the
-    // owner and mode with those the writer gave the file).
-    for (const bool perms : {false, true}) {
-        SCOPED_TRACE(perms ? "perms" : "no perms");
+    // owner and mode with those the writer gave the file), and as a
+    // mirroring run (SYNC), whose writer names each temporary file as its
+    // own in the folder it knows from its first file there.
+    struct Case {
+        bool perms;
+        bool sync;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        const bool perms = c.perms;
+        SCOPED_TRACE(std::string(perms ? "perms" : "no perms") + (c.sync ? ", SYNC" : ""));
         zyrtest::TempDir dir;
         writeSmallTree(dir);
         // A third of them owner-only, the mode their temporary files are made with.
@@ -474,8 +486,9 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
                 ASSERT_EQ(::chmod(dir.file("tree/d" + std::to_string(d) + "/f" + std::to_string(f)).c_str(), 0600), 0);
         }
         ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
-        const TracedCopy traced = traceCopy(
-            dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2,getrandom,fchmod", perms);
+        const TracedCopy traced =
+            traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2,getrandom,fchmod",
+                      perms, c.sync);
         if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
         const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
         ASSERT_FALSE(writers.empty()) << traced.lines;

@@ -129,6 +129,18 @@ ZyrdtrBeneathDirectory::~ZyrdtrBeneathDirectory() {
     ::close(_fd);
 }
 
+bool ZyrdtrBeneathDirectory::identity(dev_t& device, ino_t& inode) const {
+    std::call_once(_identityLooked, [this] {
+        struct stat st {};
+        _identityKnown = ::fstat(_fd, &st) == 0;
+        _device = st.st_dev;
+        _inode = st.st_ino;
+    });
+    device = _device;
+    inode = _inode;
+    return _identityKnown;
+}
+
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::string& root, const std::string& path) {
     const std::string r = trimmed(root);
     const std::string p = trimmed(path);

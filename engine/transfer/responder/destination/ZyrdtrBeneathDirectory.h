@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace _zyr::driver::transfer::responder {
@@ -73,6 +74,11 @@ public:
     const std::string& getPath() const { return _path; }
     // The descriptor held, valid while this object lives.
     int descriptor() const { return _fd; }
+    // The device and inode of the directory held: what a descriptor refers
+    // to never changes, so it is looked at once, at the first call, and
+    // every file written in the directory asks again. False when it could
+    // not be looked at.
+    bool identity(dev_t& device, ino_t& inode) const;
     std::string pathOf(const std::string& name) const;
     // A name in the directory as a path through its descriptor: with "."
     // calls act on the directory that was opened, whether they follow a
@@ -149,6 +155,10 @@ private:
     std::string _root;
     std::string _path;
     int _fd;
+    mutable std::once_flag _identityLooked;
+    mutable bool _identityKnown = false;
+    mutable dev_t _device = 0;
+    mutable ino_t _inode = 0;
     // Shared by the root and every directory opened or made beneath it;
     // null without bounds.
     std::shared_ptr<const std::string> _bounds;

@@ -88,7 +88,7 @@ bool ZyrdtrDirectoryModifier::replaceByDirectory(const std::string& path) {
     // never takes the folder set aside, nor the entry it then names, for
     // extraneous: deleting the folder undid the exchange.
     ZyrdtrLiveTemporaryFiles::Hold held;
-    if (_manager->usesMirroring()) held = ZyrdtrLiveTemporaryFiles::holdIn(parent->descriptor(), aside);
+    if (_manager->usesMirroring()) held = ZyrdtrLiveTemporaryFiles::holdIn(*parent, aside);
     if (::mkdirat(parent->descriptor(), aside.c_str(), 0777) != 0) return false;
     if (parent->renameTo(aside, *parent, name, RENAME_EXCHANGE) != 0) {
         parent->remove(aside, true);

@@ -352,8 +352,7 @@ void ZyrdtrFile::_holdContinued() {
     // A partial directory outside the destination is listed by no mirror.
     const std::shared_ptr<const ZyrdtrBeneathDirectory> directory =
         _destination->tryOpenHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
-    if (directory)
-        _continued = ZyrdtrLiveTemporaryFiles::holdIn(directory->descriptor(), ZyrdtrBeneathDirectory::nameOf(path));
+    if (directory) _continued = ZyrdtrLiveTemporaryFiles::holdIn(*directory, ZyrdtrBeneathDirectory::nameOf(path));
 }
 
 // ---- writing --------------------------------------------------------------

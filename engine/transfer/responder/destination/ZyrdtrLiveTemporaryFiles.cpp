@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -70,10 +72,12 @@ void ZyrdtrLiveTemporaryFiles::Hold::_release() {
     _held = false;
 }
 
-ZyrdtrLiveTemporaryFiles::Hold ZyrdtrLiveTemporaryFiles::holdIn(int directory, std::string name) {
-    struct stat folder {};
-    if (::fstat(directory, &folder) != 0) return Hold();
-    return Hold(folder.st_dev, folder.st_ino, std::move(name));
+ZyrdtrLiveTemporaryFiles::Hold ZyrdtrLiveTemporaryFiles::holdIn(const ZyrdtrBeneathDirectory& directory,
+                                                                std::string name) {
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (!directory.identity(device, inode)) return Hold();
+    return Hold(device, inode, std::move(name));
 }
 
 bool ZyrdtrLiveTemporaryFiles::unlessHeld(int directory, const std::string& name, const std::function<void()>& act) {

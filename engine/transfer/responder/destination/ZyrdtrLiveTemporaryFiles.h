@@ -19,6 +19,8 @@
 
 namespace _zyr::driver::transfer::responder {
 
+class ZyrdtrBeneathDirectory;
+
 class ZyrdtrLiveTemporaryFiles {
 public:
     class Hold {
@@ -40,9 +42,9 @@ public:
         bool _held = false;
     };
 
-    // name held in the directory open as directory; nothing held when the
-    // directory cannot be looked at.
-    static Hold holdIn(int directory, std::string name);
+    // name held in the directory; nothing held when the directory cannot be
+    // looked at.
+    static Hold holdIn(const ZyrdtrBeneathDirectory& directory, std::string name);
     // Whether any name is held, without a look at a directory.
     static bool any();
     // Runs act unless name in the directory open as directory is held, with

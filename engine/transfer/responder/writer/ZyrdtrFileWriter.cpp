@@ -980,7 +980,7 @@ bool ZyrdtrFileWriter::_keptBesideOnAbort() {
 ZyrdtrLiveTemporaryFiles::Hold ZyrdtrFileWriter::_heldIn(const ZyrdtrBeneathDirectory& directory,
                                                          const std::string& name) const {
     if (!_mirrored) return ZyrdtrLiveTemporaryFiles::Hold();
-    return ZyrdtrLiveTemporaryFiles::holdIn(directory.descriptor(), name);
+    return ZyrdtrLiveTemporaryFiles::holdIn(directory, name);
 }
 
 bool ZyrdtrFileWriter::_holdsData() const {
