@@ -33,78 +33,63 @@ ZyrdtFileFinderStatistics::ZyrdtFileFinderStatistics() {
     }
 }
 
-ZyrdtFileFinderStatistics::Counters ZyrdtFileFinderStatistics::_counters() const {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    return _values;
-}
-
 void ZyrdtFileFinderStatistics::query(ZyrdtFileFinderStatistics& into) const {
     if (&into == this) return;
-    const std::scoped_lock lock(_mutex, into._mutex);
     into._start = _start;
     into._startError = _startError;
-    into._sleepStart = _sleepStart;
-    into._perfStart = _perfStart;
-    into._values = _values;
+    into._files = _files;
+    into._size = _size;
+    into._sleep = _sleep;
+    into._perf = _perf;
 }
 
 void ZyrdtFileFinderStatistics::queryInMerge(ZyrdtFileFinderStatistics& into) const {
-    const Counters mine = _counters();
-    const std::lock_guard<std::mutex> lock(into._mutex);
-    into._values.files += mine.files;
-    into._values.size += mine.size;
-    into._values.sleepNumber += mine.sleepNumber;
-    into._values.sleepTime += mine.sleepTime;
-    into._values.perfNumber += mine.perfNumber;
-    into._values.perfTime += mine.perfTime;
+    into._files += _files;
+    into._size += _size;
+    into._sleep.times += _sleep.times;
+    into._sleep.microseconds += _sleep.microseconds;
+    into._perf.times += _perf.times;
+    into._perf.microseconds += _perf.microseconds;
 }
 
 void ZyrdtFileFinderStatistics::updateOnFileOfferedForWaiting(uint64_t fileSize) {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    ++_values.files;
-    _values.size += fileSize;
+    ++_files;
+    _size += fileSize;
 }
 
-// The starts are taken under the lock too: query copies them.
 void ZyrdtFileFinderStatistics::startSleep() {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    now(_sleepStart);
+    _sleep.begin();
 }
 
 void ZyrdtFileFinderStatistics::endSleep() {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    ++_values.sleepNumber;
-    _values.sleepTime += microsecondsSince(_sleepStart);
+    _sleep.end(0);
 }
 
 void ZyrdtFileFinderStatistics::startPerf() {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    now(_perfStart);
+    _perf.begin();
 }
 
 void ZyrdtFileFinderStatistics::endPerf() {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    ++_values.perfNumber;
-    _values.perfTime += microsecondsSince(_perfStart);
+    _perf.end(0);
 }
 
 uint64_t ZyrdtFileFinderStatistics::getNumberOfFiles() const {
-    return _counters().files;
+    return _files;
 }
 uint64_t ZyrdtFileFinderStatistics::getAmountOfSize() const {
-    return _counters().size;
+    return _size;
 }
 uint64_t ZyrdtFileFinderStatistics::getSleepNumberOfTimes() const {
-    return _counters().sleepNumber;
+    return _sleep.times;
 }
 uint64_t ZyrdtFileFinderStatistics::getSleepTime() const {
-    return _counters().sleepTime;
+    return _sleep.microseconds;
 }
 uint64_t ZyrdtFileFinderStatistics::getPerfNumberOfTimes() const {
-    return _counters().perfNumber;
+    return _perf.times;
 }
 uint64_t ZyrdtFileFinderStatistics::getPerfTime() const {
-    return _counters().perfTime;
+    return _perf.microseconds;
 }
 
 int64_t ZyrdtFileFinderStatistics::getElapsed() const {
@@ -119,12 +104,12 @@ int64_t ZyrdtFileFinderStatistics::getElapsed() const {
 }
 
 void ZyrdtFileFinderStatistics::printToStd() const {
-    const Counters values = _counters();
     std::printf("FileFinder %lld usec, %llu bytes/%llu files, sleep %llu usec/%llu times, perf %llu usec/%llu times\n",
-                static_cast<long long>(getElapsed()), static_cast<unsigned long long>(values.size),
-                static_cast<unsigned long long>(values.files), static_cast<unsigned long long>(values.sleepTime),
-                static_cast<unsigned long long>(values.sleepNumber), static_cast<unsigned long long>(values.perfTime),
-                static_cast<unsigned long long>(values.perfNumber));
+                static_cast<long long>(getElapsed()), static_cast<unsigned long long>(getAmountOfSize()),
+                static_cast<unsigned long long>(getNumberOfFiles()), static_cast<unsigned long long>(getSleepTime()),
+                static_cast<unsigned long long>(getSleepNumberOfTimes()),
+                static_cast<unsigned long long>(getPerfTime()),
+                static_cast<unsigned long long>(getPerfNumberOfTimes()));
 }
 
 }  // namespace _zyr::driver::transfer

@@ -3,14 +3,16 @@
 #include <time.h>
 
 #include <cstdint>
-#include <mutex>
+
+#include "engine/transfer/statistics/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer {
 
 // What one walk context, or the whole file finder of either side, did: the records it
 // offered and their bytes, and how long and how often it slept and worked.
-// Times are taken from the monotonic clock. Each record has its own lock,
-// so another thread may read it while the finder's thread counts.
+// Times are taken from the monotonic clock. The finder's thread counts
+// without a lock; another thread may read or copy the record meanwhile and
+// sees each value as it then stood.
 class ZyrdtFileFinderStatistics {
 public:
     ZyrdtFileFinderStatistics();
@@ -37,23 +39,12 @@ public:
     void printToStd() const;
 
 private:
-    struct Counters {
-        uint64_t files = 0;
-        uint64_t size = 0;
-        uint64_t sleepNumber = 0;
-        uint64_t sleepTime = 0;
-        uint64_t perfNumber = 0;
-        uint64_t perfTime = 0;
-    };
-
-    Counters _counters() const;
-
-    mutable std::mutex _mutex;
     struct timespec _start {};
     int32_t _startError = 0;
-    struct timespec _sleepStart {};
-    struct timespec _perfStart {};
-    Counters _values;
+    ZyrdtCount _files;
+    ZyrdtCount _size;
+    ZyrdtTimedActivity _sleep;
+    ZyrdtTimedActivity _perf;
 };
 
 }  // namespace _zyr::driver::transfer

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "engine/transfer/statistics/ZyrdtModuleTiming.h"
 
@@ -9,7 +8,9 @@ namespace _zyr::driver::transfer {
 
 // What the modules that handle both rounds of a file's offer count, on
 // either side: the files of each round and its errors, and the bytes and
-// time spent on each round. Any thread may count and copy it.
+// time spent on each round. Any thread may count and copy it; counting takes
+// no lock, and a copy taken while the modules count holds each value as it
+// then stood.
 class ZyrdtFileRoundStatistics {
 public:
     ZyrdtFileRoundStatistics(const ZyrdtFileRoundStatistics&) = delete;
@@ -36,30 +37,29 @@ protected:
     ZyrdtFileRoundStatistics(const char* tag, const char* clockFailure) : _clock(tag, clockFailure) {}
     ~ZyrdtFileRoundStatistics() = default;
 
-    void _begin(ZyrdtTimedActivity& activity);
-    void _end(ZyrdtTimedActivity& activity, uint64_t bytes);
-    uint64_t _get(const uint64_t& counter) const;
-    // Copies the counters and rounds, both statistics locked.
+    static void _begin(ZyrdtTimedActivity& activity) { activity.begin(); }
+    static void _end(ZyrdtTimedActivity& activity, uint64_t bytes) { activity.end(bytes); }
+    static uint64_t _get(const ZyrdtCount& counter) { return counter.get(); }
+    // Copies the counters and rounds.
     void _copyTo(ZyrdtFileRoundStatistics& other) const;
     // "<name> <elapsed> usec, <round 1 files>, <round 2 files>, " then
     // middle (already formatted, may be empty), then the two rounds' bytes,
     // times and rates, on standard output.
     void _print(const char* name, const char* middle) const;
 
-    mutable std::mutex _mutex;
     ZyrdtTimedActivity _preConfirm;
     ZyrdtTimedActivity _confirm;
 
 private:
-    void _count(uint64_t& counter);
+    static void _count(ZyrdtCount& counter) { ++counter; }
 
     ZyrdtStatisticsClock _clock;
-    uint64_t _preConfirming = 0;
-    uint64_t _preConfirmed = 0;
-    uint64_t _errorPreConfirming = 0;
-    uint64_t _confirming = 0;
-    uint64_t _accepted = 0;
-    uint64_t _errorConfirming = 0;
+    ZyrdtCount _preConfirming;
+    ZyrdtCount _preConfirmed;
+    ZyrdtCount _errorPreConfirming;
+    ZyrdtCount _confirming;
+    ZyrdtCount _accepted;
+    ZyrdtCount _errorConfirming;
 };
 
 }  // namespace _zyr::driver::transfer

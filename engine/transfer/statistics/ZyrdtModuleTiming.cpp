@@ -31,10 +31,26 @@ uint64_t ZyrdtStatisticsClock::microsecondsBetween(const struct timespec& from, 
     return micros > 0 ? static_cast<uint64_t>(micros) : 0;
 }
 
-void ZyrdtTimedActivity::end(uint64_t handled) {
+namespace {
+constexpr uint64_t NANOS_PER_SECOND = 1000000000ULL;
+
+// 0 when the clock cannot be read.
+uint64_t nanosecondsNow() {
     struct timespec current {};
-    if (ZyrdtStatisticsClock::now(current) == 0)
-        microseconds += ZyrdtStatisticsClock::microsecondsBetween(mark, current);
+    if (ZyrdtStatisticsClock::now(current) != 0) return 0;
+    return static_cast<uint64_t>(current.tv_sec) * NANOS_PER_SECOND + static_cast<uint64_t>(current.tv_nsec);
+}
+}  // namespace
+
+// A clock that cannot be read leaves the mark where it was, and adds no time.
+void ZyrdtTimedActivity::begin() {
+    if (const uint64_t now = nanosecondsNow(); now != 0) mark.set(now);
+}
+
+void ZyrdtTimedActivity::end(uint64_t handled) {
+    const uint64_t now = nanosecondsNow();
+    const uint64_t started = mark.get();
+    if (now > started) microseconds += (now - started) / 1000;
     bytes += handled;
     ++times;
 }

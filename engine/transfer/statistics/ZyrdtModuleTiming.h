@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace _zyr::driver::transfer {
@@ -29,15 +30,47 @@ private:
     int _startError = 0;
 };
 
-// One timed activity: its start mark, and the bytes, microseconds and times
-// counted so far.
-struct ZyrdtTimedActivity {
-    struct timespec mark {};
-    uint64_t bytes = 0;
-    uint64_t microseconds = 0;
-    uint64_t times = 0;
+// A count that a module's threads add to for every file while any other
+// thread reads or copies it: a relaxed atomic, so that counting takes no
+// lock. A copy is the value as it then stands.
+class ZyrdtCount {
+public:
+    ZyrdtCount() = default;
+    ZyrdtCount(const ZyrdtCount& other) noexcept : _value(other.get()) {}
+    ZyrdtCount& operator=(const ZyrdtCount& other) noexcept {
+        _value.store(other.get(), std::memory_order_relaxed);
+        return *this;
+    }
 
-    void begin() { ZyrdtStatisticsClock::now(mark); }
+    void add(uint64_t amount) noexcept { _value.fetch_add(amount, std::memory_order_relaxed); }
+    ZyrdtCount& operator++() noexcept {
+        add(1);
+        return *this;
+    }
+    ZyrdtCount& operator+=(uint64_t amount) noexcept {
+        add(amount);
+        return *this;
+    }
+    // For the one writer of a value that is set rather than counted.
+    void set(uint64_t value) noexcept { _value.store(value, std::memory_order_relaxed); }
+    uint64_t get() const noexcept { return _value.load(std::memory_order_relaxed); }
+    operator uint64_t() const noexcept { return get(); }
+
+private:
+    std::atomic<uint64_t> _value{0};
+};
+
+// One timed activity: its start mark (nanoseconds of the monotonic clock),
+// and the bytes, microseconds and times counted so far. Neither needs a
+// lock; a begin on one thread while another thread's activity of the same
+// kind runs moves the other's mark, as one shared mark always did.
+struct ZyrdtTimedActivity {
+    ZyrdtCount mark;
+    ZyrdtCount bytes;
+    ZyrdtCount microseconds;
+    ZyrdtCount times;
+
+    void begin();
     void end(uint64_t handled);
 };
 

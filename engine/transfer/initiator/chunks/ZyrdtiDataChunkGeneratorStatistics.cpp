@@ -12,24 +12,12 @@ ZyrdtiDataChunkGeneratorStatistics::ZyrdtiDataChunkGeneratorStatistics()
     : _clock(CLAZZ, "Initializing a data and time on a statistics for a module generating chunk data (err=%d).") {}
 
 void ZyrdtiDataChunkGeneratorStatistics::updateOnDataChunkGenerated(uint64_t bytes) {
-    std::lock_guard<std::mutex> guard(_mutex);
     ++_chunks;
     _bytes += bytes;
 }
 
-void ZyrdtiDataChunkGeneratorStatistics::_begin(ZyrdtTimedActivity& activity) {
-    std::lock_guard<std::mutex> guard(_mutex);
-    activity.begin();
-}
-
-void ZyrdtiDataChunkGeneratorStatistics::_end(ZyrdtTimedActivity& activity, uint64_t bytes) {
-    std::lock_guard<std::mutex> guard(_mutex);
-    activity.end(bytes);
-}
-
 void ZyrdtiDataChunkGeneratorStatistics::query(ZyrdtiDataChunkGeneratorStatistics& other) const {
     if (&other == this) return;
-    std::scoped_lock guard(_mutex, other._mutex);
     other._clock = _clock;
     other._chunks = _chunks;
     other._bytes = _bytes;
@@ -40,7 +28,6 @@ void ZyrdtiDataChunkGeneratorStatistics::query(ZyrdtiDataChunkGeneratorStatistic
 
 void ZyrdtiDataChunkGeneratorStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
-    std::lock_guard<std::mutex> guard(_mutex);
     std::printf(
         "DataChunkGenerator %lld usec, %llu bytes/%llu chunks, malloc %llu bytes/%llu usec(%f bps), read-chunk %llu "
         "bytes/%llu usec(%f bps), offer-chunk %llu bytes/%llu usec(%f bps)\n",
@@ -55,7 +42,6 @@ void ZyrdtiDataChunkGeneratorStatistics::printToStd() const {
 
 #define ZYRDTI_GENERATOR_GETTER_(Name, Field)                   \
     uint64_t ZyrdtiDataChunkGeneratorStatistics::Name() const { \
-        std::lock_guard<std::mutex> guard(_mutex);              \
         return Field;                                           \
     }
 ZYRDTI_GENERATOR_GETTER_(getNumberOfChunks, _chunks)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "engine/transfer/statistics/ZyrdtModuleTiming.h"
 
@@ -9,8 +8,8 @@ namespace _zyr::driver::transfer::initiator {
 
 // What the data-chunk generator counts: chunks and bytes made, and the
 // bytes and time of its three activities, acquiring buffers (malloc),
-// reading chunks and offering them. The generator's thread writes it; any
-// thread may copy it.
+// reading chunks and offering them. The generator's thread writes it
+// without a lock; any thread may copy it.
 class ZyrdtiDataChunkGeneratorStatistics {
 public:
     ZyrdtiDataChunkGeneratorStatistics();
@@ -40,13 +39,12 @@ public:
     uint64_t getOfferChunkTime() const;
 
 private:
-    void _begin(ZyrdtTimedActivity& activity);
-    void _end(ZyrdtTimedActivity& activity, uint64_t bytes);
+    static void _begin(ZyrdtTimedActivity& activity) { activity.begin(); }
+    static void _end(ZyrdtTimedActivity& activity, uint64_t bytes) { activity.end(bytes); }
 
-    mutable std::mutex _mutex;
     ZyrdtStatisticsClock _clock;
-    uint64_t _chunks = 0;
-    uint64_t _bytes = 0;
+    ZyrdtCount _chunks;
+    ZyrdtCount _bytes;
     ZyrdtTimedActivity _malloc;
     ZyrdtTimedActivity _readChunk;
     ZyrdtTimedActivity _offerChunk;

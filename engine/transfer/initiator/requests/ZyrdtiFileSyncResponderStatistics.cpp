@@ -9,19 +9,8 @@ ZyrdtiFileSyncResponderStatistics::ZyrdtiFileSyncResponderStatistics()
              "Initializing a data and time on a statistics for a module responding of files in synchronization "
              "(err=%d).") {}
 
-void ZyrdtiFileSyncResponderStatistics::_count(uint64_t& counter) {
-    std::lock_guard<std::mutex> guard(_mutex);
-    ++counter;
-}
-
-uint64_t ZyrdtiFileSyncResponderStatistics::_get(const uint64_t& counter) const {
-    std::lock_guard<std::mutex> guard(_mutex);
-    return counter;
-}
-
 void ZyrdtiFileSyncResponderStatistics::query(ZyrdtiFileSyncResponderStatistics& other) const {
     if (&other == this) return;
-    std::scoped_lock guard(_mutex, other._mutex);
     other._confirming = _confirming;
     other._accepted = _accepted;
     other._errorConfirming = _errorConfirming;
@@ -32,7 +21,6 @@ void ZyrdtiFileSyncResponderStatistics::query(ZyrdtiFileSyncResponderStatistics&
 
 void ZyrdtiFileSyncResponderStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
-    std::lock_guard<std::mutex> guard(_mutex);
     std::printf("FileSyncResponderStatistics %lld usec, %llu/%llu(err %llu), %llu/%llu(err %llu)\n",
                 static_cast<long long>(elapsed), static_cast<unsigned long long>(_confirming),
                 static_cast<unsigned long long>(_accepted), static_cast<unsigned long long>(_errorConfirming),

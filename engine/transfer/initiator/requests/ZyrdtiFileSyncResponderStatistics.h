@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "engine/transfer/statistics/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer::initiator {
 
 // What the sync responder counts: the mirroring queries taken, answered and
-// closed. The responder's worker and the session's thread write it; any
-// thread may copy it. The two error counters are kept for the record's
+// closed. The responder's worker and the session's thread write it without
+// a lock; any thread may copy it. The two error counters are kept for the record's
 // shape and stay 0.
 class ZyrdtiFileSyncResponderStatistics {
 public:
@@ -37,17 +36,16 @@ public:
     uint64_t getNumberOfFilesErrorSyncing() const { return _get(_errorSyncing); }
 
 private:
-    void _count(uint64_t& counter);
-    uint64_t _get(const uint64_t& counter) const;
+    static void _count(ZyrdtCount& counter) { ++counter; }
+    static uint64_t _get(const ZyrdtCount& counter) { return counter.get(); }
 
-    mutable std::mutex _mutex;
     ZyrdtStatisticsClock _clock;
-    uint64_t _confirming = 0;
-    uint64_t _accepted = 0;
-    uint64_t _errorConfirming = 0;
-    uint64_t _syncing = 0;
-    uint64_t _completed = 0;
-    uint64_t _errorSyncing = 0;
+    ZyrdtCount _confirming;
+    ZyrdtCount _accepted;
+    ZyrdtCount _errorConfirming;
+    ZyrdtCount _syncing;
+    ZyrdtCount _completed;
+    ZyrdtCount _errorSyncing;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

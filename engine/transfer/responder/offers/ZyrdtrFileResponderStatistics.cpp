@@ -12,7 +12,6 @@ ZyrdtrFileResponderStatistics::ZyrdtrFileResponderStatistics()
 void ZyrdtrFileResponderStatistics::query(ZyrdtrFileResponderStatistics& other) const {
     if (&other == this) return;
     _copyTo(other);
-    std::scoped_lock guard(_mutex, other._mutex);
     other._sleep = _sleep;
 }
 
