@@ -254,29 +254,33 @@ bool ZyrpSessionOperationHandler::nextSignalMessage(ZyrpSignalMessage** out) {
 // References.
 
 bool ZyrpSessionOperationHandler::retain() {
-    std::lock_guard<std::mutex> guard(_referenceLock);
-    if (_unloading) return false;
-    ++_references;
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "retain done (opseq=%u, ref=%u)", _sequence, _references);
+    uint32_t word = _references.load(std::memory_order_acquire);
+    do {
+        if ((word & UNLOADING) != 0) return false;
+    } while (!_references.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "retain done (opseq=%u, ref=%u)", _sequence, (word + 1) & ~UNLOADING);
     return true;
 }
 
 void ZyrpSessionOperationHandler::release() {
-    {
-        std::lock_guard<std::mutex> guard(_referenceLock);
-        if (_references == 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        --_references;
-        _SEFOVLogDebug(CLAZZ, 0, __LINE__, "release done (opseq=%u, ref=%u)", _sequence, _references);
-        if (_references != 0 || !_unloading) return;
-    }
+    uint32_t word = _references.load(std::memory_order_acquire);
+    do {
+        if ((word & ~UNLOADING) == 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    } while (!_references.compare_exchange_weak(word, word - 1, std::memory_order_acq_rel));
+    const uint32_t left = (word - 1) & ~UNLOADING;
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "release done (opseq=%u, ref=%u)", _sequence, left);
+    if (left != 0 || (word & UNLOADING) == 0) return;
+    // The unloader looks at the count under the lock before it waits: taking
+    // the lock here lets it either see the count at 0 or be waiting already.
+    { const std::lock_guard<std::mutex> guard(_referenceLock); }
     _referenceCondition.notify_all();
 }
 
 void ZyrpSessionOperationHandler::waitForUnloading() {
+    _references.fetch_or(UNLOADING, std::memory_order_acq_rel);
     std::unique_lock<std::mutex> guard(_referenceLock);
-    _unloading = true;
     ZyrpCappedPause pause;
-    while (_references != 0) pause.wait(_referenceCondition, guard);
+    while ((_references.load(std::memory_order_acquire) & ~UNLOADING) != 0) pause.wait(_referenceCondition, guard);
 }
 
 // The driver table.

@@ -231,10 +231,14 @@ private:
     ZyrpSessionSettings* _properties = nullptr;
     ZyrpSessionHub* _hub = nullptr;
     ZyrpSessionStringConverter* _converter = nullptr;
+    // The references held, and in the top bit whether the handler is being
+    // unloaded: retain and release take no lock (every message and file
+    // answer of an operation takes and gives back one); only the unloading
+    // waits, on the lock and the condition, for the last one to go.
+    static constexpr uint32_t UNLOADING = 0x80000000U;
+    std::atomic<uint32_t> _references{0};
     std::mutex _referenceLock;
     std::condition_variable _referenceCondition;
-    uint32_t _references = 0;
-    bool _unloading = false;
     std::atomic<const _ZFMP_SESS_DRIVER*> _driver{nullptr};
     // The table whose driver holds the sender's wake-up.
     std::atomic<const _ZFMP_SESS_DRIVER*> _senderWakeTable{nullptr};
