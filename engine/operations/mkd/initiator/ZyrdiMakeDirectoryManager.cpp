@@ -44,6 +44,11 @@ void ZyrdiMakeDirectoryManager::addTarget(const std::string& specifier) {
     if (_output != nullptr) _output->directory(index, specifier);
 }
 
+void ZyrdiMakeDirectoryManager::notifyDirectoryCreated(VuriMakeDirectoryDirectory* directory, uint16_t reason) {
+    if (directory != nullptr && directory->created && _output != nullptr) _output->directoryCreated(directory->path);
+    notifyDirectoryState(directory, S::CREATED_, reason);
+}
+
 void ZyrdiMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state,
                                               uint16_t reason) {
     if (_output != nullptr) {

@@ -41,6 +41,11 @@ public:
     void addTarget(const std::string& specifier);
     VuriOwningSideTargets& targets() { return _targets; }
 
+    // The directory's creation ended with reason (0, or that it was there
+    // already): its state, the file-operation log's line of a directory
+    // made, then the listener's directoryOnCreated.
+    void notifyDirectoryCreated(VuriMakeDirectoryDirectory* directory, uint16_t reason);
+
     ZyrdiMakeDirectoryQueue& accepted() { return _accepted; }
     // The directories made (or there already), for their report.
     ZyrdiMakeDirectoryQueue& performed() { return _created; }

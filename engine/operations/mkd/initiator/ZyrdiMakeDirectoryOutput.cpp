@@ -18,6 +18,10 @@ std::string ZyrdiMakeDirectoryOutput::record(const std::string& status, uint16_t
     return interaction::ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path);
 }
 
+void ZyrdiMakeDirectoryOutput::directoryCreated(const std::string& path) const {
+    if (_fileOperation != nullptr) _writeFileOperation("DirectoryCreated[DC] " + VuriSafeName::escape(path));
+}
+
 void ZyrdiMakeDirectoryOutput::directoryEnded(uint32_t sequence, const std::string& status, uint16_t reason,
                                               const std::string& specifier, const std::string& path, bool completed,
                                               bool created) const {
@@ -27,9 +31,7 @@ void ZyrdiMakeDirectoryOutput::directoryEnded(uint32_t sequence, const std::stri
         _write(_output, line);
         return;
     }
-    if (!created) return;
-    _writeFileOperation("DirectoryCreated[DC] " + VuriSafeName::escape(path));
-    _writeFileOperation("DC " + VuriSafeName::escape(path));
+    if (created) _writeFileOperation("DC " + VuriSafeName::escape(path));
 }
 
 }  // namespace _zyr::driver::mkd::initiator

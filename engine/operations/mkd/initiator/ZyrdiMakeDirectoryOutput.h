@@ -23,6 +23,10 @@ public:
 
     void parameters(bool parents) const;
     void directory(uint32_t index, const std::string& path) const;
+    // A directory made, as it happens: its time-stamped line in the
+    // file-operation log, so the log tells what was done on this server
+    // even when the requesting side never acknowledges it.
+    void directoryCreated(const std::string& path) const;
     // A directory that ended: its record, to the output log unless it
     // completed on a server with a file-operation log, which then takes
     // the lines of a directory made.

@@ -101,7 +101,7 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
         _manager.finishDirectory(directory, S::REJECTED_, outcome.reason);
         return STEP_PROGRESS_;
     }
-    _manager.notifyDirectoryState(directory, S::CREATED_, outcome.reason);
+    _manager.notifyDirectoryCreated(directory, outcome.reason);
     _manager.performed().offer(directory);
     return STEP_PROGRESS_;
 }

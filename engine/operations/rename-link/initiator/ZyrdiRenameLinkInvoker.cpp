@@ -35,7 +35,10 @@ uint8_t ZyrdiRenameLinkInvoker::_step() {
     const uint16_t reason = _perform(*file);
     if (reason == 0) {
         file->done = true;
-        _manager.notifyFileState(file, M::STATE_PERFORMED_);
+        if (_manager.kind() == VuriRenameLinkKind::RENAME)
+            _manager.notifyFileRenamed(file);
+        else
+            _manager.notifyFileCreated(file);
         _manager.performed().offer(file);
         return STEP_PROGRESS_;
     }

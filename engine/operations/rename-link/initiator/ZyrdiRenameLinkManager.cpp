@@ -104,6 +104,12 @@ bool ZyrdiRenameLinkManager::nextSource(ZyrdiRenameLinkSource& source, bool& fin
     return true;
 }
 
+void ZyrdiRenameLinkManager::_notifyFilePerformed(VuriRenameLinkFile* file) {
+    if (file != nullptr && file->done && _output != nullptr)
+        _output->fileDone(file->sourcePath, file->targetPath, file->symbolic);
+    notifyFileState(file, STATE_PERFORMED_);
+}
+
 void ZyrdiRenameLinkManager::_writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) {
     if (_output != nullptr) {
         if (state == STATE_COMPLETED_) {

@@ -63,6 +63,13 @@ public:
     // can come.
     bool nextSource(ZyrdiRenameLinkSource& source, bool& finished);
 
+    // The file was renamed (a link: created): its state, its line in the
+    // file-operation log as it happens, then the listener's fileOnRenamed
+    // (fileOnCreated). One manager serves both kinds, so both names are
+    // here.
+    void notifyFileRenamed(VuriRenameLinkFile* file) { _notifyFilePerformed(file); }
+    void notifyFileCreated(VuriRenameLinkFile* file) { _notifyFilePerformed(file); }
+
     ZyrdiRenameLinkFileQueue& waiting() { return _waiting; }
     ZyrdiRenameLinkFileQueue& accepted() { return _accepted; }
     ZyrdiRenameLinkFileQueue& performed() { return _performed; }
@@ -71,6 +78,8 @@ protected:
     void _writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) override;
 
 private:
+    void _notifyFilePerformed(VuriRenameLinkFile* file);
+
     std::string _destination;
     std::string _destinationInUse;
     std::atomic<uint32_t> _sequence{0};

@@ -57,6 +57,15 @@ std::string ZyrdiRenameLinkOutput::record(const std::string& status, uint16_t re
     return head + VuriSafeName::escape(path);
 }
 
+void ZyrdiRenameLinkOutput::fileDone(const std::string& from, const std::string& to, bool symbolic) const {
+    if (_fileOperation == nullptr) return;
+    const std::string paths = VuriSafeName::escape(from) + " " + VuriSafeName::escape(to);
+    if (_kind == VuriRenameLinkKind::RENAME)
+        _writeFileOperation("FileRenamed[FM] " + paths);
+    else
+        _writeFileOperation(std::string(symbolic ? "SymbolicLinkCreated" : "LinkCreated") + "[FL] " + paths);
+}
+
 void ZyrdiRenameLinkOutput::fileCompleted(uint32_t sequence, const std::string& path, bool done,
                                           const std::string& from, const std::string& to, bool symbolic) const {
     const std::string line = record("OK", 0, sequence, path);
@@ -67,13 +76,10 @@ void ZyrdiRenameLinkOutput::fileCompleted(uint32_t sequence, const std::string& 
     }
     if (!done) return;
     const std::string paths = VuriSafeName::escape(from) + " " + VuriSafeName::escape(to);
-    if (_kind == VuriRenameLinkKind::RENAME) {
-        _writeFileOperation("FileRenamed[FM] " + paths);
+    if (_kind == VuriRenameLinkKind::RENAME)
         _writeFileOperation("FM " + paths);
-    } else {
-        _writeFileOperation(std::string(symbolic ? "SymbolicLinkCreated" : "LinkCreated") + "[FL] " + paths);
+    else
         _writeFileOperation(std::string("FL ") + (symbolic ? "S " : "H ") + paths);
-    }
 }
 
 void ZyrdiRenameLinkOutput::fileEnded(uint32_t sequence, const std::string& status, uint16_t reason,

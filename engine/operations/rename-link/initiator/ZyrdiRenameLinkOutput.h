@@ -27,8 +27,13 @@ public:
     void parameters(const std::function<bool(uint32_t)>& hasOption, bool destinationAsDirectory) const;
     void destination(const std::string& path) const;
     void source(uint32_t index, const std::string& path) const;
-    // A file that ended well: the file-operation lines when it was renamed
-    // or linked, else (without that log) its record.
+    // A file renamed or linked, as it happens: its time-stamped line in the
+    // file-operation log, so the log tells what was done on this server
+    // even when the requesting side never acknowledges it.
+    void fileDone(const std::string& from, const std::string& to, bool symbolic) const;
+    // A file that ended well: its completion line in the file-operation
+    // log when it was renamed or linked, else (without that log) its
+    // record.
     void fileCompleted(uint32_t sequence, const std::string& path, bool done, const std::string& from,
                        const std::string& to, bool symbolic) const;
     // A file refused or failed: its record, always.

@@ -40,6 +40,7 @@ TEST(ZyrdiRenameLinkOutput, TheCallbackScriptGetsOptionsSourcesAndRecordsWithNam
     link.destination("/d");
     link.source(0, "/a\nOK 0000 FL 00000009 /forged");
     link.source(1, "/b");
+    link.fileDone("/a", "/d/a", true);  // no file-operation log: nothing
     link.fileCompleted(42, "/a", true, "/a", "/d/a", true);
     link.fileEnded(43, "NG", 0xA002, "/b\x1b[2J");
     EXPECT_EQ(parameters.text(),
@@ -51,24 +52,43 @@ TEST(ZyrdiRenameLinkOutput, TheCallbackScriptGetsOptionsSourcesAndRecordsWithNam
     EXPECT_EQ(output.text(), records);
 }
 
-TEST(ZyrdiRenameLinkOutput, AServerLogsEachRenamedFileInItsFileOperationLogInPlaceOfTheOutputLog) {
+TEST(ZyrdiRenameLinkOutput, AServerLogsEachFileAsItIsRenamedOrLinkedAndAgainWhenItCompletes) {
     zyrtest::TempDir dir;
-    LogFile server(dir, "server");
-    Output rename(VuriRenameLinkKind::RENAME);
-    rename.serverLog = server.handle();
-    {
-        LogFile output(dir, "output");
-        EXPECT_THROW(rename.setup(1, output.handle(), nullptr, nullptr, "peer", "bob"),
-                     sefo::_rt::SefoIllegalArgumentException);
-    }
-    rename.setup(1, nullptr, nullptr, nullptr, "peer", "bob");
-    rename.parameters([](uint32_t) { return false; }, false);  // no parameter file: nothing
-    rename.source(0, "/a");
-    rename.fileCompleted(1, "/a", true, "/a", "/b", false);
-    rename.fileCompleted(2, "/c", false, "/c", "/c", false);  // not renamed: no line
     const std::string stamp = R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} peer bob )";
-    EXPECT_TRUE(
-        std::regex_match(server.text(), std::regex(stamp + "FileRenamed\\[FM\\] /a /b\n" + stamp + "FM /a /b\n")));
+    // Each file's line is written when it is done; a file whose
+    // acknowledgement never comes (/x) keeps it.
+    const struct {
+        VuriRenameLinkKind kind;
+        bool symbolic;
+        std::string lines;
+    } cases[] = {
+        {VuriRenameLinkKind::RENAME, false,
+         stamp + "FileRenamed\\[FM\\] /a /b\n" + stamp + "FileRenamed\\[FM\\] /x /y\n" + stamp + "FM /a /b\n"},
+        {VuriRenameLinkKind::LINK, true,
+         stamp + "SymbolicLinkCreated\\[FL\\] /a /b\n" + stamp + "SymbolicLinkCreated\\[FL\\] /x /y\n" + stamp +
+             "FL S /a /b\n"},
+        {VuriRenameLinkKind::LINK, false,
+         stamp + "LinkCreated\\[FL\\] /a /b\n" + stamp + "LinkCreated\\[FL\\] /x /y\n" + stamp + "FL H /a /b\n"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        LogFile server(dir, "server" + std::to_string(++round));
+        Output output(c.kind);
+        output.serverLog = server.handle();
+        {
+            LogFile given(dir, "output");
+            EXPECT_THROW(output.setup(1, given.handle(), nullptr, nullptr, "peer", "bob"),
+                         sefo::_rt::SefoIllegalArgumentException);
+        }
+        output.setup(1, nullptr, nullptr, nullptr, "peer", "bob");
+        output.parameters([](uint32_t) { return false; }, false);  // no parameter file: nothing
+        output.source(0, "/a");
+        output.fileDone("/a", "/b", c.symbolic);
+        output.fileDone("/x", "/y", c.symbolic);
+        output.fileCompleted(1, "/a", true, "/a", "/b", c.symbolic);
+        output.fileCompleted(2, "/c", false, "/c", "/c", c.symbolic);  // not done: no line
+        EXPECT_TRUE(std::regex_match(server.text(), std::regex(c.lines))) << server.text();
+    }
 }
 
 }  // namespace zyrdi_rename_link_output_test
