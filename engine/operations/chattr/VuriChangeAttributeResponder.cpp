@@ -28,13 +28,13 @@ void VuriChangeAttributeResponder::notifyFileRequest(const VuriChangeAttributeRe
     file->setModified(request.modified);
     // Every report is accepted first; one with a reason is answered by
     // nobody.
-    _manager.notifyFileState(file, M::STATE_ACCEPTED_);
+    _manager.notifyFileAccepted(file);
     if (request.reason != 0) {
         _manager.finishFile(file, M::STATE_REJECTED_, request.reason);
         return;
     }
     // Told before the responder can take it.
-    _manager.notifyFileState(file, M::STATE_NOTIFYING_);
+    _manager.notifyFileNotifying(file);
     _manager.toAnswer().offer(file);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/operations/files/VuriFileOperationFileMap.h"
 #include "engine/operations/driver/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileStepCalls.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -24,7 +25,8 @@ namespace _zyr::driver {
 // (OWNING_STEPS_, REQUESTING_STEPS_), and makes a file's event
 // (eventOf(file, reason)).
 template <class Ops>
-class VuriFileOperationSideManager : public VuriFileOperationManager {
+class VuriFileOperationSideManager : public VuriFileOperationManager,
+                                     public VuriFileStepCalls<VuriFileOperationSideManager<Ops>, typename Ops::File> {
 public:
     using File = typename Ops::File;
     using Listener = typename Ops::Listener;

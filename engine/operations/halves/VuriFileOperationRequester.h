@@ -45,7 +45,7 @@ public:
         if (reason == 0) {
             if (confirming) {
                 // Told before the performer can take it.
-                _manager.notifyFileState(file, M::STATE_ACCEPTED_);
+                _manager.notifyFileAccepted(file);
                 _manager.accepted().offer(file);
                 _manager.fileConfirmed();
             } else {
@@ -75,7 +75,7 @@ protected:
                 _manager.finishFile(file, M::STATE_REJECTED_, file->abortReason);
                 _manager.fileConfirmed();
             } else {
-                _manager.notifyFileState(file, M::STATE_CONFIRMING_);
+                _manager.notifyFileConfirming(file);
                 _manager.awaitAnswer(file->getSequence(), true);
                 _offerUntilTaken([&] { return adapter.requestFileToConfirm(*file, 0); },
                                  [&] { adapter.waitForRequestFileToConfirm(0); });
@@ -83,7 +83,7 @@ protected:
             return STEP_PROGRESS_;
         }
         if (File* file = _manager.performed().poll()) {
-            _manager.notifyFileState(file, M::STATE_NOTIFYING_);
+            _manager.notifyFileNotifying(file);
             _manager.awaitAnswer(file->getSequence(), false);
             _offerUntilTaken([&] { return adapter.requestFileToNotify(*file, 0); },
                              [&] { adapter.waitForRequestFileToNotify(0); });

@@ -54,7 +54,7 @@ protected:
             // before this thread runs on. So the report always finds the
             // file accepted, and an accepted file is not touched here after
             // its answer (a refused one gets no report).
-            if (answer == 0) _manager.notifyFileState(file, M::STATE_ACCEPTED_);
+            if (answer == 0) _manager.notifyFileAccepted(file);
             _respond(file->getSequence(), answer);
             if (answer != 0) _manager.finishFile(file, M::STATE_REJECTED_, answer);
             return STEP_PROGRESS_;

@@ -25,7 +25,7 @@ void offerReport(Manager& manager, const Item& item, uint16_t reason, const char
 // The owning side's requester module of a file operation with one round
 // per item: reports each performed item to the requesting side and ends it
 // on the answer, which comes in on the session's thread. Ops names the
-// Manager (with performed(), answers(), queryFile, notifyFileState,
+// Manager (with performed(), answers(), queryFile, notifyFileNotifying,
 // finishFile and adapter()) and its File, the module's number (MODULE_) and class name
 // (CLAZZ_), the words of a refused access (SECURITY_, optional) and the reason an accepted item ends with
 // (completedReason(file)).
@@ -71,7 +71,7 @@ public:
 protected:
     uint8_t _step() override {
         if (File* file = _manager.performed().poll()) {
-            _manager.notifyFileState(file, M::STATE_NOTIFYING_);
+            _manager.notifyFileNotifying(file);
             _manager.answers().awaitAnswer(file->getSequence(), false);
             offerReport(_manager, *file, 0, Ops::CLAZZ_);
             return STEP_PROGRESS_;

@@ -32,13 +32,13 @@ void VuriMakeDirectoryResponder::notifyFileRequest(const VuriMakeDirectoryReques
     directory->alreadyExists = request.alreadyExists;
     // Every report is accepted first; one with a reason is answered by
     // nobody.
-    _manager.notifyDirectoryState(directory, S::ACCEPTED_);
+    _manager.notifyDirectoryAccepted(directory);
     if (request.reason != 0) {
         _manager.finishDirectory(directory, S::REJECTED_, request.reason);
         return;
     }
     // Told before the responder can take it.
-    _manager.notifyDirectoryState(directory, S::NOTIFYING_);
+    _manager.notifyDirectoryNotifying(directory);
     _manager.toAnswer().offer(directory);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/operations/driver/VuriFileSteps.h"
 #include "engine/operations/mkd/VuriMakeDirectoryDirectory.h"
 #include "engine/operations/mkd/VuriMakeDirectoryEventListener.h"
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 
 namespace _zyr::driver::mkd {
 
@@ -55,6 +56,15 @@ public:
     // the given one) and tells the listener of that step.
     void notifyDirectoryState(VuriMakeDirectoryDirectory* directory, uint8_t state);
     void notifyDirectoryState(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason);
+    void notifyDirectoryAccepted(VuriMakeDirectoryDirectory* directory) {
+        notifyDirectoryState(directory, VuriMakeDirectoryStates::ACCEPTED_);
+    }
+    void notifyDirectoryCreating(VuriMakeDirectoryDirectory* directory) {
+        notifyDirectoryState(directory, VuriMakeDirectoryStates::CREATING_);
+    }
+    void notifyDirectoryNotifying(VuriMakeDirectoryDirectory* directory) {
+        notifyDirectoryState(directory, VuriMakeDirectoryStates::NOTIFYING_);
+    }
     // Writes the outcome, takes the directory out of the map, counts it,
     // tells the listener and deletes the directory.
     void finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason);

@@ -6,6 +6,7 @@
 
 #include "engine/operations/files/VuriFileOperationFileMap.h"
 #include "engine/operations/driver/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileStepCalls.h"
 #include "engine/operations/driver/VuriFileSteps.h"
 #include "engine/operations/remove/VuriRemoveEventListener.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
@@ -21,7 +22,8 @@ class VuriRemoveSessionOperationHandler;
 // What the managers of both sides of a remove share: the entries in flight
 // by sequence, the outcome counters (directories counted apart among the
 // completed) and the listener.
-class VuriRemoveSideManager : public VuriFileOperationManager {
+class VuriRemoveSideManager : public VuriFileOperationManager,
+                              public VuriFileStepCalls<VuriRemoveSideManager, VuriRemoveFile> {
 public:
     // The owning side holds at most this many entries in flight; the
     // requesting side keeps every entry the owning side asks about.
@@ -64,6 +66,7 @@ public:
     // Moves an entry in flight to state and tells the listener of that
     // step.
     void notifyFileState(VuriRemoveFile* file, uint8_t state);
+    void notifyFileDeleting(VuriRemoveFile* file) { notifyFileState(file, STATE_PERFORMING_); }
     // Writes the outcome, takes the entry out of the map, counts it, tells
     // the listener and deletes the entry.
     void finishFile(VuriRemoveFile* file, uint8_t state, uint16_t reason);

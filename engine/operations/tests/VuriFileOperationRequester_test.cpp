@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/operations/driver/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileStepCalls.h"
 #include "engine/operations/driver/VuriModuleState.h"
 #include "engine/operations/halves/VuriFileOperationRequester.h"
 #include "engine/operations/halves/VuriOwningSideAnswers.h"
@@ -39,7 +40,9 @@ struct Adapter {
     void flushFileRequests() {}
 };
 
-struct Manager : VuriFileOperationManager, _zyr::driver::VuriOwningSideAnswers {
+struct Manager : VuriFileOperationManager,
+                 _zyr::driver::VuriOwningSideAnswers,
+                 _zyr::driver::VuriFileStepCalls<Manager, File> {
     Manager() : VuriFileOperationManager("test"), VuriOwningSideAnswers(signal()) {}
     Adapter& adapter() { return _adapter; }
     _zyr::driver::VuriWorkQueue<File>& waiting() { return _waiting; }

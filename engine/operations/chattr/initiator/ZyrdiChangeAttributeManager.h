@@ -42,6 +42,9 @@ public:
 
     void addTarget(const std::string& specifier) { _targets.add(specifier); }
     VuriOwningSideTargets& targets() { return _targets; }
+    void notifyFileModifying(VuriChangeAttributeFile* file) { notifyFileState(file, STATE_PERFORMING_); }
+    void notifyFileModified(VuriChangeAttributeFile* file) { notifyFileState(file, STATE_PERFORMED_); }
+
     ZyrdiChangeAttributeQueue& accepted() { return _accepted; }
     ZyrdiChangeAttributeQueue& performed() { return _modified; }
     VuriOwningSideAnswers& answers() { return _answers; }

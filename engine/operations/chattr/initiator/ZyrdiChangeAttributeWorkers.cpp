@@ -108,7 +108,7 @@ VuriChangeAttributeFile& ZyrdiChangeAttributeFinder::_offer(const Found& found) 
     VuriChangeAttributeFile* taken = file.release();
     _manager.putFile(taken);
     // Told before the modifier can take it.
-    _manager.notifyFileState(taken, M::STATE_ACCEPTED_);
+    _manager.notifyFileAccepted(taken);
     return *taken;
 }
 
@@ -156,7 +156,7 @@ uint8_t ZyrdiChangeAttributeModifier::_step() {
         _manager.onModuleFinished(W::MODULE_MODIFIER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    _manager.notifyFileState(file, M::STATE_PERFORMING_);
+    _manager.notifyFileModifying(file);
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "modify_attr ... %s", VuriSafeName::escape(file->path).c_str());
     const uint16_t reason = _modify(*file);
     if (reason != 0) {
@@ -167,7 +167,7 @@ uint8_t ZyrdiChangeAttributeModifier::_step() {
     }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "modify_attr done (%d).", 1);
     file->setModified(true);
-    _manager.notifyFileState(file, M::STATE_PERFORMED_);
+    _manager.notifyFileModified(file);
     _manager.performed().offer(file);
     return STEP_PROGRESS_;
 }

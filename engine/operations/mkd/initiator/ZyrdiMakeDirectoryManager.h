@@ -53,9 +53,7 @@ public:
     VuriOwningSideAnswers& answers() { return _answers; }
     // The names the shared reporting requester reads a record by.
     VuriMakeDirectoryDirectory* queryFile(uint32_t sequence) { return queryDirectory(sequence); }
-    void notifyFileState(VuriMakeDirectoryDirectory* directory, uint8_t state) {
-        notifyDirectoryState(directory, state);
-    }
+    void notifyFileNotifying(VuriMakeDirectoryDirectory* directory) { notifyDirectoryNotifying(directory); }
     void finishFile(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason) {
         finishDirectory(directory, state, reason);
     }

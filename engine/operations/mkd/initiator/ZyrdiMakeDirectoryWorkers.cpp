@@ -49,7 +49,7 @@ uint8_t ZyrdiMakeDirectoryFinder::_step() {
     VuriMakeDirectoryDirectory* taken = directory.release();
     _manager.putDirectory(taken);
     // Told before the creator can take it.
-    _manager.notifyDirectoryState(taken, S::ACCEPTED_);
+    _manager.notifyDirectoryAccepted(taken);
     _manager.accepted().offer(taken);
     return STEP_PROGRESS_;
 }
@@ -83,7 +83,7 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
         _manager.onModuleFinished(W::MODULE_CREATOR_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    _manager.notifyDirectoryState(directory, S::CREATING_);
+    _manager.notifyDirectoryCreating(directory);
     ZyrdiMakeDirectoryOutcome outcome;
     try {
         outcome = _creation.create(directory->path, _manager.isParents());

@@ -134,7 +134,7 @@ uint8_t ZyrdriFileRemover::_step() {
         _manager.onModuleFinished(VuriRemoveWire::MODULE_2_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    _manager.notifyFileState(file, M::STATE_PERFORMING_);
+    _manager.notifyFileDeleting(file);
     bool deleted = false;
     const uint16_t reason = _remove(*file, deleted);
     if (reason != 0) {
@@ -149,8 +149,7 @@ uint8_t ZyrdriFileRemover::_step() {
     }
     file->deleted = deleted;
     file->parentDeleted = _removeParents(*file);
-    _manager.notifyFileState(file, M::STATE_PERFORMED_);
-    _manager.fileDeleted(*file);
+    _manager.notifyFileDeleted(file);
     _manager.performed().offer(file);
     return STEP_PROGRESS_;
 }

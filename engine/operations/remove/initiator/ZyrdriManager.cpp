@@ -118,8 +118,9 @@ bool ZyrdriManager::nextTarget(ZyrdriTarget& target, bool& finished) {
     return true;
 }
 
-void ZyrdriManager::fileDeleted(const VuriRemoveFile& file) {
-    if (_output != nullptr) _output->onFileDeleted(file);
+void ZyrdriManager::notifyFileDeleted(VuriRemoveFile* file) {
+    if (file != nullptr && _output != nullptr) _output->onFileDeleted(*file);
+    notifyFileState(file, STATE_PERFORMED_);
 }
 
 void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {

@@ -73,8 +73,10 @@ public:
     // is refused (0 without roots); granted as VuriManager's.
     uint16_t acquireOpenDirectory(int fd, std::string& granted);
 
-    // The remover removed the entry (or, measuring, counts it removed).
-    void fileDeleted(const VuriRemoveFile& file);
+    // The remover removed the entry (or, measuring, counts it removed):
+    // its line in the file-operation log, then the listener's
+    // fileOnDeleted.
+    void notifyFileDeleted(VuriRemoveFile* file);
 
     ZyrdriFileQueue& waiting() { return _waiting; }
     ZyrdriFileQueue& accepted() { return _accepted; }

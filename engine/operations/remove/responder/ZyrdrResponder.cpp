@@ -101,7 +101,7 @@ void ZyrdrResponder::_takeConfirm(const VuriRemoveFileRequest& request) {
         return;
     }
     // Told before the responder can take it.
-    _manager.notifyFileState(file, M::STATE_CONFIRMING_);
+    _manager.notifyFileConfirming(file);
     _manager.toConfirm().offer(file);
 }
 
@@ -123,7 +123,7 @@ void ZyrdrResponder::_takeNotify(const VuriRemoveFileRequest& request) {
         return;
     }
     // Claimed as notifying above; told before the monitor can take it.
-    _manager.notifyFileState(file, M::STATE_NOTIFYING_);
+    _manager.notifyFileNotifying(file);
     _manager.toAcknowledge().offer(file);
 }
 

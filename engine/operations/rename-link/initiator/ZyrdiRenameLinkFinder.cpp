@@ -27,7 +27,7 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
         if (!_manager.putFile(_pending.get())) return STEP_WAIT_;
         _manager.fileFound();
         // Told before the requester can take it.
-        _manager.notifyFileState(_pending.get(), VuriFileOperationManager::STATE_WAITING_);
+        _manager.notifyFileWaiting(_pending.get());
         _manager.waiting().offer(_pending.release());
         return STEP_PROGRESS_;
     }

@@ -31,11 +31,15 @@ uint8_t ZyrdiRenameLinkInvoker::_step() {
         _manager.onModuleFinished(VuriRenameLinkWire::MODULE_3_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    _manager.notifyFileState(file, M::STATE_PERFORMING_);
+    const bool rename = _manager.kind() == VuriRenameLinkKind::RENAME;
+    if (rename)
+        _manager.notifyFileRenaming(file);
+    else
+        _manager.notifyFileCreating(file);
     const uint16_t reason = _perform(*file);
     if (reason == 0) {
         file->done = true;
-        if (_manager.kind() == VuriRenameLinkKind::RENAME)
+        if (rename)
             _manager.notifyFileRenamed(file);
         else
             _manager.notifyFileCreated(file);

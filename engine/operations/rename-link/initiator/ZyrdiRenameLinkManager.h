@@ -63,10 +63,12 @@ public:
     // can come.
     bool nextSource(ZyrdiRenameLinkSource& source, bool& finished);
 
-    // The file was renamed (a link: created): its state, its line in the
-    // file-operation log as it happens, then the listener's fileOnRenamed
-    // (fileOnCreated). One manager serves both kinds, so both names are
-    // here.
+    // The performer's steps; one manager serves both kinds, so both names
+    // are here. Renamed (created) writes the file's line in the
+    // file-operation log as it happens, then tells fileOnRenamed
+    // (fileOnCreated).
+    void notifyFileRenaming(VuriRenameLinkFile* file) { notifyFileState(file, STATE_PERFORMING_); }
+    void notifyFileCreating(VuriRenameLinkFile* file) { notifyFileState(file, STATE_PERFORMING_); }
     void notifyFileRenamed(VuriRenameLinkFile* file) { _notifyFilePerformed(file); }
     void notifyFileCreated(VuriRenameLinkFile* file) { _notifyFilePerformed(file); }
 

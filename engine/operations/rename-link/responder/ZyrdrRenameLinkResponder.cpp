@@ -90,7 +90,7 @@ void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest
             return;
         }
         // Told before the responder can take it.
-        _manager.notifyFileState(file, M::STATE_CONFIRMING_);
+        _manager.notifyFileConfirming(file);
         _manager.toConfirm().offer(file);
         return;
     }
@@ -105,7 +105,7 @@ void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest
         _manager.finishFile(file, M::STATE_ERROR_, request.reason);
         return;
     }
-    _manager.notifyFileState(file, M::STATE_NOTIFYING_);
+    _manager.notifyFileNotifying(file);
     _manager.toAcknowledge().offer(file);
 }
 
