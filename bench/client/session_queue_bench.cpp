@@ -126,20 +126,26 @@ struct World {
         return names;
     }
 
-    // An upload or a download of the tree, not yet registered anywhere.
-    Op* upload(const std::string& folder, const std::vector<std::string>& names, const std::string& destination) {
+    // The file pane's items of the named files of a local folder, as the
+    // pane holds them before a drop hands them to an operation.
+    QList<QFileItem*> paneItems(const std::string& folder, const std::vector<std::string>& names) {
         QList<QFileItem*> sources;
         for (const std::string& name : names) {
             items.push_back(
                 std::make_unique<QFileItem>(QFileInfo(QString::fromStdString(folder + "/" + name)), QString()));
             sources.push_back(items.back().get());
         }
+        return sources;
+    }
+
+    // An upload or a download of the tree, not yet registered anywhere.
+    Op* upload(const std::string& folder, const QList<QFileItem*>& sources, const std::string& destination) {
         auto* op = new VeskSessionUploadOperation(nullptr);
         op->setParameters(fsys.get(), QString::fromStdString(folder), sources, QString::fromStdString(destination),
                           options());
         return op;
     }
-    Op* upload() { return upload(local, {"big"}, root); }
+    Op* upload() { return upload(local, paneItems(local, {"big"}), root); }
 
     // A download of the server's copy of the tree into the local folder.
     Op* download() {
@@ -216,17 +222,17 @@ void BM_UploadOf1GiBAloneAndThroughASessionOperationInTurn(benchmark::State& sta
         w.fsys->copyTo(destination, &big, &options, &done);
         return done.completed == 1;
     };
+    const QList<QFileItem*> items = w.paneItems(w.local, {"big"});
     const auto queued = [&](const std::string& destination) {
         VeskSessionOperationQueueModel model;
-        Op* op = w.upload(w.local, {"big"}, destination);
+        Op* op = w.upload(w.local, items, destination);
         model.registerOperation(op);
         op->start();
-        const bool ended = settle(op) && op->result() == Op::SESS_OP_RESULT_COMPLETED;
-        w.items.clear();
-        return ended;
+        return settle(op) && op->result() == Op::SESS_OP_RESULT_COMPLETED;
     };
     inTurn(
-        state, 3, [&] { return w.root; }, alone, queued, [&](const std::string&) { sh(w.root, "rm -f big"); });
+        state, 5, [&] { return w.root; }, alone, queued, [&](const std::string&) { sh(w.root, "rm -f big"); });
+    w.items.clear();
 }
 BENCHMARK(BM_UploadOf1GiBAloneAndThroughASessionOperationInTurn)
     ->Unit(benchmark::kMillisecond)
@@ -247,18 +253,21 @@ void BM_TenThousandSourcesAloneAndThroughASessionOperationInTurn(benchmark::Stat
         w.fsys->copyTo(destination, &sources, &options, &done);
         return done.completed == 1;
     };
+    // The operation's sources are the pane's items, made before the runs as
+    // the lone run's paths are: making them (a stat and a link's look for
+    // each) is the pane's listing, 130 ms of the 10,000, not the queue's.
+    const QList<QFileItem*> items = w.paneItems(w.local + "/flat", names);
     const auto queued = [&](const std::string& destination) {
         VeskSessionOperationQueueModel model;
-        Op* op = w.upload(w.local + "/flat", names, destination);
+        Op* op = w.upload(w.local + "/flat", items, destination);
         model.registerOperation(op);
         op->start();
-        const bool ended = settle(op) && op->result() == Op::SESS_OP_RESULT_COMPLETED;
-        w.items.clear();
-        return ended;
+        return settle(op) && op->result() == Op::SESS_OP_RESULT_COMPLETED;
     };
     inTurn(
         state, 6, [&] { return w.freshServerFolder(); }, alone, queued,
         [&](const std::string& destination) { sh(w.root, "rm -rf \"" + destination + "\" && sync"); });
+    w.items.clear();
 }
 BENCHMARK(BM_TenThousandSourcesAloneAndThroughASessionOperationInTurn)
     ->Unit(benchmark::kMillisecond)
