@@ -3,7 +3,9 @@
 // public listener of each kind (borrowed, may be null: then nothing is
 // forwarded): the begin, end and failure of the operation, each file's
 // steps on the requesting side (spooled, confirming, accepted, notifying)
-// and its end as completed, rejected or failed.
+// and its end as completed, rejected or failed. The notifying step reaches
+// the public fileNotifying (directoryNotifying), the name the public
+// listeners give it, not a fileNotified of its own.
 #include "engine/operations/chattr/VuriChangeAttributeEventListener.h"
 #include "engine/operations/mkd/VuriMakeDirectoryEventListener.h"
 #include "engine/operations/remove/VuriRemoveEventListener.h"
