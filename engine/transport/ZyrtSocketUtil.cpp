@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -44,11 +46,14 @@ const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtil";
 
 // What a TCP socket holds unsent at most: a sixteenth of a second of the
 // connection's drain rate within these bounds.
-constexpr int64_t NOTSENT_LOWAT_LEAST = 16 << 10;
+constexpr int64_t NOTSENT_LOWAT_LEAST = 4 << 10;
 constexpr int64_t NOTSENT_LOWAT_MOST = 128 << 10;
-// The receive buffer under a receive limit: an eighth of a second of it,
-// never below the least.
-constexpr long long LIMITED_RCVBUF_LEAST = 64 << 10;
+// How long a send waits at most for what the socket holds unsent to fall
+// below the mark (see _wait_unsent_below_mark).
+constexpr int UNSENT_WAIT_MILLISECONDS = 1000;
+// The receive buffer asked for under a receive limit: an eighth of a second
+// of it, never below the least (see _sys_hold_received).
+constexpr long long LIMITED_RCVBUF_LEAST = 8 << 10;
 const char* const SEND_LABEL = "_send";
 const char* const RECV_LABEL = "_recv";
 
@@ -423,20 +428,40 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         left -= iov[used].iov_len;
         ++used;
     }
-    ssize_t result;
-    _drained.begin(std::min(limit, pieces.total()));
-    if (used == 1) {
-        result = _sys_send(use.sock(), static_cast<const uint8_t*>(iov[0].iov_base), iov[0].iov_len, flags);
-    } else {
+    const auto sendWith = [&](int with) -> ssize_t {
+        if (used == 1) return _sys_send(use.sock(), static_cast<const uint8_t*>(iov[0].iov_base), iov[0].iov_len, with);
         msghdr message{};
         message.msg_iov = iov;
         message.msg_iovlen = static_cast<size_t>(used);
-        result = ::sendmsg(use.sock(), &message, flags | MSG_NOSIGNAL);
+        return ::sendmsg(use.sock(), &message, with | MSG_NOSIGNAL);
+    };
+    const size_t bytes = std::min(limit, pieces.total());
+    _drained.begin(bytes);
+    ZyrtDrainRate::Hold hold = ZyrtDrainRate::Hold::UNTOLD;
+    ssize_t result;
+    if (_followsPace && _drained.counted() && _notSentLowat < NOTSENT_LOWAT_MOST && (flags & MSG_DONTWAIT) == 0) {
+        // Whether the link holds this send is asked of the system: a send
+        // that cannot go at once, or only in part, waits for the link; one
+        // that merely took long (a loaded machine) does not. A fast link
+        // (the highest mark) is not asked, as the second call a partial
+        // send then costs would come on every large send.
+        hold = _gathers && _wait_unsent_below_mark(use.sock()) ? ZyrtDrainRate::Hold::HELD : ZyrtDrainRate::Hold::FREE;
+        result = sendWith(flags | MSG_DONTWAIT);
+        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            hold = ZyrtDrainRate::Hold::HELD;
+            result = sendWith(flags);
+        } else if (result >= 0 && static_cast<size_t>(result) < bytes) {
+            hold = ZyrtDrainRate::Hold::HELD;
+        }
+    } else {
+        if (_gathers && _followsPace) _wait_unsent_below_mark(use.sock());
+        result = sendWith(flags);
     }
     monitored->error = result < 0 ? errno : 0;
-    _drained.end(result < 0 ? 0 : static_cast<uint64_t>(result));
+    _drained.end(result < 0 ? 0 : static_cast<uint64_t>(result), hold);
     _statistics->endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
     if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(use.sock(), result, monitored, SEND_LABEL);
+    if (result > 0) _sentTotal += static_cast<uint64_t>(result);
     if (_followsPace) _follow_drain(use.sock());
     return result;
 }
@@ -876,7 +901,32 @@ void ZyrtSocketUtil::_set_congestion_control(int sock, const std::string& name, 
 }
 
 void ZyrtSocketUtil::_follow_drain(int sock) {
+    const ZyrtDrainRate::Clock::time_point now = ZyrtDrainRate::Clock::now();
+    uint64_t delivered = 0;
+    uint64_t waiting = 0;
+    if (_drained.deliveryDue(now) && _sys_delivered(sock, _sentTotal, delivered, waiting))
+        _drained.delivered(delivered, waiting, now);
     _sys_hold_unsent(sock, _drained.bytesPerSecond());
+}
+
+bool ZyrtSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
+    return _gathers && _tcp_delivered(sock, written, delivered, waiting);
+}
+
+bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
+    // What the socket holds, acknowledged or not, and what it holds unsent.
+    int held = 0;
+    if (::ioctl(sock, SIOCOUTQ, &held) != 0 || !_tcp_unsent(sock, waiting)) return false;
+    const uint64_t inSocket = static_cast<uint64_t>(std::max(held, 0));
+    delivered = written > inSocket ? written - inSocket : 0;
+    return true;
+}
+
+bool ZyrtSocketUtil::_tcp_unsent(int sock, uint64_t& unsent) {
+    int bytes = 0;
+    if (::ioctl(sock, SIOCOUTQNSD, &bytes) != 0) return false;
+    unsent = static_cast<uint64_t>(std::max(bytes, 0));
+    return true;
 }
 
 void ZyrtSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
@@ -897,6 +947,31 @@ void ZyrtSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     _set_notsent_lowat(sock, _notSentLowat);
 }
 
+bool ZyrtSocketUtil::_wait_unsent_below_mark(int sock) {
+    // TCP_NOTSENT_LOWAT holds a send back only once the socket's last
+    // segment is full, which over loop-back takes 64 KiB: a send of a few
+    // KiB onto what waits unsent returned at once, and 40 KiB waited at a
+    // mark of 16 KiB, 0.4 s ahead of every other message at 100 kB/s. A
+    // send waits here until the system has sent what it holds below the
+    // mark (the system wakes it at half the mark), so that what waits stays
+    // near the mark and one message. A peer that stopped reading holds the
+    // send here once, for the wait's bound; the sends then go on and block,
+    // or time out, in the system as before, until the socket sends again.
+    // A link fast enough for the highest mark drains it in microseconds and
+    // is not asked.
+    uint64_t unsent = 0;
+    if (_notSentLowat <= 0 || _notSentLowat >= NOTSENT_LOWAT_MOST || !_tcp_unsent(sock, unsent)) return false;
+    if (unsent < static_cast<uint64_t>(_notSentLowat)) {
+        _unsentWaitSpent = false;
+        return false;
+    }
+    if (!_unsentWaitSpent) {
+        pollfd writable{sock, POLLOUT, 0};
+        _unsentWaitSpent = ::poll(&writable, 1, UNSENT_WAIT_MILLISECONDS) == 0;
+    }
+    return true;
+}
+
 int ZyrtSocketUtil::_set_notsent_lowat(int sock, int bytes) {
     const int result = ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof(bytes));
     if (result != 0)
@@ -915,9 +990,13 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
     // socket's receive buffer, which the system grows to megabytes on a
     // fast link (1.4 MB at 1 MiB/s): every answer of the peer's (another
     // operation's, a print of the working directory) then waits behind
-    // seconds of one download's data. While a limit is in force the buffer
-    // holds an eighth of a second of it, so that the peer's backlog stays on
-    // its side, where its other messages can go first. Once a size is set
+    // seconds of one download's data. While a limit is in force an eighth
+    // of a second of it is asked for, which the system doubles: the buffer
+    // holds what the limit grants a quarter of a second at a time, what the
+    // reader takes at once, so that the peer's backlog stays on its side,
+    // where its other messages can go first. A smaller buffer no longer
+    // carried the limit (66 kB/s at 100 kB/s); a least of 64 KiB held 1.3 s
+    // at 100 kB/s, the client's lowest preset. Once a size is set
     // the system no longer sizes the buffer itself, and no call gives that
     // back: without a limit it is asked for as large as the system allows.
     if (limit <= 0 && !_recvBufferSized) return;

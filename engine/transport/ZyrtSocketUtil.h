@@ -218,6 +218,16 @@ protected:
     // After a send, on a byte stream that follows the pace: what the system
     // holds unsent follows the drain rate (TCP_NOTSENT_LOWAT here).
     virtual void _sys_hold_unsent(int sock, int64_t bytesPerSecond);
+    // After a send, on a byte stream that follows the pace, when the drain
+    // rate wants them: of the written bytes the send calls have taken so
+    // far, those the peer has taken and those still waiting to leave; false
+    // where the stream cannot tell (the rate then follows the send calls).
+    // A plain TCP socket tells from what it holds (_tcp_delivered).
+    virtual bool _sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting);
+    // What the peer of a TCP socket has acknowledged of the written bytes,
+    // and what the socket holds unsent; false where the system cannot say.
+    static bool _tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting);
+    static bool _tcp_unsent(int sock, uint64_t& unsent);
     // By the receiving thread, on a byte stream that follows the pace, when
     // the receive limit in force (bits a second, 0 or less for none) has
     // changed: what the system reads ahead of us follows it (the receive
@@ -270,6 +280,10 @@ private:
     ssize_t _recv(uint8_t* data, size_t count, int flags, Monitored* monitored);
     // After a send (see _sys_hold_unsent).
     void _follow_drain(int sock);
+    // On a plain TCP socket that follows the pace, before a send: waits
+    // while the socket holds the mark or more unsent; true when it held
+    // the mark or more.
+    bool _wait_unsent_below_mark(int sock);
     // By the receiving thread (see _sys_hold_received).
     void _size_rcvbuf(int sock);
     size_t _recv_acquire(size_t wanted);
@@ -299,6 +313,11 @@ private:
     bool _recvLimitChanged = false;
     bool _recvBufferSized = false;
     ZyrtDrainRate _drained;
+    // The bytes the send calls have taken since the connection began.
+    uint64_t _sentTotal = 0;
+    // Set when a send waited the whole bound for unsent bytes to leave;
+    // cleared once they fall below the mark.
+    bool _unsentWaitSpent = false;
     // The unsent bytes the system holds at most now; 0 before it is set.
     int _notSentLowat = 0;
     // Bytes a small receive reads ahead into the receive buffer.

@@ -23,8 +23,9 @@ namespace _zyr::transport {
 namespace {
 
 constexpr const char* kClazz = "_zyr::transport::ZyrtWebSocketUtil";
-// The least a ring's fill mark holds.
-constexpr unsigned long long kLeastRingMark = 64 << 10;
+// The least a ring's fill mark holds: at 64 KiB each ring held 0.65 s at
+// 100 kB/s, the client's lowest preset, ahead of every other message.
+constexpr unsigned long long kLeastRingMark = 8 << 10;
 
 // The name is the macro's own spelling, the bits its low 32 bits (the width
 // handed to the transport).
@@ -104,13 +105,15 @@ void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // ring holds a moment of the drain, and the wait counts in the drain
     // rate as a system call's does; a fast link drains so much that the
     // mark lies beyond the ring, which is then used whole as before.
+    // The TCP socket's mark follows the drain whether or not the ring's
+    // changes.
+    const int tcpSock = getTcpSock();
+    if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_unsent(tcpSock, bytesPerSecond);
     const unsigned long long wanted = std::max<unsigned long long>(
         static_cast<unsigned long long>(std::max<int64_t>(bytesPerSecond, 0)) / 16, kLeastRingMark);
     if (_sendMark != 0 && wanted < 2 * _sendMark && 2 * wanted > _sendMark) return;
     if (ws_setsockopt(sock, WS_SO_SNDMARK, &wanted, sizeof(wanted)) != 0) return;
     _sendMark = wanted;
-    const int tcpSock = getTcpSock();
-    if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_unsent(tcpSock, bytesPerSecond);
 }
 
 void ZyrtWebSocketUtil::_sys_hold_received(int sock, long long limit) {

@@ -1018,33 +1018,46 @@ class Operations(OperationsTest):
         # reports, and its send ring took in megabytes whenever the drain
         # measure read a little fast: 11-20 s at 1 MiB/s, 29 s at 100 kB/s.
         # The server now holds ahead what its connection drains in a moment,
-        # and the client a moment of its limit.
-        # The bounds leave room for a loaded machine and the sanitized build
-        # (36 s seen there at 100 kB/s, 6-16 s on quieter cores) and still
-        # fail what the server held ahead before. At 100 kB/s WebSocket's
-        # rings drain in a time that swings far more (9-15 s on quiet cores,
-        # 53 s in the sanitized build on a busy one), so it is timed at
-        # 1 MiB/s only.
-        bounds = (1 << 20, 6), (100000, 50)
-        for transport, rates in ("TCP", bounds), ("WebSocket", bounds[:1]), ("Kelv", bounds):
+        # and the client a moment of its limit. Over TCP what the connection
+        # drains is what its peer has taken over the time the link held a
+        # send: measured by its send calls, it read megabytes a second from
+        # what an open window took at once, and chunks of 128 KiB, read
+        # ahead at that pace, kept a print waiting 6-19 s at 100 kB/s; now
+        # 1.3 s, the client reading a quarter of a second's grant at a time.
+        # Over WebSocket the smaller rings alone bring the last print to 2-3 s
+        # (7.2 s before). The prints at 100 kB/s, just after a download at 1
+        # MiB/s whose abort the client read at full speed, first wait for
+        # what the server read ahead at that pace before it learnt the new
+        # one (1.5-5 s over TCP, 7-16 s over WebSocket); the last is bound
+        # tighter. The bounds leave room for a loaded machine and still fail
+        # what the server held ahead before (11.6 s over TCP and 7.2 s over
+        # WebSocket for the last print at 100 kB/s). WebSocket's first prints
+        # at 100 kB/s swing far more (53 s seen in the sanitized build on a
+        # busy machine) and are bound loosely; Kelv keeps the bounds it had
+        # (8-20 s at 100 kB/s).
+        tcp = (1 << 20, 6, 4), (100000, 40, 4)
+        web_socket = (1 << 20, 6, 6), (100000, 90, 6)
+        kelv = (1 << 20, 6, 6), (100000, 50, 50)
+        for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":
                 self.connect_over(transport)
             with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
                 f.write(os.urandom(64 << 20))
-            for rate, bound in rates:
+            for rate, bound, last in rates:
                 with self.subTest(transport=transport, rate=rate):
                     down = self.start_limited_download(rate)
                     # Two seconds of the limit: the server has learnt its pace.
                     self.wait_for_download_bytes(2 * rate, down)
                     took = []
-                    for _ in range(2):
+                    for _ in range(3):
                         began = time.monotonic()
                         op, result = self.run_operation("operation_create_pwd")
                         took.append(time.monotonic() - began)
                         self.assertEqual(result, (0, 0))
                     print("[ figures ] a print of the working directory took %s s at %d B/s beside a download "
-                          "over %s" % (" and ".join("%.2f" % t for t in took), rate, transport))
+                          "over %s" % (", ".join("%.2f" % t for t in took), rate, transport))
                     self.assertLess(max(took), bound)
+                    self.assertLess(took[-1], last)
                     self.abort_and_release(down)
 
     def test_two_limited_downloads_at_once_both_move_and_end_intact(self):

@@ -6,32 +6,84 @@
 
 namespace _zyr::transport {
 
-// What a connection's sending drains, in bytes a second: the bytes its send
-// calls took over the time those calls lasted. Only the time the link (or a
-// peer that reads slowly) held the sender counts, not the time the sender had
-// nothing to send, so a fast link reads as fast however little it carries. A
-// call still waiting counts as it stands: a peer that stopped reading shows
-// at once, not when the call ends. A new connection is taken to drain
-// FIRST_BYTES_PER_SECOND_ as if it had for a whole span of the measure: the
-// senders hold little ahead of it until it has shown its speed, which a fast
-// link does within its first few megabytes. The sender's thread calls begin
-// and end; any thread reads the rate.
+// What a connection's sending drains, in bytes a second. A new connection is
+// taken to drain FIRST_BYTES_PER_SECOND_ until it shows its speed: the
+// senders hold little ahead of it meanwhile. The sender's thread calls begin,
+// end and delivered; any thread reads the rate.
+//
+// A transport that can tell what its peer has taken so far (the bytes TCP
+// has had acknowledged) and what still waits to leave reports both after its
+// sends (delivered, when deliveryDue), and tells of each send whether the
+// link held it (end). The rate is then what was taken over the intervals
+// between readings in which the link held a send, the time the link or a
+// peer reading slowly set the pace: bytes that a free window or buffer took
+// at once count only as they drain, so a peer reading 100 kB/s behind an
+// empty 128 KiB window reads as 100 kB/s, not as the megabytes a second its
+// first sends went at. Time with nothing waiting tells only that the link
+// can take at least what it took: a link that took everything for a while
+// raises the rate to that, so a fast link reads fast however little waits on
+// it; one that idled is taken as new again, as the peer may read at another
+// limit by then, or could show no more than the senders held back to.
+//
+// Other transports are measured by their send calls: the bytes the calls
+// took over the time the calls lasted.
+//
+// Either way a call still waiting counts as it stands: a peer that stopped
+// reading shows at once, not when the call ends.
 class ZyrtDrainRate {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int64_t FIRST_BYTES_PER_SECOND_ = 256 << 10;
 
+    // Whether a send call waited for the link: HELD when it could not go at
+    // once, or went only in part; FREE when it went at once; UNTOLD where
+    // the sender did not ask, a call lasting a millisecond or more then
+    // counting as held.
+    enum class Hold { UNTOLD, FREE, HELD };
+
     ZyrtDrainRate() noexcept;
     // A send call of that many bytes starts.
     void begin(uint64_t bytes) noexcept;
     // It ended, having taken that many (0 when it failed or timed out).
-    void end(uint64_t taken) noexcept;
+    void end(uint64_t taken, Hold hold = Hold::UNTOLD) noexcept;
+    // Whether the link's counts have been reported (see delivered).
+    bool counted() const noexcept { return _reported; }
+    // Whether the link's counts are wanted now (a millisecond since the
+    // last): reading them costs a system call, which a send of a few
+    // microseconds should not pay each time.
+    bool deliveryDue(Clock::time_point now) const noexcept;
+    // The link has delivered total bytes since the connection began (each
+    // count at least the one before), and waiting bytes wait to leave.
+    void delivered(uint64_t total, uint64_t waiting, Clock::time_point now) noexcept;
     int64_t bytesPerSecond() const noexcept;
 
 private:
+    void _add(uint64_t bytes, int64_t nanoseconds, int64_t span) noexcept;
+    // A span in which nothing waited has passed: the link drains at least
+    // what it took.
+    void _tookEverything() noexcept;
+    // Nothing waited, and the link carried less than a new connection's
+    // pace for that long.
+    void _idled(int64_t nanoseconds) noexcept;
+    void _publish() noexcept;
+
+    // The measure: bytes over nanoseconds, both halved as they pass a span.
     uint64_t _bytes;
     int64_t _nanoseconds;
     Clock::time_point _began;
+    // Whether the link held a send call since the last reading.
+    bool _held = false;
+    // The link's counts as last reported; _reported stays false until the
+    // first report, and the send calls are measured until then.
+    bool _reported = false;
+    uint64_t _lastTotal = 0;
+    uint64_t _lastWaiting = 0;
+    Clock::time_point _lastAt;
+    // What the link took since nothing last waited on it, and over how long.
+    uint64_t _freeBytes = 0;
+    int64_t _freeNanoseconds = 0;
+    // How long the link has idled since.
+    int64_t _quietNanoseconds = 0;
     std::atomic<int64_t> _rate;
     // The call under way: its start on the clock (0 for none) and length.
     std::atomic<int64_t> _callSince{0};

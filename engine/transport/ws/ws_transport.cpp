@@ -226,13 +226,26 @@ bool closeDue(ws_connection* c, ws_session& s) {
     return s.closing && !s.writing && ws_data_buf_used(&s.send_buf) == 0 && !lws_partial_buffered(c->wsi);
 }
 
-// Takes the whole frames at the head of the send ring that make one batch
-// (one frame at least); 0 when none are queued. The bytes taken stay in the
-// ring, where no sender touches them, until releaseBatch.
-size_t takeBatch(ws_session& s) {
+// What one writable callback writes at most: a turn, or under a send fill
+// mark the mark. The socket is writable while it holds less than half its
+// own mark unsent (TCP_NOTSENT_LOWAT, which follows the same drain), and a
+// write adds whatever it is given to that, the library keeping what the
+// socket refuses: behind a peer that reads 100 kB/s a whole turn left 40 to
+// 110 KiB waiting there, a second ahead of every other message.
+size_t turnOf(ws_session& s) {
     std::lock_guard<std::mutex> held(s.lock);
+    return s.send_mark == 0 ? WS_TX_TURN : static_cast<size_t>(std::min<uint64_t>(s.send_mark, WS_TX_TURN));
+}
+
+// Takes the whole frames at the head of the send ring that make one batch
+// of at most most bytes (one frame at least); 0 when none are queued. The
+// bytes taken stay in the ring, where no sender touches them, until
+// releaseBatch.
+size_t takeBatch(ws_session& s, size_t most) {
+    std::lock_guard<std::mutex> held(s.lock);
+    most = std::min(most, WS_TX_BATCH);
     size_t batch = 0;
-    while (!s.send_frames.empty() && (batch == 0 || batch + s.send_frames.front() <= WS_TX_BATCH)) {
+    while (!s.send_frames.empty() && (batch == 0 || batch + s.send_frames.front() <= most)) {
         batch += s.send_frames.front();
         s.send_frames.pop_front();
     }
@@ -295,8 +308,9 @@ int onWriteable(ws_connection* c) {
     const int control = ws_data_rx_writeable(c);
     if (control != 0) return control < 0 ? -1 : 0;
     size_t turn = 0;
-    for (int taken = 1; taken == 1 && turn < WS_TX_TURN;) {
-        const size_t batch = takeBatch(*s);
+    const size_t most = turnOf(*s);
+    for (int taken = 1; taken == 1 && turn < most;) {
+        const size_t batch = takeBatch(*s, most - turn);
         if (batch == 0) break;
         taken = writeBatch(c, *s, gather, batch);
         if (taken < 0) return -1;
