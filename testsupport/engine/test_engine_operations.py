@@ -371,6 +371,56 @@ class Operations(OperationsTest):
                 made.add(name)
                 self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
 
+    def test_two_uploads_of_one_file_at_once_both_end_and_a_live_partial_file_stays(self):
+        # Two sessions upload the same file into one folder with the desktop
+        # client's saving. The first, limited, still writes its partial file
+        # when the second, which found that name taken and wrote through a
+        # temporary file, commits: the second took the first's partial file
+        # for an earlier run's leftover and removed it, and the first failed
+        # at its commit (0xA015). Now the live partial file stays and both
+        # end 0, the partial folder going once the first has committed.
+        source = self.big_file(8)
+        saving = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_params=1,
+                      atomic_like_saving_prefix=".part.", atomic_like_saving_suffix="RAND",
+                      atomic_like_saving_random_suffix_length=6, atomic_like_saving_keep_on_abort=1,
+                      atomic_like_saving_part_dir=".partial")
+        self.start_server(sessions=4)
+        upload = dict(source_paths=texts(source), destination_path=".", destination_host="127.0.0.1",
+                      destination_port=self.server.port, **saving)
+        slow = self.start_engine()
+        self.assertEqual(slow.begin()["head"]["result"], 0)
+        slow_term, _ = self.connect_terminal(slow)
+        slow.call("term_modify_bwlimit", term_id=slow_term, send_limit=8 << 20, recv_limit=8 << 20)
+        first = slow.call("operation_create_transfer", term_id=slow_term, **upload)["head"]["operation_id"]
+        self.assertEqual(slow.call("operation_start", term_id=slow_term, operation_id=first)["head"]["result"], 0)
+        partial = os.path.join(self.server.root, ".partial", "big.bin")
+        deadline = time.monotonic() + E.TIMEOUT
+        while not (os.path.exists(partial) and os.path.getsize(partial) >= (1 << 20)):
+            self.assertLess(time.monotonic(), deadline)
+            slow.call("operation_is_working", term_id=slow_term, operation_id=first)
+            time.sleep(0.05)
+        live = os.stat(partial).st_ino
+
+        self.e = self.start_engine()
+        self.assertEqual(self.e.begin()["head"]["result"], 0)
+        self.term, _ = self.connect_terminal(self.e)
+        _, result = self.run_operation("operation_create_transfer", **upload)
+        self.assertEqual(result, (0, 0))
+        self.assertTrue(os.path.exists(partial) and os.stat(partial).st_ino == live,
+                        "the live partial file was taken for a leftover")
+
+        slow.call("term_modify_bwlimit", term_id=slow_term, send_limit=1 << 40, recv_limit=1 << 40)
+        deadline = time.monotonic() + E.TIMEOUT
+        while slow.call("operation_is_working", term_id=slow_term, operation_id=first)["fields"]["working"]["value"]:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+        ended = slow.call("operation_get_result", term_id=slow_term, operation_id=first)["fields"]
+        self.assertEqual((ended["exit_code"]["value"], ended["reason"]["value"]), (0, 0))
+        with open(source, "rb") as a, open(os.path.join(self.server.root, "big.bin"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        self.assertEqual(os.stat(os.path.join(self.server.root, "big.bin")).st_ino, live)
+        self.assertEqual(os.listdir(self.server.root), ["big.bin"], "a partial folder or file stayed")
+
     def test_a_folder_with_a_path_too_long_is_named_to_the_client_and_the_rest_arrives(self):
         # A chain of folders whose path passes 2,048 bytes beside files and
         # folders enough that some come after it in any listing order. Both

@@ -977,9 +977,14 @@ bool ZyrdtrFileWriter::_keptBesideOnAbort() {
     return true;
 }
 
+// A partial file under the file's own name is held in every run, mirror or
+// not: another writer of the same file (a second session uploading it into
+// the same folder) finds that name taken, writes through a temporary file
+// and, once it has committed, removes what it found there unless it is held
+// (_removeStalePartial).
 ZyrdtrLiveTemporaryFiles::Hold ZyrdtrFileWriter::_heldIn(const ZyrdtrBeneathDirectory& directory,
                                                          const std::string& name) const {
-    if (!_mirrored) return ZyrdtrLiveTemporaryFiles::Hold();
+    if (!_mirrored && name != _destinationName) return ZyrdtrLiveTemporaryFiles::Hold();
     return ZyrdtrLiveTemporaryFiles::holdIn(directory, name);
 }
 
@@ -1048,14 +1053,23 @@ void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
 }
 
 // The partial file an earlier run left under the file's name, which this
-// run did not continue, has no use once the file is committed.
+// run did not continue, has no use once the file is committed. One that a
+// live writer of this process holds is not a leftover: another session's
+// transfer of the same file still writes it, and would fail at its commit.
 void ZyrdtrFileWriter::_removeStalePartial() {
     if (!_stalePartial || _partialDirectory.empty()) return;
     _stalePartial = false;
     try {
         size_t made = 0;
         const std::unique_ptr<ZyrdtrBeneathDirectory> partial = _makePartDir(&made);
-        if (partial->remove(_destinationName) != 0 && errno != ENOENT)
+        bool failed = false;
+        const bool unheld = ZyrdtrLiveTemporaryFiles::unlessHeld(partial->descriptor(), _destinationName, [&] {
+            failed = partial->remove(_destinationName) != 0 && errno != ENOENT;
+        });
+        if (!unheld)
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_stale_partial skipped [live_partial_file] (%s).",
+                          partial->pathOf(_destinationName).c_str());
+        if (failed)
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier partial file was failed (%s).",
                          partial->pathOf(_destinationName).c_str());
         // A partial directory of the file's own is removed once empty, as

@@ -205,7 +205,8 @@ private:
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
     bool _keptBeside();
     bool _keptBesideOnAbort();
-    // name held in directory as this run's own, with mirrored; nothing held
+    // name held in directory as this run's own, with mirrored or when it is
+    // a partial file under the destination's own name; nothing held
     // otherwise.
     ZyrdtrLiveTemporaryFiles::Hold _heldIn(const ZyrdtrBeneathDirectory& directory, const std::string& name) const;
     // The temporary file is a regular file with data in it.
@@ -262,7 +263,7 @@ private:
     // written in the destination's directory instead.
     bool _temporaryDirectoryElsewhere = false;
     std::string _temporaryName;
-    ZyrdtrLiveTemporaryFiles::Hold _ownTemporary;  // with mirrored only
+    ZyrdtrLiveTemporaryFiles::Hold _ownTemporary;  // see _heldIn
     std::string _partialDirectory;                 // path; empty for none
     bool _partialDirectoryRelative = false;
     std::string _writingPath;
