@@ -99,6 +99,48 @@ TEST_F(EndToEndMirror, DeletionLeavesWhatAnExcludedFolderHolds) {
     }
 }
 
+// The run's relative partial folder in a destination folder is neither
+// deleted nor reported by the mirror, as rsync --delete --partial-dir
+// keeps it, at the top and in a folder the source has alike; an extraneous
+// folder goes whole, its partial folder with it, and so does an extraneous
+// file. A partial folder of two levels keeps nothing here, as in rsync: its
+// first level is extraneous wherever it lies (so long as no file is written
+// meanwhile, whose partial file keeps the levels it is written in). The
+// partial folder was offered as extraneous: its data was deleted, or, with
+// a file in it still written, its removal failed as not empty.
+TEST_F(EndToEndMirror, DeletionLeavesTheRelativePartialFolder) {
+    const struct {
+        const char* partial;
+        const char* source;
+    } cases[] = {{".partial", "echo a > a && mkdir sub && echo b > sub/b"}, {"p/q", "mkdir sub"}};
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string partial = c.partial;
+        std::string destination;
+        for (const char letter : std::string("mkdir -p P sub/P gone/P p/other && echo old > P/old && "
+                                             "echo o > sub/P/o && echo g > gone/P/g && echo x > extra && "
+                                             "echo y > p/other/y"))
+            destination += letter == 'P' ? partial : std::string(1, letter);
+        for (const bool upload : {true, false}) {
+            SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + partial);
+            const std::string name = "p" + std::to_string(++run);
+            const Mirror at = places(upload, name);
+            make(at.source, c.source);
+            make(at.destination, destination);
+            const std::string judged = work.file("judged-" + name);
+            make(judged, destination);
+            const Said said = mirror(upload, name, {"delete", "keep-on-abort", "partial-dir=" + partial});
+            EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+            ASSERT_EQ(zyrtest::runCommand(
+                          {"rsync", "-a", "--delete", "--partial-dir=" + partial, at.source + "/", judged + "/"})
+                          .status,
+                      0);
+            EXPECT_EQ(zyrtest::treeListing(at.destination), zyrtest::treeListing(judged));
+            EXPECT_EQ(zyrtest::treeContentsDigest(at.destination), zyrtest::treeContentsDigest(judged));
+        }
+    }
+}
+
 // Links that lead out of the server's root (absolute, or up past it) are
 // data: the mirror makes them, and made again it finds each standing with
 // the text it asks for and keeps it, never looking through it, as rsync -a

@@ -1,5 +1,6 @@
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/operations/VuriException.h"
@@ -16,6 +17,22 @@ using Intercepter = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 }  // namespace
 
 ZyrdtrProperties::~ZyrdtrProperties() = default;
+
+std::string ZyrdtrProperties::getProtectedPartialDirectory() const {
+    if (!useAtomicLikeSaving() || !(getAtomicLikeSavingKeepOnAbort() || getAtomicLikeSavingKeepOnPartialDirectory()))
+        return std::string();
+    const std::string& setting = getAtomicLikeSavingPartialDirectory();
+    if (setting.empty() || setting.front() == '/') return std::string();
+    std::string path;
+    for (size_t start = 0; start <= setting.size();) {
+        const size_t end = std::min(setting.find('/', start), setting.size());
+        const std::string level = setting.substr(start, end - start);
+        if (level == "..") return std::string();
+        if (!level.empty() && level != ".") path += (path.empty() ? "" : "/") + level;
+        start = end + 1;
+    }
+    return path;
+}
 
 void ZyrdtrProperties::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::ZyrnProperties& properties,
                              const VuriStringConverter* converter) {

@@ -38,6 +38,13 @@ public:
     // accepting side. The requesting side's (a download, a local copy) are
     // the user's own.
     bool isAtomicLikeSavingDirectoriesFromPeer() const { return _atomicLikeSavingDirectoriesFromPeer; }
+    // The partial directory that a relative setting puts in each destination
+    // folder, as a relative path without "." levels or a trailing "/"; empty
+    // for an absolute one, one that leads out of the folder, or a run that
+    // keeps no partial file. A mirror neither deletes nor reports it in a
+    // folder it keeps, as rsync protects its relative --partial-dir: what it
+    // holds is the data a resumed run continues, a live writer's among it.
+    std::string getProtectedPartialDirectory() const;
 
 private:
     std::string _destination;

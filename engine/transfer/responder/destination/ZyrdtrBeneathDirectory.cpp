@@ -1,5 +1,6 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/operations/files/VuriBeneathOpener.h"
 #include "sefo/io/SefoIOException.h"
@@ -56,6 +58,28 @@ int changed(int result, bool directory = true) {
     if (directory) changesOfDirectories.fetch_add(1, std::memory_order_acq_rel);
     errno = error;
     return result;
+}
+
+// Removes the tree under name in the directory of descriptor dir, each
+// directory entered by descriptor without following a link, each entry
+// removed by unlink; false when anything of it stayed.
+bool removeTreeAt(int dir, const std::string& name, const ZyrdtrBeneathDirectory::Unlink& unlink) {
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return (errno == ENOTDIR || errno == ELOOP) && unlink(dir, name, 0);
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") names.push_back(entryName);
+    }
+    bool all = true;
+    for (const std::string& entryName : names) all = removeTreeAt(fd, entryName, unlink) && all;
+    ::closedir(listing);
+    return unlink(dir, name, AT_REMOVEDIR) && all;
 }
 
 // As changed, for a file this side made committed from one path onto another.
@@ -267,6 +291,13 @@ int ZyrdtrBeneathDirectory::renameFileTo(const std::string& name, const ZyrdtrBe
 // unlinkat without AT_REMOVEDIR never removes a directory.
 int ZyrdtrBeneathDirectory::remove(const std::string& name, bool directory) const {
     return changed(::unlinkat(_fd, name.c_str(), directory ? AT_REMOVEDIR : 0), directory);
+}
+
+bool ZyrdtrBeneathDirectory::removeTree(const std::string& name, const Unlink& unlink) const {
+    const Unlink plain = [](int directory, const std::string& entry, int flags) {
+        return ::unlinkat(directory, entry.c_str(), flags) == 0;
+    };
+    return changed(removeTreeAt(_fd, name, unlink ? unlink : plain) ? 0 : -1) == 0;
 }
 
 bool ZyrdtrBeneathDirectory::canWrite(const std::string& name, bool effective) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <string>
 
 namespace _zyr::driver::transfer::responder {
@@ -106,6 +107,14 @@ public:
     // unlinkat; 0, or -1 with errno. Moves the tree's generation on, and
     // the directories' with a directory.
     int remove(const std::string& name, bool directory = false) const;
+    // Removes an entry (a name in the directory of a descriptor, unlinkat's
+    // flags); whether it went.
+    using Unlink = std::function<bool(int directory, const std::string& name, int flags)>;
+    // The tree under name removed, each directory entered by descriptor
+    // without following a link, each entry removed by unlink (unlinkat when
+    // none is given); false when anything of it stayed. Moves the tree's and
+    // the directories' generations on.
+    bool removeTree(const std::string& name, const Unlink& unlink = Unlink()) const;
     // faccessat(W_OK) of name without following it, with the effective ids
     // when effective is set.
     bool canWrite(const std::string& name, bool effective) const;

@@ -73,6 +73,7 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
         }
     }
     if (manager->keepsTransferInOneFileSystem()) _findBase = cloneOf(*_directory);
+    _partialDirectory = manager->getProperties().getProtectedPartialDirectory();
     _holdDirectoryStatus();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s", safe(_directory->getPath()).c_str());
 }
@@ -86,6 +87,7 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
     _directory = std::move(parent->_entered);
     _findBase = parent->_findBase;
     _pattern = parent->_pattern;
+    _partialDirectory = parent->_partialDirectory;
     _prefix = parent->_prefix + parent->_entryName + "/";
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s (%s)", safe(_directory->getPath()).c_str(),
                   safe(_prefix).c_str());
@@ -211,6 +213,7 @@ uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
     if (_pattern != nullptr && !options.isAnyDirs() && !_matchesPattern(entry.name))
         return skipped("regex_not_matched");
     if (_ownTemporaryFile(entry.name)) return skipped("own_temporary_file");
+    if (_isPartialDirectory(entry.relative)) return skipped("partial_dir");
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path.c_str(), safe(entry.name).c_str());
     return PERF_NEW_CTX_;
 }
@@ -242,6 +245,15 @@ bool ZyrdtrFileFinderContext::_ownTemporaryFile(const std::string& name) {
     if (!ZyrdtrLiveTemporaryFiles::any() || _listing == nullptr) return false;
     if (!_listedLooked) _listedLooked = _listing->lookAtItself(_listed);
     return _listedLooked && ZyrdtrLiveTemporaryFiles::holds(_listed.st_dev, _listed.st_ino, name);
+}
+
+// Whether relative (beneath the walked directory, from "./") is the
+// protected partial directory of the folder that holds it.
+bool ZyrdtrFileFinderContext::_isPartialDirectory(const std::string& relative) const {
+    const std::string& partial = _partialDirectory;
+    return !partial.empty() && relative.size() > partial.size() &&
+           relative.compare(relative.size() - partial.size(), partial.size(), partial) == 0 &&
+           relative[relative.size() - partial.size() - 1] == '/';
 }
 
 uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {

@@ -94,6 +94,7 @@ private:
     bool _outOfFileSystem(const _zyr::_rt::ZyrFile& file) const;
     bool _matchesPattern(const std::string& name) const;
     bool _ownTemporaryFile(const std::string& name);
+    bool _isPartialDirectory(const std::string& relative) const;
     uint8_t _offer(const Entry& entry);
     bool _handOn();
 
@@ -115,6 +116,9 @@ private:
     std::string _prefix;
     std::string _entryName;
     std::shared_ptr<const boost::regex> _pattern;
+    // The run's relative partial directory, which is not offered
+    // (ZyrdtrProperties::getProtectedPartialDirectory); empty for none.
+    std::string _partialDirectory;
     std::unique_ptr<ZyrdtrSyncFile> _pendingPut;
     std::unique_ptr<ZyrdtrSyncFile> _pendingOffer;
     ZyrdtFileFinderStatistics _statistics;

@@ -1,5 +1,8 @@
 #include "engine/transfer/responder/mirroring/ZyrdtrFileSyncDeleter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -44,6 +47,25 @@ std::string delayedListDirectoryOf(const ZyrdtrManager& manager) {
                             ZyrpReasonCodes::REASON_SETUP_FAILURE);
     }
     return directory;
+}
+
+// The level of the protected partial directory (ZyrdtrProperties::
+// getProtectedPartialDirectory) that the finder passed over in the folder at
+// relative: its last level in a folder that holds the levels before it, or
+// its first level in any folder; empty for none.
+std::string partialLevelIn(const std::string& relative, const std::string& partial) {
+    if (partial.empty()) return std::string();
+    const std::string folder = "/" + relative;
+    for (size_t slash = partial.rfind('/'); slash != std::string::npos && slash != 0;
+         slash = partial.rfind('/', slash - 1)) {
+        const std::string before = "/" + partial.substr(0, slash);
+        if (folder.size() >= before.size() &&
+            folder.compare(folder.size() - before.size(), before.size(), before) == 0) {
+            const size_t next = partial.find('/', slash + 1);
+            return partial.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+        }
+    }
+    return partial.substr(0, partial.find('/'));
 }
 
 }  // namespace
@@ -302,10 +324,32 @@ bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file, bool& hel
     // holds by now (a leftover that a resumed file continues) stays too.
     bool removed = false;
     int error = 0;
-    held = !ZyrdtrLiveTemporaryFiles::unlessHeld(entry.getParent().descriptor(), entry.getName(), [&] {
-        removed = entry.getParent().remove(entry.getName(), entry.isDirectory()) == 0;
-        error = errno;
-    });
+    const bool directory = entry.isDirectory();
+    const auto removeEntry = [&] {
+        held = !ZyrdtrLiveTemporaryFiles::unlessHeld(entry.getParent().descriptor(), entry.getName(), [&] {
+            removed = entry.getParent().remove(entry.getName(), directory) == 0;
+            error = errno;
+        });
+    };
+    removeEntry();
+    if (removed || held || !directory || (error != ENOTEMPTY && error != EEXIST)) {
+        errno = error;
+        return removed;
+    }
+    // A folder the source lacks goes whole, the partial directory the walk
+    // left in it too, as rsync's perishable rule for its partial directory
+    // lets it go with an extraneous folder; a partial file a live writer
+    // holds there stays, and the folder with it.
+    const std::string level = partialLevelIn(ZyrdtrBeneathDirectory::trimmed(relative),
+                                             _manager().getProperties().getProtectedPartialDirectory());
+    const std::unique_ptr<ZyrdtrBeneathDirectory> folder =
+        level.empty() ? nullptr : entry.getParent().tryOpenBelow(entry.getParent().pathOf(entry.getName()));
+    const auto unlessLive = [](int at, const std::string& name, int flags) {
+        bool gone = false;
+        ZyrdtrLiveTemporaryFiles::unlessHeld(at, name, [&] { gone = ::unlinkat(at, name.c_str(), flags) == 0; });
+        return gone;
+    };
+    if (folder != nullptr && folder->removeTree(level, unlessLive)) removeEntry();
     errno = error;
     return removed;
 }

@@ -1,6 +1,5 @@
 #include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -135,28 +134,6 @@ std::string nameOf(const std::string& path) {
 
 bool beneath(const std::string& root, const std::string& path) {
     return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
-}
-
-// Removes the tree under name in the directory of descriptor dir, each
-// directory entered by descriptor without following a link; false when
-// anything of it stayed.
-bool removeTree(int dir, const std::string& name) {
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return (errno == ENOTDIR || errno == ELOOP) && ::unlinkat(dir, name.c_str(), 0) == 0;
-    DIR* listing = ::fdopendir(fd);
-    if (listing == nullptr) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string entryName = entry->d_name;
-        if (entryName != "." && entryName != "..") names.push_back(entryName);
-    }
-    bool all = true;
-    for (const std::string& entryName : names) all = removeTree(fd, entryName) && all;
-    ::closedir(listing);
-    return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 && all;
 }
 
 // Removes directory once it is empty, and then its parents up to levels in
@@ -905,7 +882,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     _committedByRename = _savingCompleted && !exchange && _givenStatusKnown;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),
                   targetPath.c_str());
-    if (exchange && !removeTree(_temporaryDirectory->descriptor(), _temporaryName)) {
+    if (exchange && !_temporaryDirectory->removeTree(_temporaryName)) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing the directory replaced by a file was failed (%s).",
                      temporaryPath.c_str());
     }
