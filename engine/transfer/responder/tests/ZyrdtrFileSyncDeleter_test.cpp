@@ -13,7 +13,9 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyruUserFolder.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
 namespace zyrdtr_file_sync_deleter_test {
@@ -96,6 +98,31 @@ TEST_F(SyncDeleter, DeletesWhatTheSourceLacksBeneathTheDestination) {
     EXPECT_EQ(counted.getNumberOfFilesErrorConfirming(), 1u);
     EXPECT_EQ(counted.getNumberOfFilesSyncing(), 6u);
     EXPECT_EQ(counted.getNumberOfFilesCompleted(), 7u);
+}
+
+// The run's relative partial folder is passed over by the walk, so an
+// extraneous folder holding one is found not empty: it goes whole, its
+// partial folder with it, unless a live writer holds a partial file there,
+// which stays with the folder around it, told as not empty.
+TEST_F(SyncDeleter, AnExtraneousFolderGoesWithItsPartialFolderUnlessALiveFileIsInIt) {
+    using namespace _zyr::driver::transfer::responder;
+    node.setAtomicLikeSaving(true, false, "", "", 0, 6, "", ".partial", 0, true, false, false);
+    v.isSyncExRsyncCompatible = true;
+    for (const std::string folder : {"dst/gone", "dst/live"}) {
+        ::mkdir(tmp.file(folder).c_str(), 0700);
+        ::mkdir(tmp.file(folder + "/.partial").c_str(), 0700);
+        tmp.write(folder + "/.partial/f", "part");
+    }
+    startAnswering();
+    const auto partial = ZyrdtrBeneathDirectory::open(tmp.file("dst"), tmp.file("dst/live/.partial"));
+    const ZyrdtrLiveTemporaryFiles::Hold held = ZyrdtrLiveTemporaryFiles::holdIn(*partial, "f");
+    answer("./gone/", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./gone/ deleted");
+    EXPECT_FALSE(exists("dst/gone"));
+    answer("./live/", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./live/");
+    EXPECT_EQ(zyrtest::readFile(tmp.file("dst/live/.partial/f")), "part");
+    EXPECT_EQ(notices(), (std::vector<std::string>{"./gone/ 11276", "./live/ 40984"}));
 }
 
 // Without rsync compatibility nothing goes back, and a path that could not
