@@ -170,6 +170,35 @@ TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
     EXPECT_LT(peak, 40ULL << 20) << "the client's peak resident memory while the server was stopped";
 }
 
+// Uploads of many small files: the client's peak resident memory follows
+// the files it has in work, not the tree's size. It grew by about 1.3 KB a
+// file, all the records the walk had found ahead of what the server had
+// confirmed; a tree four times as large now costs little more.
+TEST_F(EndToEndTransfer, ThePeakMemoryOfAnUploadStaysLevelAsItsFilesMultiply) {
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const auto peakOfUpload = [&](const std::string& name, int files) -> uint64_t {
+        const std::string tree = work.file(name);
+        ::mkdir(tree.c_str(), 0755);
+        for (int i = 0; i < files; ++i) {
+            const std::string folder = tree + "/d" + std::to_string(i / 100);
+            if (i % 100 == 0) ::mkdir(folder.c_str(), 0755);
+            std::ofstream(folder + "/f" + std::to_string(i % 100)) << "file " << i << "\n";
+        }
+        auto client =
+            startClient(port, "alice", PASSWORD, "31", "", false, {"digest=NONE", "recursive", "upload", tree, "."});
+        const Said up = finishSaying(*client);
+        EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+        EXPECT_EQ(zyrtest::treeContentsDigest(root + "/" + name), zyrtest::treeContentsDigest(tree));
+        return client->peakResidentBytes();
+    };
+    const uint64_t few = peakOfUpload("few", 5000);
+    const uint64_t many = peakOfUpload("many", 20000);
+    ASSERT_GT(few, 0U);
+    // 15,000 more records would be some 20 MiB.
+    EXPECT_LT(many, few + (6ULL << 20)) << "peak of 5,000 files " << few << " bytes, of 20,000 " << many;
+}
+
 // A WebSocket over TLS through a proxy that asks for a password carries a
 // transfer up and back as it carries any operation.
 struct ProxyRoad {

@@ -68,6 +68,14 @@ void ZyrdtiManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
         _listingMap.setCapacityInCount(AHEAD_LISTING_CAPACITY_IN_COUNT_);
         _workingMap.setCapacityInCount(AHEAD_LISTING_CAPACITY_IN_COUNT_);
     }
+    // The working map's own bound of 100,000 files lets the walk run that
+    // far ahead of the files the peer has confirmed: small files move
+    // their bytes at once, so the byte capacity never holds the walk back,
+    // and every file in work costs its record on both sides (some 3 KB for
+    // a local copy), which made a run's peak memory grow with its file
+    // count. A few thousand files in work keep the pipeline full; the
+    // listing map of ahead listing keeps its own bound.
+    _workingMap.setCapacityInCount(WORKING_CAPACITY_IN_COUNT_);
     _workingMap.setDumpConfiguration(_properties.getNumberOfSources());
     _syncFileMap.setCapacity(SYNC_FILE_CAPACITY_);
 

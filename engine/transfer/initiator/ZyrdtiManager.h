@@ -82,6 +82,8 @@ public:
     static constexpr uint16_t REASON_GROWN_WHILE_SENT_ = 0x2C11;
 
     static constexpr size_t AHEAD_LISTING_CAPACITY_IN_COUNT_ = 50000;
+    // The files in work at once, whether or not listing runs ahead.
+    static constexpr size_t WORKING_CAPACITY_IN_COUNT_ = 4096;
     static constexpr uint64_t SYNC_FILE_CAPACITY_ = 10000;
 
     ZyrdtiManager();
