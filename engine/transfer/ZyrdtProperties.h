@@ -22,6 +22,7 @@ class ZyrdtSessionDriver;
 #define ZYRDT_PROPERTIES_OPTIONS(OPT)                                                                       \
     OPT(bool, isLoopback, isLoopback)                                                                       \
     OPT(uint16_t, getNumberOfSources, getNumberOfSources)                                                   \
+    OPT(uint32_t, getNumberOfGivenSources, getNumberOfGivenSources)                                         \
     OPT(ZyrdtCopyMode, getCopyMode, getCopyModeEnum)                                                        \
     OPT(ZyrdtOverwriteMode, getOverwriteMode, getOverwriteModeEnum)                                         \
     OPT(ZyrdtFailActionMode, getFailActionMode, getFaultActionModeEnum)                                     \

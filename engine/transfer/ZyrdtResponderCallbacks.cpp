@@ -142,6 +142,7 @@ void ZyrdtResponder_::notifyRequest(bool fin) {
     if (!fin) return;
     _dataChunkReceiver.notifyFin();
     _fileResponder.notifyFin();
+    _manager.getMirroredFolders().noteOffersComplete();
     _manager.notifyFinReceived();
 }
 
@@ -151,6 +152,7 @@ void ZyrdtResponder_::notifyRequestModuleFinished(uint8_t moduleNumber) {
                   static_cast<unsigned>(moduleNumber));
     if (moduleNumber == PEER_MODULE_FILE_REQUESTER) {
         _fileResponder.notifyFin();
+        _manager.getMirroredFolders().noteOffersComplete();
     } else if (moduleNumber == PEER_MODULE_DATA_CHUNK_SUPPLIER) {
         _dataChunkReceiver.notifyFin();
     }
@@ -174,6 +176,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         normalised = _cutFirstDir(normalised);
 
     if (preConfirm) {
+        _manager.getMirroredFolders().noteOffer(sourceIndex, normalised, includesSourceDirectoryName);
         const std::string linkTarget = asString(link, linkLength);
         sefo::io::SefoFileAttributes loaded;
         const bool hasAttributes = attributesLength != 0 && attributesType != 0 && attributes != nullptr;

@@ -93,7 +93,15 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
             _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROPER_CP_SYNC_SUPPORT_, getProtocolVersion()) &&
         _properties.isUseProperCopyAndSync();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup proper_cp_and_sync %d", _properCopyAndSync ? 1 : 0);
+    _mirroredFolders.setNumberOfSources(_properties.getNumberOfGivenSources());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "Done.");
+}
+
+bool ZyrdtrManager::limitsMirrorToSourceFolders() const {
+    // The sources' number comes with the request of a side that sends them
+    // (an upload, a local copy), whose offers end with that request's end.
+    return _properCopyAndSync && _properties.getNumberOfGivenSources() != 0 && !isSyncExDeleteBefore() &&
+           !_properties.isSyncExRelative() && !isNoApplicationIO();
 }
 
 void ZyrdtrManager::_loadDestination(const std::string& text) {

@@ -15,6 +15,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 #include "engine/transfer/responder/destination/ZyrdtrWorkingFileMap.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrMirroredFolders.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrReplacedDirectories.h"
 
 namespace _zyr::node {
@@ -130,6 +131,17 @@ public:
     // unless the transfer has no application I/O.
     ZyrdtrDirectoryModifier& getDirectoryModifier() const { return *_directoryModifier; }
     ZyrdtrReplacedDirectories& getReplacedDirectories() { return _replacedDirectories; }
+    // The destination's top-level folders a mirroring run can delete from,
+    // as the offers show them (see ZyrdtrMirroredFolders).
+    ZyrdtrMirroredFolders& getMirroredFolders() { return _mirroredFolders; }
+    // Whether the walk for mirroring leaves the destination's top-level
+    // folders that no source maps onto unwalked: it waits for the offers'
+    // end to know them, which it may where the sending side named the
+    // number of its sources, the transfer does not wait for the walk first
+    // (rsync-compatible delete-before) and the paths sent begin with the
+    // source folders' names (not the implied folders of the relative
+    // option).
+    bool limitsMirrorToSourceFolders() const;
     // Whether an offer may still be judged while the mirror deletes: the
     // file responder has not finished and does not wait for the deletions
     // to end first (rsync-compatible delete-before).
@@ -438,6 +450,7 @@ private:
     std::unique_ptr<ZyrdtrDestination> _destination;
     std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
     ZyrdtrReplacedDirectories _replacedDirectories;
+    ZyrdtrMirroredFolders _mirroredFolders;
     bool _destinationExists = false;
     // Once decided: 1 when a source folder became the destination, 0 when it
     // goes into it.

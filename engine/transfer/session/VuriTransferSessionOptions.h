@@ -22,6 +22,7 @@ class VuriTransferFileFilterList;
 #define VURI_TRANSFER_SESSION_OPTIONS(OPT, FN)                                                             \
     OPT(const std::string&, getDestination)                                                                \
     OPT(uint16_t, getNumberOfSources)                                                                      \
+    OPT(uint32_t, getNumberOfGivenSources)                                                                 \
     FN(const std::string&, getSource, getSource, (uint16_t index), (index), const)                         \
     OPT(bool, isSourceSupplyFinished)                                                                      \
     OPT(bool, hasNextSupplyingSource)                                                                      \

@@ -165,14 +165,21 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
     ASSERT_NE(digest, nullptr);
     zyrsesstest::BothSidesSystemScope system;
     const std::string source = std::string(directory) + "/tree";
-    ZyrnInitiatorTransferProperties properties = localCopy(source + "/", std::string(directory) + "/copy", digest);
+    // Named without a closing "/", the source folder goes into the copy
+    // folder as its namesake rather than becoming it.
+    const bool named = std::getenv("ZYR_LOCAL_COPY_NAMED") != nullptr;
+    ZyrnInitiatorTransferProperties properties =
+        localCopy(named ? source : source + "/", std::string(directory) + "/copy", digest);
     properties.setCopyInRecursive(true);
+    // As the tools API names it.
+    if (named) properties.setUseProperCopyAndSync(true);
     if (std::getenv("ZYR_LOCAL_COPY_PERMS") != nullptr) properties.setPreservePermission(true);
     if (std::getenv("ZYR_LOCAL_COPY_SYNC") != nullptr)
         properties.setCopyMode(_zyr::driver::transfer::ZyrdtCopyMode::SYNC);
     properties.setVerifyPayload(std::string(digest) != "NONE");
     ASSERT_EQ(runCopy(properties), 0);
-    ASSERT_EQ(zyrnodetest::contents(std::string(directory) + "/copy"), zyrnodetest::contents(source));
+    ASSERT_EQ(zyrnodetest::contents(std::string(directory) + (named ? "/copy/tree" : "/copy")),
+              zyrnodetest::contents(source));
 }
 
 // The system calls named by strace's -e expression of the copy of
@@ -233,7 +240,7 @@ std::string withCallsJoined(const std::string& lines) {
 }
 
 TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls, bool perms = false,
-                     bool sync = false) {
+                     bool sync = false, bool named = false) {
     TracedCopy traced;
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -245,6 +252,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
     ::setenv("ZYR_LOCAL_COPY_DIGEST", digest, 1);
     if (perms) ::setenv("ZYR_LOCAL_COPY_PERMS", "1", 1);
     if (sync) ::setenv("ZYR_LOCAL_COPY_SYNC", "1", 1);
+    if (named) ::setenv("ZYR_LOCAL_COPY_NAMED", "1", 1);
     // LeakSanitizer cannot stop the threads of a traced process and fails
     // it at its exit; the copy's leaks are looked for where it runs
     // untraced.
@@ -259,6 +267,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
     ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
     ::unsetenv("ZYR_LOCAL_COPY_PERMS");
     ::unsetenv("ZYR_LOCAL_COPY_SYNC");
+    ::unsetenv("ZYR_LOCAL_COPY_NAMED");
     if (zyrtest::builtWithSanitizer()) {
         if (asanOptions)
             ::setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
@@ -514,6 +523,40 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
         // The mode is given to the files not made with it only.
         EXPECT_EQ(modes, FILES - ownerOnly) << traced.lines;
     }
+}
+
+// A mirroring run of a folder named without a closing "/" mirrors it into
+// its namesake in the destination: what else the destination holds lies
+// under no source, is never deleted, and is not walked (as rsync --delete
+// leaves it unvisited), while what the namesake holds beyond the source is
+// still deleted.
+TEST(ZyrnInPointTransfer, AMirroringRunWalksOnlyTheFolderItMirrors) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ASSERT_EQ(::mkdir(dir.file("copy").c_str(), 0755), 0);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy/tree")}).status, 0);
+    dir.write("copy/tree/d0/extraneous", "x");
+    constexpr int UNRELATED = 10;
+    ASSERT_EQ(::mkdir(dir.file("copy/unrelated").c_str(), 0755), 0);
+    for (int d = 0; d < UNRELATED; ++d) {
+        const std::string sub = "copy/unrelated/u" + std::to_string(d);
+        ASSERT_EQ(::mkdir(dir.file(sub).c_str(), 0755), 0);
+        for (int f = 0; f < 5; ++f) dir.write(sub + "/g" + std::to_string(f), "kept");
+    }
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=openat", false, true, true);
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    size_t unrelatedOpened = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("O_DIRECTORY") != std::string::npos &&
+            (line.find("\"unrelated\"") != std::string::npos || line.find("\"u") != std::string::npos))
+            ++unrelatedOpened;
+    }
+    EXPECT_EQ(unrelatedOpened, 0u) << traced.lines;
+    struct stat st {};
+    EXPECT_NE(::lstat(dir.file("copy/tree/d0/extraneous").c_str(), &st), 0);
+    for (int d = 0; d < UNRELATED; ++d)
+        EXPECT_EQ(::lstat(dir.file("copy/unrelated/u" + std::to_string(d) + "/g4").c_str(), &st), 0);
 }
 
 // The commits of a copy over an existing tree change no entry but the ones

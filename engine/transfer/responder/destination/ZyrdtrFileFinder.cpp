@@ -105,6 +105,9 @@ void ZyrdtrFileFinder::_waitAfterStep() {
                 _queue->getCond().wait_for(lock, WAIT_SLICE);
             });
             break;
+        case Wait::OFFERS_:
+            _waitInStep([this] { _manager->getMirroredFolders().waitForDecided(WAIT_SLICE); });
+            break;
         default:
             // Waiting for the source supplier is left to the loop's pause.
             break;
@@ -164,7 +167,9 @@ uint8_t ZyrdtrFileFinder::_performContext() {
             return STEP_PROGRESS_;
         }
         case ZyrdtrFileFinderContext::PERF_PENDING_:
-            _wait = _contexts.current().isHeldBackByManager() ? Wait::MAP_ : Wait::QUEUE_;
+            _wait = _contexts.current().isHeldBackByManager() ? Wait::MAP_
+                    : _contexts.current().waitsForOffersEnd() ? Wait::OFFERS_
+                                                              : Wait::QUEUE_;
             return STEP_WAITING_;
         case ZyrdtrFileFinderContext::PERF_END_:
             _finishContext();

@@ -68,7 +68,7 @@ private:
     std::unique_ptr<ZyrdtrDestination> _root;
     ZyrdtFinderContextStack<ZyrdtrFileFinderContext> _contexts;
     ZyrdtFileFinderStatistics _statistics;
-    enum class Wait : uint8_t { NONE_, SUPPLIER_, MAP_, QUEUE_ };
+    enum class Wait : uint8_t { NONE_, SUPPLIER_, MAP_, QUEUE_, OFFERS_ };
     Wait _wait = Wait::NONE_;
 };
 

@@ -61,6 +61,7 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
         // The destination the user named is walked through a link to a
         // directory; every link below it is offered as itself.
         _rootFollowsLink = root.isDirectory();
+        _limitsTopFolders = root.isDirectory() && manager->limitsMirrorToSourceFolders();
     } else {
         _directory.reset(root.createParent());
         if (_directory == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
@@ -120,6 +121,7 @@ uint8_t ZyrdtrFileFinderContext::perform() {
     if (!_handOn()) return PERF_PENDING_;
     Entry entry;
     try {
+        if (_limitsTopFolders && !_checkManager().getMirroredFolders().isDecided()) return PERF_PENDING_;
         if (!_takeEntry(entry)) return PERF_END_;
     } catch (const VuriException&) {
         throw;
@@ -132,8 +134,24 @@ uint8_t ZyrdtrFileFinderContext::perform() {
     if (entry.endOfDirectory) return _performEndOfDirectory(entry);
     if (!entry.file->isDirectory(true)) return _performFile(entry);
     const uint8_t result = _performChildDirectory(entry);
-    if (result == PERF_NEW_CTX_) _entered = std::move(entry.file);
+    if (result != PERF_NEW_CTX_) return result;
+    if (_limitsTopFolders) return _enterTopFolder(entry);
+    _entered = std::move(entry.file);
     return result;
+}
+
+// A top-level folder of a mirroring run's destination is walked when a
+// source maps onto it: a folder no source maps onto holds nothing the run
+// deletes (the sending side answers each of its entries with "keep"), so it
+// is not walked, as rsync --delete leaves such a folder unvisited.
+uint8_t ZyrdtrFileFinderContext::_enterTopFolder(Entry& entry) {
+    if (!_checkManager().getMirroredFolders().covers(entry.name)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [outside_mirrored_folders] (%s).",
+                      safe(entry.file->getPath()).c_str());
+        return PERF_NEXT_;
+    }
+    _entered = std::move(entry.file);
+    return PERF_NEW_CTX_;
 }
 
 // Fills the next entry; false when there is none left. An entry without a

@@ -73,6 +73,9 @@ public:
     // Whether the sync file held back waits for room in the manager's map
     // (else in the waiting queue).
     bool isHeldBackByManager() const { return _pendingPut != nullptr; }
+    // Whether the walk waits for the sending side's offers to tell which of
+    // the destination's top-level folders it walks.
+    bool waitsForOffersEnd() const { return _pendingPut == nullptr && _pendingOffer == nullptr; }
 
 private:
     struct Entry {
@@ -89,6 +92,7 @@ private:
     bool _takeEntry(Entry& entry);
     std::unique_ptr<ZyrdtWalkedDirectory> _openListing();
     uint8_t _performChildDirectory(const Entry& entry);
+    uint8_t _enterTopFolder(Entry& entry);
     uint8_t _performEndOfDirectory(const Entry& entry);
     uint8_t _performFile(const Entry& entry);
     bool _outOfFileSystem(const _zyr::_rt::ZyrFile& file) const;
@@ -111,6 +115,10 @@ private:
     bool _listedLooked = false;
     // The entry a child context walks, while it is made.
     std::unique_ptr<_zyr::_rt::ZyrFile> _entered;
+    // A mirroring run's root: its top-level folders are walked only where
+    // the run can delete (ZyrdtrMirroredFolders); its listing starts once
+    // the offers tell which those are.
+    bool _limitsTopFolders = false;
     uint64_t _entries = 0;
     bool _endProduced = false;
     std::string _prefix;

@@ -290,6 +290,9 @@ public:
     // The sources of this side, in order; an index past the end throws
     // std::out_of_range.
     uint16_t getNumberOfSources() const override { return static_cast<uint16_t>(_sources.size()); }
+    // The number of sources the requesting side named in its request's
+    // options (0 when it named none).
+    uint32_t getNumberOfGivenSources() const override { return _numberOfGivenSources; }
     const std::string& getSource(uint16_t index) const override { return _sources.at(index); }
     // The sources that did not travel in the opening REQUEST, for the
     // receiving side's source supplier: the pending source first, then the
