@@ -10,6 +10,7 @@
 #include "client/files/QFileItem.h"
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskUtility.h"
 #include "sefo/_std/ZyrpReasonCodes.h"
 
@@ -356,7 +357,7 @@ void VeskSessionOperation::setTotalSize(int64_t size, int64_t numFiles, bool det
 }
 
 void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
-    qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
+    qCDebug(kobLog) << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
     // A file a suspended run left in flight is counted once. Differs from
     // the documented reset, which takes the last suspended file's count back
     // here, for a copy through a temporary file only: every file in flight
@@ -369,13 +370,13 @@ void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) 
     // nothing written: taken back, its bytes were lost from the count.
     const int64_t counted = _byteCount.startFile(fileName, size);
     if (counted > 0) {
-        qDebug(
-            "kob::cmdr::sess_op::start_file_transfer try_to_reset (temp_file=%d, suspendedFileTransferred=%lld, "
-            "size=%lld, transfered=%lld).",
-            _options.hasFlags(0x2) ? 1 : 0, static_cast<long long>(counted), static_cast<long long>(size),
-            static_cast<long long>(_byteCount.transfered()));
-        qDebug("kob::cmdr::sess_op::start_file_transfer total_transferred=%lld",
-               static_cast<long long>(_byteCount.transfered()));
+        qCDebug(kobLog,
+                "kob::cmdr::sess_op::start_file_transfer try_to_reset (temp_file=%d, suspendedFileTransferred=%lld, "
+                "size=%lld, transfered=%lld).",
+                _options.hasFlags(0x2) ? 1 : 0, static_cast<long long>(counted), static_cast<long long>(size),
+                static_cast<long long>(_byteCount.transfered()));
+        qCDebug(kobLog, "kob::cmdr::sess_op::start_file_transfer total_transferred=%lld",
+                static_cast<long long>(_byteCount.transfered()));
     }
     {
         QMutexLocker lock(&_mutex);
@@ -391,9 +392,9 @@ void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) 
 }
 
 void VeskSessionOperation::addTransferred(int64_t size) {
-    qDebug("kob::cmdr::sess_op::add_transferred (size=%lld, totalSize=%lld, sourceFileSize=%lld) ...",
-           static_cast<long long>(size), static_cast<long long>(_totalSize.load()),
-           static_cast<long long>(_sourceFileSize.load()));
+    qCDebug(kobLog, "kob::cmdr::sess_op::add_transferred (size=%lld, totalSize=%lld, sourceFileSize=%lld) ...",
+            static_cast<long long>(size), static_cast<long long>(_totalSize.load()),
+            static_cast<long long>(_sourceFileSize.load()));
     if (state() == SESS_OP_STATE_WAITING) {
         QMutexLocker lock(&_mutex);
         if (_state.load() == SESS_OP_STATE_WAITING) {
@@ -415,20 +416,20 @@ void VeskSessionOperation::addTransferred(int64_t size) {
     // the pace: the status bar's stand-in speed waits for them, and would
     // keep the second before the run for up to the pace's period.
     _emitDataChanged(firstBytes && writtenThisRun() > 0);
-    qDebug("kob::cmdr::sess_op::add_transferred done (transfered=%lld[eachRun=%lld, eachFile=%lld]).",
-           static_cast<long long>(_byteCount.transfered()), static_cast<long long>(_byteCount.eachRun()),
-           static_cast<long long>(added.eachFile));
+    qCDebug(kobLog, "kob::cmdr::sess_op::add_transferred done (transfered=%lld[eachRun=%lld, eachFile=%lld]).",
+            static_cast<long long>(_byteCount.transfered()), static_cast<long long>(_byteCount.eachRun()),
+            static_cast<long long>(added.eachFile));
 }
 
 void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
     {
         QMutexLocker lock(&_mutex);
-        qDebug() << "kob::cmdr::sess_op::on_file_transfer_completed (sourceFileName_=" << _sourceFileName << ")";
+        qCDebug(kobLog) << "kob::cmdr::sess_op::on_file_transfer_completed (sourceFileName_=" << _sourceFileName << ")";
     }
     _byteCount.endFile(fileName);
     _accepted.complete(fileName);
     emit _sourceTransferCompleted(fileName);
-    qDebug("kob::cmdr::sess_op::on_file_transfer_completed done.");
+    qCDebug(kobLog, "kob::cmdr::sess_op::on_file_transfer_completed done.");
 }
 
 bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason) {
@@ -438,20 +439,20 @@ bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t re
 }
 
 void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t reason) {
-    qDebug() << "kob::cmdr::sess_op::on_file_transfer_failed (reason=" << Qt::hex << reason << "fileName=" << fileName
-             << ") ...";
+    qCDebug(kobLog) << "kob::cmdr::sess_op::on_file_transfer_failed (reason=" << Qt::hex << reason
+                    << "fileName=" << fileName << ") ...";
     if (_ignoreTransferFailure(_type, reason)) {
         emit _sourceTransferSkipped(fileName);
-        qDebug("kob::cmdr::sess_op::on_file_transfer_failed skipped [ignored_reason].");
+        qCDebug(kobLog, "kob::cmdr::sess_op::on_file_transfer_failed skipped [ignored_reason].");
         return;
     }
     _outcome.fileFailed(fileName, reason, _isFolderEntry(fileName));
     emit _sourceTransferFailed(fileName, reason);
-    qDebug("kob::cmdr::sess_op::on_file_transfer_failed done.");
+    qCDebug(kobLog, "kob::cmdr::sess_op::on_file_transfer_failed done.");
 }
 
 void VeskSessionOperation::onTransferGrown(const QString& fileName) {
-    qDebug() << "kob::cmdr::sess_op::on_file_transfer_grown (fileName=" << fileName << ")";
+    qCDebug(kobLog) << "kob::cmdr::sess_op::on_file_transfer_grown (fileName=" << fileName << ")";
     _outcome.fileGrown();
     emit _sourceTransferGrown(fileName);
 }
@@ -475,12 +476,12 @@ bool VeskSessionOperation::_isFolderEntry(const QString& path) const {
 }
 
 void VeskSessionOperation::onListed(int64_t sizeAccepted, int64_t transferSizeAccepted) {
-    qDebug("kob::cmdr::sess_opp::on_listed (sizeAccepted=%lld, transferSizeAccepted=%lld, resuming=%d) ...",
-           static_cast<long long>(sizeAccepted), static_cast<long long>(transferSizeAccepted),
-           _resuming.load() ? 1 : 0);
+    qCDebug(kobLog, "kob::cmdr::sess_opp::on_listed (sizeAccepted=%lld, transferSizeAccepted=%lld, resuming=%d) ...",
+            static_cast<long long>(sizeAccepted), static_cast<long long>(transferSizeAccepted),
+            _resuming.load() ? 1 : 0);
     _takeListing(transferSizeAccepted);
-    qDebug("kob::cmdr::sess_op::on_listed (totalSize=%lld[unknown=%d]).", static_cast<long long>(_totalSize.load()),
-           _totalSizeUnknown.load() ? 1 : 0);
+    qCDebug(kobLog, "kob::cmdr::sess_op::on_listed (totalSize=%lld[unknown=%d]).",
+            static_cast<long long>(_totalSize.load()), _totalSizeUnknown.load() ? 1 : 0);
 }
 
 void VeskSessionOperation::_takeListing(int64_t transferSizeAccepted) {
@@ -498,14 +499,14 @@ void VeskSessionOperation::_takeListing(int64_t transferSizeAccepted) {
 }
 
 void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
-    qDebug("kob::cmdr::sess_op::on_files_accepted (size=%lld, transferSize=%lld, numFiles=%lld) ...",
-           static_cast<long long>(size), static_cast<long long>(transferSize), static_cast<long long>(numFiles));
+    qCDebug(kobLog, "kob::cmdr::sess_op::on_files_accepted (size=%lld, transferSize=%lld, numFiles=%lld) ...",
+            static_cast<long long>(size), static_cast<long long>(transferSize), static_cast<long long>(numFiles));
     _takeAccepted(size, transferSize, numFiles);
-    qDebug(
-        "kob::cmdr::sess_op::on_files_accepted (sizeAccepted=%lld, transferSizeAccepted=%lld, "
-        "numFilesAccepted=%llu).",
-        static_cast<long long>(_accepted.sizeAccepted()), static_cast<long long>(_accepted.transferSizeAccepted()),
-        static_cast<unsigned long long>(_accepted.numFilesAccepted()));
+    qCDebug(kobLog,
+            "kob::cmdr::sess_op::on_files_accepted (sizeAccepted=%lld, transferSizeAccepted=%lld, "
+            "numFilesAccepted=%llu).",
+            static_cast<long long>(_accepted.sizeAccepted()), static_cast<long long>(_accepted.transferSizeAccepted()),
+            static_cast<unsigned long long>(_accepted.numFilesAccepted()));
 }
 
 void VeskSessionOperation::_takeAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
@@ -520,7 +521,7 @@ void VeskSessionOperation::_takeAccepted(int64_t size, int64_t transferSize, uin
 void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
     _accepted.accept(paths);
     if (_resuming) {
-        qDebug("kob::cmdr::sess_op::on_files_accepted_filenames skipped [resuming].");
+        qCDebug(kobLog, "kob::cmdr::sess_op::on_files_accepted_filenames skipped [resuming].");
         return;
     }
     _accepted.keepNames(paths);

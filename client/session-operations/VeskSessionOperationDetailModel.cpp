@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <limits>
 
+#include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskUtility.h"
 
 // ---- Source item ----
@@ -43,32 +44,32 @@ bool VeskSessionOperationSourceItem::fail() {
 }
 
 QString VeskSessionOperationSourceItem::progressDesc(int& percent) const {
-    qDebug("kob::cmdr::sess_op_src_item::progress_desc ...");
+    qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc ...");
     percent = 0;
     const int64_t total = _transferBytes.load();
     const int64_t done = _transferredBytes.load();
     if (_completed) {
         percent = 100;
-        qDebug("kob::cmdr::sess_op_src_item::progress_desc done [completed].");
+        qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [completed].");
         return tr("Completed");
     }
     if (_skipped) return tr("Skipped");
     if (_failed) return tr("Failed");
     if (total < 1) {
         // A symbolic link or an empty file: nothing to count.
-        qDebug("kob::cmdr::sess_op_src_item::progress_desc done [symlink_or_zero_file].");
+        qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [symlink_or_zero_file].");
         return _started ? tr("In process ...") : tr("Waiting ...");
     }
     if (!_started && done < 1) {
-        qDebug("kob::cmdr::sess_op_src_item::progress_desc done [waiting].");
+        qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [waiting].");
         return tr("Waiting ...");
     }
     percent = done >= total ? 100 : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100);
     percent = std::min(std::max(percent, 0), 100);
-    qDebug("kob::cmdr::sess_op_src_item::progress_desc %d%% (%lld/%lld).", percent, static_cast<long long>(done),
-           static_cast<long long>(total));
+    qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc %d%% (%lld/%lld).", percent,
+            static_cast<long long>(done), static_cast<long long>(total));
     const QString text = percent < 100 ? QString::number(percent) + QLatin1Char('%') : tr("Completed");
-    qDebug().noquote() << "kob::cmdr::sess_op_src_item::progress_desc done " + text + ".";
+    qCDebug(kobLog).noquote() << "kob::cmdr::sess_op_src_item::progress_desc done " + text + ".";
     return text;
 }
 
@@ -158,11 +159,11 @@ QVariant VeskSessionOperationDetailModel::headerData(int section, Qt::Orientatio
 }
 
 QModelIndex VeskSessionOperationDetailModel::addSourceItem(const QString& path, bool upstream, bool notify) {
-    qDebug().noquote() << "kob::cmdr::sess_op_detail_mdl::add_src_item (" << path << (notify ? "true" : "false")
-                       << " ...";
+    qCDebug(kobLog).noquote() << "kob::cmdr::sess_op_detail_mdl::add_src_item (" << path << (notify ? "true" : "false")
+                              << " ...";
     const auto found = _indexByPath.constFind(path);
     if (found != _indexByPath.constEnd()) {
-        qDebug("kob::cmdr::sess_op_detail_mdl::add_src_item skipped [found].");
+        qCDebug(kobLog, "kob::cmdr::sess_op_detail_mdl::add_src_item skipped [found].");
         return found.value();
     }
     const int row = static_cast<int>(_items.size());
@@ -171,18 +172,18 @@ QModelIndex VeskSessionOperationDetailModel::addSourceItem(const QString& path, 
     const QModelIndex added = index(row, 0);
     _indexByPath.insert(path, added);
     if (notify) endInsertRows();
-    qDebug("kob::cmdr::sess_op_detail_mdl::add_src_item done.");
+    qCDebug(kobLog, "kob::cmdr::sess_op_detail_mdl::add_src_item done.");
     return added;
 }
 
 QModelIndex VeskSessionOperationDetailModel::find(const QString& path) const {
-    qDebug().noquote() << "kob::cmdr::sess_op_detail_mdl::find_src_item (" << path << " ...";
+    qCDebug(kobLog).noquote() << "kob::cmdr::sess_op_detail_mdl::find_src_item (" << path << " ...";
     const auto found = _indexByPath.constFind(path);
     if (found == _indexByPath.constEnd()) {
-        qDebug("kob::cmdr::sess_op_detail_mdl::find_src_item skipped [not_found].");
+        qCDebug(kobLog, "kob::cmdr::sess_op_detail_mdl::find_src_item skipped [not_found].");
         return QModelIndex();
     }
-    qDebug("kob::cmdr::sess_op_detail_mdl::find_src_item done.");
+    qCDebug(kobLog, "kob::cmdr::sess_op_detail_mdl::find_src_item done.");
     return found.value();
 }
 

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
+#include "client/shell/VeskClientLog.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void VeskSessionOperationDetailUpkeep::allEmitDataChanged() {
 void VeskSessionOperationDetailUpkeep::_updateDetail(const QModelIndex& index, VeskSessionOperationSourceItem* item,
                                                      bool force) {
     if (!_showing) {
-        qDebug("kob::cmdr::sess_op::update_detail skipped [not_shown].");
+        qCDebug(kobLog, "kob::cmdr::sess_op::update_detail skipped [not_shown].");
         return;
     }
     if (index.isValid() && item != nullptr) {
@@ -45,25 +46,25 @@ void VeskSessionOperationDetailUpkeep::_updateDetail(const QModelIndex& index, V
         }
     }
     if (!_changedFrom.isValid() || !_changedTo.isValid()) {
-        qDebug("kob::cmdr::sess_op::update_detail skipped [from_or_to_invalid].");
+        qCDebug(kobLog, "kob::cmdr::sess_op::update_detail skipped [from_or_to_invalid].");
         return;
     }
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
     if (!force && now - _lastUpdateAtMs <= kDetailPeriodMs) {
-        qDebug("kob::cmdr::sess_op::update_detail skipped [too_short_period].");
+        qCDebug(kobLog, "kob::cmdr::sess_op::update_detail skipped [too_short_period].");
         return;
     }
     emit _model->dataChanged(_changedFrom, _changedTo);
     _lastUpdateAtMs = now;
     _changedFrom = _changedTo = QPersistentModelIndex();
-    qDebug("kob::cmdr::sess_op::update_detail done.");
+    qCDebug(kobLog, "kob::cmdr::sess_op::update_detail done.");
 }
 
 void VeskSessionOperationDetailUpkeep::_updateDetailCurrent(const QString& path, qint64 size) {
     if (!_showing) return;
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
     if (now - _lastCurrentAtMs <= kDetailPeriodMs) {
-        qDebug("kob::cmdr::sess_op::update_detail_current skipped [too_short_period].");
+        qCDebug(kobLog, "kob::cmdr::sess_op::update_detail_current skipped [too_short_period].");
         return;
     }
     _currentStarted(path, size);
@@ -97,17 +98,17 @@ void VeskSessionOperationDetailUpkeep::transferred(int64_t size) {
 }
 
 void VeskSessionOperationDetailUpkeep::_finish(const QString& path, Finish finish, const char* tag) {
-    qDebug("kob::cmdr::sess_op::%s ...", tag);
+    qCDebug(kobLog, "kob::cmdr::sess_op::%s ...", tag);
     VeskSessionOperationSourceItem* item = nullptr;
     const QModelIndex index = _model->find(path);
     if (!(_model->*finish)(index, item)) {
-        qDebug("kob::cmdr::sess_op::%s skipped [%s].", tag,
-               finish == &VeskSessionOperationDetailModel::complete ? "complete_failed" : "skip_failed");
+        qCDebug(kobLog, "kob::cmdr::sess_op::%s skipped [%s].", tag,
+                finish == &VeskSessionOperationDetailModel::complete ? "complete_failed" : "skip_failed");
         return;
     }
     // The last row is always painted.
     _updateDetail(index, item, _isLast(_model->finishedCount()));
-    qDebug("kob::cmdr::sess_op::%s done.", tag);
+    qCDebug(kobLog, "kob::cmdr::sess_op::%s done.", tag);
 }
 
 void VeskSessionOperationDetailUpkeep::completed(const QString& path) {

@@ -12,6 +12,7 @@
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientRequestFields.h"
+#include "client/shell/VeskClientLog.h"
 #include "sefo/_std/ZyrpReasonCodes.h"
 #include "zyrtpipc/commands.h"
 
@@ -264,7 +265,7 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
     if (_current != nullptr) {
         if (_current->flags == 0x02 && isFileCommand(_current->command)) {
             _current->sourceIndex = value;
-            qDebug("kob::zyrtpc::transfer::notify_uint32 file_failed (source_index=%u).", value);
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint32 file_failed (source_index=%u).", value);
             return 0;
         }
         // No other event takes a 32-bit value after its signal word: this is
@@ -279,17 +280,17 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
     const auto flags = static_cast<uint8_t>(value >> 16);
     if (isFileCommand(command)) {
         if (flags != 0x02 && flags != 0x04 && flags != 0x08 && flags != 0x20 && flags != 0x40 && flags != 0x80) {
-            qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags1].");
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags1].");
             return 127;
         }
     } else if (isOperationCommand(command)) {
         if (flags != 0x04 && flags != 0x08 && flags != 0x40 && flags != 0x80) {
-            qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags2].");
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags2].");
             return 127;
         }
     } else {
-        qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [%s].",
-               command == 3 ? "unexpected_path" : "unexpected_cmd");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint32 skipped [%s].",
+                command == 3 ? "unexpected_path" : "unexpected_cmd");
         return 127;
     }
     auto* event = new (std::nothrow) Event();
@@ -300,11 +301,11 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
     event->command = command;
     event->flags = flags;
     _current = event;
-    qDebug("kob::zyrtpc::transfer::notify_uint32 event_created (cmd=0x%02X, flags=0x%02X).", command, flags);
+    qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint32 event_created (cmd=0x%02X, flags=0x%02X).", command, flags);
     if (isFileCommand(command)) {
         if (flags == 0x02) {
             event->reason = static_cast<uint16_t>(value);
-            qDebug("kob::zyrtpc::transfer::notify_uint32 file_failed (reason=0x%04X).", event->reason);
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint32 file_failed (reason=0x%04X).", event->reason);
         }
         if (flags == 0x04 || flags == 0x08) _pushEvent(nullptr);
     }
@@ -314,7 +315,7 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
 uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
     Event* e = _current;
     if (e == nullptr || e->flags == 0) {
-        qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_state_or_flags].");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_state_or_flags].");
         return 0;
     }
     // Sizes and counts are below 2^63: a larger one would be read as a
@@ -339,13 +340,14 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
         if (e->flags == 0x80) _byteBound.fileStarted(static_cast<int64_t>(value));
         if (e->flags == 0x80 || e->flags == 0x20) {
             e->size1 = static_cast<int64_t>(value);
-            qDebug(e->flags == 0x80 ? "kob::zyrtpc::transfer::notify_uint64 file_size=%lld."
-                                    : "kob::zyrtpc::transfer::notify_uint64 payload_bytes=%lld.",
-                   static_cast<long long>(e->size1));
+            qCDebug(kobLog,
+                    e->flags == 0x80 ? "kob::zyrtpc::transfer::notify_uint64 file_size=%lld."
+                                     : "kob::zyrtpc::transfer::notify_uint64 payload_bytes=%lld.",
+                    static_cast<long long>(e->size1));
             _pushEvent(nullptr);
             return 0;
         }
-        qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags1].");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags1].");
         return 127;
     }
     if (isOperationCommand(e->command)) {
@@ -358,12 +360,12 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
             } else if (e->valuesReceived == 2) {
                 e->size3 = value;
             } else {
-                qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path2].");
+                qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path2].");
                 return 127;
             }
             ++e->valuesReceived;
-            qDebug("kob::zyrtpc::transfer::notify_uint64 file_accepted size%d=%lld.", e->valuesReceived,
-                   static_cast<long long>(value));
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 file_accepted size%d=%lld.", e->valuesReceived,
+                    static_cast<long long>(value));
             // No names announced: the notice is whole with its totals.
             if (e->valuesReceived == 3 && e->size3 == 0) _pushEvent(nullptr);
             return 0;
@@ -381,60 +383,61 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
                 _pushEvent(nullptr);
                 return 0;
             }
-            qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [%s].",
-                   e->flags == 0x40 ? "unexpected_path3" : "unexpected_path4");
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [%s].",
+                    e->flags == 0x40 ? "unexpected_path3" : "unexpected_path4");
             return 127;
         }
-        qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags2].");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags2].");
         return 127;
     }
-    qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path1].");
+    qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path1].");
     return 127;
 }
 
 uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgNTS(const char* text) {
     Event* e = _current;
     if (e == nullptr || e->flags == 0) {
-        qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_state_or_flags].");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str skipped [unexpected_state_or_flags].");
         return 0;
     }
     if (isFileCommand(e->command)) {
         if (e->flags == 0x80) {
             e->name = text;
-            qDebug("kob::zyrtpc::transfer::notify_str start str=%s.", text);
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str start str=%s.", text);
             return 0;
         }
         if (e->flags == 0x02 || e->flags == 0x40) {
             e->name = text;
-            qDebug("kob::zyrtpc::transfer::notify_str %s str=%s.", e->flags == 0x02 ? "file_failed" : "end", text);
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str %s str=%s.", e->flags == 0x02 ? "file_failed" : "end",
+                    text);
             _pushEvent(nullptr);
             return 0;
         }
-        qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_flags1].");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str skipped [unexpected_flags1].");
         return 127;
     }
     if (isOperationCommand(e->command)) {
         if (e->flags == 0x80) {
             // A name before the count, or beyond it, is none of the announced.
             if (e->valuesReceived < 3 || e->names.size() >= e->size3) {
-                qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_names].");
+                qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str skipped [unexpected_names].");
                 return 127;
             }
             e->names.emplace_back(text);
-            qDebug("kob::zyrtpc::transfer::notify_str file_accepted str=%s.", text);
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str file_accepted str=%s.", text);
             if (e->names.size() >= e->size3) _pushEvent(nullptr);
             return 0;
         }
         if (e->flags == 0x04) {
             e->name = text;
-            qDebug("kob::zyrtpc::transfer::notify_str record_path str=%s.", text);
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str record_path str=%s.", text);
             _pushEvent(nullptr);
             return 0;
         }
-        qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_flags2].");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str skipped [unexpected_flags2].");
         return 127;
     }
-    qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_path].");
+    qCDebug(kobLog, "kob::zyrtpc::transfer::notify_str skipped [unexpected_path].");
     return 127;
 }
 
@@ -539,8 +542,8 @@ constexpr uint16_t kReasonGrownWhileSent = 0x2C11;
 
 void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferProgress* progress, bool& completed,
                                                   bool& failed) {
-    qDebug("kob::zyrtpc::transfer::%s (cmd=0x%02X, flags=0x%02X) ...", handlingStepOf(e->command, e->flags), e->command,
-           e->flags);
+    qCDebug(kobLog, "kob::zyrtpc::transfer::%s (cmd=0x%02X, flags=0x%02X) ...", handlingStepOf(e->command, e->flags),
+            e->command, e->flags);
     if (isFileCommand(e->command)) {
         switch (e->flags) {
             case 0x80:
@@ -580,7 +583,7 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                     if (progress != nullptr) progress->onTransferGrown(e->name);
                 } else if (!ZyrpReasonCodes::isFailure(e->reason) &&
                            e->reason != ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE) {
-                    qDebug("kob::zyrtpc::transfer::handle_evt_file_failed skipped [reason_is_no_error].");
+                    qCDebug(kobLog, "kob::zyrtpc::transfer::handle_evt_file_failed skipped [reason_is_no_error].");
                 } else if (progress != nullptr) {
                     progress->onTransferFailed(e->name, e->reason);
                 }
