@@ -123,9 +123,14 @@ def main():
                 continue
             ours = medians[row.ours.label]
             rival = medians[row.rival.label]
-            rivals = "; ".join([shown(row.rival.label, rival)] +
-                               [shown(r.label, medians[r.label]) + " (reference, %.2fx)" %
-                                (medians[r.label][0] / ours[0]) for r in row.references])
+            # A reference is read as the ratio column reads: another's
+            # seconds over its own, above 1 it is the faster. Against the
+            # rival too, since the transports row's Kelv is judged against
+            # TCP, the rival there, not against ours.
+            rivals = "; ".join([shown(row.rival.label, rival)] + [
+                shown(r.label, medians[r.label]) + " (reference: rival / it %.2fx, ours / it %.2fx)" %
+                (rival[0] / medians[r.label][0], ours[0] / medians[r.label][0]) for r in row.references
+            ])
             lines.append("| %s | %s | %s | %.2fx |" % (row.name, shown("", ours), rivals, rival[0] / ours[0]))
         print("medians of %d alternating rounds, pinned to cores %s; ratio = rival's seconds / ours" %
               (args.rounds, args.cores))
