@@ -9,7 +9,8 @@ void ZyrdtrMirroredFolders::noteOffer(uint32_t sourceIndex, const std::string& r
     if (!includesSourceDirectoryName || sourceIndex >= _sources) {
         _whole = true;
     } else {
-        if (_names.size() < _sources) _names.resize(_sources);
+        // Held by the sources that offered, not sized by the number the
+        // peer gave, which may be anything up to 2^32.
         std::string& name = _names[sourceIndex];
         if (name.empty()) {
             name = relative.substr(0, relative.find('/'));
@@ -41,8 +42,8 @@ void ZyrdtrMirroredFolders::waitForDecided(std::chrono::microseconds limit) cons
 bool ZyrdtrMirroredFolders::covers(const std::string& name) const {
     std::lock_guard<std::mutex> lock(_lock);
     if (_whole || _sources == 0 || _named < _sources) return true;
-    for (const std::string& source : _names) {
-        if (source == name) return true;
+    for (const auto& source : _names) {
+        if (source.second == name) return true;
     }
     return false;
 }

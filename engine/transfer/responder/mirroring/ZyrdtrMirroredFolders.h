@@ -4,9 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace _zyr::driver::transfer::responder {
 
@@ -49,8 +49,8 @@ private:
     mutable std::mutex _lock;
     mutable std::condition_variable _decided;
     uint32_t _sources = 0;
-    // Per source: its folder's name, empty until it offered something.
-    std::vector<std::string> _names;
+    // Per source that offered: its folder's name.
+    std::map<uint32_t, std::string> _names;
     uint32_t _named = 0;
     bool _whole = false;
     // The whole destination is in scope, or every source is named: no

@@ -36,6 +36,9 @@ TEST(ZyrdtrMirroredFolders, OnlyFoldersNamedByEverySourcesOffersLeaveTheOthersOu
         {"no number of sources given", 0, {{0, "src/a", true}}, true},
         {"a source index past the number", 1, {{0, "src/a", true}, {3, "x/a", true}}, true},
         {"a path without a name", 1, {{0, "", true}}, true},
+        // A peer's number is not a size: it is never reached, nothing is
+        // made for it, and the whole destination stays in scope.
+        {"the most sources a peer can claim", UINT32_MAX, {{0, "src/a", true}, {UINT32_MAX - 1, "x/a", true}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
