@@ -312,9 +312,9 @@ TEST_F(EndToEndToolsApi, ASecondStartIsRefusedAndTheRunGoesOn) {
 
 // Each operation on remote files runs in the session after an upload, in
 // order, numbered on: a make-directory with parents, a rename, a symbolic
-// link, a change of mode and a recursive remove, each reporting its begin,
-// its end, what it did and its application record, and the server's tree
-// shows each.
+// link, a change of mode and a recursive remove, each reporting its begin
+// (but the change of mode, whose begin is the server's), its end, what it
+// did and its application record, and the server's tree shows each.
 TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
@@ -325,7 +325,7 @@ TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     EXPECT_EQ(opLine(said.out, "mkdir"), "op mkdir seq 2 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "mv"), "op mv seq 3 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "ln"), "op ln seq 4 exit 0 reason 0x0000 files 1 ends 2") << said.out;
-    EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 1") << said.out;
     EXPECT_EQ(opLine(said.out, "rm").rfind("op rm seq 6 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
     // The rename's and the link's source and destination and their one
     // result went to their output listeners, and so did the remove's target

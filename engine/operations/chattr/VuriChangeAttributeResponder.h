@@ -27,6 +27,9 @@ struct VuriChangeAttributeResponderParts {
     using Responder = responder::ZyrdrChangeAttributeResponder;
     using Supplier = responder::ZyrdrChangeAttributeTargetSupplier;
     static constexpr uint8_t PEER_REQUESTER_MODULE_ = VuriChangeAttributeWire::MODULE_REQUESTER_;
+    // The requesting side tells its listener each file and the end only:
+    // the begin of a change of attributes is the accepting side's.
+    static constexpr bool TELLS_BEGIN_ = false;
 };
 
 // The requesting side's half of a change-attributes: the file responder and,

@@ -15,9 +15,10 @@ namespace _zyr::driver {
 // and, while paths are still to be sent, the target supplier, over the
 // session manager and the adapter, both of which it owns. Parts names the
 // side's Callbacks, Manager, Adapter, SessionManager, OutputListener,
-// Responder and Supplier and the owning side's requester module
-// (PEER_REQUESTER_MODULE_); the operation's class derives from it for its
-// name, statistics and the reading of each report.
+// Responder and Supplier, the owning side's requester module
+// (PEER_REQUESTER_MODULE_) and whether the side tells its listener the
+// operation's begin (TELLS_BEGIN_); the operation's class derives from it
+// for its name, statistics and the reading of each report.
 template <class Parts>
 class VuriOneRoundRequestingHalf
     : public VuriFileOperationHalf<typename Parts::Callbacks, typename Parts::Manager, typename Parts::Adapter,
@@ -32,7 +33,7 @@ public:
 
     void setOutputListener(typename Parts::OutputListener* listener) { this->_manager.setOutputListener(listener); }
     void start() override {
-        this->_manager.notifyBegin();
+        if constexpr (Parts::TELLS_BEGIN_) this->_manager.notifyBegin();
         if (_supplier != nullptr) _supplier->start();
         _responder.start();
     }

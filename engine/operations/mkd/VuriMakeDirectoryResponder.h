@@ -27,6 +27,7 @@ struct VuriMakeDirectoryResponderParts {
     using Responder = responder::ZyrdrMakeDirectoryResponder;
     using Supplier = responder::ZyrdrMakeDirectoryTargetSupplier;
     static constexpr uint8_t PEER_REQUESTER_MODULE_ = VuriMakeDirectoryWire::MODULE_REQUESTER_;
+    static constexpr bool TELLS_BEGIN_ = true;
 };
 
 // The requesting side's half of a make-directory: the directory responder and,

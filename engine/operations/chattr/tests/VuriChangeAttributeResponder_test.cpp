@@ -3,6 +3,7 @@
 // also with a reason, gets no second answer and no second result line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -118,6 +119,30 @@ TEST_F(RequestingHalf, AReportBeforeTheListenerReachesIt) {
     session.join();
     half.responder->unload();
     EXPECT_EQ(heard.reasons, std::vector<uint16_t>{0xB802});
+}
+
+// The requesting side hears each file and the end, never a begin: the
+// operation's begin is the accepting side's to tell.
+TEST_F(RequestingHalf, TheListenerHearsNoBegin) {
+    struct Heard : VuriChangeAttributeEventListener {
+        void onBegin() override { ++begins; }
+        void fileOnCompleted(const VuriChangeAttributeFileEvent&) override { ++files; }
+        std::atomic<int> begins{0};
+        std::atomic<int> files{0};
+    } heard;
+    ASSERT_NE(half.responder, nullptr);
+    half.responder->setEventListener(static_cast<VuriChangeAttributeEventListener*>(&heard));
+    half.responder->start();
+    VuriChangeAttributeRequest report;
+    report.sequence = 1;
+    report.notify = true;
+    report.modified = true;
+    report.path = "a";
+    half.responder->notifyFileRequest(report);
+    for (int i = 0; i < 400 && heard.files == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    half.responder->unload();
+    EXPECT_EQ(heard.files, 1);
+    EXPECT_EQ(heard.begins, 0);
 }
 
 }  // namespace vuri_change_attribute_responder_test
