@@ -55,9 +55,10 @@ struct ZyrdiChangeAttributeSettings {
 // checked against the session's document roots, and every change is made
 // through a descriptor of the entry opened without following a link,
 // relative to its parent directory opened beneath the root, so a link
-// swapped in never leads a change elsewhere. A link's own mode cannot
-// change on this system: a link asked to change itself keeps its mode and
-// takes the new owner and group only. Each directory is walked at most once
+// swapped in never leads a change elsewhere (a mode with fchmodat2 on the
+// descriptor, or through its /proc link on an older kernel). A link's own
+// mode cannot change on this system: a link asked to change itself keeps
+// its mode and takes the new owner and group only. Each directory is walked at most once
 // (by device and inode), so a cycle of links ends.
 class ZyrdiChangeAttributeModification {
 public:

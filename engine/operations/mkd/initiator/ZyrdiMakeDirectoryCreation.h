@@ -30,9 +30,13 @@ struct ZyrdiMakeDirectoryOutcome {
 // component swapped for a link leads outside. The mode is 0777 less the
 // process umask and the extra directory umask; an authenticated user
 // becomes the owner of each new directory through its own descriptor
-// (fchown), never by path. The parent of the last directory made stays
-// open, checked, so that its siblings named after it are each made with
-// one mkdirat beneath it.
+// (fchown), never by path; one whose owner cannot be set is removed again.
+// A final name that exists is never followed, a dangling link neither: a
+// directory there answers FILE_ALREADY_EXISTS, anything else NOT_DIR. Each
+// directory made in is first asked where it lies by the kernel's name of
+// it, so that nothing is made in one moved out of the roots. The parent of
+// the last directory made stays open, checked, so that its siblings named
+// after it are each made with one mkdirat beneath it.
 class ZyrdiMakeDirectoryCreation {
 public:
     explicit ZyrdiMakeDirectoryCreation(VuriManager& manager) : _manager(manager) {}

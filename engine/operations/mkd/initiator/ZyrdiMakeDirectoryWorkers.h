@@ -29,7 +29,10 @@ private:
 
 // Module 1: creates each found directory (with its missing parents when
 // asked) and hands it to the requester; one that cannot be made for a
-// refusal or a path in the way is reported at once.
+// refusal or a path in the way is reported at once. Under document roots
+// its thread makes directories only beneath the roots that grant writing,
+// as the kernel judges at each making (VuriLandlockRules): one in a folder
+// moved out of them after its check fails.
 class ZyrdiMakeDirectoryCreator : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryCreator";
