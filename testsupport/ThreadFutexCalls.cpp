@@ -22,14 +22,35 @@ long long voluntarySwitches() {
     return usage.ru_nvcsw;
 }
 
-long long tracepointId(std::string& reason) {
+long long tracepointId(const std::string& call, std::string& reason) {
     for (const char* root : {"/sys/kernel/tracing", "/sys/kernel/debug/tracing"}) {
-        std::ifstream in(std::string(root) + "/events/syscalls/sys_enter_futex/id");
+        std::ifstream in(std::string(root) + "/events/syscalls/sys_enter_" + call + "/id");
         long long id = -1;
         if (in >> id) return id;
     }
-    reason = "the sys_enter_futex tracepoint is not readable (no tracefs)";
+    reason = "the sys_enter_" + call + " tracepoint is not readable (no tracefs)";
     return -1;
+}
+
+// A counter of the calling thread's entries into the system call, and with
+// inherit of the threads it starts; -1 with the reason when refused.
+int openCallCounter(const std::string& call, bool inherit, std::string& reason) {
+    const long long id = tracepointId(call, reason);
+    if (id < 0) return -1;
+    struct perf_event_attr attr {};
+    attr.type = PERF_TYPE_TRACEPOINT;
+    attr.size = sizeof(attr);
+    attr.config = static_cast<unsigned long long>(id);
+    attr.inherit = inherit ? 1 : 0;
+    const long fd = ::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    if (fd < 0) reason = std::string("perf_event_open: ") + std::strerror(errno);
+    return static_cast<int>(fd);
+}
+
+long long readCount(int descriptor) {
+    long long count = -1;
+    if (descriptor < 0 || ::read(descriptor, &count, sizeof(count)) != sizeof(count)) return -1;
+    return count;
 }
 
 // The kernel's state letter of a thread of this process ('S' while it
@@ -44,19 +65,8 @@ char stateOf(pid_t tid) {
 }  // namespace
 
 ThreadFutexCalls::ThreadFutexCalls() {
-    const long long id = tracepointId(_reason);
-    if (id < 0) return;
-    struct perf_event_attr attr {};
-    attr.type = PERF_TYPE_TRACEPOINT;
-    attr.size = sizeof(attr);
-    attr.config = static_cast<unsigned long long>(id);
-    const long fd = ::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0);
-    if (fd < 0) {
-        _reason = std::string("perf_event_open: ") + std::strerror(errno);
-        return;
-    }
-    _descriptor = static_cast<int>(fd);
-    _sleepsAtStart = voluntarySwitches();
+    _descriptor = openCallCounter("futex", false, _reason);
+    if (_descriptor >= 0) _sleepsAtStart = voluntarySwitches();
 }
 
 ThreadFutexCalls::~ThreadFutexCalls() {
@@ -64,9 +74,7 @@ ThreadFutexCalls::~ThreadFutexCalls() {
 }
 
 long long ThreadFutexCalls::calls() const {
-    long long count = -1;
-    if (_descriptor < 0 || ::read(_descriptor, &count, sizeof(count)) != sizeof(count)) return -1;
-    return count;
+    return readCount(_descriptor);
 }
 
 long long ThreadFutexCalls::sleeps() const {
@@ -113,6 +121,23 @@ WaiterCost costOfWaiting(int rounds, const std::function<bool()>& waitOnce, cons
     }
     waiter.join();
     return cost;
+}
+
+SleepCalls::SleepCalls() {
+    _descriptors[0] = openCallCounter("clock_nanosleep", true, _reason);
+    _descriptors[1] = openCallCounter("nanosleep", true, _reason);
+}
+
+SleepCalls::~SleepCalls() {
+    for (const int descriptor : _descriptors) {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+}
+
+long long SleepCalls::calls() const {
+    const long long clock = readCount(_descriptors[0]);
+    const long long plain = readCount(_descriptors[1]);
+    return clock < 0 || plain < 0 ? -1 : clock + plain;
 }
 
 }  // namespace zyrtest

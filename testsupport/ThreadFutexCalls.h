@@ -50,4 +50,24 @@ bool waitUntilAsleep(pid_t tid);
 
 WaiterCost costOfWaiting(int rounds, const std::function<bool()>& waitOnce, const std::function<void()>& handOne);
 
+// The sleeps by the clock (clock_nanosleep, nanosleep: sleep_for, usleep)
+// of the calling thread and of every thread it, or they, start from now on,
+// so that a test can tell a wait that sleeps and looks again from one on
+// the event it waits for. A thread's calls count once it has ended.
+class SleepCalls {
+public:
+    SleepCalls();
+    ~SleepCalls();
+    SleepCalls(const SleepCalls&) = delete;
+    SleepCalls& operator=(const SleepCalls&) = delete;
+
+    bool available() const { return _descriptors[0] >= 0 && _descriptors[1] >= 0; }
+    const std::string& reason() const { return _reason; }
+    long long calls() const;
+
+private:
+    int _descriptors[2] = {-1, -1};
+    std::string _reason;
+};
+
 }  // namespace zyrtest

@@ -13,6 +13,7 @@
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/session/threads/ZyrpSessionReceiver.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 namespace zyrsesstest {
 namespace {
@@ -251,6 +252,26 @@ TEST(ZyrpSessionPrimaryChannel, PeerEndingItsStreamEndsTheSessionLongBeforeTheTr
     ASSERT_TRUE(pair.serverHub.waitFor([&] { return !pair.serverHub.reasons.empty(); }));
     EXPECT_LE(std::chrono::steady_clock::now() - before,
               std::chrono::seconds(_zyr::proto::ZyrpSessionReceiver::END_OF_STREAM_WAIT_DEFAULT_ + 5));
+}
+
+// Past the peer's end of stream nothing more arrives, and the receiver
+// waits for its session to end, which wakes it, instead of sleeping and
+// looking again: over 300 ms of an ended stream beside a running session
+// the channels' threads make no sleep by the clock, where the receiver's
+// back-off made ten.
+TEST(ZyrpSessionPrimaryChannel, AReceiverPastThePeersEndOfStreamWaitsForTheSessionsEnd) {
+    zyrtest::SleepCalls sleeps;
+    if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+    {
+        ChannelPair pair({"plain", 0, false, false, false, false});
+        pair.start();
+        ::shutdown(pair.clientChannel->getSocket(), SHUT_WR);
+        pair.serverHub.waitFor([] { return false; }, std::chrono::milliseconds(300));
+        pair.serverHub.finish();
+        ASSERT_TRUE(pair.serverHub.waitFor([&] { return pair.serverHub.endsOfNotifications != 0; }));
+        EXPECT_TRUE(pair.serverHub.reasons.empty());
+    }
+    EXPECT_EQ(sleeps.calls(), 0);
 }
 
 // A session with itself runs over the loop-back queues: no socket, no

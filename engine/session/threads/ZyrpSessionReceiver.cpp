@@ -1,7 +1,6 @@
 #include "engine/session/threads/ZyrpSessionReceiver.h"
 
 #include <string>
-#include <thread>
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
@@ -33,6 +32,9 @@ using msg::ZyrpReasonCodes;
 namespace {
 constexpr const char* CLAZZ = ZyrpSessionReceiver::CLAZZ_;
 constexpr uint32_t RECEIVE_MAX_WAIT_ = 64000;
+// How long a lost connection of a session with several channels waits for
+// the session to end before it counts as a failure.
+constexpr uint32_t END_OF_SESSION_GRACE_USEC_ = 64000;
 
 }  // namespace
 
@@ -142,7 +144,11 @@ void ZyrpSessionReceiver::_run() {
             // session wakes no more often than before.
             _loopback->waitForReceive(wait);
         } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(wait));
+            // A network endpoint blocks until a message comes, so a turn
+            // without one follows the peer's end of stream: nothing more
+            // arrives, and what the loop waits for is the session's end,
+            // which wakes it within the same back-off.
+            _handler->waitForFinished(wait);
         }
         wait = wait == 0 ? 1000 : (wait >= RECEIVE_MAX_WAIT_ / 2 ? RECEIVE_MAX_WAIT_ : wait * 2);
     } while (!_isFinished());
@@ -270,9 +276,8 @@ void ZyrpSessionReceiver::_noTransportWorkAnyMore(uint16_t reason) {
     try {
         if (reason == ZyrpReasonCodes::REASON_NET_UNAVAIL) {
             // A peer that closes its connections at the end of a session is
-            // no failure.
-            std::this_thread::sleep_for(std::chrono::milliseconds(64));
-            if (_handler->isFinished(false)) return;
+            // no failure: the session is given 64 ms to end.
+            if (_handler->waitForFinished(END_OF_SESSION_GRACE_USEC_)) return;
         }
         if (_channel != nullptr) _channel->noTransportWorkAnyMore(reason, false);
     } catch (...) {
