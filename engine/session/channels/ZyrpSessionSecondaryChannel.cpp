@@ -154,7 +154,7 @@ bool ZyrpSessionSecondaryChannel::__isFinished() const {
 
 void ZyrpSessionSecondaryChannel::run() {
     logFailure(__LINE__, [this] { ___start(); });
-    _connectFinished = true;
+    _setState(_connectFinished, true);
 }
 
 void ZyrpSessionSecondaryChannel::___start() {
@@ -211,7 +211,7 @@ void ZyrpSessionSecondaryChannel::_negotiate() {
         _setupStatisticsRecordingLikePrimary();
         _handshake();
         _negotiated = true;
-        _established = true;
+        _setState(_established, true);
     } catch (const sefo::_rt::SefoException& e) {
         _channelHandler->onNegotiateFailed(this, e);
         _dropTransport();
@@ -277,6 +277,8 @@ void ZyrpSessionSecondaryChannel::_handshake() {
                                  nullptr, nullptr, nullptr, &ended);
         if (response != nullptr) break;
         if (ended) throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__);
+        // The read blocks until a message comes, or fails: only an endpoint
+        // that answers without one is asked again, after a pause.
         std::this_thread::sleep_for(POLL_SLICE);
     }
     // The accepting side answers a refused channel with an error reason: such
@@ -344,7 +346,7 @@ bool ZyrpSessionSecondaryChannel::_bindTransport(_zyr::transport::ZyrtTxCtrlEndP
     _channelHandler->onTransportBound(this, _port, _tcp, _kelv, _kelvPort, _wss, _ws);
     undo.dismiss();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "bind_transport sch_bound (ch=%u).", getIndex());
-    _bound = true;
+    _setState(_bound, true);
     return true;
 }
 
@@ -364,7 +366,7 @@ void ZyrpSessionSecondaryChannel::_setupBoundTransport(_zyr::ipc::ZyrInterProces
     bool loadManager = false, disabled = false;
     _tep->queryBandwidthManagement(send, receive, loadManager, disabled);
     _channelHandler->onBandwidthManagementSet(this, send, receive, loadManager, disabled);
-    _established = true;
+    _setState(_established, true);
     _setupAndStart();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_bound_transport sch_setup (ch=%u).", getIndex());
 }
@@ -409,7 +411,7 @@ void ZyrpSessionSecondaryChannel::_setupAndStart() {
     }
     _cluster->disableSendContentOnPrimaryChannel();
     _channelHandler->onStarted(this);
-    _started = true;
+    _setState(_started, true);
 }
 
 void ZyrpSessionSecondaryChannel::_setup() {
@@ -522,8 +524,19 @@ void ZyrpSessionSecondaryChannel::_waitFor(bool (ZyrpSessionSecondaryChannel::*f
             _SEFOLogInfo(CLAZZ, 0, __LINE__, text, getIndex());
             throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_SETUP_FAILURE);
         }
-        std::this_thread::sleep_for(POLL_SLICE);
+        // Woken by the change; the slice bounds how long a change nobody
+        // rang for stays unseen.
+        std::unique_lock<std::mutex> held(_stateLock);
+        _stateChanged.wait_for(held, POLL_SLICE, [&] { return (this->*flag)() || (!isServer() && __isFinished()); });
     }
+}
+
+void ZyrpSessionSecondaryChannel::_setState(std::atomic<bool>& flag, bool value) {
+    flag = value;
+    // A waiter tests the flags under the lock: once the lock has been taken
+    // here it either saw the change or sleeps, and the notify wakes it.
+    { std::lock_guard<std::mutex> passed(_stateLock); }
+    _stateChanged.notify_all();
 }
 
 void ZyrpSessionSecondaryChannel::waitForBound() {

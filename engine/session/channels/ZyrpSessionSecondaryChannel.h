@@ -109,6 +109,8 @@ private:
     bool _acquire(Operation operation);
     void _release();
     void _waitFor(bool (ZyrpSessionSecondaryChannel::*flag)() const, const char* text);
+    // Sets one of the flags _waitFor looks at and wakes its waiters.
+    void _setState(std::atomic<bool>& flag, bool value);
 
     void __connect();
     _zyr::transport::ZyrtTxCtrlEndPoint* _connectTransport(const std::string& host);
@@ -144,6 +146,10 @@ private:
     mutable std::mutex _operationLock;
     std::mutex _setupLock;  // held while the stages are set up and started
     std::condition_variable _operationChanged;
+    // Rung by every change of bound, established, started and the connect
+    // thread's end.
+    std::mutex _stateLock;
+    std::condition_variable _stateChanged;
     int32_t _operation = NONE_;
     bool _shutdownRequested = false;
     msg::filter::ZyrpMessageIOFilter* _encryptionFilter = nullptr;

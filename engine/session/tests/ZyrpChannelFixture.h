@@ -50,7 +50,10 @@ inline Bytes pattern(size_t size, uint8_t seed) {
 class RecordingChannelHandler : public _zyr::proto::ZyrpSessionChannelDefaultHandler {
 public:
     void onSetup(_zyr::proto::ZyrpSessionChannel* c) override { _add("setup", c); }
-    void onStarted(_zyr::proto::ZyrpSessionChannel* c) override { _add("started", c); }
+    void onStarted(_zyr::proto::ZyrpSessionChannel* c) override {
+        if (whenStarted) whenStarted();
+        _add("started", c);
+    }
     void onShuttingDown(_zyr::proto::ZyrpSessionChannel* c) override { _add("shutting_down", c); }
     void onShutdown(_zyr::proto::ZyrpSessionChannel* c) override { _add("shutdown", c); }
     void onJoined(_zyr::proto::ZyrpSessionChannel* c) override { _add("joined", c); }
@@ -62,6 +65,9 @@ public:
         std::lock_guard<std::mutex> g(_lock);
         return _events;
     }
+    // Runs on the starting thread as a channel is started; set before the
+    // session starts.
+    std::function<void()> whenStarted;
 
 private:
     void _add(const char* what, _zyr::proto::ZyrpSessionChannel*) {

@@ -13,6 +13,7 @@
 #include "engine/session/channels/ZyrpProtocolChannelsEstablishedInfo.h"
 #include "engine/session/tests/ZyrpBondedSessionFixture.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 namespace {
 
@@ -108,6 +109,29 @@ TEST(SecondaryChannels, EstablishedChannelsAreCountedByTransportKind) {
     EXPECT_FALSE(tcp.getProtoDescription().empty());
     EXPECT_FALSE(tcp.isPrimary());
     EXPECT_EQ(kelv.getNumberOfConnections() + webSocket.getNumberOfConnections(), 0u);
+}
+
+// The session's start waits for each secondary channel to be started by
+// its connect thread: it is woken when the channel starts, where it looked
+// again every 16 ms, and no thread of the start sleeps by the clock. Each
+// channel's start takes 50 ms here, so that the start has to wait.
+TEST(SecondaryChannels, TheStartWaitsForItsChannelsWithoutSleepingInSteps) {
+    zyrtest::SleepCalls sleeps;
+    if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+    long long during = -1;
+    {
+        Session session(3);
+        session.clientHub.admitting.whenStarted = [] {
+            std::mutex lock;
+            std::condition_variable never;
+            std::unique_lock<std::mutex> held(lock);
+            never.wait_for(held, std::chrono::milliseconds(50));
+        };
+        session.start();
+        EXPECT_EQ(session.clientCluster()->countChannelsEstablished(), 3u);
+        during = sleeps.calls();
+    }
+    EXPECT_EQ(during, 0);
 }
 
 // Tells when one of its senders could not write a NOP.
