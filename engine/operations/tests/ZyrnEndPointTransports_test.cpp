@@ -19,6 +19,7 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transport/kelv/kelv_api.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::node::ZyrnEndPointKelvUtility;
 using _zyr::node::ZyrnEndPointWebSocketUtility;
@@ -123,6 +124,7 @@ TEST_F(ZyrnEndPointTransportsTest, AKelvConnectionIsMadeToTheLogicalPortOverTheK
         int accepted = -1;
         std::thread acceptor([&] { accepted = kelv_accept(listener); });
         int sock = -1;
+        zyrtest::SleepCalls sleeps;
         try {
             sock = ZyrnEndPointKelvUtility::_connect("127.0.0.1", logicalPort, 10, kelvPort, "fair", 1 << 20, 1 << 20,
                                                      -2, false, 0, -1, nullptr, nullptr);
@@ -133,6 +135,9 @@ TEST_F(ZyrnEndPointTransportsTest, AKelvConnectionIsMadeToTheLogicalPortOverTheK
         }
         acceptor.join();
         if (accepted < 0) return 13;
+        // The connect waits for the handshake to be decided, not in pauses
+        // of 10 ms.
+        if (sleeps.available() && sleeps.calls() != 0) return 16;
         if (kelv_send(sock, "hi", 2) != 2) return 14;
         char got[2];
         if (kelv_recv(accepted, got, 2) != 2 || std::memcmp(got, "hi", 2) != 0) return 15;

@@ -245,6 +245,17 @@ int kelv_accept(int number) {
     return kelv_posix_accept(number, NULL, NULL);
 }
 
+/* Waits, at most usec, while the session thread has not yet decided the
+ * connect of entry e. */
+static void connect_wait(kelv_instance* instance, kelv_connect_entry* e, uint64_t usec) {
+    const struct timespec until = kelv_monotonic_after(usec);
+    pthread_mutex_lock(&instance->connect_mutex);
+    while (atomic_load(&e->state) == KELV_CONNECT_REQUESTED) {
+        if (pthread_cond_timedwait(&instance->connect_decided, &instance->connect_mutex, &until) == ETIMEDOUT) break;
+    }
+    pthread_mutex_unlock(&instance->connect_mutex);
+}
+
 static int connect_poll(kelv_socket_handle* h) {
     kelv_instance* instance = h->instance;
     kelv_connect_entry* e = &instance->connects[h->connect_entry];
@@ -293,8 +304,22 @@ static int connect_poll(kelv_socket_handle* h) {
             errno = EINPROGRESS;
             return -1;
         }
-        sleep_usec(1000);
+        const uint64_t spent = kelv_clock_usec() - start;
+        connect_wait(instance, e, spent < limit ? limit - spent : 0);
     }
+}
+
+int kelv_connect_wait(int number, int msec) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    if (h->kind == KELV_KIND_CONNECTED || h->connect_given_up) return 1;
+    if (h->connect_entry < 0 || msec < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    kelv_connect_entry* e = &h->instance->connects[h->connect_entry];
+    connect_wait(h->instance, e, (uint64_t)msec * 1000u);
+    return atomic_load(&e->state) == KELV_CONNECT_REQUESTED ? 0 : 1;
 }
 
 int kelv_posix_connect(int number, const struct sockaddr* address, socklen_t length) {

@@ -125,6 +125,11 @@ int kelv_accept(int handle);
  * EINPROGRESS while pending; the connect time-out (KELV_SO_SNDTIMEO, else 30
  * seconds) ends it with ETIMEDOUT. */
 int kelv_posix_connect(int handle, const struct sockaddr* address, socklen_t length);
+/* Waits at most msec for the pending connect of a non-blocking handle to be
+ * decided, as poll does for a socket's connect: 1 once it is (the next
+ * kelv_posix_connect tells how), 0 when the time passed, -1 with EINVAL
+ * when no connect is pending. */
+int kelv_connect_wait(int handle, int msec);
 int kelv_connect(int handle, const char* ipv4, uint16_t port);
 /* flags: MSG_DONTWAIT makes the one call non-blocking. */
 ssize_t kelv_posix_send(int handle, const void* data, size_t length, int flags);

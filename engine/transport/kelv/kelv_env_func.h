@@ -2,7 +2,9 @@
 #define KELV_ENV_FUNC_H
 /* Process-wide settings of the Kelv transport and its logging. */
 
+#include <pthread.h>
 #include <stdint.h>
+#include <time.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -29,6 +31,12 @@ void kelv_log_printf(const char* format, ...) __attribute__((format(printf, 1, 2
 int kelv_random_bytes(void* buffer, unsigned int length);
 /* The monotonic clock in microseconds. */
 uint64_t kelv_clock_usec(void);
+/* The monotonic time usec from now, as a timed wait on a condition made by
+ * kelv_monotonic_cond_init takes it. */
+struct timespec kelv_monotonic_after(uint64_t usec);
+/* A condition whose timed waits read the monotonic clock; 0 or an error
+ * number. */
+int kelv_monotonic_cond_init(pthread_cond_t* cond);
 
 #define KELV_LOGV(...)                                              \
     do {                                                            \

@@ -299,6 +299,9 @@ struct kelv_instance {
     kelv_listen_entry listens[KELV_MAX_LISTENS];
     kelv_connect_entry* connects; /* KELV_MAX_CONNECTS */
     pthread_mutex_t listen_mutex, connect_mutex;
+    /* Broadcast under the connect mutex when the session thread has
+     * connected a requested connect (CLOCK_MONOTONIC). */
+    pthread_cond_t connect_decided;
     /* MSS probes in flight with don't-fragment set on the socket. */
     pthread_mutex_t dont_fragment_mutex;
     int dont_fragment_users;

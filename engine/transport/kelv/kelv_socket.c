@@ -159,6 +159,7 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     pthread_mutex_init(&instance->slot_mutex, NULL);
     pthread_mutex_init(&instance->listen_mutex, NULL);
     pthread_mutex_init(&instance->connect_mutex, NULL);
+    if (kelv_monotonic_cond_init(&instance->connect_decided) != 0) goto failed;
     pthread_mutex_init(&instance->dont_fragment_mutex, NULL);
     pthread_mutex_init(&instance->budget.mutex, NULL);
     instance->budget.limit = buffer_limit;

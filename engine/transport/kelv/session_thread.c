@@ -216,6 +216,7 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
         atomic_store(&s->held, 1);
         session_state_update(instance, s, SESSION_STATE_ESTABLISHED);
         atomic_store(&found->state, KELV_CONNECT_CONNECTED);
+        pthread_cond_broadcast(&instance->connect_decided);
         pthread_mutex_unlock(&instance->connect_mutex);
     } else {
         pthread_mutex_lock(&instance->listen_mutex);

@@ -7,12 +7,7 @@
 #include "engine/transport/kelv/kelv_internal.h"
 
 int kelv_session_record_init(kelv_session* session) {
-    pthread_condattr_t attributes;
-    if (pthread_condattr_init(&attributes) != 0) return -1;
-    int result = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    if (result == 0) result = pthread_cond_init(&session->wait.cond, &attributes);
-    pthread_condattr_destroy(&attributes);
-    if (result != 0) return -1;
+    if (kelv_monotonic_cond_init(&session->wait.cond) != 0) return -1;
     if (pthread_mutex_init(&session->wait.mutex, NULL) != 0) {
         pthread_cond_destroy(&session->wait.cond);
         return -1;
@@ -47,14 +42,7 @@ void kelv_session_wait_app(kelv_instance* instance, kelv_session* session, int (
     pthread_mutex_lock(&session->wait.mutex);
     if (!ready(session)) {
         atomic_fetch_add(&instance->app_waits, 1);
-        struct timespec until;
-        clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_sec += (time_t)(usec / 1000000u);
-        until.tv_nsec += (long)(usec % 1000000u) * 1000;
-        if (until.tv_nsec >= 1000000000) {
-            until.tv_nsec -= 1000000000;
-            ++until.tv_sec;
-        }
+        const struct timespec until = kelv_monotonic_after(usec);
         pthread_cond_timedwait(&session->wait.cond, &session->wait.mutex, &until);
     }
     pthread_mutex_unlock(&session->wait.mutex);

@@ -3,7 +3,6 @@
 #include <netdb.h>
 
 #include <cerrno>
-#include <ctime>
 #include <memory>
 
 #include "engine/operations/endpoint/ZyrnConnectLoop.h"
@@ -41,15 +40,10 @@ AddressList resolve(const std::string& host, uint16_t port,
     return list;
 }
 
-// A Kelv connect: a pending connect is looked at again after each pause;
-// Kelv gives no readiness event for it.
+// A Kelv connect: waits for the instance's session thread to decide it.
 struct KelvConnect {
     int start() { return kelv_posix_connect(sock, address, addressLength); }
-    int wait(int msec) {
-        struct timespec pause = {0, long{msec} * 1000000L};
-        ::nanosleep(&pause, nullptr);
-        return 1;
-    }
+    int wait(int msec) { return kelv_connect_wait(sock, msec); }
     int outcome() {
         if (kelv_posix_connect(sock, address, addressLength) == 0 || errno == EISCONN) return 0;
         return errno;
