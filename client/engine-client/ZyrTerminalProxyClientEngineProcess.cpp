@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,6 +59,49 @@ std::vector<std::string> engineEnvironment(const std::string& folder) {
     return entries;
 }
 
+// A descriptor that turns readable when the process ends; -1 where the
+// kernel gives none.
+int openPidFd(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// What the engine's start shows: a name made in its socket's folder
+// (inotify) and its end (its pid's descriptor), so that the connect is tried
+// again when either comes rather than after each pause.
+class EngineStartWatch {
+public:
+    EngineStartWatch(const std::string& folder, pid_t pid)
+        : _made(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _ended(openPidFd(pid)) {
+        if (_made >= 0 && ::inotify_add_watch(_made, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+            ::close(_made);
+            _made = -1;
+        }
+    }
+    ~EngineStartWatch() {
+        if (_made >= 0) ::close(_made);
+        if (_ended >= 0) ::close(_ended);
+    }
+    EngineStartWatch(const EngineStartWatch&) = delete;
+    EngineStartWatch& operator=(const EngineStartWatch&) = delete;
+
+    // Waits at most waitMs for either; where the kernel watches neither,
+    // for the whole time.
+    void wait(int waitMs) {
+        pollfd watched[2];
+        nfds_t count = 0;
+        if (_made >= 0) watched[count++] = {_made, POLLIN, 0};
+        if (_ended >= 0) watched[count++] = {_ended, POLLIN, 0};
+        ::poll(watched, count, waitMs);
+        if (_made < 0) return;
+        char events[4096];
+        while (::read(_made, events, sizeof events) > 0) {}
+    }
+
+private:
+    int _made;
+    int _ended;
+};
+
 // Waits at most waitMs for the child to end and reaps it: the pid's
 // descriptor tells its end at once; where the kernel gives none, it is
 // asked every 2 ms. The pid when it was reaped, else 0.
@@ -64,7 +109,7 @@ pid_t waitForExit(pid_t pid, int waitMs, int& status) {
     pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done != 0 || waitMs <= 0) return done;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const int pidFd = openPidFd(pid);
     while ((done = ::waitpid(pid, &status, WNOHANG)) == 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
@@ -121,6 +166,7 @@ void ZyrTerminalProxyClientEngineProcess::start(const std::string& program) {
 
 void ZyrTerminalProxyClientEngineProcess::_connect() {
     const auto start = Clock::now();
+    EngineStartWatch watch(_socketPath.substr(0, _socketPath.rfind('/') + 1), _pid);
     for (;;) {
         int fd = -1;
         if (ZYRTPIPC_ConnectLocalSocket(_socketPath.c_str(), _pid, &fd) == 0) {
@@ -149,7 +195,7 @@ void ZyrTerminalProxyClientEngineProcess::_connect() {
         if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() > kConnectGiveUpMs) {
             failStart("Connecting to the child process where the external program will run was timed out.");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kConnectRetryMs));
+        watch.wait(kConnectRetryMs);
     }
 }
 

@@ -38,6 +38,7 @@
 #include "client/engine-client/tests/ProcessLeftovers.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/ThreadFutexCalls.h"
 #include "testsupport/qt/KobCapturedLog.h"
 #include "zyrtpipc/commands.h"
 
@@ -322,6 +323,22 @@ TEST_F(HostileEngine, TheFirstNegotiatedCipherStaysAndTheServerKeyIsKept) {
         EXPECT_EQ(client->getServerKeyFingerPrint(), "SHA256:fp");
         EXPECT_EQ(client->getServerKeyAlgorithm(), "ssh-ed25519");
         client->_close();
+    }
+    expectNothingLeft();
+}
+
+// The client reaches its engine as soon as the engine listens: it waits for
+// the socket to appear in the engine's folder (or the engine to end), where
+// it looked again every 16 ms, and a whole session, start, connect and
+// close, makes no sleep by the clock.
+TEST_F(HostileEngine, TheEngineIsReachedWhenItListensWithoutLookingAgainInSteps) {
+    play("negotiated");
+    {
+        zyrtest::SleepCalls sleeps;
+        if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+        bool disconnected = false;
+        EXPECT_EQ(run(disconnected), "");
+        EXPECT_EQ(sleeps.calls(), 0);
     }
     expectNothingLeft();
 }
