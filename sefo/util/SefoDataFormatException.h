@@ -1,4 +1,5 @@
 #pragma once
+// Thrown by the zlib inflater for input that is no valid compressed data.
 
 #include "sefo/rt/SefoExceptionOn.h"  // Compressed input that is corrupt (zlib reported a data error).
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Thrown by an interaction handler that is asked a question it cannot put.
 
 #include "sefo/rt/SefoExceptionOn.h"  // An interaction with the user failed: a handler produced an answer of the wrong type.
 #include <string>

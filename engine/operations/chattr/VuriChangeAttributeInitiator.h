@@ -1,4 +1,6 @@
 #pragma once
+// The owning side's half of a change-attributes: the finder, the modifier
+// and the requester.
 
 #include <memory>
 
@@ -26,8 +28,6 @@ struct VuriChangeAttributeInitiatorParts {
     using Requester = initiator::ZyrdiChangeAttributeRequester;
 };
 
-// The owning side's half of a change-attributes: the finder, the modifier
-// and the requester.
 class VuriChangeAttributeInitiator : public VuriOneRoundOwningHalf<VuriChangeAttributeInitiatorParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::VuriChangeAttributeInitiator";

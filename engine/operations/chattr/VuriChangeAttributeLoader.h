@@ -1,4 +1,6 @@
 #pragma once
+// What the endpoint loads: the owning half where this side accepted the
+// change-attributes, else the requesting half.
 
 #include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/chattr/VuriChangeAttributeInitiator.h"
@@ -9,8 +11,6 @@ namespace _zyr::driver::chattr {
 
 inline constexpr char CHANGE_ATTRIBUTE_LOADER_CLAZZ_[] = "_zyr::driver::chattr::VuriChangeAttributeLoader";
 
-// The owning half where this side accepted the change-attributes, else the
-// requesting half.
 using VuriChangeAttributeLoader =
     VuriFileOperationLoader<VuriChangeAttributeInitiator, VuriChangeAttributeResponder,
                             session::VuriChangeAttributeSessionManager, CHANGE_ATTRIBUTE_LOADER_CLAZZ_>;

@@ -1,4 +1,6 @@
 #pragma once
+// The requesting side's half of a change-attributes: the file responder and,
+// while paths are still to be sent, the target supplier.
 
 #include <cstdint>
 #include <memory>
@@ -32,8 +34,6 @@ struct VuriChangeAttributeResponderParts {
     static constexpr bool TELLS_BEGIN_ = false;
 };
 
-// The requesting side's half of a change-attributes: the file responder and,
-// while paths are still to be sent, the target supplier.
 class VuriChangeAttributeResponder : public VuriOneRoundRequestingHalf<VuriChangeAttributeResponderParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::VuriChangeAttributeResponder";

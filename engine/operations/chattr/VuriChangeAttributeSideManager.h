@@ -1,4 +1,6 @@
 #pragma once
+// What the managers of both sides of a change-attributes share: the files
+// in flight by sequence, the outcome counters and the listener.
 
 #include <cstdint>
 
@@ -31,8 +33,6 @@ struct VuriChangeAttributeSideOps {
     }
 };
 
-// What the managers of both sides of a change-attributes share: the files
-// in flight by sequence, the outcome counters and the listener.
 using VuriChangeAttributeSideManager = VuriFileOperationSideManager<VuriChangeAttributeSideOps>;
 
 }  // namespace _zyr::driver::chattr

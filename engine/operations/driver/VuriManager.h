@@ -209,9 +209,6 @@ protected:
     VuriAccessRightsToken* _checkArToken() const;
     void _destruct() noexcept;
 
-    _session::VuriSessionAdapter* _getSessionAdapter() const { return _adapter; }
-    const VuriStringConverter* _getStringConverter() const { return _converter; }
-
 private:
     struct Stamp {
         timeval when{};

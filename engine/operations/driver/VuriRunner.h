@@ -89,7 +89,6 @@ protected:
     bool _handleAbortNoExceptionThrown(uint16_t reason) noexcept;
     VuriManager& _checkManager() const;
     void _start(sefo::_rt::SefoRunnable* runnable, const char* name);
-    VuriManager* _getManager() const { return _manager; }
 
     // The common thread body: the step loop of perform with the module's log
     // tag, its end included, under the file-system identity of the user the

@@ -13,7 +13,6 @@ public:
 
 protected:
     void _setHalf(Half* half) { _half = half; }
-    Half* _getHalf() const { return _half; }
     // The bound half; SefoIllegalStateException naming clazz when none is.
     Half& _checkHalf(const char* clazz) const {
         if (_half == nullptr) throw sefo::_rt::SefoIllegalStateException(clazz, __LINE__);

@@ -1,4 +1,6 @@
 #pragma once
+// The owning side's half of a make-directory: the finder, the creator and
+// the requester.
 
 #include <memory>
 
@@ -26,8 +28,6 @@ struct VuriMakeDirectoryInitiatorParts {
     using Requester = initiator::ZyrdiMakeDirectoryRequester;
 };
 
-// The owning side's half of a make-directory: the finder, the creator and
-// the requester.
 class VuriMakeDirectoryInitiator : public VuriOneRoundOwningHalf<VuriMakeDirectoryInitiatorParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::VuriMakeDirectoryInitiator";

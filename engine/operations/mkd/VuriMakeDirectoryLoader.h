@@ -1,4 +1,6 @@
 #pragma once
+// What the endpoint loads: the owning half where this side accepted the
+// make-directory, else the requesting half.
 
 #include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/mkd/VuriMakeDirectoryInitiator.h"
@@ -9,8 +11,6 @@ namespace _zyr::driver::mkd {
 
 inline constexpr char MAKE_DIRECTORY_LOADER_CLAZZ_[] = "_zyr::driver::mkd::VuriMakeDirectoryLoader";
 
-// The owning half where this side accepted the make-directory, else the
-// requesting half.
 using VuriMakeDirectoryLoader =
     VuriFileOperationLoader<VuriMakeDirectoryInitiator, VuriMakeDirectoryResponder,
                             session::VuriMakeDirectorySessionManager, MAKE_DIRECTORY_LOADER_CLAZZ_>;

@@ -1,4 +1,6 @@
 #pragma once
+// The requesting side's half of a make-directory: the directory responder and,
+// while paths are still to be sent, the target supplier.
 
 #include <cstdint>
 #include <memory>
@@ -30,8 +32,6 @@ struct VuriMakeDirectoryResponderParts {
     static constexpr bool TELLS_BEGIN_ = true;
 };
 
-// The requesting side's half of a make-directory: the directory responder and,
-// while paths are still to be sent, the target supplier.
 class VuriMakeDirectoryResponder : public VuriOneRoundRequestingHalf<VuriMakeDirectoryResponderParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::VuriMakeDirectoryResponder";

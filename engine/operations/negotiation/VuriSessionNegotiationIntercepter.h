@@ -152,9 +152,6 @@ protected:
     void _onNotifiedAfterHelloLoadEnvironmentModifiers(ZyrpSessionProperties& properties, ZyrpMessage* message);
     void _onNotifiedAfterResponseLoadApplicationAttributes(ZyrpSessionProperties& properties, ZyrpMessage* message);
 
-    const _zyr::node::ZyrnInitiatorProperties* _getInitiatorProperties() const { return _initiator.get(); }
-    const _zyr::node::ZyrnResponderProperties* _getResponderProperties() const { return _responder.get(); }
-
 private:
     // The attributes of the session written into a HELLO or a RESPONSE,
     // and the peer's read back; the tags name the log lines.

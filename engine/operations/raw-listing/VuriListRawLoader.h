@@ -1,4 +1,6 @@
 #pragma once
+// What the endpoint loads: the accepting half where this side accepted the
+// listing, else the requesting half.
 
 #include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/raw-listing/VuriListRawInitiator.h"
@@ -9,8 +11,6 @@ namespace _zyr::driver::listraw {
 
 inline constexpr char LIST_RAW_LOADER_CLAZZ_[] = "_zyr::driver::listraw::VuriListRawLoader";
 
-// The accepting half where this side accepted the listing, else the
-// requesting half.
 using VuriListRawLoader = VuriFileOperationLoader<VuriListRawInitiator, VuriListRawResponder,
                                                   session::VuriListRawSessionManager, LIST_RAW_LOADER_CLAZZ_>;
 

@@ -1,4 +1,6 @@
 #pragma once
+// What the endpoint loads: the initiator half on the requesting side, the
+// responder half on the accepting side.
 
 #include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationInitiator.h"
@@ -9,8 +11,6 @@ namespace _zyr::driver::rop {
 
 inline constexpr char REMOTE_OPERATION_LOADER_CLAZZ_[] = "_zyr::driver::rop::VuriRemoteOperationLoader";
 
-// The initiator half on the requesting side, the responder half on the
-// accepting side.
 using VuriRemoteOperationLoader =
     VuriFileOperationLoader<VuriRemoteOperationInitiator, VuriRemoteOperationResponder,
                             session::VuriRemoteOperationSessionManager, REMOTE_OPERATION_LOADER_CLAZZ_>;

@@ -1,4 +1,7 @@
 #pragma once
+// What the managers of both sides of a rename or link share besides the
+// framework's: the files in flight by sequence (owned here), the outcome
+// counters and the listener, and the operation's kind and options.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +46,6 @@ struct VuriRenameLinkSideOps {
     }
 };
 
-// What the managers of both sides of a rename or link share besides the
-// framework's: the files in flight by sequence (owned here), the outcome
-// counters and the listener, and the operation's kind and options.
 class VuriRenameLinkSideManager : public VuriFileOperationSideManager<VuriRenameLinkSideOps> {
 public:
     // The owning side holds at most this many files in flight; the

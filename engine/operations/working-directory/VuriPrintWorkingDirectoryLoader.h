@@ -1,4 +1,6 @@
 #pragma once
+// What the endpoint loads: the accepting half where this side accepted the
+// printing, else the requesting half.
 
 #include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryInitiator.h"
@@ -9,8 +11,6 @@ namespace _zyr::driver::pwd {
 
 inline constexpr char PRINT_WORKING_DIRECTORY_LOADER_CLAZZ_[] = "_zyr::driver::pwd::VuriPrintWorkingDirectoryLoader";
 
-// The accepting half where this side accepted the printing, else the
-// requesting half.
 using VuriPrintWorkingDirectoryLoader =
     VuriFileOperationLoader<VuriPrintWorkingDirectoryInitiator, VuriPrintWorkingDirectoryResponder,
                             session::VuriPrintWorkingDirectorySessionManager, PRINT_WORKING_DIRECTORY_LOADER_CLAZZ_>;

@@ -1,4 +1,5 @@
 #pragma once
+// A mode's permission letters, as rsync's out-format shows them.
 
 #include <cstdint>
 #include <string>

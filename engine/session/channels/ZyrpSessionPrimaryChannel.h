@@ -117,7 +117,6 @@ private:
     ZyrpSessionPrimaryChannel(_zyr::transport::ZyrtLocalLoopback* loopback, ZyrpSessionHub* handler, bool server);
     void _initContexts();
     void _setupBandwidthManagement();
-    void _setupNetworkStages();
     void _setupKelv();
     void _setupSecurity();
     void _setupCompression();

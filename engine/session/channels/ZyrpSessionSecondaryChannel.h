@@ -113,7 +113,6 @@ private:
     void _setState(std::atomic<bool>& flag, bool value);
 
     void __connect();
-    _zyr::transport::ZyrtTxCtrlEndPoint* _connectTransport(const std::string& host);
     void _negotiate();
     void _setupStatisticsRecordingLikePrimary();
     void _handshake();

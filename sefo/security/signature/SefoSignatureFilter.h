@@ -56,7 +56,6 @@ protected:
     // Deletes the signer, the verifier and the accumulator.
     void _destruct() noexcept;
 
-    CryptoPP::AutoSeededRandomPool& _getRandomPool() noexcept { return _randomPool; }
     // Store a new signer or verifier (owned), deleting the one held before.
     void _setSigner(CryptoPP::PK_Signer* signer) noexcept;
     void _setVerifier(CryptoPP::PK_Verifier* verifier) noexcept;

@@ -67,7 +67,6 @@ private:
     void _sendWritten();
     void _sendFileBatch();
     void _sendDirectoryBatch();
-    void _sendPending();
 
     const char* _tag = "";
     uint16_t _termId = 0;

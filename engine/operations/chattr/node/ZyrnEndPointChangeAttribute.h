@@ -1,4 +1,6 @@
 #pragma once
+// One change-attributes, run as a file operation: the exit code falls back
+// on the reason its files left.
 
 #include <cstdint>
 #include <memory>
@@ -42,8 +44,6 @@ struct ZyrnChangeAttributeEndPointTraits {
     }
 };
 
-// One change-attributes, run as a file operation: the exit code falls back
-// on the reason its files left.
 class ZyrnEndPointChangeAttribute
     : public ZyrnFileOperationEndPoint<ZyrnEndPointChangeAttribute, ZyrnChangeAttributeEndPointTraits> {
 public:

@@ -1,4 +1,7 @@
 #pragma once
+// The requesting side's two modules of a change-attributes, on the
+// framework's acknowledger and path supplier: the file responder (module 1)
+// and the target supplier (module 2).
 
 #include <cstdint>
 #include <string>

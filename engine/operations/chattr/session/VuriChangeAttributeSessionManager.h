@@ -1,4 +1,6 @@
 #pragma once
+// The session manager of a change-attributes, one per side: the adapter
+// and callback table of the half that runs here.
 
 #include <memory>
 
@@ -27,7 +29,6 @@ struct VuriChangeAttributeSessionTraits {
     }
 };
 
-// One per side of a change-attributes.
 class VuriChangeAttributeSessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriChangeAttributeSessionTraits> {
 public:

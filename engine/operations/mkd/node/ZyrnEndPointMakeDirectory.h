@@ -1,4 +1,6 @@
 #pragma once
+// One make-directory, run as a file operation: the exit code falls back on
+// the most telling reason of the side's directories.
 
 #include <cstdint>
 #include <memory>
@@ -41,8 +43,6 @@ struct ZyrnMakeDirectoryEndPointTraits {
     }
 };
 
-// One make-directory, run as a file operation: the exit code falls back on
-// the most telling reason of the side's directories.
 class ZyrnEndPointMakeDirectory
     : public ZyrnFileOperationEndPoint<ZyrnEndPointMakeDirectory, ZyrnMakeDirectoryEndPointTraits> {
 public:

@@ -1,4 +1,7 @@
 #pragma once
+// The requesting side's two modules of a make-directory, on the
+// framework's acknowledger and path supplier: the directory responder
+// (module 1) and the target supplier (module 2).
 
 #include <cstdint>
 #include <string>

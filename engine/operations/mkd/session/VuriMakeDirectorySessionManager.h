@@ -1,4 +1,6 @@
 #pragma once
+// The session manager of a make-directory, one per side: the adapter and
+// callback table of the half that runs here.
 
 #include <memory>
 
@@ -25,7 +27,6 @@ struct VuriMakeDirectorySessionTraits {
     }
 };
 
-// One per side of a make-directory.
 class VuriMakeDirectorySessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriMakeDirectorySessionTraits> {
 public:

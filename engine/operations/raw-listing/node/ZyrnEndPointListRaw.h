@@ -1,4 +1,7 @@
 #pragma once
+// One raw listing, run as a file operation: on the requesting side its
+// exit code is the half's error, else the exit code of the accepting
+// side's ls.
 
 #include <cstdint>
 #include <memory>
@@ -43,9 +46,6 @@ struct ZyrnListRawEndPointTraits {
     }
 };
 
-// One raw listing, run as a file operation: on the requesting side its
-// exit code is the half's error, else the exit code of the accepting
-// side's ls.
 class ZyrnEndPointListRaw : public ZyrnFileOperationEndPoint<ZyrnEndPointListRaw, ZyrnListRawEndPointTraits> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnEndPointListRaw";

@@ -1,4 +1,6 @@
 #pragma once
+// One per side of a raw listing: the adapter and callback table of the half
+// that runs here, and the listing's parameters from its handler.
 
 #include <cstdint>
 #include <memory>
@@ -34,8 +36,6 @@ struct VuriListRawSessionTraits {
     }
 };
 
-// One per side of a raw listing: the adapter and callback table of the half
-// that runs here, and the listing's parameters from its handler.
 class VuriListRawSessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriListRawSessionTraits> {
 public:

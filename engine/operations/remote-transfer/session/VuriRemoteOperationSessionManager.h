@@ -1,4 +1,6 @@
 #pragma once
+// One per side of a remote-initiated transfer: the requesting side's
+// handler is in the initiator role.
 
 #include <memory>
 
@@ -25,8 +27,6 @@ struct VuriRemoteOperationSessionTraits {
     }
 };
 
-// One per side of a remote-initiated transfer: the requesting side's
-// handler is in the initiator role.
 class VuriRemoteOperationSessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriRemoteOperationSessionTraits> {
 public:

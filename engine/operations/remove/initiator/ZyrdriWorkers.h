@@ -1,4 +1,6 @@
 #pragma once
+// The owning side's remove modules beside the finder: the file requester
+// (module 3), on the framework's requester, and the file remover (module 2).
 
 #include <cstdint>
 #include <string>

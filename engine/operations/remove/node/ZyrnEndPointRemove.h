@@ -1,4 +1,6 @@
 #pragma once
+// One remove, run as a file operation: the exit code falls back on the
+// most telling reason of the side's entries.
 
 #include <cstdint>
 #include <memory>
@@ -41,8 +43,6 @@ struct ZyrnRemoveEndPointTraits {
     }
 };
 
-// One remove, run as a file operation: the exit code falls back on the
-// most telling reason of the side's entries.
 class ZyrnEndPointRemove : public ZyrnFileOperationEndPoint<ZyrnEndPointRemove, ZyrnRemoveEndPointTraits> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnEndPointRemove";

@@ -1,4 +1,7 @@
 #pragma once
+// The requesting side's three remove modules, on the framework's answerer
+// and path supplier: the file monitor (module 1), the file responder
+// (module 2) and the target supplier (module 3).
 
 #include <cstdint>
 #include <string>

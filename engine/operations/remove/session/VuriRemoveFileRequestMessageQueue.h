@@ -1,4 +1,7 @@
 #pragma once
+// The owning side's outgoing remove requests of one type: confirm elements
+// (the entry's sequence, target index, path and flags) or notify elements
+// (its sequence and whether it and its parent were removed).
 
 #include <cstdint>
 
@@ -13,9 +16,6 @@ class VuriInitiatorStatistics;
 
 namespace _zyr::driver::remove::session {
 
-// The owning side's outgoing remove requests of one type: confirm elements
-// (the entry's sequence, target index, path and flags) or notify elements
-// (its sequence and whether it and its parent were removed).
 class VuriRemoveFileRequestMessageQueue : public _zyr::driver::_session::q::VuriFileRequestBundleMessageQueue {
 public:
     using Half = _zyr::driver::VuriDriverHalf<_zyr::driver::VuriInitiatorStatistics>;

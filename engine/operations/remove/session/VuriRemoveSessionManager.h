@@ -1,4 +1,7 @@
 #pragma once
+// The session manager of a remove, one per side: the adapter and callback
+// table of the half that runs here. Only the requesting side may ask the
+// user.
 
 #include <memory>
 
@@ -25,7 +28,6 @@ struct VuriRemoveSessionTraits {
     }
 };
 
-// One per side of a remove. Only the requesting side may ask the user.
 class VuriRemoveSessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriRemoveSessionTraits> {
 public:

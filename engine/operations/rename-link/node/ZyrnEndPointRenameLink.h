@@ -1,4 +1,6 @@
 #pragma once
+// One rename or link, run as a file operation: the exit code falls back on
+// the most telling reason of the side's files.
 
 #include <cstdint>
 #include <memory>
@@ -42,8 +44,6 @@ struct ZyrnRenameLinkEndPointTraits {
     }
 };
 
-// One rename or link, run as a file operation: the exit code falls back on
-// the most telling reason of the side's files.
 class ZyrnEndPointRenameLink : public ZyrnFileOperationEndPoint<ZyrnEndPointRenameLink, ZyrnRenameLinkEndPointTraits> {
 public:
     using Kind = _zyr::driver::renamelink::VuriRenameLinkKind;

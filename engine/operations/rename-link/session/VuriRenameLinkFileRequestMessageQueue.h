@@ -1,4 +1,8 @@
 #pragma once
+// The owning side's outgoing file requests of one type: confirm elements
+// (the file's sequence, source index, path and flags) or notify elements
+// (its sequence and whether it was done), gathered into multiple FILE
+// REQUESTs up to the element and byte limits. Used under its adapter's lock.
 
 #include <cstdint>
 
@@ -21,10 +25,6 @@ class VuriRenameLinkFile;
 
 namespace _zyr::driver::renamelink::session::mq {
 
-// The owning side's outgoing file requests of one type: confirm elements
-// (the file's sequence, source index, path and flags) or notify elements
-// (its sequence and whether it was done), gathered into multiple FILE
-// REQUESTs up to the element and byte limits. Used under its adapter's lock.
 class VuriRenameLinkFileRequestMessageQueue : public _zyr::driver::_session::q::VuriFileRequestBundleMessageQueue {
 public:
     using Half = _zyr::driver::VuriDriverHalf<_zyr::driver::VuriInitiatorStatistics>;

@@ -1,4 +1,6 @@
 #pragma once
+// The session manager of a rename or link, one per side: the adapter and
+// callback table of the half that runs here.
 
 #include <memory>
 
@@ -28,7 +30,6 @@ struct VuriRenameLinkSessionTraits {
     }
 };
 
-// One per side of a rename or link.
 class VuriRenameLinkSessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriRenameLinkSessionTraits> {
 public:

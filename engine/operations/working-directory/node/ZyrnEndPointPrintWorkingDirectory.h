@@ -1,4 +1,8 @@
 #pragma once
+// One printing of the accepting side's working directory (type 7), run as
+// a file operation of one text: standalone with a session of its own, or
+// inside a terminal session on either side. The exit code is the loaded
+// half's reason (0 on success), else the endpoint's abort reason.
 
 #include <cstdint>
 #include <memory>
@@ -42,10 +46,6 @@ struct ZyrnPrintWorkingDirectoryEndPointTraits {
     }
 };
 
-// One printing of the accepting side's working directory (type 7), run as
-// a file operation of one text: standalone with a session of its own, or
-// inside a terminal session on either side. The exit code is the loaded
-// half's reason (0 on success), else the endpoint's abort reason.
 class ZyrnEndPointPrintWorkingDirectory
     : public ZyrnFileOperationEndPoint<ZyrnEndPointPrintWorkingDirectory, ZyrnPrintWorkingDirectoryEndPointTraits> {
 public:

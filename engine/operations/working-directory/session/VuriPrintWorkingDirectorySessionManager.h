@@ -1,4 +1,6 @@
 #pragma once
+// One per side of a working-directory printing: the side's adapter and
+// callback table, the binding of the side's half, and the two switches.
 
 #include <memory>
 
@@ -31,8 +33,6 @@ struct VuriPrintWorkingDirectorySessionTraits {
     }
 };
 
-// One per side of a working-directory printing: the side's adapter and
-// callback table, the binding of the side's half, and the two switches.
 class VuriPrintWorkingDirectorySessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriPrintWorkingDirectorySessionTraits> {
 public:

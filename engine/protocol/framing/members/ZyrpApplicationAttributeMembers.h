@@ -1,4 +1,9 @@
 #pragma once
+// The application attributes (code 25) of a message, a list with a current
+// element: the setters fill the current attribute, made on first use;
+// fixApplicationAttribute lists it and sizes the message again; the
+// iterator makes a listed one current for the getters, which give 0 or
+// false without one. An attribute set but never fixed is not sent.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +18,6 @@ template <class Base>
 class ZyrpBodyChainMessageOn;
 using ZyrpBodyChainMessage = ZyrpBodyChainMessageOn<ZyrpMessage>;
 
-// The application attributes (code 25) of a message, a list with a current
-// element: the setters fill the current attribute, made on first use;
-// fixApplicationAttribute lists it and sizes the message again; the
-// iterator makes a listed one current for the getters, which give 0 or
-// false without one. An attribute set but never fixed is not sent.
 class ZyrpApplicationAttributeMembers {
 public:
     using ApplicationAttribute = _struct::body::ZyrpStructApplicationAttributeExtensionBody;

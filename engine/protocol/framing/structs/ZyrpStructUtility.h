@@ -1,4 +1,6 @@
 #pragma once
+// The coding of an identifier's length in the handshake's session
+// properties (a shift of 8).
 
 #include <cstdint>
 

@@ -1,4 +1,6 @@
 #pragma once
+// The members of ZyrpSessionTransferAdapter, included only by the two
+// sides' adapter sources, which have the facades whole.
 
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
