@@ -99,6 +99,7 @@ ZyrtKelvUtil::ZyrtKelvUtil(int sock, long long targetThroughput)
     : ZyrtSocketUtil(sock, kelvRecording(sock), kKelvTexts), _targetThroughput(targetThroughput) {
     _loadTransportEndPointDescription();
     _followsPace = true;
+    _lendsRoom = true;
     _sys_hold_unsent(sock, ZyrtDrainRate::FIRST_BYTES_PER_SECOND_);
     kelv_statistics record{};
     if (_read_statistics(sock, record)) _lastAckSeq = record.sendCompletedSeq;
@@ -118,6 +119,17 @@ ssize_t ZyrtKelvUtil::_sys_send(int sock, const uint8_t* data, size_t count, int
 
 ssize_t ZyrtKelvUtil::_sys_recv(int sock, uint8_t* data, size_t count, int flags) {
     return kelv_posix_recv(sock, data, count, flags);
+}
+
+ssize_t ZyrtKelvUtil::_sys_reserve(int sock, size_t length, int flags, uint8_t** at) {
+    void* place = nullptr;
+    const ssize_t result = kelv_send_reserve(sock, length, flags, &place);
+    *at = static_cast<uint8_t*>(place);
+    return result;
+}
+
+int ZyrtKelvUtil::_sys_commit(int sock, size_t count) {
+    return kelv_send_commit(sock, count);
 }
 
 void ZyrtKelvUtil::_sys_shutdown(int sock) {

@@ -76,6 +76,8 @@ public:
 protected:
     ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags) override;
     ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags) override;
+    ssize_t _sys_reserve(int sock, size_t length, int flags, uint8_t** at) override;
+    int _sys_commit(int sock, size_t count) override;
     void _sys_shutdown(int sock) override;
     int _sys_close(int sock) override;
     int _sys_set_timeout(int sock, unsigned int timeout, unsigned int specified, int* error) override;

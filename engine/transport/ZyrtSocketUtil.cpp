@@ -435,9 +435,16 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         message.msg_iovlen = static_cast<size_t>(used);
         return ::sendmsg(use.sock(), &message, with | MSG_NOSIGNAL);
     };
-    const size_t bytes = std::min(limit, pieces.total());
-    _drained.begin(bytes);
     ZyrtDrainRate::Hold hold = ZyrtDrainRate::Hold::UNTOLD;
+    const ssize_t result = _paced(use.sock(), std::min(limit, pieces.total()), flags, hold, monitored->error, sendWith);
+    _sent(use.sock(), result, hold, monitored);
+    return result;
+}
+
+template <class Call>
+ssize_t ZyrtSocketUtil::_paced(int sock, size_t bytes, int flags, ZyrtDrainRate::Hold& hold, int& error, Call call) {
+    _drained.begin(bytes);
+    hold = ZyrtDrainRate::Hold::UNTOLD;
     ssize_t result;
     if (_followsPace && _drained.counted() && _notSentLowat < NOTSENT_LOWAT_MOST && (flags & MSG_DONTWAIT) == 0) {
         // Whether the link holds this send is asked of the system: a send
@@ -445,25 +452,92 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         // that merely took long (a loaded machine) does not. A fast link
         // (the highest mark) is not asked, as the second call a partial
         // send then costs would come on every large send.
-        hold = _gathers && _wait_unsent_below_mark(use.sock()) ? ZyrtDrainRate::Hold::HELD : ZyrtDrainRate::Hold::FREE;
-        result = sendWith(flags | MSG_DONTWAIT);
+        hold = _gathers && _wait_unsent_below_mark(sock) ? ZyrtDrainRate::Hold::HELD : ZyrtDrainRate::Hold::FREE;
+        result = call(flags | MSG_DONTWAIT);
         if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             hold = ZyrtDrainRate::Hold::HELD;
-            result = sendWith(flags);
+            result = call(flags);
         } else if (result >= 0 && static_cast<size_t>(result) < bytes) {
             hold = ZyrtDrainRate::Hold::HELD;
         }
     } else {
-        if (_gathers && _followsPace) _wait_unsent_below_mark(use.sock());
-        result = sendWith(flags);
+        if (_gathers && _followsPace) _wait_unsent_below_mark(sock);
+        result = call(flags);
     }
-    monitored->error = result < 0 ? errno : 0;
+    error = result < 0 ? errno : 0;
+    return result;
+}
+
+void ZyrtSocketUtil::_sent(int sock, ssize_t result, ZyrtDrainRate::Hold hold, Monitored* monitored) {
     _drained.end(result < 0 ? 0 : static_cast<uint64_t>(result), hold);
     _statistics->endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
-    if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(use.sock(), result, monitored, SEND_LABEL);
+    if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(sock, result, monitored, SEND_LABEL);
     if (result > 0) _sentTotal += static_cast<uint64_t>(result);
-    if (_followsPace) _follow_drain(use.sock());
-    return result;
+    if (_followsPace) _follow_drain(sock);
+}
+
+uint8_t* ZyrtSocketUtil::s_reserve(size_t length, size_t& room) {
+    if (!_lendsRoom || length == 0 || _reservation) return nullptr;
+    // Under a limit the bytes go out in the pieces its grants allow, which
+    // the copying send cuts them into.
+    if (!_bandwidthManagementDisabled && _txChannel.getLimitationInForce() > 0) return nullptr;
+    if (_sendBuffer.getLengthRemaining() > 0) _flush(0);
+    size_t count = length;
+    if (!_bandwidthManagementDisabled) {
+        _statistics->startTxAcquire();
+        const int granted = _acquire(_txChannel, count, &_txDebt);
+        _statistics->endTxAcquire(static_cast<unsigned long>(granted));
+        count = static_cast<size_t>(granted);
+    }
+    for (;;) {
+        _checkDeadline();
+        auto use = std::make_unique<Use>(*this, __LINE__, "No socket is bound at _send.");
+        const int sock = use->sock();
+        _statistics->startTx();
+        uint8_t* at = nullptr;
+        Monitored monitored;
+        ZyrtDrainRate::Hold hold = ZyrtDrainRate::Hold::UNTOLD;
+        const ssize_t result = _paced(sock, count, 0, hold, monitored.error,
+                                      [&](int with) { return _sys_reserve(sock, count, with, &at); });
+        if (result > 0 && at != nullptr) {
+            _reservation = std::move(use);
+            _reserved = static_cast<size_t>(result);
+            _reservedHold = hold;
+            room = _reserved;
+            return at;
+        }
+        // Nothing was lent: the call failed as a send would have, and is
+        // made again or fails the same way.
+        _sent(sock, result < 0 ? result : 0, hold, &monitored);
+        if (result >= 0) throwIO(_clazz, __LINE__, "Unexpected value returned from sending on a socket.");
+        _retryOrThrow(result, monitored, 0, false, true, nullptr);
+    }
+}
+
+void ZyrtSocketUtil::s_commit(size_t count) {
+    if (!_reservation || count > _reserved) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    const std::unique_ptr<Use> use = std::move(_reservation);
+    const int sock = use->sock();
+    _reserved = 0;
+    Monitored monitored;
+    if (_sys_commit(sock, count) != 0) {
+        monitored.error = errno;
+        _sent(sock, 0, _reservedHold, &monitored);
+        _SEFOLogInfo(_clazz, 0, __LINE__, "Error in sending on a socket (sock=%d, errno=%d, buf=%p)", sock,
+                     monitored.error, static_cast<const void*>(nullptr));
+        throwIO(_clazz, __LINE__, "Socket error in sending on a socket.");
+    }
+    _sent(sock, static_cast<ssize_t>(count), _reservedHold, &monitored);
+}
+
+ssize_t ZyrtSocketUtil::_sys_reserve(int /*sock*/, size_t /*length*/, int /*flags*/, uint8_t** /*at*/) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+int ZyrtSocketUtil::_sys_commit(int /*sock*/, size_t /*count*/) {
+    errno = EOPNOTSUPP;
+    return -1;
 }
 
 // ---- receiving

@@ -71,6 +71,20 @@ public:
     void s_sendv(const ZyrtSendPiece* pieces, size_t count, int flags);
     // Writes out everything buffered.
     void s_flush();
+    // Room for up to length bytes at the end of the stream that the caller
+    // writes in place and then sends with s_commit, after what is buffered
+    // (which goes out first): where it lies and its size in room (at least
+    // 1, at most length). Null, nothing held, where the byte stream lends no
+    // room (see lendsRoom) or a send limit is in force; the caller then
+    // sends its bytes with s_send. Nothing else is sent on the stream until
+    // the commit.
+    uint8_t* s_reserve(size_t length, size_t& room);
+    // Sends the first count bytes of the room s_reserve lent, written in
+    // place, and ends the loan (0 sends nothing).
+    void s_commit(size_t count);
+    // Whether s_reserve may lend room: a Kelv socket, whose send ring the
+    // bytes are written into.
+    bool lendsRoom() const noexcept { return _lendsRoom; }
     // Fills exactly length bytes; 0 when the peer ended the stream before
     // the first byte. atMessageBoundary marks the first read of a message.
     size_t s_recv(void* data, size_t length, int flags, bool atMessageBoundary);
@@ -224,6 +238,11 @@ protected:
     // where the stream cannot tell (the rate then follows the send calls).
     // A plain TCP socket tells from what it holds (_tcp_delivered).
     virtual bool _sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting);
+    // The room of s_reserve in the transport's own buffer: its size, where
+    // it lies in *at, held until _sys_commit sends count bytes of it; -1
+    // with errno. The TCP system calls lend none (EOPNOTSUPP).
+    virtual ssize_t _sys_reserve(int sock, size_t length, int flags, uint8_t** at);
+    virtual int _sys_commit(int sock, size_t count);
     // What the peer of a TCP socket has acknowledged of the written bytes,
     // and what the socket holds unsent; false where the system cannot say.
     static bool _tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting);
@@ -239,6 +258,9 @@ protected:
     // connection's pace (a plain TCP socket, a WebSocket session); set by
     // the constructor.
     bool _followsPace = false;
+    // The transport lends room in its send buffer (see s_reserve); set by
+    // the constructor.
+    bool _lendsRoom = false;
     std::string _protoName;
     std::string _localName;
     std::string _peerName;
@@ -277,6 +299,14 @@ private:
     };
     // One system call with at most limit bytes of pieces.
     ssize_t _send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored);
+    // The send call of bytes, made as the drain measure wants it (asked not
+    // to wait first while it follows the pace, see _send); its result, with
+    // whether the link held it in hold and errno in error.
+    template <class Call>
+    ssize_t _paced(int sock, size_t bytes, int flags, ZyrtDrainRate::Hold& hold, int& error, Call call);
+    // What follows a send call of _paced: the drain measure, the statistics,
+    // the time-out monitor and what the system holds unsent.
+    void _sent(int sock, ssize_t result, ZyrtDrainRate::Hold hold, Monitored* monitored);
     ssize_t _recv(uint8_t* data, size_t count, int flags, Monitored* monitored);
     // After a send (see _sys_hold_unsent).
     void _follow_drain(int sock);
@@ -351,6 +381,11 @@ private:
     // A plain TCP socket sends the buffered bytes and the caller's in one
     // system call; a byte stream over another transport has only _sys_send.
     bool _gathers = false;
+    // The descriptor held from s_reserve to s_commit, the room's size and
+    // whether the link held the reservation.
+    std::unique_ptr<Use> _reservation;
+    size_t _reserved = 0;
+    ZyrtDrainRate::Hold _reservedHold = ZyrtDrainRate::Hold::UNTOLD;
     std::unique_ptr<ZyrtSocketUtilStatistics> _statistics;
     std::unique_ptr<ZyrtTransportStatisticsRecording> _recorder;
     _zyr::util::ZyruStatisticsRecorderParameters* _recordingParameters = nullptr;

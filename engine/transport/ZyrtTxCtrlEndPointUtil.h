@@ -165,6 +165,16 @@ public:
     void s_flush() {
         _forward([](auto& u) { u.s_flush(); });
     }
+    // Null without a utility.
+    uint8_t* s_reserve(size_t length, size_t& room) {
+        return _forward([&](auto& u) { return u.s_reserve(length, room); }, static_cast<uint8_t*>(nullptr));
+    }
+    void s_commit(size_t count) {
+        _forward([&](auto& u) { u.s_commit(count); });
+    }
+    bool lendsRoom() const {
+        return _forward([](auto& u) { return u.lendsRoom(); }, false);
+    }
     // The largest size_t value without a utility.
     size_t s_recv(void* data, size_t length, int flags, bool atMessageBoundary) {
         return _forward([&](auto& u) { return u.s_recv(data, length, flags, atMessageBoundary); },

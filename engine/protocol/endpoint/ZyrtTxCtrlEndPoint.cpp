@@ -317,6 +317,14 @@ void ZyrtTxCtrlEndPoint::sendSecure(ZyrpSecureMessage* message) {
     _send(message);
 }
 
+void ZyrtTxCtrlEndPoint::_flushWritten() {
+    _guarded(__LINE__)->s_flush();
+}
+
+bool ZyrtTxCtrlEndPoint::lendsRoom() const {
+    return _io != nullptr && _io->lendsRoom();
+}
+
 template <class M>
 void ZyrtTxCtrlEndPoint::_receiveHandshake(M** holder, bool (ZyrpMessageHeader::*is)() const, const char* notText) {
     if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);

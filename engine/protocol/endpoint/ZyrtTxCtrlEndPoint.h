@@ -118,6 +118,18 @@ public:
     void sendNop(_zyr::proto::msg::ZyrpNopMessage* message) override;
     void sendCompressed(_zyr::proto::msg::ZyrpCompressedMessage* message) override;
     void sendSecure(_zyr::proto::msg::ZyrpSecureMessage* message) override;
+    // Writes one message through write(io), a writer that makes its bytes as
+    // they go out (an encrypter sealing a message straight into the
+    // transport), as a send does: whole, under the sending lock, flushed.
+    template <class Write>
+    void sendThrough(Write write) {
+        const std::lock_guard<std::timed_mutex> held(_sending);
+        write(_io);
+        _flushWritten();
+    }
+    // Whether the transport lends room in its send buffer to write a
+    // message's bytes into in place (ZyrpMessageIOFilter::s_reserve).
+    bool lendsRoom() const;
 
     void receiveWelcome(_zyr::proto::msg::ZyrpWelcomeMessage** holder) override;
     void receiveHello(_zyr::proto::msg::ZyrpHelloMessage** holder) override;
@@ -180,6 +192,8 @@ public:
 
 private:
     ZyrtTxCtrlEndPointUtil* _guarded(int line) const;
+    // Sends what the transport holds of a message written.
+    void _flushWritten();
     // Writes the message whole under the sending lock.
     template <class M>
     void _send(M* message);

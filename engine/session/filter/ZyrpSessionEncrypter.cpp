@@ -134,11 +134,22 @@ void ZyrpSessionEncrypter::_waitForPollNextMessage(uint32_t microseconds) {
     }
 }
 
+void ZyrpSessionEncrypter::_sendNextTo(msg::filter::ZyrpMessageIOFilter* out) {
+    _encryption->sendNextTo(out);
+}
+
 void ZyrpSessionEncrypter::_handle(ZyrpMessageSlots& slots) {
-    slots.visitStageOrder([this](auto*& slot) {
+    const bool sealedAtSend = _sealsAtSend();
+    slots.visitStageOrder([this, sealedAtSend](auto*& slot) {
         auto* message = slot;
         slot = nullptr;
-        _convertPlain(message);
+        if (!sealedAtSend) {
+            _convertPlain(message);
+            return;
+        }
+        if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+        message->_fix2send();
+        _offerMessage(_output, message);
     });
     if (slots.compressed != nullptr) {
         msg::ZyrpCompressedMessage* compressed = slots.compressed;

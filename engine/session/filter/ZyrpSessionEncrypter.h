@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/session/filter/ZyrpSessionSendingStage.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::proto {
 class ZyrpSessionSender;
@@ -40,6 +41,23 @@ public:
     // both delete it.
     void completeSecure(msg::ZyrpSecureMessage* message);
     void failSecure(msg::ZyrpSecureMessage* message);
+    // The sender seals the messages this stage would encrypt, each straight
+    // into the transport's send buffer as it writes it (sealTo), instead of
+    // this stage encrypting them into buffers of their own that the sender
+    // then copies there: set where the transport lends room for it. The
+    // stage then passes them on as they are; with a compressor or a bonding
+    // filter in front it encrypts them itself as before.
+    void setSealedAtSend(bool on) { _sealedAtSend = on; }
+    // Whether the sender seals a message of kind M that this stage passed on.
+    template <class M>
+    bool sealsAtSend() const {
+        return _sealsAtSend() && (ZyrpMessageKind<M>::content ? _contentSwitch : _header);
+    }
+    // Writes message's SECURE envelope through this stage's filter straight
+    // to out, the transport's filter, by the sender while it holds the
+    // transport; the message stays the caller's.
+    template <class M>
+    void sealTo(M* message, msg::filter::ZyrpMessageIOFilter* out);
     void setNoBlockRecvMessageBoundary();
     void onNoTransportWorkAnyMore();
     void abort(const sefo::_rt::SefoException& e);
@@ -54,12 +72,26 @@ protected:
     bool _passesSecure() const override { return true; }
 
 private:
+    bool _sealsAtSend() const { return _sealedAtSend && _compressor == nullptr && _bonding == nullptr; }
+    void _sendNextTo(msg::filter::ZyrpMessageIOFilter* out);
     void _takeEncryptionFilter();
     void _convertCompressed(msg::ZyrpCompressedMessage* message);
 
     ZyrpSessionCompressor* _compressor = nullptr;
     ZyrpSessionSender* _sender;
     msg::filter::ZyrpMessageEncryptionFilter* _encryption = nullptr;
+    bool _sealedAtSend = false;
 };
+
+template <class M>
+void ZyrpSessionEncrypter::sealTo(M* message, msg::filter::ZyrpMessageIOFilter* out) {
+    const auto since = ZyrpContentThroughput::Clock::now();
+    const uint32_t length = message->_length();
+    _sendNextTo(out);
+    // A message that failed on the way leaves the filter writing to no one.
+    sefo::_rt::SefoScopeGuard done([this] { _sendNextTo(nullptr); });
+    message->s_send(_io);
+    if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) _content.add(length, since);
+}
 
 }  // namespace _zyr::proto::filter

@@ -83,14 +83,21 @@ filter::ZyrpSessionEncrypter* ZyrpSessionSender::createEncryptionFilter(bool hea
                                                                         size_t keyLength, uint8_t digest,
                                                                         bool noDataIntegrity) {
     _checkStages();
-    return _attachCipherStage(_encrypter, _handlerSource, this, header, content, transformation, key, keyLength, digest,
-                              noDataIntegrity);
+    filter::ZyrpSessionEncrypter* encrypter = _attachCipherStage(
+        _encrypter, _handlerSource, this, header, content, transformation, key, keyLength, digest, noDataIntegrity);
+    // Over a Kelv connection the ciphertext is written straight into the
+    // session's send ring, where over TCP the stage's own buffers let the
+    // encrypting and the system call run on two threads at once.
+    if (_tep != nullptr && _tep->lendsRoom()) encrypter->setSealedAtSend(true);
+    return encrypter;
 }
 
 filter::ZyrpSessionEncrypter* ZyrpSessionSender::createEncryptionFilter(bool header, bool content,
                                                                         msg::filter::ZyrpMessageIOFilter* io) {
     _checkStages();
-    return _attachStage(_encrypter, _handlerSource, this, header, content, io);
+    filter::ZyrpSessionEncrypter* encrypter = _attachStage(_encrypter, _handlerSource, this, header, content, io);
+    if (_tep != nullptr && _tep->lendsRoom()) encrypter->setSealedAtSend(true);
+    return encrypter;
 }
 
 void ZyrpSessionSender::setChannelBondingFilter(filter::ZyrpChannelBondingHub* filter) {
@@ -233,6 +240,7 @@ void ZyrpSessionSender::_run() {
             if (keepAlive != nullptr) {
                 if (slots.nop == nullptr) {
                     slots.nop = keepAlive;
+                    _ownKeepAlive = keepAlive;
                     _SEFOLogDebug(CLAZZ, 0, __LINE__, "run keep_alive_multi_cvonn set (%p).",
                                   static_cast<void*>(keepAlive));
                 } else {
@@ -243,7 +251,9 @@ void ZyrpSessionSender::_run() {
                 keepAlive = nullptr;
             }
             _checkHandler();
-            if (_writeAll(slots)) {
+            const bool wrote = _writeAll(slots);
+            _ownKeepAlive = nullptr;
+            if (wrote) {
                 wait = 1000;
                 continue;
             }
@@ -299,7 +309,15 @@ void ZyrpSessionSender::_write(M* message) {
         if (_tep != nullptr) {
             _exemptFor(*message);
             const auto since = ZyrpContentThroughput::Clock::now();
-            (static_cast<transport::ZyrtEndPoint*>(_tep)->*Kind::send)(message);
+            // A message the encrypter passed on is sealed now; this
+            // connection's own keep-alive was never the encrypter's.
+            bool sealed = _encrypter != nullptr && _encrypter->sealsAtSend<M>();
+            if constexpr (std::is_same_v<M, msg::ZyrpNopMessage>) sealed = sealed && message != _ownKeepAlive;
+            if (sealed) {
+                _tep->sendThrough([&](msg::filter::ZyrpMessageIOFilter* io) { _encrypter->sealTo(message, io); });
+            } else {
+                (static_cast<transport::ZyrtEndPoint*>(_tep)->*Kind::send)(message);
+            }
             if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) _content.add(message->_length(), since);
             raise(_listener, &ZyrpMessageEventListener::onSent, message);
         } else {

@@ -108,6 +108,9 @@ private:
     filter::ZyrpSessionEncrypter* _encrypter = nullptr;
     filter::ZyrpChannelBondingHub* _bondingSource = nullptr;
     bool _keepAliveWaiting = false;
+    // The keep-alive of this connection in the turn being written: it goes
+    // out plain, as the encrypter never had it.
+    const msg::ZyrpNopMessage* _ownKeepAlive = nullptr;
     bool _exempt = false;
     Clock::time_point _idleStart{};
     Clock::time_point _lastIdling{};

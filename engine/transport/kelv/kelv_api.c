@@ -484,6 +484,29 @@ static int send_wait(kelv_socket_handle* h, kelv_session* s, int flags, uint64_t
     }
 }
 
+/* Takes the session's mutex for a write into its send ring: 0, or -1 with
+ * errno set (and the mutex let go) when the session can no longer send. */
+static int lock_for_send(kelv_session* s) {
+    pthread_mutex_lock(&s->mutex);
+    const int state = atomic_load(&s->state);
+    if (state == SESSION_STATE_ESTABLISHED || state == SESSION_STATE_FIN_RECEIVED) return 0;
+    pthread_mutex_unlock(&s->mutex);
+    errno = state == SESSION_STATE_CLOSED ? EPIPE : ENOTCONN;
+    return -1;
+}
+
+/* Waits until a send may write, then takes the session's mutex as
+ * lock_for_send does: 0 with the bytes the low mark of unsent bytes lets it
+ * add now in *room, or -1 with errno set. */
+static int wait_to_write(kelv_socket_handle* h, kelv_session* s, int flags, uint64_t start, uint64_t* room) {
+    if (send_wait(h, s, flags, start) != 0) return -1;
+    if (lock_for_send(s) != 0) return -1;
+    uint64_t head = 0, readable = 0, write_head = 0;
+    kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
+    *room = unsent_room(s, write_head);
+    return 0;
+}
+
 ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) {
     kelv_socket_handle* h;
     kelv_session* s = connected_session(number, &h);
@@ -494,25 +517,11 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
     uint64_t done = 0;
     long long err = 0;
     for (;;) {
-        if (send_wait(h, s, flags, start) != 0) return -1;
-        pthread_mutex_lock(&s->mutex);
-        const int state = atomic_load(&s->state);
-        if (state == SESSION_STATE_CLOSED) {
-            pthread_mutex_unlock(&s->mutex);
-            errno = EPIPE;
-            return -1;
-        }
-        if (state != SESSION_STATE_ESTABLISHED && state != SESSION_STATE_FIN_RECEIVED) {
-            pthread_mutex_unlock(&s->mutex);
-            errno = ENOTCONN;
-            return -1;
-        }
         /* In pieces, so the session thread is never kept off the ring long;
          * each takes what the ring holds at that moment. Under a low mark of
          * unsent bytes the send takes what fits beneath it, as TCP's does. */
-        uint64_t head = 0, readable = 0, write_head = 0;
-        kelv_data_buf_positions(buf, &head, &readable, &write_head);
-        const uint64_t room = unsent_room(s, write_head);
+        uint64_t room = 0;
+        if (wait_to_write(h, s, flags, start, &room) != 0) return -1;
         const uint64_t wanted = done + (length - done < room ? length - done : room);
         while (done < wanted) {
             const uint64_t piece = wanted - done < KELV_COPY_PIECE ? wanted - done : KELV_COPY_PIECE;
@@ -552,6 +561,76 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
         return -1;
     }
     return (ssize_t)done;
+}
+
+/* What one reservation holds at most: the session's mutex stays held while
+ * the caller writes into it, and a receive on the same session waits for it
+ * meanwhile. */
+#define KELV_RESERVE_MOST 0x40000u
+
+ssize_t kelv_send_reserve(int number, size_t length, int flags, void** at) {
+    kelv_socket_handle* h;
+    kelv_session* s = connected_session(number, &h);
+    if (s == NULL) return -1;
+    if (h->reserved_session != NULL || length == 0 || at == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int blocking = !(flags & MSG_DONTWAIT) && !h->options.nonblock;
+    const uint64_t start = kelv_clock_usec();
+    kelv_data_buf* buf = &s->send_buf;
+    const uint64_t most = length < KELV_RESERVE_MOST ? length : KELV_RESERVE_MOST;
+    for (;;) {
+        uint64_t room = 0;
+        if (wait_to_write(h, s, flags, start, &room) != 0) return -1;
+        uint64_t seq = 0;
+        uint8_t* place = NULL;
+        const uint64_t held = kelv_data_buf_pin_room(buf, most < room ? most : room, &seq, &place);
+        if (held > 0) {
+            h->reserved_session = s;
+            h->reserved_at = place;
+            h->reserved_seq = seq;
+            h->reserved_size = held;
+            *at = place;
+            return (ssize_t)held;
+        }
+        pthread_mutex_unlock(&s->mutex);
+        /* The room the wait saw is gone (see kelv_posix_send). */
+        if (!blocking) {
+            errno = EAGAIN;
+            return -1;
+        }
+    }
+}
+
+int kelv_send_commit(int number, size_t length) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    kelv_session* s = h->reserved_session;
+    if (s == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    int result = 0;
+    if (length > h->reserved_size) {
+        errno = EINVAL;
+        result = -1;
+    } else if (length > 0) {
+        /* The bytes lie where the write puts them: it moves the write head
+         * on without a copy. */
+        const int err = kelv_write_data_buf(&s->send_buf, &h->instance->budget, h->reserved_at, h->reserved_seq, length,
+                                            kelv_clock_usec());
+        if (err != 0) {
+            kelv_log_printf("%s[L%d] commit data failed: err = %d, len = %d\n", MOD, __LINE__, err, (int)length);
+            errno = ENOMEM;
+            result = -1;
+        }
+    }
+    kelv_data_buf_unpin(&s->send_buf, 1);
+    h->reserved_session = NULL;
+    pthread_mutex_unlock(&s->mutex);
+    if (result == 0 && length > 0) kelv_wake_thread(h->instance);
+    return result;
 }
 
 ssize_t kelv_send(int number, const void* data, size_t length) {

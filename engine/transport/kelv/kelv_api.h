@@ -134,6 +134,18 @@ int kelv_connect(int handle, const char* ipv4, uint16_t port);
 /* flags: MSG_DONTWAIT makes the one call non-blocking. */
 ssize_t kelv_posix_send(int handle, const void* data, size_t length, int flags);
 ssize_t kelv_send(int handle, const void* data, size_t length);
+/* A send whose bytes the caller writes where they will lie: waits as a send
+ * does until it may write, then holds the room at the end of the send ring
+ * for up to length bytes, as far as it runs without wrapping and as the low
+ * mark of unsent bytes lets it. Its size (at least 1), where it lies in *at;
+ * -1 with errno as kelv_posix_send sets it. The session is held (its close
+ * waits) until kelv_send_commit, which ends every reservation that
+ * succeeded; one reservation at a time per handle. */
+ssize_t kelv_send_reserve(int handle, size_t length, int flags, void** at);
+/* Sends the first length bytes of the held room (length at most its size;
+ * 0 sends nothing) and lets the session go: 0, or -1 with EINVAL when no
+ * room is held or length passes it. */
+int kelv_send_commit(int handle, size_t length);
 /* 0 at the end of the stream. */
 ssize_t kelv_posix_recv(int handle, void* buffer, size_t length, int flags);
 ssize_t kelv_recv(int handle, void* buffer, size_t length);

@@ -356,6 +356,12 @@ typedef struct kelv_socket_handle {
     int connect_entry; /* -1 none */
     int connect_given_up;
     kelv_listen_entry** listens;
+    /* The room kelv_send_reserve holds in the send ring until
+     * kelv_send_commit; reserved_session is NULL while none is held. */
+    kelv_session* reserved_session;
+    uint8_t* reserved_at;
+    uint64_t reserved_seq;
+    uint64_t reserved_size;
 } kelv_socket_handle;
 
 #define KELV_KIND_NEW 0

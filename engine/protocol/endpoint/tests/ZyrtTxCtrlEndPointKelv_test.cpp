@@ -2,18 +2,28 @@
 // handshake and later messages, and answers the Kelv-only calls.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/framing/ZyrpMessageHeader.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
+#include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
 
 using namespace _zyr::proto::msg;
+using _zyr::proto::msg::filter::ZyrpMessageIOFilter;
 using _zyr::transport::ZyrtTxCtrlEndPoint;
 
 TEST(ZyrtTxCtrlEndPointKelv, CarriesTheHandshakeAndMessagesOverAKelvSession) {
@@ -85,4 +95,81 @@ TEST(ZyrtTxCtrlEndPointKelv, CarriesTheHandshakeAndMessagesOverAKelvSession) {
     std::thread closing([&] { server.reset(); });
     client.reset();
     closing.join();
+}
+
+// A message the sender seals straight into the Kelv send ring (sendThrough
+// with the encryption filter's sendNextTo) crosses as the SECURE message
+// that the filter's own buffer gives does: for each cipher family (CBC with
+// its padding and an HMAC, CTR, GCM with its tag), at sizes around the
+// smallest piece written in place and the largest reservation, alternating
+// with copied envelopes that share the sequence. The receiver reads each as
+// SECURE, its declared length and integrity checked, and opens it to the
+// data sent.
+TEST(ZyrtTxCtrlEndPointKelv, MessagesSealedIntoTheSendRingOpenAsCopiedOnesDo) {
+    const uint8_t key[32] = {9, 1, 9, 2, 9, 3, 9, 4, 9, 5, 9, 6, 9, 7, 9, 8, 9, 9, 9, 10, 9, 11};
+    const size_t sizes[] = {0, 1, 4095, 4096, 70000, 262144 + 17, (size_t{1} << 20) + 3, 33};
+    for (const uint8_t cipher : {uint8_t{0x17}, uint8_t{0x25}, uint8_t{0x31}}) {
+        SCOPED_TRACE(int(cipher));
+        kelvtest::KelvPair pair;
+        ASSERT_TRUE(pair.connected());
+        std::unique_ptr<ZyrtTxCtrlEndPoint> client(ZyrtTxCtrlEndPoint::createWithKelv(pair.client, -1));
+        std::unique_ptr<ZyrtTxCtrlEndPoint> server(ZyrtTxCtrlEndPoint::createWithKelv(pair.server, -1));
+        pair.client = pair.server = -1;
+        ASSERT_TRUE(client->lendsRoom());
+        std::unique_ptr<ZyrpMessageIOFilter> seal(
+            ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, key, sizeof key, 7, false, nullptr, 0));
+        std::unique_ptr<ZyrpMessageIOFilter> open(
+            ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, key, sizeof key, 7, false, nullptr, 0));
+        const auto data = [](size_t i, size_t size) { return kelvtest::randomBytes(size, static_cast<unsigned>(i)); };
+        std::thread sending([&] {
+            for (size_t i = 0; i < std::size(sizes) * 2; ++i) {
+                const size_t size = sizes[i / 2];
+                std::unique_ptr<ZyrpSingleDataChunkMessage> chunk(ZyrpSingleDataChunkMessage::createInstance(1));
+                const std::string bytes = data(i, size);
+                auto* payload = static_cast<uint8_t*>(std::malloc(size + 1));
+                std::memcpy(payload, bytes.data(), size);
+                chunk->setData(i, size, payload);
+                chunk->_fix2send();
+                if (i % 2 == 0) {
+                    client->sendThrough([&](ZyrpMessageIOFilter* io) {
+                        seal->getEncryptionFilter()->sendNextTo(io);
+                        chunk->s_send(seal.get());
+                    });
+                    EXPECT_EQ(seal->getEncryptionFilter()->takeEncrypted(), nullptr);
+                } else {
+                    chunk->s_send(seal.get());
+                    std::unique_ptr<ZyrpSecureMessage> envelope(seal->getEncryptionFilter()->takeEncrypted());
+                    envelope->_fix2send();
+                    client->sendSecure(envelope.get());
+                    envelope->takeSource();
+                }
+            }
+        });
+        for (size_t i = 0; i < std::size(sizes) * 2; ++i) {
+            const size_t size = sizes[i / 2];
+            ZyrpSecureMessage* secure = nullptr;
+            bool ended = false;
+            server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, &secure, &ended);
+            ASSERT_NE(secure, nullptr) << i;
+            std::unique_ptr<ZyrpSecureMessage> envelope(secure);
+            EXPECT_EQ(envelope->getMessageBodyEncodingSequence(), i);
+            open->getDecryptionFilter()->setEncrypted(envelope.get());
+            std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
+            bool end = false;
+            header->s_recv(open.get(), &end);
+            std::unique_ptr<ZyrpSingleDataChunkMessage> chunk(
+                ZyrpSingleDataChunkMessage::createInstance(header.release()));
+            chunk->s_recv(open.get());
+            ASSERT_EQ(chunk->getDataLength(), size) << i;
+            EXPECT_EQ(chunk->getDataOffset(), i);
+            EXPECT_TRUE(std::string(reinterpret_cast<const char*>(chunk->getDataPtr()), size) == data(i, size)) << i;
+            server->secureOnNotified(secure);
+        }
+        sending.join();
+        EXPECT_EQ(client->tx(), server->rx());
+        std::thread closing([&] { server.reset(); });
+        client.reset();
+        closing.join();
+    }
 }

@@ -46,6 +46,14 @@ public:
 
     // The finished SECURE message, owned by the caller; null when none.
     ZyrpSecureMessage* takeEncrypted();
+    // The next message written through the filter goes straight to out, a
+    // transport's filter, as the bytes of the SECURE message takeEncrypted
+    // would give, written through out: its headers and IV as it starts, its
+    // ciphertext where out lends room (s_reserve) into that room, uncopied,
+    // else through a small block of the filter's own; nothing is kept for
+    // takeEncrypted. A failure on the way leaves out with part of the
+    // message (the connection is then unusable).
+    void sendNextTo(ZyrpMessageIOFilter* out) { _out = out; }
 
     const std::string& getCipherAlgorithm() const { return _suite.getCipherAlgorithm(); }
     bool hasMac() const { return _suite.hasMac(); }
@@ -58,6 +66,13 @@ public:
 
 private:
     void _discard();
+    // In sendNextTo's message: the SECURE headers and the IV, as the
+    // message starts.
+    void _sendHead(const uint8_t* iv, size_t block);
+    // The ciphertext of length bytes from data, to _out.
+    void _sendEncrypted(const uint8_t* data, size_t length);
+    // The end of sendNextTo's message: the cipher's last bytes and the MAC.
+    void _sendEnd();
 
     ZyrpMessageCipherSuite _suite;
     ZyrpIVReserve _ivs;
@@ -70,6 +85,10 @@ private:
     uint8_t _plainType = 0;
     std::unique_ptr<ZyrpMessageHeader> _secureHeader;
     std::unique_ptr<ZyrpSecureMessage> _secure;
+    // sendNextTo's filter while its message is written; null otherwise.
+    ZyrpMessageIOFilter* _out = nullptr;
+    // The encrypted data's length that the headers sent to _out declared.
+    size_t _declaredEncrypted = 0;
 };
 
 }  // namespace _zyr::proto::msg::filter

@@ -163,6 +163,19 @@ size_t ZyrpMessageIOFilter::s_recv(void* data, size_t length, int flags, bool st
     _refuse(__LINE__);
 }
 
+uint8_t* ZyrpMessageIOFilter::s_reserve(size_t length, size_t& room) {
+    return _txCtrlEndPointUtil != nullptr ? _txCtrlEndPointUtil->s_reserve(length, room) : nullptr;
+}
+
+void ZyrpMessageIOFilter::s_commit(size_t count) {
+    if (_txCtrlEndPointUtil == nullptr) _refuse(__LINE__);
+    _txCtrlEndPointUtil->s_commit(count);
+}
+
+bool ZyrpMessageIOFilter::lendsRoom() const {
+    return _txCtrlEndPointUtil != nullptr && _txCtrlEndPointUtil->lendsRoom();
+}
+
 const uint8_t* ZyrpMessageIOFilter::s_recv_in_place(size_t length, ZyrpPooledBytes& block) {
     return _decryption != nullptr ? _decryption->s_recv_in_place(length, block) : nullptr;
 }

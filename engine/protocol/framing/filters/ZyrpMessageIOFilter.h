@@ -81,6 +81,14 @@ public:
     // first byte. startOfMessage is true only for the read that waits for a
     // new message.
     size_t s_recv(void* data, size_t length, int flags, bool startOfMessage);
+    // Room for up to length bytes at the end of the transport's stream that
+    // the caller writes in place, then sends with s_commit (see
+    // ZyrtSocketUtil::s_reserve): where it lies and its size in room; null
+    // where the back-end lends none (any but a transport that does).
+    uint8_t* s_reserve(size_t length, size_t& room);
+    void s_commit(size_t count);
+    // Whether s_reserve may lend room.
+    bool lendsRoom() const;
     // Reads the last length bytes of the message being read without a copy
     // where the back-end holds them in a pooled block that the reader may
     // keep (a decryption back-end): hands the block over in block and

@@ -28,7 +28,7 @@ void ZyrpEnvelopeMessage::_fix2send() {
     _lengthCache = getHeader()->_fix_length2send(_length());
 }
 
-void ZyrpEnvelopeMessage::_send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces, size_t count) {
+void ZyrpEnvelopeMessage::_sendHead(filter::ZyrpMessageIOFilter* io, uint16_t trailer) {
     getHeader()->s_send(io);
     if (_payloadDone != 0) return;
     io->msg_payload_start(this);
@@ -36,6 +36,14 @@ void ZyrpEnvelopeMessage::_send(filter::ZyrpMessageIOFilter* io, uint16_t traile
     _struct::putU16(fixed + 6, trailer);
     io->s_send(fixed, sizeof fixed, 0);
     _payloadDone += FIXED_BYTES_;
+}
+
+void ZyrpEnvelopeMessage::_send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces, size_t count) {
+    if (_payloadDone != 0) {
+        getHeader()->s_send(io);
+        return;
+    }
+    _sendHead(io, trailer);
     // One vector: over TCP the headers and the pieces leave in one system call.
     io->s_sendv(pieces, count, 0);
     for (size_t i = 0; i < count; ++i) _payloadDone += static_cast<uint32_t>(pieces[i].length);

@@ -56,6 +56,9 @@ protected:
     // Writes the headers, the fixed part with trailer in its last two bytes,
     // then the pieces, between the payload brackets; only once.
     void _send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces, size_t count);
+    // The headers and the fixed part alone, opening the payload bracket: the
+    // writer then writes the data and closes it.
+    void _sendHead(filter::ZyrpMessageIOFilter* io, uint16_t trailer);
     // Holds the buffer that the envelope's data points into, giving back
     // the one held before.
     void _keepBuffer(ZyrpPooledBytes buffer) { _buffer = std::move(buffer); }

@@ -36,6 +36,10 @@ public:
     void* takeMacBufferPtr() { return _ownedMac.release(); }
 
     void s_send(filter::ZyrpMessageIOFilter* io);
+    // The headers and the fixed part of a message whose data (of the
+    // lengths _set_encrypted and _set_mac gave, without the bytes) its
+    // writer then writes, ending with io's msg_payload_end.
+    void s_send_head(filter::ZyrpMessageIOFilter* io) { _sendHead(io, _macBytes); }
     // A MAC length beyond the data that follows is ZyrpMessageException.
     void s_recv(filter::ZyrpMessageIOFilter* io);
 

@@ -3,8 +3,11 @@
 // times, not once a millisecond, and it goes on with what arrived.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -189,3 +192,64 @@ TEST(KelvBlocking, ASendWhoseRingShrinksUnderItWritesWhatFitsAndNeverGivesUp) {
 }
 
 }  // namespace
+
+// Bytes written where a reservation lends them room join the stream as a
+// send's do, in order with the sends around them, through rings that wrap
+// and grow: a reservation holds at most up to the ring's end, and a commit
+// of part of it (or none) leaves the rest for the next. More than both rings
+// hold, so reservations also wait for the peer to read. A reservation is
+// refused while one is held, a commit without one or past it is refused (and
+// lets the room go), and a shut handle refuses both.
+TEST(KelvBlocking, ReservedRoomJoinsTheStreamInOrderWithSends) {
+    const int64_t ring = KELV_BUF_INITIAL * 2;
+    kelvtest::KelvPair pair(FAIR, "127.0.0.1", 0, ring);
+    ASSERT_TRUE(pair.connected());
+    const std::string stream = kelvtest::randomBytes(6 * ring + 12345, 23);
+    std::string failure;
+    std::thread writer([&] {
+        size_t done = 0;
+        for (int turn = 0; done < stream.size() && failure.empty(); ++turn) {
+            const size_t left = stream.size() - done;
+            if (turn % 4 == 3) {
+                const size_t n = std::min<size_t>(left, 1000 + turn);
+                if (kelvtest::sendAll(pair.client, stream.substr(done, n)) != n) failure = "send";
+                done += n;
+                continue;
+            }
+            void* at = nullptr;
+            const ssize_t room = kelv_send_reserve(pair.client, std::min<size_t>(left, 300000), 0, &at);
+            if (room <= 0 || at == nullptr) {
+                failure = "reserve " + std::to_string(room);
+                break;
+            }
+            void* second = nullptr;
+            if (kelv_send_reserve(pair.client, 10, MSG_DONTWAIT, &second) != -1 || errno != EINVAL) {
+                failure = "a second reservation";
+            }
+            // Every third a part, every fifth nothing at all.
+            const size_t n = turn % 5 == 4 ? 0 : turn % 3 == 2 ? static_cast<size_t>(room) / 2 : room;
+            std::memcpy(at, stream.data() + done, n);
+            if (kelv_send_commit(pair.client, n) != 0) failure = "commit";
+            done += n;
+        }
+    });
+    const std::string got = kelvtest::recvExactly(pair.server, stream.size());
+    writer.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(got == stream);
+
+    EXPECT_EQ(kelv_send_commit(pair.client, 0), -1);
+    EXPECT_EQ(errno, EINVAL);
+    void* at = nullptr;
+    const ssize_t room = kelv_send_reserve(pair.client, 100, 0, &at);
+    ASSERT_GT(room, 0);
+    EXPECT_EQ(kelv_send_commit(pair.client, static_cast<size_t>(room) + 1), -1);
+    EXPECT_EQ(errno, EINVAL);
+    ASSERT_GT(kelv_send_reserve(pair.client, 100, 0, &at), 0);
+    std::memcpy(at, "xyz", 3);
+    ASSERT_EQ(kelv_send_commit(pair.client, 3), 0);
+    EXPECT_EQ(kelvtest::recvExactly(pair.server, 3), "xyz");
+    ASSERT_EQ(kelv_socket_shutdown(pair.client), 0);
+    EXPECT_EQ(kelv_send_reserve(pair.client, 100, 0, &at), -1);
+    EXPECT_EQ(errno, EPIPE);
+}
