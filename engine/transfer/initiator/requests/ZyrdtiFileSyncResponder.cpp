@@ -7,7 +7,6 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
@@ -32,7 +31,7 @@ namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtiFileSyncResponder::TAG_;
-constexpr auto WAIT_SLICE = std::chrono::microseconds(16000);
+constexpr auto WAIT_SLICE = std::chrono::milliseconds(16);
 
 using filter::VuriTransferFileFilter;
 
@@ -201,9 +200,13 @@ uint8_t ZyrdtiFileSyncResponder::_step() {
     return STEP_FINISHED_;
 }
 
+// A query is answered once every source is known: the wait ends when the
+// last one is, and looks for an abort at least every slice.
 void ZyrdtiFileSyncResponder::_waitForSources() {
-    while (!_sources.isSupplyFinished()) {
-        std::this_thread::sleep_for(WAIT_SLICE);
+    for (;;) {
+        const uint64_t seen = _arrived.count();
+        if (_sources.isSupplyFinished()) return;
+        _arrived.waitAfter(seen, WAIT_SLICE);
         if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
     }
 }

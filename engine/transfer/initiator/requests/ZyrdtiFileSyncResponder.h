@@ -60,7 +60,10 @@ public:
     // The session's thread. A source named once the sources are complete
     // throws VuriException thrown by another reason.
     void notifySource(const std::string& path);
-    void notifySourceFinished() { _sources.finishSupply(); }
+    void notifySourceFinished() {
+        _sources.finishSupply();
+        _arrived.ring();
+    }
     // A query of the peer, or with check the peer's result of deleting the
     // entry. A null sync file throws SefoNullPointerException.
     void notifyFileSync(ZyrdtiSyncFile* file, uint16_t reason, bool check);
@@ -96,7 +99,8 @@ private:
     void _complete(ZyrdtiSyncFile& file, uint16_t reason, const char* done);
     void _reject(ZyrdtiSyncFile& file, uint16_t reason);
 
-    // Rung by each query and result, and by the peer's ends.
+    // Rung by each query and result, by the peer's ends and by the end of
+    // the sources.
     VuriWorkSignal _arrived;
     std::atomic<bool> _finReceived{false};
     std::atomic<bool> _syncDeleterFinished{false};

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::VuriException;
 using _zyr::driver::VuriModuleState;
@@ -121,6 +124,28 @@ TEST_F(SyncResponder, AnswersEachQueryFromTheSources) {
               (std::vector<std::string>{"sync-completed 1 OK 0", "sync-completed 2 OK 0", "sync-completed 3 OK 0",
                                         "sync-completed 4 OK 0", "sync-completed 5 OK 40961", "sync-completed 6 OK 0",
                                         "sync-rejected 7 OK 11274"}));
+}
+
+// A query that comes before the last source is known waits for it, and is
+// answered from every source once the last one is: the end of the sources
+// wakes the wait, which looked again every 16 ms, and the asking thread
+// makes no sleep by the clock.
+TEST_F(SyncResponder, AQueryBeforeTheLastSourceWaitsForItWithoutSleepingInSteps) {
+    v.isSourceSupplyFinished = false;
+    start();
+    zyrtest::SleepCalls sleeps;
+    if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+    uint16_t answer = 0xFFFF;
+    std::thread asker([&] { answer = answerTo("./src/missing"); });
+    std::mutex lock;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> held(lock);
+    never.wait_for(held, std::chrono::milliseconds(100));
+    EXPECT_EQ(answer, 0xFFFF) << "answered before the sources were known";
+    responder.notifySourceFinished();
+    asker.join();
+    EXPECT_EQ(answer, 0xA001);
+    EXPECT_EQ(sleeps.calls(), 0);
 }
 
 // A specifier that climbs above its source or is absolute is refused before
