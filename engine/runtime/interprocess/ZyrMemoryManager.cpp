@@ -197,6 +197,13 @@ void* ZyrMemoryManager::_tryMalloc(size_t size, size_t /*alignment*/, bool* gran
     return buffer;
 }
 
+void ZyrMemoryManager::_waitForRelease() {
+    if (_stopping || _block == nullptr) return;
+    _lockBlock();
+    if (!_stopping && _block != nullptr && _block->limit >= 0 && _block->acquired >= _block->limit) _waitReleased();
+    _unlockBlock();
+}
+
 void ZyrMemoryManager::_free(void* buffer) {
     if (_stopping || buffer == nullptr || _block == nullptr) return;
     _lockBlock();

@@ -53,6 +53,9 @@ public:
     // granted false: try again later; granted true with null: no buffer will
     // come. The alignment is not used: buffers have the heap's alignment.
     virtual void* _tryMalloc(size_t size, size_t alignment, bool* granted);
+    // While the limit is reached, waits for a buffer to be given back, at
+    // most one slice (16 ms): a _tryMalloc refused may be tried again then.
+    virtual void _waitForRelease();
     virtual void _free(void* buffer);
     virtual void _resetAllocation() noexcept;
     virtual bool _reserve(int64_t size);

@@ -183,6 +183,11 @@ void* ZyrSystem::tryToAcquirePayloadBuffer(size_t size, bool* granted, size_t al
     return _requireInstance(__LINE__)->_tryToAcquirePayloadBuffer(size, granted, alignment);
 }
 
+void ZyrSystem::waitForPayloadBuffer() {
+    if (!payloadFromManager(IS_DAEMON_, IS_MEM_MAN_DISABLED_)) return;
+    _requireInstance(__LINE__)->_requireMemoryManager(__LINE__)._waitForRelease();
+}
+
 void ZyrSystem::releasePayloadBuffer(void* buffer) {
     if (!payloadFromManager(IS_DAEMON_, IS_MEM_MAN_DISABLED_)) {
         heapPayloadRelease(buffer);

@@ -53,6 +53,9 @@ public:
     // ---- payload buffers ----
     static void* acquirePayloadBuffer(size_t size);
     static void* tryToAcquirePayloadBuffer(size_t size, bool* granted, size_t alignment);
+    // After a try that was not granted: waits at most 16 ms for a buffer to
+    // be given back.
+    static void waitForPayloadBuffer();
     static void releasePayloadBuffer(void* buffer);
     static bool reservePayloadBuffer(int64_t size);
     static void releasePayloadBufferReservation(int64_t size);

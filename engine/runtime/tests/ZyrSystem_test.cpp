@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/runtime/interprocess/ZyrMemoryManager.h"
@@ -17,6 +22,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::_rt::ZyrMemoryManager;
 using _zyr::_rt::ZyrSystem;
@@ -200,6 +206,42 @@ TEST_F(ZyrSystemTest, DaemonModeUsesTheManagerAndCounters) {
     EXPECT_EQ(stats.rx(), 4u);
     EXPECT_EQ(stats.txAcquired(), 5u);
     EXPECT_EQ(stats.rxAcquired(), 6u);
+}
+
+// A chunk that finds the payload limit reached waits for a buffer to be
+// given back, in waits of at most 16 ms between which it looks for an
+// abort: the release ends the wait, and the waiting thread makes no sleep
+// by the clock (it slept 16 ms a try).
+TEST_F(ZyrSystemTest, AWaitForAPayloadBufferEndsWithABufferGivenBack) {
+    startDaemon({}, {}, {}, {}, false, nullptr, 100);
+    void* held = ZyrSystem::acquirePayloadBuffer(100);
+    ASSERT_NE(held, nullptr);
+    zyrtest::SleepCalls sleeps;
+    if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+    std::atomic<int> waits{0};
+    void* got = nullptr;
+    std::thread taker([&] {
+        for (bool granted = false;;) {
+            got = ZyrSystem::tryToAcquirePayloadBuffer(50, &granted, 0);
+            if (granted) return;
+            ++waits;
+            ZyrSystem::waitForPayloadBuffer();
+        }
+    });
+    {
+        std::mutex lock;
+        std::condition_variable never;
+        std::unique_lock<std::mutex> quiet(lock);
+        never.wait_for(quiet, std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(waits, 1);
+    ZyrSystem::releasePayloadBuffer(held);
+    taker.join();
+    ASSERT_NE(got, nullptr);
+    ZyrSystem::releasePayloadBuffer(got);
+    // About one wait a slice until the release: none that spins.
+    EXPECT_LE(waits, 100 / 16 + 2);
+    EXPECT_EQ(sleeps.calls(), 0);
 }
 
 TEST_F(ZyrSystemTest, DisabledMemoryManagerServesDaemonFromTheHeap) {

@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <thread>
 
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
@@ -32,7 +30,6 @@ namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtiDataChunkGenerator::TAG_;
-constexpr std::chrono::microseconds BUFFER_RETRY{16000};
 constexpr uint32_t SESSION_RETRY_MICROSECONDS = 2000;
 constexpr uint32_t WINDOW_WAIT_MICROSECONDS = 16000;
 
@@ -258,8 +255,8 @@ std::shared_ptr<const ZyrdtLocalCopyWindow::Source> ZyrdtiDataChunkGenerator::_l
 
 // A payload buffer for the request: aligned to the manager's unit when the
 // file is read with aligned I/O and the manager can align, plain otherwise.
-// While the pool has nothing to give, it waits 16 ms at a time and asks
-// for an abort between the waits.
+// While the pool has nothing to give, it waits for a buffer given back, 16
+// ms at most at a time, and asks for an abort between the waits.
 ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t request) {
     ZyrdtiManager& manager = _manager();
     const bool aligned = _localAlignment && manager.canPerformAlignmentFileIO();
@@ -274,7 +271,7 @@ ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t
         }
         _throwOnAbort(__LINE__);
         if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
-        std::this_thread::sleep_for(BUFFER_RETRY);
+        _zyr::_rt::ZyrSystem::waitForPayloadBuffer();
     }
 }
 
