@@ -323,7 +323,16 @@ void VeskConnectDialog::_onSessionNegotiated(quint16, QString encryptionCipher, 
     if (!authenticationNegotiated_ || sessionLine_ != nullptr) return;
     _progressLine(sessionLine_,
                   encryptionCipher.isEmpty() ? tr("Session is negotiated.") : tr("Session is negotiated (secure)."));
-    sessionShown_.store(true, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> held(shownMutex_);
+        sessionShown_.store(true, std::memory_order_release);
+    }
+    shownChanged_.notify_all();
+}
+
+bool VeskConnectDialog::waitForSessionNegotiatedNotified(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> held(shownMutex_);
+    return shownChanged_.wait_for(held, bound, [this] { return sessionShown_.load(std::memory_order_acquire); });
 }
 
 void VeskConnectDialog::_onUsernameRequested(QString) {

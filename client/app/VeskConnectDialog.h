@@ -8,6 +8,7 @@
 // only on the GUI thread.
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -82,6 +83,8 @@ public:
     // every later one; its prompt closes on the GUI thread.
     void onQuestionAbandoned() override;
     bool sessionNegotiatedNotified() override { return sessionShown_.load(std::memory_order_acquire); }
+    // From the connecting thread: woken when the GUI thread has shown it.
+    bool waitForSessionNegotiatedNotified(std::chrono::milliseconds bound) override;
     void onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) override;
 
     bool isConnected() const { return connected_; }
@@ -217,6 +220,8 @@ private:
     QString savedConnectingText_;
     bool authenticationNegotiated_ = false;
     std::atomic<bool> sessionShown_{false};
+    std::mutex shownMutex_;
+    std::condition_variable shownChanged_;
     mutable std::mutex pathMutex_;
     std::string statRecordingPath_;
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -82,6 +83,10 @@ public:
     // on end at once, unanswered, and the prompt is to be closed.
     virtual void onQuestionAbandoned();
     virtual bool sessionNegotiatedNotified();
+    // Waits at most bound for the session's negotiation to have been shown
+    // and answers whether it has; a listener that shows nothing answers at
+    // once.
+    virtual bool waitForSessionNegotiatedNotified(std::chrono::milliseconds bound);
     virtual void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason);
 };
 

@@ -25,6 +25,9 @@ void ZyrConnectListener::onStatRecordingPathNotified(const std::string&) {}
 bool ZyrConnectListener::sessionNegotiatedNotified() {
     return true;
 }
+bool ZyrConnectListener::waitForSessionNegotiatedNotified(std::chrono::milliseconds) {
+    return sessionNegotiatedNotified();
+}
 bool ZyrConnectListener::onProxyCredentialsRequested(const std::string&, const std::string&, std::string&,
                                                      std::string&) {
     return false;

@@ -3,7 +3,6 @@
 // the connect listener told how it ended.
 #include <QtGlobal>
 #include <chrono>
-#include <thread>
 #include <QScopeGuard>
 
 #include "client/engine-client/KobFileSystemException.h"
@@ -21,10 +20,10 @@ using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The connect's look at the engine between two of its notices.
 constexpr std::chrono::milliseconds kConnectPollMs{50};
+// How long the window is given to show the negotiated session.
+constexpr std::chrono::milliseconds kSessionShownWait{500};
 
 }  // namespace
 
@@ -124,12 +123,9 @@ bool ZyrTerminalProxyClient::_connect() {
         throw;
     }
     // The user's window is given a moment to show the negotiated session
-    // before the outcome; its GUI thread runs on meanwhile.
-    const auto start = Clock::now();
-    while (_connected && std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 500 &&
-           !_listener->sessionNegotiatedNotified()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // before the outcome; its GUI thread runs on meanwhile and tells when it
+    // has.
+    if (_connected) _listener->waitForSessionNegotiatedNotified(kSessionShownWait);
     _listener->onFinished(_connected, _aborted, _authFailed, _reason);
     if (!_connected) _teardown(false);
     qDebug("kob::zyrtpc::term::connect done (%d, aborted %d auth_failed %d reason %04X).", _connected ? 1 : 0,

@@ -126,6 +126,9 @@ public:
     void onQuestionTimedOut() override { _next.load()->onQuestionTimedOut(); }
     void onQuestionAbandoned() override { _next.load()->onQuestionAbandoned(); }
     bool sessionNegotiatedNotified() override { return _next.load()->sessionNegotiatedNotified(); }
+    bool waitForSessionNegotiatedNotified(std::chrono::milliseconds bound) override {
+        return _next.load()->waitForSessionNegotiatedNotified(bound);
+    }
     void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason) override {
         // Credentials of a connect that failed may be what the proxy
         // refused: the next connect asks again.

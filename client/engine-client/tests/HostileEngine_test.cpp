@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/engine-client/KobFileSystemException.h"
@@ -338,6 +339,60 @@ TEST_F(HostileEngine, TheEngineIsReachedWhenItListensWithoutLookingAgainInSteps)
         if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
         bool disconnected = false;
         EXPECT_EQ(run(disconnected), "");
+        EXPECT_EQ(sleeps.calls(), 0);
+    }
+    expectNothingLeft();
+}
+
+// Shows the session's negotiation 100 ms after the engine told it, on a
+// thread of its own, as a window whose event loop is busy would.
+class SlowlyShowing : public Answering {
+public:
+    ~SlowlyShowing() override {
+        if (_shower.joinable()) _shower.join();
+    }
+    void onSessionNegotiated(uint16_t, const std::string&, const std::string&, const std::string&) override {
+        _shower = std::thread([this] {
+            std::unique_lock<std::mutex> held(_lock);
+            _changed.wait_for(held, std::chrono::milliseconds(100));
+            _shown = true;
+            _changed.notify_all();
+        });
+    }
+    bool sessionNegotiatedNotified() override {
+        std::lock_guard<std::mutex> held(_lock);
+        return _shown;
+    }
+    bool waitForSessionNegotiatedNotified(std::chrono::milliseconds bound) override {
+        std::unique_lock<std::mutex> held(_lock);
+        return _changed.wait_for(held, bound, [this] { return _shown; });
+    }
+
+private:
+    std::mutex _lock;
+    std::condition_variable _changed;
+    bool _shown = false;
+    std::thread _shower;
+};
+
+// The connect gives the window up to 500 ms to show the session's
+// negotiation before it tells the outcome, and tells it once the window
+// has: it waits for the window to say so, where it looked again every
+// millisecond (a hundred sleeps here).
+TEST_F(HostileEngine, TheOutcomeWaitsForTheWindowToShowTheNegotiationWithoutSleepingInSteps) {
+    play("negotiated");
+    {
+        SlowlyShowing showing;
+        zyrtest::SleepCalls sleeps;
+        if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+        {
+            const std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(&config, &showing, FAKE_ENGINE));
+            pid = client->enginePid();
+            ASSERT_TRUE(client->_connect());
+            EXPECT_TRUE(showing.sessionNegotiatedNotified());
+            client->_close();
+        }
         EXPECT_EQ(sleeps.calls(), 0);
     }
     expectNothingLeft();
