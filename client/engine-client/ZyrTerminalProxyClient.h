@@ -1,4 +1,6 @@
 #pragma once
+// The engine client of one session (ZyrTerminalProxyClient) and the
+// listener through which its connect reaches the user (ZyrConnectListener).
 
 #include <sys/types.h>
 

@@ -5,10 +5,8 @@
 #include <strings.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
-#include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/cert/certificates/SefoEncodingCopy.h"
 
@@ -54,14 +52,8 @@ bool SefoX509CertificateImpl::equals(const sefo::security::cert::SefoCertificate
 }
 
 size_t SefoX509CertificateImpl::getEncoded(void* buffer, size_t capacity) const {
-    if (buffer == nullptr || capacity < _length) {
-        throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, _length,
-                                                         "The given length is less than the length encoded.");
-    }
-    if (_length > 0) {
-        std::memcpy(buffer, _bytes, _length);
-    }
-    return static_cast<size_t>(_length);
+    return sefo::security::cert::copyEncodingInto(buffer, capacity, _bytes, _length, CLAZZ, __LINE__,
+                                                  "The given length is less than the length encoded.");
 }
 
 void SefoX509CertificateImpl::_load(const void* bytes, uint64_t length) {

@@ -1,11 +1,9 @@
 #include "sefo/security/cert/crl/SefoX509CRLEntryImpl.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "sefo/security/cert/certificates/SefoEncodedEquality.h"
-#include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/cert/certificates/SefoEncodingCopy.h"
 
@@ -56,14 +54,8 @@ void SefoX509CRLEntryImpl::_destruct() noexcept {
 }
 
 size_t SefoX509CRLEntryImpl::getEncoded(void* buffer, size_t capacity) const {
-    if (buffer == nullptr || capacity < _derLength) {
-        throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, _derLength,
-                                                         "The given length is less than the length encoded.");
-    }
-    if (_derLength != 0) {
-        std::memcpy(buffer, _der, _derLength);
-    }
-    return _derLength;
+    return sefo::security::cert::copyEncodingInto(buffer, capacity, _der, _derLength, CLAZZ, __LINE__,
+                                                  "The given length is less than the length encoded.");
 }
 
 bool SefoX509CRLEntryImpl::equals(const sefo::security::cert::SefoX509CRLEntry& other) const {

@@ -1,10 +1,8 @@
 #include "sefo/security/cert/names/SefoX500PrincipalImpl.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
-#include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/cert/names/SefoOpenSSLX500Principal.h"
 #include "sefo/security/cert/certificates/SefoEncodingCopy.h"
@@ -24,13 +22,7 @@ SefoX500PrincipalImpl::~SefoX500PrincipalImpl() {
 }
 
 size_t SefoX500PrincipalImpl::getEncoded(void* buffer, size_t capacity) const {
-    if (buffer == nullptr || capacity < _length) {
-        throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, _length);
-    }
-    if (_length > 0) {
-        std::memcpy(buffer, _bytes, _length);
-    }
-    return static_cast<size_t>(_length);
+    return sefo::security::cert::copyEncodingInto(buffer, capacity, _bytes, _length, CLAZZ, __LINE__, nullptr);
 }
 
 void SefoX500PrincipalImpl::_load(const void* bytes, uint64_t length) {
