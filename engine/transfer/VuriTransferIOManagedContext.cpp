@@ -99,6 +99,8 @@ int32_t VuriTransferIOManagedContext::acquireWaiting(int32_t bytes, const std::f
     for (size_t attempt = 0; grant == 0 && bytes > 0; ++attempt) {
         if (aborting && aborting()) throw _zyr::driver::VuriException(CLAZZ, __LINE__, true);
         const size_t step = std::min(attempt, std::size(BACK_OFF_MICROSECONDS) - 1);
+        // The budget comes back with the next quarter of a second: the
+        // pauses pace the transfer to its limit, they wait for no event.
         std::this_thread::sleep_for(std::chrono::microseconds(BACK_OFF_MICROSECONDS[step]));
         grant = acquire(bytes);
     }

@@ -350,6 +350,7 @@ void ZyrpSessionChannelBondingFilter::_awaitSession(int microseconds, unsigned c
     if (_handler != nullptr) {
         _handler->waitForNextMessage(microseconds);
     } else if (microseconds > 0) {
+        // Without a session nothing comes to wake the wait: a plain pause.
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     }
     // The session's end is a change the threads waiting here must see at

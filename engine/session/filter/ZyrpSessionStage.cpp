@@ -140,6 +140,8 @@ bool ZyrpSessionStage::_offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMes
     return false;
 }
 
+// Nothing can wake a stage without a source (its poll has already failed):
+// a plain pause.
 void ZyrpSessionStage::_sleep(uint32_t microseconds) {
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }

@@ -104,6 +104,9 @@ ZyrpSessionEndPoint* ZyrpSession::findEndPoint(const ZyrpSessionIdentifier* iden
             if (found->servReg_tryLockShared()) return found;
         }
         if (monotonicMicros() - start > REGISTRY_LOCK_LIMIT_) lockNotObtained(__LINE__);
+        // A lock retry: the endpoint's lock is held for its removal or its
+        // end, which tells no one, and is tried again after a pause that
+        // grows as the registry's other lock waits do.
         struct timespec sleepFor {
             static_cast<time_t>(pause / 1000000), static_cast<long>(pause % 1000000) * 1000
         };

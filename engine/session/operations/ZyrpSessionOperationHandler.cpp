@@ -49,6 +49,8 @@ constexpr const char* CLAZZ = "_zyr::proto::ZyrpSessionOperationHandler";
 // description.
 std::string generateCallbackFile(const std::string& directory, const char* suffix, const char* description, int line) {
     for (int attempt = 0; attempt < 10; ++attempt) {
+        // An empty answer found the names it tried taken: another process
+        // making its files there may have let one go 16 ms later.
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16));
         std::string name =
             _zyr::util::ZyruUniqueFileGenerator::generate(directory, "zyr.cb.", suffix, description, false);

@@ -223,6 +223,8 @@ void ZyrpSessionSender::_waitOnSource(uint32_t microseconds) {
     } else if (_compressor != nullptr) {
         _compressor->waitForNextMessage(us);
     } else {
+        // Without a source nothing can wake the wait (and the poll before
+        // it has already failed): a plain pause.
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     }
 }
