@@ -1,4 +1,6 @@
 #pragma once
+// The single FILE REQUEST (ZyrpSingleFileRequestMessage, described at its
+// class), with the macros that make its body accessors.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,6 @@
 #pragma once
+// The transfer extra options body (ZyrpStructTransferExtraOptions, described
+// at its class), with the macros that make its flag-word accessors.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
 #include "engine/protocol/bodies/ZyrpStructFields.h"
 
-// has, set and clear of one of the nine named flag words.
+// The has, set and clear of one of the nine named flag words.
 #define ZYRP_TEO_WORD(Name, index)     \
     bool has##Name(uint16_t f) const { \
         return _words[index].has(f);   \

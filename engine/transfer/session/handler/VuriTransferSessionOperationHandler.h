@@ -1,4 +1,7 @@
 #pragma once
+// A transfer's session operation handler (VuriTransferSessionOperationHandler,
+// described at its class) and the tables of the options it holds, copies,
+// works out or keeps as bits of the operation option word.
 
 #include <cstdint>
 #include <memory>
