@@ -35,8 +35,11 @@ public:
     // Connects; when connected, detects the remote's listing style.
     void open();
     // The keep-alive: asks the engine whether the terminal still works.
-    // Throws (disconnected) only when the engine is gone; every other
-    // failure is logged and swallowed.
+    // Throws as disconnected only when the engine is gone (its channel
+    // broken or closed, or the keep-alive itself left unanswered for the
+    // response time) or answers that its terminal's connection to the
+    // server is gone; a wait on another request's answer, and every other
+    // failure, is logged and swallowed.
     void touch();
     void close();
 
