@@ -45,7 +45,18 @@ void VeskSessionOperationProgressPainter::paint(QPainter* painter, const QStyleO
     bar.setStyleSheet(styleSheet(percent, upstream));
     painter->save();
     painter->translate(option.rect.topLeft());
-    bar.render(painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QWidget::RenderFlags flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+    bar.render(painter, QPoint(0, 0), QRegion(), flags);
+    // Differs from the documented bar, whose whole label is white from 61
+    // percent: the part of a label that reaches past the chunk ("Suspended"
+    // at 70 percent, the "%" of "61%") was white on white. That part is
+    // painted again with the dark label of the bar below 61 percent, the
+    // same bar otherwise.
+    const int chunkEnd = 1 + (bar.width() - 2) * bar.value() / 100;
+    if (percent >= 61 && chunkEnd < bar.width() - 1) {
+        bar.setStyleSheet(styleSheet(0, upstream));
+        bar.render(painter, QPoint(chunkEnd, 0), QRegion(chunkEnd, 0, bar.width() - chunkEnd, bar.height()), flags);
+    }
     painter->restore();
 }
 

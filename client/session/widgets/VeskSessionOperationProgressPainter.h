@@ -2,7 +2,7 @@
 // What the transfer queue's and the transfer detail's delegates share: a
 // progress cell painted by rendering a short-lived progress bar, blue for
 // what goes to the server and green for what comes from it, with white
-// text from 61 percent; and the models' colour and icon values (given as a
+// text over the chunk from 61 percent; and the models' colour and icon values (given as a
 // Qt::GlobalColor and a resource path, the models having no widgets) turned
 // into the style option's brush and icon, the icon of a selected row in the
 // colour of its text.

@@ -1,7 +1,7 @@
 // The transfer queue strip's speed-limit box and progress bars, without a
 // server: which presets it lists and selects, when a new batch applies the
-// preferences' limit and when it keeps the user's pick, and the colours of
-// the bars.
+// preferences' limit and when it keeps the user's pick, and the colours and
+// labels of the bars.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -368,6 +371,47 @@ TEST(SessionOperationQueueWidget, BarsAreBlueUpGreenDownWithWhiteTextFrom61Perce
         EXPECT_EQ(sheet.contains(QStringLiteral("color: #FFFFFF")), c.whiteText) << c.percent;
         EXPECT_TRUE(sheet.contains(QStringLiteral("QProgressBar::chunk { background-color: %1;}").arg(c.chunk)))
             << c.percent;
+    }
+}
+
+// A bar's label is painted as it is read: over the chunk in white, over the
+// rest of the bar in dark ink, so that a label wider than the chunk
+// ("Suspended" at 70 %) is whole, and a percentage from 61 % on, which lies
+// over the chunk, is white.
+TEST(SessionOperationQueueWidget, ABarsLabelIsReadableOverTheChunkAndBeyondIt) {
+    struct Case {
+        const char* text;
+        int percent;
+    };
+    for (const Case& c : {Case{"Suspended", 70}, Case{"Suspended", 90}, Case{"61%", 61}, Case{"Canceled", 75}}) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 84, 18);
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            VeskSessionOperationProgressPainter::paint(&painter, option, QString::fromLatin1(c.text), c.percent, false);
+        }
+        const QFontMetrics metrics(QApplication::font());
+        const int textWidth = metrics.horizontalAdvance(QString::fromLatin1(c.text));
+        const int textLeft = (option.rect.width() - textWidth) / 2, textRight = textLeft + textWidth;
+        const int chunkEnd = option.rect.width() * c.percent / 100;
+        // Ink: dark pixels over the white part, light ones over the chunk,
+        // counted in the label's columns.
+        int darkBeyond = 0, lightOverChunk = 0, darkOverChunk = 0;
+        for (int y = 2; y < option.rect.height() - 2; ++y) {
+            for (int x = std::max(1, textLeft); x < std::min(option.rect.width() - 1, textRight); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const int sum = pixel.red() + pixel.green() + pixel.blue();
+                if (x > chunkEnd + 1 && sum < 300) ++darkBeyond;
+                if (x < chunkEnd - 1 && pixel.green() > 200 && pixel.red() > 200) ++lightOverChunk;
+                if (x < chunkEnd - 1 && sum < 150) ++darkOverChunk;
+            }
+        }
+        const bool reachesBeyond = textRight > chunkEnd + 3;
+        EXPECT_EQ(darkBeyond > 3, reachesBeyond) << c.text << " at " << c.percent << "%: " << darkBeyond;
+        EXPECT_GT(lightOverChunk, 3) << c.text << " at " << c.percent << "%";
+        EXPECT_EQ(darkOverChunk, 0) << c.text << " at " << c.percent << "%";
     }
 }
 
