@@ -82,9 +82,27 @@ public:
 
 private:
     // The path as the deleter and the judgement may spell it ("./" and
-    // trailing separators left out).
+    // trailing separators left out). Every offer is settled by its path,
+    // which is nearly always spelt so already: only one with an empty, "."
+    // or ".." component goes through the library's normal form.
     static std::string normal(const std::string& path) {
+        if (spelt(path)) return ZyrdtrBeneathDirectory::trimmed(path);
         return ZyrdtrBeneathDirectory::trimmed(std::filesystem::path(path).lexically_normal().string());
+    }
+    // Whether path has no empty (but a leading or trailing), "." or ".."
+    // component, so that its normal form is itself without trailing
+    // separators.
+    static bool spelt(const std::string& path) {
+        size_t at = path.empty() || path[0] != '/' ? 0 : 1;
+        while (at < path.size()) {
+            size_t end = path.find('/', at);
+            if (end == std::string::npos) end = path.size();
+            const size_t length = end - at;
+            if (length == 0) return false;
+            if (path[at] == '.' && (length == 1 || (length == 2 && path[at + 1] == '.'))) return false;
+            at = end + 1;
+        }
+        return true;
     }
 
     std::atomic<bool> _following{false};
