@@ -464,15 +464,17 @@ TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatc
     EXPECT_LT(watches, FILES) << traced.lines;
 }
 
-// A file committed over an existing tree costs its writer one look at the
-// destination (the judgement's, as it opens the file beside it), a share of
+// A file committed over an existing tree costs its writer no look at the
+// destination of its own (the judgement's last look stands for it while
+// nothing but commits of other files changed the tree since), a share of
 // a draw of random bytes for its temporary name, a change of mode only where
 // the file it replaces has another one than owner-only, and one
 // status of the file it made (taken once, which names the file for the
 // commit, gives its owner and, with the mode the writer gave it, stands
 // for the attributes' step's look after the commit); the watch of the
-// destination's folders is read once before the file and once after its
-// commit, each read taking every event queued.
+// destination's folders is read once before the file, each read taking
+// every event queued: the attributes go in the folder the commit went
+// into.
 TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLooks) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     // Without the permissions kept and with them (whose step compares the
@@ -495,9 +497,9 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
                 ASSERT_EQ(::chmod(dir.file("tree/d" + std::to_string(d) + "/f" + std::to_string(f)).c_str(), 0600), 0);
         }
         ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
-        const TracedCopy traced =
-            traceCopy(dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2,getrandom,fchmod",
-                      perms, c.sync);
+        const TracedCopy traced = traceCopy(
+            dir, "NONE", "trace=newfstatat,fstat,statx,lstat,stat,read,renameat,renameat2,getrandom,fchmod,ioctl",
+            perms, c.sync);
         if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
         const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
         ASSERT_FALSE(writers.empty()) << traced.lines;
@@ -505,8 +507,10 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
         size_t reads = 0;
         size_t draws = 0;
         size_t modes = 0;
+        size_t watchReads = 0;
         for (const std::string& line : zyrttest::lines(traced.lines)) {
             if (writers.count(line.substr(0, line.find(' '))) == 0) continue;
+            if (line.find("FIONREAD") != std::string::npos) ++watchReads;
             if (line.find(" read(") != std::string::npos) ++reads;
             if (line.find("stat") != std::string::npos) ++looks;
             if (line.find(" getrandom(") != std::string::npos) ++draws;
@@ -514,8 +518,10 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
         }
         constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
         // Besides a few calls a folder (its watches): five looks and three
-        // reads a file before, and then three looks.
-        EXPECT_LE(looks, 2 * FILES + 6 * TREE_DIRECTORIES) << traced.lines;
+        // reads a file before, then three looks, then two; one look and one
+        // read of the watch a file now, where there were two reads.
+        EXPECT_LE(looks, FILES + 6 * TREE_DIRECTORIES) << traced.lines;
+        EXPECT_LE(watchReads, FILES + 3 * TREE_DIRECTORIES) << traced.lines;
         EXPECT_LE(reads, 2 * FILES + 3 * TREE_DIRECTORIES) << traced.lines;
         // One draw of random bytes names many temporary files (one a file
         // before).

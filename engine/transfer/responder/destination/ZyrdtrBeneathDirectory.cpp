@@ -31,10 +31,13 @@ std::atomic<ZyrdtrBeneathDirectory::MakingHook> makingHook{nullptr};
 // Under changesLock: the generation of the latest change that was not a
 // file's commit over a name, and of each path's latest commit (from or
 // onto it), by the hash of the path: paths that share a slot share a
-// commit, which only drops a look that could have stood.
+// commit, which only drops a look that could have stood. A commit marks
+// the slot of its temporary name as well, one drawn at random: with a few
+// thousand files between a judgement's look and their writing, 4,096 slots
+// dropped a third of the looks that stood.
 std::mutex changesLock;
 uint64_t latestOtherChange = 0;
-constexpr size_t PATH_SLOTS = 4096;
+constexpr size_t PATH_SLOTS = 32768;
 uint64_t latestCommitOfPath[PATH_SLOTS] = {};
 
 // The slot of path, spelt without repeated or trailing separators.

@@ -201,8 +201,9 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::_inspect(const std::string& path
     struct stat st {};
     std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
     bool found = false;
+    uint64_t generation = 0;
     if (_split(path, parent, name)) {
-        const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
+        generation = ZyrdtrBeneathDirectory::treeGeneration();
         std::string location;
         if (look != nullptr) {
             directory = _held(parent, &location, unconfirmed);
@@ -221,6 +222,7 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::_inspect(const std::string& path
     kind.exists = true;
     kind.looked = true;
     kind.look = st;
+    kind.generation = generation;
     kind.symlink = S_ISLNK(st.st_mode);
     kind.special = !kind.symlink && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     if (kind.symlink && !(directory ? directory->lookAt(name, st, true) : ::stat(_root.c_str(), &st) == 0)) {

@@ -204,6 +204,13 @@ void ZyrdtrFile::takeLook(const struct stat* entry, bool followed) {
     readFileAttributes(0);
 }
 
+void ZyrdtrFile::noteLook(const struct stat* entry, uint64_t generation) {
+    _judgedLookKnown = entry != nullptr;
+    if (entry == nullptr) return;
+    _judgedLook = *entry;
+    _judgedGeneration = generation;
+}
+
 const _zyr::_rt::ZyrFile& ZyrdtrFile::getPartialDirFile() const {
     if (!_partialDirFile) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_partialDirFile;
@@ -372,6 +379,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     if (_writer) return _writer.get();
     if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
     _committedStatusKnown = false;
+    _committedDirectory.reset();
     const ZyrdtrFileWriterSettings& requested = setup.settings;
     _noApplicationIO = requested.noApplicationIO;
 
@@ -439,7 +447,12 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     // and only a name found taken (NameTaken: nothing made) is looked at and
     // decided on. A new file is so made without a look of its own. While
     // names are found taken (a copy over a tree), each is looked at first,
-    // which costs less than a making that fails.
+    // which costs less than a making that fails. A regular file the
+    // judgement's last look found there stands for that look while this
+    // process has removed or renamed nothing there since but commits of
+    // other files (ZyrdtrBeneathDirectory::treeUnchangedFor): another
+    // process's change since then is met as one after a look of the
+    // writer's own would be, by the exclusive making or by the commit.
     const bool besideWhenFound = !_atomicLikeSaving && !settings.resumed && !requested.inPlace && !_noApplicationIO &&
                                  !_backup.byRenaming && !_backup.byMoving;
     std::atomic<bool>& nameFoundTaken = *setup.nameFoundTaken;
@@ -449,13 +462,17 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     // and renamed over, as a file not written in place is.
     settings.oneNameInPlace = !besideWhenFound && !_atomicLikeSaving && manager.hasDocumentRoots();
     bool otherNames = false;
-    for (bool look = !besideWhenFound || nameFoundTaken.load(std::memory_order_relaxed);; look = true) {
+    bool judged = besideWhenFound && _judgedLookKnown && S_ISREG(_judgedLook.st_mode) &&
+                  ZyrdtrBeneathDirectory::treeUnchangedFor(getPath(), _judgedGeneration);
+    for (bool look = judged || !besideWhenFound || nameFoundTaken.load(std::memory_order_relaxed);; look = true) {
         ZyrdtrFileWriterSettings chosen = settings;
         chosen.unlooked = !look;
         // A directory the file replaces (its validation left it for the
         // commit) stays until the file is complete, as an existing file does.
         struct stat entry {};
-        const bool there = look && !_noApplicationIO && _lookAtItself(directory.get(), entry);
+        if (judged) entry = _judgedLook;
+        const bool there = judged || (look && !_noApplicationIO && _lookAtItself(directory.get(), entry));
+        judged = false;
         taken = taken || there;
         chosen.replacesDirectory = there && S_ISDIR(entry.st_mode);
         otherNames = otherNames || (settings.oneNameInPlace && !settings.resumed && there && S_ISREG(entry.st_mode) &&
@@ -584,10 +601,12 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
     const struct stat* committed = _writer->committedStatus();
     _committedStatusKnown = committed != nullptr;
     if (committed != nullptr) _committedStatus = *committed;
+    _committedDirectory = _writer->committedDirectory();
     _writer.reset();
 }
 
 void ZyrdtrFile::releaseWriter() {
+    _committedDirectory.reset();
     if (!_writer) return;
     _writer->_close(static_cast<int64_t>(getFileSize()));
     _writer.reset();
@@ -772,10 +791,19 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     // written with; any other entry by its name in its directory, through
     // the at-calls on the directory's descriptor (its path through that
     // descriptor names it in messages), a file just committed there with
-    // the owner and mode its writer gave it in place of a look.
+    // the owner and mode its writer gave it in place of a look. A file its
+    // writer has just committed by a rename takes them in the directory the
+    // rename went into, the one its writer checked and held: the file that
+    // was made, and no look-up of the directory again; beneath document
+    // roots only while it still lies within them.
     const int inPlace = _writer ? _writer->inPlaceDescriptor() : -1;
     guarded(__LINE__, [&] {
         if (inPlace >= 0) return write(*this, inPlace, -1);
+        if (_committedStatusKnown && _committedDirectory && _committedDirectory->isWithinBounds()) {
+            const ZyrdtrBeneathDirectory& directory = *_committedDirectory;
+            return write(_zyr::_rt::ZyrFile(directory.throughDescriptor(ZyrdtrBeneathDirectory::nameOf(getPath()))), -1,
+                         directory.descriptor());
+        }
         const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
         return write(_zyr::_rt::ZyrFile(entry.getParent().throughDescriptor(entry.getName())), -1,
                      entry.getParent().descriptor());

@@ -115,6 +115,10 @@ public:
     // names something. The attributes are the entry's, a link's target's
     // where the record follows it.
     void takeLook(const struct stat* entry, bool followed);
+    // The judgement's latest look at the bound path, for the writer: the
+    // entry's lstat (as takeLook has it) and the tree's generation it was
+    // made in; null when it found nothing there.
+    void noteLook(const struct stat* entry, uint64_t generation);
     // The look made ahead of the judgement, if any; taking it clears it.
     void setAheadLook(std::unique_ptr<ZyrdtrAheadLook> look);
     std::unique_ptr<ZyrdtrAheadLook> takeAheadLook();
@@ -324,6 +328,10 @@ private:
     bool _loaded = false;
     bool _lookTaken = false;
     std::unique_ptr<ZyrdtrAheadLook> _aheadLook;
+    // noteLook's.
+    struct stat _judgedLook {};
+    uint64_t _judgedGeneration = 0;
+    bool _judgedLookKnown = false;
     const ZyrdtrDestination* _destination = nullptr;
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
     bool _partialDirAbsolute = false;
@@ -333,6 +341,9 @@ private:
     std::unique_ptr<ZyrdtrFileWriter> _writer;
     struct stat _committedStatus {};
     bool _committedStatusKnown = false;
+    // The directory the commit renamed the file into, with committedStatus,
+    // until the writer is released: the file's attributes are written there.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _committedDirectory;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;
     uint64_t _written64 = 0;

@@ -46,6 +46,7 @@ public:
     void readFileAttributes() override { f->readFileAttributes(0); }
     void takeLook(const ZyrdtrDestinationKind& dest) override {
         f->takeLook(dest.looked ? &dest.look : nullptr, !dest.dangling);
+        f->noteLook(dest.looked ? &dest.look : nullptr, dest.generation);
     }
     void holdDestinationStatus(const struct stat* look) override {
         if (look != nullptr) {

@@ -36,6 +36,9 @@ struct ZyrdtrDestinationKind {
     // through its directory held beneath the destination.
     bool looked = false;
     struct stat look {};
+    // The tree's generation the look was made in
+    // (ZyrdtrBeneathDirectory::treeGeneration), with looked.
+    uint64_t generation = 0;
 
     bool isRealDirectory() const { return directory && !symlink; }
 };

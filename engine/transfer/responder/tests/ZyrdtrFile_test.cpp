@@ -64,8 +64,10 @@ const _zyr::driver::transfer::responder::ZyrdtrDestination* everywhere() {
 void lookAt(ZyrdtrFile& f, const std::string& path) {
     struct stat entry {};
     struct stat named {};
+    const uint64_t generation = _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory::treeGeneration();
     const bool present = ::lstat(path.c_str(), &entry) == 0;
     f.takeLook(present ? &entry : nullptr, present && ::stat(path.c_str(), &named) == 0);
+    f.noteLook(present ? &entry : nullptr, generation);
 }
 
 // A record for a regular file of the given size, bound to path and given
@@ -406,6 +408,35 @@ TEST_F(ZyrdtrFileWriting, AnExistingDestinationIsWrittenBesideItUnlessInPlaceIsA
     EXPECT_FALSE(g->isAtomicLikeSaving());
     EXPECT_EQ(readFile(asked), "new");
     EXPECT_EQ(inode(asked), kept);
+}
+
+// The judgement's look at a regular file stands for the writer's: a
+// directory another process put at the name since is not taken for the
+// file's to replace (its tree is not the judgement's to delete), and the
+// commit fails and leaves it whole; once this process itself removed
+// something beneath the destination, the writer looks again and makes the
+// file where the name is free.
+TEST_F(ZyrdtrFileWriting, TheJudgementsLookStandsForTheWritersUntilThisProcessChangesTheTree) {
+    const std::string path = tmp.write("j", "older");
+    ZyrdtrFileRef f = offered(path, 3);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    tmp.write("j/inside", "kept");
+    _zyr::driver::transfer::responder::ZyrdtrFileWriter* w =
+        f->getWriterPtr(manager.getDirectoryModifier(), {}, manager);
+    EXPECT_NE(w->getWritingPath(), path);
+    w->_write("new", 3, 0);
+    EXPECT_THROW(f->closeWriter(manager), VuriException);
+    EXPECT_EQ(readFile(tmp.file("j/inside")), "kept");
+
+    const std::string other = tmp.write("k", "older");
+    ZyrdtrFileRef g = offered(other, 3);
+    const std::unique_ptr<_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory> directory =
+        _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory::open(tmp.path(), tmp.path());
+    ASSERT_EQ(directory->remove("k"), 0);
+    write(*g, {}, "new");
+    EXPECT_FALSE(g->isAtomicLikeSaving()) << "made where the name was found free";
+    EXPECT_EQ(readFile(other), "new");
 }
 
 // A resume takes the largest temporary file an earlier run left beside the

@@ -181,6 +181,13 @@ public:
     // process's changes since. Null for any other file, and before the
     // commit.
     const struct stat* committedStatus() const { return _committedByRename ? &_givenStatus : nullptr; }
+    // The directory that the commit renamed the file into, as this writer
+    // held it (its name there is the destination's), while committedStatus
+    // is known; null otherwise.
+    const std::shared_ptr<const ZyrdtrBeneathDirectory>& committedDirectory() const {
+        static const std::shared_ptr<const ZyrdtrBeneathDirectory> none;
+        return _committedByRename ? _destinationDirectory : none;
+    }
 
     // The path of the file being written (the temporary file when there is
     // one); empty without application I/O.
