@@ -352,6 +352,7 @@ public:
         if (_shower.joinable()) _shower.join();
     }
     void onSessionNegotiated(uint16_t, const std::string&, const std::string&, const std::string&) override {
+        if (_shower.joinable()) return;
         _shower = std::thread([this] {
             std::unique_lock<std::mutex> held(_lock);
             _changed.wait_for(held, std::chrono::milliseconds(100));
