@@ -121,52 +121,72 @@ TEST(ZyrtTxCtrlEndPointKelv, MessagesSealedIntoTheSendRingOpenAsCopiedOnesDo) {
         std::unique_ptr<ZyrpMessageIOFilter> open(
             ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, key, sizeof key, 7, false, nullptr, 0));
         const auto data = [](size_t i, size_t size) { return kelvtest::randomBytes(size, static_cast<unsigned>(i)); };
+        const size_t count = std::size(sizes) * 2;
+        // A receive that fails closes the server's end at once, which ends
+        // the sending with an exception instead of a wait for room.
+        bool sendFailed = false;
         std::thread sending([&] {
-            for (size_t i = 0; i < std::size(sizes) * 2; ++i) {
-                const size_t size = sizes[i / 2];
-                std::unique_ptr<ZyrpSingleDataChunkMessage> chunk(ZyrpSingleDataChunkMessage::createInstance(1));
-                const std::string bytes = data(i, size);
-                auto* payload = static_cast<uint8_t*>(std::malloc(size + 1));
-                std::memcpy(payload, bytes.data(), size);
-                chunk->setData(i, size, payload);
-                chunk->_fix2send();
-                if (i % 2 == 0) {
-                    client->sendThrough([&](ZyrpMessageIOFilter* io) {
-                        seal->getEncryptionFilter()->sendNextTo(io);
+            try {
+                for (size_t i = 0; i < count; ++i) {
+                    const size_t size = sizes[i / 2];
+                    std::unique_ptr<ZyrpSingleDataChunkMessage> chunk(ZyrpSingleDataChunkMessage::createInstance(1));
+                    const std::string bytes = data(i, size);
+                    auto* payload = static_cast<uint8_t*>(std::malloc(size + 1));
+                    std::memcpy(payload, bytes.data(), size);
+                    chunk->setData(i, size, payload);
+                    chunk->_fix2send();
+                    if (i % 2 == 0) {
+                        client->sendThrough([&](ZyrpMessageIOFilter* io) {
+                            seal->getEncryptionFilter()->sendNextTo(io);
+                            chunk->s_send(seal.get());
+                        });
+                        EXPECT_EQ(seal->getEncryptionFilter()->takeEncrypted(), nullptr);
+                    } else {
                         chunk->s_send(seal.get());
-                    });
-                    EXPECT_EQ(seal->getEncryptionFilter()->takeEncrypted(), nullptr);
-                } else {
-                    chunk->s_send(seal.get());
-                    std::unique_ptr<ZyrpSecureMessage> envelope(seal->getEncryptionFilter()->takeEncrypted());
-                    envelope->_fix2send();
-                    client->sendSecure(envelope.get());
-                    envelope->takeSource();
+                        std::unique_ptr<ZyrpSecureMessage> envelope(seal->getEncryptionFilter()->takeEncrypted());
+                        envelope->_fix2send();
+                        client->sendSecure(envelope.get());
+                        envelope->takeSource();
+                    }
                 }
+            } catch (...) {
+                sendFailed = true;
             }
         });
-        for (size_t i = 0; i < std::size(sizes) * 2; ++i) {
-            const size_t size = sizes[i / 2];
-            ZyrpSecureMessage* secure = nullptr;
-            bool ended = false;
-            server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, &secure, &ended);
-            ASSERT_NE(secure, nullptr) << i;
-            std::unique_ptr<ZyrpSecureMessage> envelope(secure);
-            EXPECT_EQ(envelope->getMessageBodyEncodingSequence(), i);
-            open->getDecryptionFilter()->setEncrypted(envelope.get());
-            std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
-            bool end = false;
-            header->s_recv(open.get(), &end);
-            std::unique_ptr<ZyrpSingleDataChunkMessage> chunk(
-                ZyrpSingleDataChunkMessage::createInstance(header.release()));
-            chunk->s_recv(open.get());
-            ASSERT_EQ(chunk->getDataLength(), size) << i;
-            EXPECT_EQ(chunk->getDataOffset(), i);
-            EXPECT_TRUE(std::string(reinterpret_cast<const char*>(chunk->getDataPtr()), size) == data(i, size)) << i;
-            server->secureOnNotified(secure);
+        size_t opened = 0;
+        const auto receiveAll = [&] {
+            for (size_t i = 0; i < count; ++i) {
+                const size_t size = sizes[i / 2];
+                ZyrpSecureMessage* secure = nullptr;
+                bool ended = false;
+                server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, &secure, &ended);
+                ASSERT_NE(secure, nullptr) << i;
+                std::unique_ptr<ZyrpSecureMessage> envelope(secure);
+                EXPECT_EQ(envelope->getMessageBodyEncodingSequence(), i);
+                open->getDecryptionFilter()->setEncrypted(envelope.get());
+                std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
+                bool end = false;
+                header->s_recv(open.get(), &end);
+                std::unique_ptr<ZyrpSingleDataChunkMessage> chunk(
+                    ZyrpSingleDataChunkMessage::createInstance(header.release()));
+                chunk->s_recv(open.get());
+                ASSERT_EQ(chunk->getDataLength(), size) << i;
+                EXPECT_EQ(chunk->getDataOffset(), i);
+                EXPECT_TRUE(std::string(reinterpret_cast<const char*>(chunk->getDataPtr()), size) == data(i, size))
+                    << i;
+                server->secureOnNotified(secure);
+                ++opened;
+            }
+        };
+        try {
+            receiveAll();
+        } catch (...) {
+            ADD_FAILURE() << "message " << opened << " was not opened";
         }
+        if (opened != count) server->shutdown(true, true, false);
         sending.join();
+        EXPECT_FALSE(sendFailed);
         EXPECT_EQ(client->tx(), server->rx());
         std::thread closing([&] { server.reset(); });
         client.reset();
