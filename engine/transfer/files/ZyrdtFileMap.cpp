@@ -59,8 +59,9 @@ bool ZyrdtFileMap::_put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replac
     }
     entry = Entry{file, file->getFileSize()};
     _bytes += entry.size;
+    // A smaller file in the place of another may leave room for a batch.
+    if (old) _wakeWaiters();
     if (replaced != nullptr) *replaced = std::move(old);
-    _roomMade.notify_all();
     return true;
 }
 
@@ -83,7 +84,7 @@ ZyrdtFileRef ZyrdtFileMap::_remove(uint32_t sequence) {
         _bytes -= it->second.size;
         _files.erase(it);
     }
-    _roomMade.notify_all();
+    _wakeWaiters();
     return file;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/transfer/reading/ZyrdtContainerWait.h"
+#include "engine/runtime/process/ZyruWakeCondition.h"
 #include "engine/transfer/files/ZyrdtFile.h"
+#include "engine/transfer/reading/ZyrdtContainerWait.h"
 
 namespace _zyr::driver::transfer {
 
@@ -18,6 +18,12 @@ namespace _zyr::driver::transfer {
 // (so a file removed meanwhile by another thread stays alive for the
 // getter), remove hands the map's hold to the caller, and the holds left are
 // given back when the map goes.
+//
+// A thread waiting to put is woken once there is room in bytes and room in
+// count for an eighth of the count bound, not by every change: a walk that
+// keeps the map full was woken by each chunk sent and each file that left
+// (and found the map still full, or room for one file), a wake-up and its
+// core lost per file, and now hands over a batch of files per wake-up.
 class ZyrdtFileMap {
 public:
     static constexpr size_t DEFAULT_CAPACITY_IN_COUNT_ = 100000;
@@ -39,7 +45,8 @@ public:
     ZyrdtFileRef get(uint32_t sequence) const;
     // The file taken out, or none.
     virtual ZyrdtFileRef remove(uint32_t sequence);
-    // One wait of at most the given microseconds while full.
+    // One wait of at most the given microseconds while full; see above for
+    // what wakes it before its time.
     void waitForPut(uint32_t microseconds);
     // One wait of at most the given microseconds while the map holds files;
     // a removal ends it.
@@ -64,7 +71,7 @@ protected:
     }
     void _setBytes(uint64_t bytes) {
         _bytes = bytes;
-        _roomMade.notify_all();
+        _wakeWaiters();
     }
 
 private:
@@ -73,12 +80,25 @@ private:
         uint64_t size = 0;  // as counted in _bytes
     };
 
+    // Wakes the waits when a putter may go on with a batch (see above) or
+    // the map is empty; a notify with nobody asleep costs no system call.
+    void _wakeWaiters() {
+        const bool roomForBatch =
+            _bytes < _capacity && _files.size() < _capacityInCount - _capacityInCount / BATCH_DIVISOR_;
+        if (roomForBatch || _files.empty()) _roomMade.notify_all();
+    }
+
+    static constexpr size_t BATCH_DIVISOR_ = 8;
+
     uint64_t _capacity = 0;
     size_t _capacityInCount = DEFAULT_CAPACITY_IN_COUNT_;
     uint64_t _bytes = 0;
     std::unordered_map<uint32_t, Entry> _files;
     mutable std::mutex _mutex;
-    std::condition_variable _roomMade;
+    // Takes the mutex back without leaving it marked contended (see
+    // ZyruWakeCondition): the woken thread no longer made the remover's
+    // next unlock a system call.
+    _zyr::util::ZyruWakeCondition _roomMade;
 };
 
 }  // namespace _zyr::driver::transfer

@@ -140,6 +140,55 @@ TEST(ZyrdtFileMap, FileGotStaysAliveAfterRemovalElsewhere) {
     EXPECT_EQ(filesDeleted(), before + 1);
 }
 
+// A walk waiting on a full map sleeps through the removals that leave no
+// room for a batch of files (an eighth of the count bound) and is woken by
+// the one that does, or by the first room in bytes: woken by every file that
+// left, it put one file per wake-up and found the map full again.
+TEST(ZyrdtFileMap, AFullMapWakesItsPutterOnceABatchFits) {
+    struct Case {
+        const char* what;
+        uint64_t capacity;
+        size_t count;
+        uint64_t fileSize;
+        int removalsBeforeWake;
+    };
+    const Case cases[] = {
+        {"full in count, 16 files", UINT64_MAX, 16, 1, 3},
+        {"full in count, 4 files", UINT64_MAX, 4, 1, 1},
+        {"full in bytes", 100, 1000, 50, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZyrdtFileMap map;
+        map.setCapacity(c.capacity);
+        map.setCapacityInCount(c.count);
+        std::vector<ZyrdtFileRef> files;
+        for (uint32_t sequence = 0;; ++sequence) {
+            files.push_back(TestFile::make(c.fileSize, sequence));
+            if (!map.put(sequence, files.back().get())) break;
+        }
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> woken{false};
+        std::thread walk([&] {
+            waiting = true;
+            map.waitForPut(30000000);
+            woken = true;
+        });
+        while (!waiting) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        uint32_t removed = 0;
+        for (int removal = 1; removal < c.removalsBeforeWake; ++removal) {
+            ASSERT_TRUE(map.remove(removed++));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(woken) << "woken by removal " << removal;
+        }
+        const auto start = Clock::now();
+        ASSERT_TRUE(map.remove(removed));
+        walk.join();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    }
+}
+
 TEST(ZyrdtFileMap, ConcurrentGettersAndRemoversNeverSeeAFreedFile) {
     ZyrdtFileMap map;
     map.setCapacity(UINT64_MAX);
@@ -229,7 +278,7 @@ TEST(ZyrdtContainers, WaitsBlockOnceAndWakeEarly) {
     queue.waitForPoll(30000000);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 
-    // A full map waits for room; a removal, even of an absent sequence, wakes it.
+    // A full map waits for room; the removal that makes it wakes it.
     ZyrdtFileMap map;
     map.setCapacity(1);
     ZyrdtFileRef file = TestFile::make(1, 1);
