@@ -169,13 +169,17 @@ bool ZyrFile::equals(const ZyrFile& other) const {
     return _file->equals(*other._file);
 }
 
+const std::string& ZyrFile::getPath() const {
+    _checkFile();
+    return _file->getPath();
+}
+
 #define ZYR_FORWARD(type, name, decl, args) \
     type ZyrFile::name decl const {         \
         _checkFile();                       \
         return _file->name args;            \
     }
 
-ZYR_FORWARD(std::string, getPath, (), ())
 ZYR_FORWARD(std::string, getNormalizedPath, (), ())
 ZYR_FORWARD(std::string, getAbsolutePath, (), ())
 ZYR_FORWARD(std::string, getNormalizedAbsolutePath, (), ())

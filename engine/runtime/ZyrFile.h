@@ -48,7 +48,8 @@ public:
     // Null when the path is its own root.
     virtual ZyrFile* createParent() const;
     virtual bool equals(const ZyrFile& other) const;
-    virtual std::string getPath() const;
+    // The inner file's path itself, valid while the object holds that file.
+    virtual const std::string& getPath() const;
     virtual std::string getNormalizedPath() const;
     virtual std::string getAbsolutePath() const;
     virtual std::string getNormalizedAbsolutePath() const;

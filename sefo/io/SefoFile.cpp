@@ -228,16 +228,22 @@ SefoFile* SefoFile::createInstance(const std::string& parent, const std::string&
 
 SefoFile::SefoFile() = default;
 
-SefoFile::SefoFile(const fs::path& path) : _path(path.native()) {}
+SefoFile::SefoFile(const fs::path& path) : _path(path.native()) {
+    _cutAtNul();
+}
 
-SefoFile::SefoFile(const std::string& path) : _path(path) {}
+SefoFile::SefoFile(const std::string& path) : _path(path) {
+    _cutAtNul();
+}
 
 SefoFile::SefoFile(const char* path) : _path(path ? path : "") {}
 
 SefoFile::SefoFile(const std::string& parent, const std::string& child) : _path(parent) {
-    if (child.empty()) return;
-    if (parent.empty() || parent.back() != '/') _path += '/';
-    _path += child;
+    if (!child.empty()) {
+        if (parent.empty() || parent.back() != '/') _path += '/';
+        _path += child;
+    }
+    _cutAtNul();
 }
 
 SefoFile::SefoFile(const SefoFile& other) {
@@ -268,8 +274,9 @@ void SefoFile::_copyInDepp(const SefoFile& other) {
     _held = other._held;
 }
 
-std::string SefoFile::_text() const {
-    return std::string(_path.c_str());
+void SefoFile::_cutAtNul() {
+    const size_t nul = _path.find('\0');
+    if (nul != std::string::npos) _path.resize(nul);
 }
 
 // ---------------------------------------------------------------------------
@@ -413,8 +420,8 @@ bool SefoFile::equals(const SefoFile& other) const {
     return strcmp(getPath().c_str(), other.getPath().c_str()) == 0;
 }
 
-std::string SefoFile::getPath() const {
-    return _text();
+const std::string& SefoFile::getPath() const {
+    return _path;
 }
 
 std::string SefoFile::getNormalizedPath() const {
@@ -422,7 +429,7 @@ std::string SefoFile::getNormalizedPath() const {
 }
 
 std::string SefoFile::getAbsolutePath() const {
-    const std::string path = _text();
+    const std::string& path = _text();
     if (hasRootDirectory(path)) return path;
     // Throws filesystem_error when the working directory is gone.
     const std::string cwd = fs::current_path().native();
@@ -540,7 +547,7 @@ int SefoFile::statusOf(struct stat& st, bool follow) const {
         st = *held;
         return 0;
     }
-    const std::string path = _text();
+    const std::string& path = _text();
     const int rc = follow ? sefo::_std::tstat(path.c_str(), &st) : sefo::_std::tlstat(path.c_str(), &st);
     return rc == 0 ? 0 : errno;
 }
@@ -602,7 +609,7 @@ void SefoFile::_statOrThrow(struct stat& st, bool follow, int line) const {
         st = *held;
         return;
     }
-    const std::string path = _text();
+    const std::string& path = _text();
     const int rc = follow ? sefo::_std::tstat(path.c_str(), &st) : sefo::_std::tlstat(path.c_str(), &st);
     if (rc == 0) return;
     if (errno == EACCES) throw SefoSecurityException(CLAZZ, line, STAT_FAILED);
@@ -642,7 +649,7 @@ bool SefoFile::isArchive() const {
 }
 
 bool SefoFile::isEmpty() const {
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_empty %s ...", path.c_str());
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
@@ -664,7 +671,7 @@ uint64_t SefoFile::length() const {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "length %s ...", _text().c_str());
     const struct stat* held = _held_(true);
     if (held != nullptr && S_ISREG(held->st_mode)) return static_cast<uint64_t>(held->st_size);
-    const std::string path = _text();
+    const std::string& path = _text();
     error_code ec;
     const uintmax_t size = fs::file_size(fs::path(path), ec);
     if (!ec) return size;
@@ -690,7 +697,7 @@ int64_t SefoFile::lastModified() const {
 // The real ids of a process running under a switched identity say nothing
 // about what it may do, and a link's own permission bits mean nothing.
 bool SefoFile::_canAccess(int mode, const char* /*name*/, bool /*effective*/) const {
-    const std::string path = _text();
+    const std::string& path = _text();
     if (faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0) return true;
     const int e = errno;
     if (e == ENOENT || e == EACCES) return false;
@@ -740,7 +747,7 @@ SefoFileAttributes* SefoFile::createFileAttributes() const {
 
 void SefoFile::writeAttributes(uint8_t kind, const uint8_t* packed, uint64_t length) const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_attrs %s ...", path.c_str());
     SefoFileAttributes attributes(kind, packed, length);
     if (!attributes.canSave()) throw SefoException(CLAZZ, __LINE__);
@@ -784,7 +791,7 @@ void SefoFile::writeTimestamps(const struct timespec* accessTime, const struct t
 
 void SefoFile::touch() const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "touch %s ...", path.c_str());
     bool link = false;
     try {
@@ -894,7 +901,7 @@ bool SefoFile::_umaskMkdirs(const fs::path& path, int& err) const {
 
 bool SefoFile::mkdir() const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdir %s ...", path.c_str());
     bool created = false;
     error_code ec;
@@ -912,7 +919,7 @@ bool SefoFile::mkdir() const {
 
 bool SefoFile::mkdirs() const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs %s ...", path.c_str());
     bool created = false;
     error_code ec;
@@ -930,7 +937,7 @@ bool SefoFile::mkdirs() const {
 
 bool SefoFile::mklink(const std::string& existing) const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mklink %s ...", path.c_str());
     const int rc = ::link(existing.c_str(), path.c_str());
     if (rc == 0) return true;
@@ -939,7 +946,7 @@ bool SefoFile::mklink(const std::string& existing) const {
 
 bool SefoFile::mksymlink(const std::string& target) const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mksymlink %s target %s ...", path.c_str(), target.c_str());
     const int rc = ::symlink(target.c_str(), path.c_str());
     if (rc == 0) return true;
@@ -948,7 +955,7 @@ bool SefoFile::mksymlink(const std::string& target) const {
 
 bool SefoFile::mkdevice(uint16_t mode, int32_t deviceNumber) const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdev %s major_minor %llu ...", path.c_str(),
                   static_cast<unsigned long long>(static_cast<long long>(deviceNumber)));
     if ((mode & 0xB000) != 0x2000)
@@ -962,7 +969,7 @@ bool SefoFile::mkdevice(uint16_t mode, int32_t deviceNumber) const {
 
 bool SefoFile::mkspecial(uint16_t mode) const {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkspec %s mode %lu ...", path.c_str(), static_cast<unsigned long>(mode));
     const unsigned type = mode & 0xF000;
     if (type == 0xC000) return _mksock(mode);
@@ -979,7 +986,7 @@ bool SefoFile::mkspecial(uint16_t mode) const {
 // left at the path is replaced; any other kind of file there is kept and the
 // bind then fails, so a regular file is never lost to this call.
 bool SefoFile::_mksock(uint16_t mode) const {
-    const std::string path = _text();
+    const std::string& path = _text();
     if (path.size() > MAX_SOCKET_PATH) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "mksock skipped [pathname_too_long].");
         return false;
@@ -1011,7 +1018,7 @@ bool SefoFile::_mksock(uint16_t mode) const {
 
 bool SefoFile::renameTo(const SefoFile& target) {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     const std::string targetPath = target.getPath();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to %s to %s ...", path.c_str(), targetPath.c_str());
     error_code ec;
@@ -1022,7 +1029,7 @@ bool SefoFile::renameTo(const SefoFile& target) {
 
 bool SefoFile::_delete() {
     _forgetStatus();
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete %s ...", path.c_str());
     error_code ec;
     fs::remove(fs::path(path), ec);
@@ -1038,7 +1045,7 @@ void SefoFile::resetDirectoryIterator() {
 }
 
 void SefoFile::resetDirectoryIterator(SefoFilenameFilter* filter) {
-    const std::string path = _text();
+    const std::string& path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "reset_dir_it %s filter %p ...", path.c_str(), static_cast<void*>(filter));
     if (!isDirectory(false)) {
         _iterationStarted = true;
@@ -1097,7 +1104,7 @@ void SefoFile::abortDirectoryIterator() {
 // messages
 
 std::string SefoFile::_makeExceptionMessage(const std::string& text, const error_code& ec) const {
-    const std::string path = _text();
+    const std::string& path = _text();
     std::string message = text;
     message += " (";
     if (!path.empty()) {
@@ -1113,7 +1120,7 @@ std::string SefoFile::_makeExceptionMessage(const std::string& text, const error
 }
 
 std::string SefoFile::_makeExceptionMessage(const std::string& text, int err) const {
-    const std::string path = _text();
+    const std::string& path = _text();
     std::string message = text;
     message += " (";
     if (!path.empty()) {

@@ -58,7 +58,9 @@ public:
     virtual SefoFile* createClone() const;
     virtual SefoFile* createParent() const;
     virtual bool equals(const SefoFile& other) const;
-    virtual std::string getPath() const;
+    // The stored path itself: it lives as long as the object and is never
+    // changed but by assigning another file to it.
+    virtual const std::string& getPath() const;
     virtual std::string getNormalizedPath() const;
     virtual std::string getAbsolutePath() const;
     virtual std::string getNormalizedAbsolutePath() const;
@@ -142,8 +144,10 @@ private:
     const struct stat* _held_(bool follow) const;
     void _forgetStatus() const { _held.reset(); }
 
-    // The stored path up to its first NUL, as every derived form uses it.
-    std::string _text() const;
+    // The stored path, up to its first NUL: a path is cut there when it is
+    // stored, as every system call would read it.
+    const std::string& _text() const { return _path; }
+    void _cutAtNul();
 
     bool _isSymlink() const;
     bool _isFile() const;

@@ -98,7 +98,7 @@ void ZyrdtiManager::_notifyFileStep(ZyrdtiFile* file, uint8_t state, FileEventCa
     file->updateState(state);
     ZyrdtiEventListener* const listener = _eventListener.load();
     if (!listener->readsFileSteps()) return;
-    (listener->*call)(eventOf(*file, Names(*file)));
+    (listener->*call)(eventOf(*file, file->getNames()));
 }
 
 void ZyrdtiManager::notifyFileWaiting(ZyrdtiFile* file) {
@@ -120,7 +120,7 @@ void ZyrdtiManager::notifyFileConfirming(ZyrdtiFile* file) {
 void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     file->updateState(ZyrdtiFile::STATE_ACCEPTED_);
-    const Names names(*file);
+    const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
     ZyrdiTransferOutputListener& output = *_outputListener.load();
     output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
@@ -142,14 +142,14 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
 void ZyrdtiManager::notifyFileReadStarted(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     file->updateState(ZyrdtiFile::STATE_TRANSFER_);
-    const Names names(*file);
+    const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
     _eventListener.load()->fileOnTransfer(event);
 }
 
 void ZyrdtiManager::notifyFileRead(ZyrdtiFile* file, uint64_t bytesRead) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names, 0, 0, static_cast<int64_t>(bytesRead));
     _eventListener.load()->fileOnRead(event);
 }
@@ -157,7 +157,7 @@ void ZyrdtiManager::notifyFileRead(ZyrdtiFile* file, uint64_t bytesRead) {
 void ZyrdtiManager::notifyFileReadFinished(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     file->updateState(ZyrdtiFile::STATE_READ_FINISHED_);
-    const Names names(*file);
+    const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names);
     _outputListener.load()->onFileReadFinished(file->getSourceIndex(), file->getSequence(), names.path,
                                                names.normalizedPath, file->getSpecifier(), file->isDirectoryEnter(),
@@ -169,13 +169,13 @@ void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_SUPPLY_FINISHED_, &previous);
-    const Names stepNames(*file);
+    const Names& stepNames = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, stepNames);
     _eventListener.load()->fileOnSupplyFinished(event);
     // The peer's write-finished notice came first: the file completes with
     // its reason (a folder or link that was there already, a file skipped).
     if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
-        const Names names(*file);
+        const Names& names = file->getNames();
         const uint16_t reason = file->getReason();
         const ZyrdtiFileEvent completed = eventOf(*file, names, remarkAtEnd(*file));
         ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, nullptr);
@@ -185,7 +185,7 @@ void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
 
 void ZyrdtiManager::notifyFileWStartReceived(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     if (isRegular(*file)) {
         const ZyrdtiFile::ReportedAttributes attributes = file->getReportedAttributes();
         _outputListener.load()->onFileWriteStarted(file->getSourceIndex(), file->getSequence(), names.path,
@@ -199,7 +199,7 @@ void ZyrdtiManager::notifyFileWStartReceived(ZyrdtiFile* file) {
 
 void ZyrdtiManager::notifyFileWrittenReceived(ZyrdtiFile* file, uint64_t bytesWritten) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     const auto step = static_cast<int64_t>(bytesWritten);
     if (isRegular(*file)) {
         file->addWrittenPosition(step);
@@ -213,7 +213,7 @@ void ZyrdtiManager::notifyFileWrittenReceived(ZyrdtiFile* file, uint64_t bytesWr
 
 void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     if (isRegular(*file)) {
         _outputListener.load()->onFileWriteFinished(file->getSourceIndex(), file->getSequence(), names.path,
                                                     names.normalizedPath, file->getSpecifier(), sizeOf(*file),
@@ -233,12 +233,12 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
 
 void ZyrdtiManager::notifyFileInTransfer(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    recordInTransfer(*_outputListener.load(), *file, Names(*file));
+    recordInTransfer(*_outputListener.load(), *file, file->getNames());
 }
 
 void ZyrdtiManager::notifyFileDeleting(ZyrdtiFile* file, uint16_t reason) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     _outputListener.load()->onFileDeleting(file->getSourceIndex(), file->getSequence(), names.path,
                                            names.normalizedPath, file->getSpecifier(), reason);
 }
@@ -247,7 +247,7 @@ void ZyrdtiManager::notifyFileDeleting(ZyrdtiFile* file, uint16_t reason) {
 
 void ZyrdtiManager::notifyFileCompleted(ZyrdtiFile* file, uint16_t reason, const ZyrdtOutputRecord* record) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     const ZyrdtiFileEvent event = eventOf(*file, names);
     ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, record);
     _endFileCompleted(file, reason, record, event);
@@ -275,7 +275,7 @@ void ZyrdtiManager::_endFileCompleted(ZyrdtiFile* file, uint16_t reason, const Z
 
 void ZyrdtiManager::notifyFileRejected(ZyrdtiFile* file, uint16_t reason) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names, reason);
     file->updateState(ZyrdtiFile::STATE_REJECTED_, reason);
     ZyrdtiFileReport::rejected(*_outputListener.load(), *file, names, reason);
@@ -289,7 +289,7 @@ void ZyrdtiManager::notifyFileRejected(ZyrdtiFile* file, uint16_t reason) {
 
 void ZyrdtiManager::notifyFileError(ZyrdtiFile* file, uint16_t reason, bool wait, bool retain) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names, reason);
     // A retained file's error is reported once: of two reports racing, only
     // the one that moved the state to error gets through.

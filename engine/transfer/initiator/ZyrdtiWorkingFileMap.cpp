@@ -16,7 +16,7 @@ public:
 
     void ended(const ZyrdtFile& base, uint8_t state) override {
         const auto& file = static_cast<const ZyrdtiFile&>(base);
-        const ZyrdtiFileReport::Names names(file);
+        const ZyrdtiFileReport::Names& names = file.getNames();
         if (state == ZyrdtiFile::STATE_COMPLETED_) {
             ZyrdtiFileReport::completed(_listener, file, names, file.getReason());
         } else if (state == ZyrdtiFile::STATE_REJECTED_) {
@@ -27,7 +27,7 @@ public:
     }
     void waiting(const ZyrdtFile& base, const char* status) override {
         const auto& file = static_cast<const ZyrdtiFile&>(base);
-        ZyrdtiFileReport::waiting(_listener, file, ZyrdtiFileReport::Names(file), status);
+        ZyrdtiFileReport::waiting(_listener, file, file.getNames(), status);
     }
     void omitted(uint64_t count) override { _listener.onFileOmitted(count); }
 

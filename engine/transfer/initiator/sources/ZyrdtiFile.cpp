@@ -67,7 +67,8 @@ ZyrdtiFile::ZyrdtiFile(const _zyr::_rt::ZyrFile* file, uint32_t sequence, const 
                 includesSourceDirectoryName),
       _pathSpecifier(pathSpecifier),
       _relativeSpecifier(relativeSpecifier),
-      _linkTargetName(linkTargetName) {
+      _linkTargetName(linkTargetName),
+      _names(*this) {
     _setKind(asDirectory, asLink, asDevice, asSpecial);
 }
 

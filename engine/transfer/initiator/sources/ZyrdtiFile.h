@@ -13,6 +13,7 @@
 
 #include "engine/transfer/reading/ZyrdtDigestValue.h"
 #include "engine/transfer/files/ZyrdtFile.h"
+#include "engine/transfer/files/ZyrdtFileNames.h"
 #include "engine/transfer/reading/ZyrdtFileReader.h"
 #include "engine/transfer/files/ZyrdtResumeAmount.h"
 #include "engine/transfer/initiator/sources/ZyrdtiDirectory.h"
@@ -77,6 +78,10 @@ public:
     bool isPathSpecifier() const { return _pathSpecifier; }
     bool isRelativeSpecifier() const { return _relativeSpecifier; }
     const std::string& getLinkTargetName() const { return _linkTargetName; }
+    // The path and normalized path every report of the file carries, made
+    // once with the record: the path never changes, and each step of the
+    // file reported them, normalizing the path again every time.
+    const ZyrdtFileNames& getNames() const { return _names; }
     // The target of a link sent as a link; empty for every other entry.
     std::string getReportedLinkTarget() const;
     ReportedAttributes getReportedAttributes() const;
@@ -152,6 +157,7 @@ private:
     bool _pathSpecifier;
     bool _relativeSpecifier;
     std::string _linkTargetName;
+    const ZyrdtFileNames _names;
     bool _neededToDiffStrict = false;
     ZyrdtDigestValue _digest;
     bool _resumeRequest = false;

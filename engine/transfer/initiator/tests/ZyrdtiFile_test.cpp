@@ -18,10 +18,12 @@
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+#include "testsupport/StagedAllocationFailure.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::_rt::ZyrFile;
 using _zyr::driver::VuriException;
+using _zyr::driver::transfer::ZyrdtFileNames;
 using _zyr::driver::transfer::ZyrdtFileReader;
 using _zyr::driver::transfer::initiator::ZyrdtiDirectory;
 using _zyr::driver::transfer::initiator::ZyrdtiFile;
@@ -40,6 +42,23 @@ std::string readSome(ZyrdtFileReader& reader, size_t length) {
     std::string out(length, '\0');
     out.resize(reader._read(out.data(), length));
     return out;
+}
+
+// A file's path and the names each report of it carries are read, not
+// made: every step reported copied the path and normalized it again, some
+// fifteen allocations a file.
+TEST(ZyrdtiFile, ItsPathAndReportNamesAreReadWithoutAnAllocation) {
+    if (!zyrtest::canStageAllocationFailure()) GTEST_SKIP() << "the sanitizer owns the allocator";
+    zyrtest::TempDir dir;
+    const std::string path = dir.path() + "/a-folder-with-a-long-name/../file.txt";
+    const ZyrdtiFileRef file = sendingFile(path);
+    zyrtest::failNextAllocation();
+    const std::string& read = file->getPath();
+    const ZyrdtFileNames& names = file->getNames();
+    EXPECT_TRUE(zyrtest::takeBackAllocationFailure());
+    EXPECT_EQ(read, path);
+    EXPECT_EQ(names.path, path);
+    EXPECT_EQ(names.normalizedPath, dir.path() + "/file.txt");
 }
 
 TEST(ZyrdtiFile, DataAndEndNoticesKeepTheirOrder) {
