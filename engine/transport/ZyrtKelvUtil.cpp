@@ -24,9 +24,9 @@ constexpr const char* kClazz = "_zyr::transport::ZyrtKelvUtil";
 constexpr int kLevel = 0xFFFF;
 // What the session holds unsent at a slow drain, and what it offers the peer
 // under a receive limit at least (see _sys_hold_unsent, _sys_hold_received).
-constexpr int64_t UNSENT_LEAST = 16 << 10;
+constexpr int64_t UNSENT_LEAST = 4 << 10;
 constexpr int64_t UNSENT_WHOLE_RING = 8 << 20;
-constexpr int64_t RECEIVED_LEAST = 64 << 10;
+constexpr int64_t RECEIVED_LEAST = 16 << 10;
 
 const ZyrtSocketUtil::Texts kKelvTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
 
@@ -102,7 +102,7 @@ ZyrtKelvUtil::ZyrtKelvUtil(int sock, long long targetThroughput)
     _lendsRoom = true;
     _sys_hold_unsent(sock, ZyrtDrainRate::FIRST_BYTES_PER_SECOND_);
     kelv_statistics record{};
-    if (_read_statistics(sock, record)) _lastAckSeq = record.sendCompletedSeq;
+    if (_read_statistics(sock, record)) _lastAckSeq = _firstAckSeq = record.sendCompletedSeq;
 }
 
 ZyrtKelvUtil::~ZyrtKelvUtil() {
@@ -167,7 +167,7 @@ void ZyrtKelvUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // other message of the session (the answer to a print of the working
     // directory) arrived with its end, after the server had given the
     // session up. At a slow drain the ring holds a sixteenth of a second of
-    // it unsent, as a TCP socket does (at least 16 KiB); a drain fast enough
+    // it unsent, as a TCP socket does (at least 4 KiB); a drain fast enough
     // for 8 MiB or more (128 MiB/s) keeps the ring's whole room, from which
     // the session thread sends between the application's writes. The drain
     // measure reads a slow peer two or three times too fast for a moment
@@ -189,10 +189,37 @@ void ZyrtKelvUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     _heldUnsent = wanted;
 }
 
+bool ZyrtKelvUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
+    // What the peer has acknowledged. Measured by its send calls instead,
+    // the drain read a ring that took a write at once as megabytes a
+    // second, and kept the pace at which the peer had last read, its limit
+    // let go for an abort: the next download behind a peer reading 100 kB/s
+    // queued 700 KB in messages of 200 KB at that pace, and every other
+    // message of the session waited behind one of them (8-20 s for a print
+    // of the working directory). A write sits in the ring until the session
+    // thread sends it, so what waits is what was written by the last reading
+    // and is still not acknowledged: a link that emptied the ring while the
+    // sender had nothing to write idled, whatever the sender wrote since.
+    kelv_statistics record{};
+    if (!_read_statistics(sock, record) || record.state == SESSION_STATE_CLOSED ||
+        record.sendCompletedSeq < _firstAckSeq)
+        return false;
+    delivered = record.sendCompletedSeq - _firstAckSeq;
+    waiting = _writtenAtReading > delivered ? _writtenAtReading - delivered : 0;
+    _writtenAtReading = written;
+    return true;
+}
+
 void ZyrtKelvUtil::_sys_hold_received(int sock, long long limit) {
     // The ring stays as it is; under a receive limit the peer is offered an
-    // eighth of a second of it (at least 64 KiB), as a TCP socket's receive
-    // buffer, so that the peer's backlog stays on its side.
+    // eighth of a second of it (at least 16 KiB), as a TCP socket's receive
+    // buffer, so that the peer's backlog stays on its side. Every message of
+    // the peer's waits behind what the room holds: a least of 64 KiB, with
+    // the quarter an acknowledgement may pass, held 0.8 s at 100 kB/s, the
+    // client's lowest preset, and a print of the working directory, three
+    // such messages, took 2.3-3.6 s once the peer had learnt the pace (1-1.5
+    // s now). The reader still takes its whole grant: what it was granted
+    // and did not find waiting is read as the peer sends again.
     const int64_t window = limit > 0 ? std::max<int64_t>(limit / 8 / 8, RECEIVED_LEAST) : 0;
     if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_RCVWND, &window, sizeof(window)) != 0) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "hold_received skipped (sock=%d, bytes=%lld, errno=%d)", sock,

@@ -85,6 +85,7 @@ protected:
     unsigned short _sys_sockport(int sock) const override;
     bool _sys_progressed(int sock) override;
     void _sys_hold_unsent(int sock, int64_t bytesPerSecond) override;
+    bool _sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) override;
     void _sys_hold_received(int sock, long long limit) override;
     void _loadTransportEndPointDescription() override;
 
@@ -98,6 +99,10 @@ private:
     std::string _congestionMode;
     int64_t _targetThroughput = -1;
     uint64_t _lastAckSeq = 0;
+    // Where the peer's acknowledgements stood when the connection was made.
+    uint64_t _firstAckSeq = 0;
+    // The bytes written when the drain last read the acknowledgements.
+    uint64_t _writtenAtReading = 0;
     uint64_t _descriptionMss = 0;
 };
 

@@ -1083,17 +1083,25 @@ class Operations(OperationsTest):
         # what the server held ahead before (11.6 s over TCP and 7.2 s over
         # WebSocket for the last print at 100 kB/s). WebSocket's first prints
         # at 100 kB/s swing far more (53 s seen in the sanitized build on a
-        # busy machine) and are bound loosely; Kelv keeps the bounds it had
-        # (8-20 s at 100 kB/s).
+        # busy machine) and are bound loosely. Over Kelv the server measured
+        # its drain by its send calls, which carried the pace of the 1 MiB/s
+        # download and its abort into the next one, and the client offered
+        # 64 KiB at the least, 0.8 s at 100 kB/s ahead of every answer: the
+        # first two prints took 6-20 s, the last 2.6-2.8 s. Its drain is now
+        # what the client has acknowledged, and the client offers an eighth
+        # of a second: the first print waits for what was read ahead before
+        # the pace was learnt, as over TCP (3.5-7 s), the second 1.8-4.6 s,
+        # the last 1-1.5 s; the prints after the first are bound too
+        # (a fourth figure).
         tcp = (1 << 20, 6, 4), (100000, 40, 4)
         web_socket = (1 << 20, 6, 6), (100000, 90, 6)
-        kelv = (1 << 20, 6, 6), (100000, 50, 50)
+        kelv = (1 << 20, 6, 6), (100000, 20, 4, 7)
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":
                 self.connect_over(transport)
             with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
                 f.write(os.urandom(64 << 20))
-            for rate, bound, last in rates:
+            for rate, bound, last, *later in rates:
                 with self.subTest(transport=transport, rate=rate):
                     down = self.start_limited_download(rate)
                     # Two seconds of the limit: the server has learnt its pace.
@@ -1108,6 +1116,8 @@ class Operations(OperationsTest):
                           "over %s" % (", ".join("%.2f" % t for t in took), rate, transport))
                     self.assertLess(max(took), bound)
                     self.assertLess(took[-1], last)
+                    if later:
+                        self.assertLess(max(took[1:]), later[0])
                     self.abort_and_release(down)
 
     def test_two_limited_downloads_at_once_both_move_and_end_intact(self):

@@ -1,8 +1,8 @@
 // The Kelv byte stream over a real pair of Kelv instances on loopback: its
 // congestion-mode codings, description, ports, short receive time-out,
 // acknowledgement progress in the time-out monitor, the dispatcher's
-// Kelv-only calls, what the send ring holds unsent at a drain rate, and the
-// "transport.kelv" statistics file.
+// Kelv-only calls, what the send ring holds unsent at a drain rate, the
+// drain as the peer takes it, and the "transport.kelv" statistics file.
 #include "engine/transport/ZyrtKelvUtil.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,10 @@ using _zyr::transport::ZyrtTxCtrlEndPointUtil;
 
 namespace {
 
-// The utility with the drain's unsent mark within reach.
+// The utility with the drain's unsent mark and the receive window within
+// reach.
 struct KelvUtil : ZyrtKelvUtil {
+    using ZyrtKelvUtil::_sys_hold_received;
     using ZyrtKelvUtil::_sys_hold_unsent;
     using ZyrtKelvUtil::ZyrtKelvUtil;
 };
@@ -203,13 +205,48 @@ TEST(ZyrtKelvUtil, ASlowDrainKeepsAMomentUnsentAndOnlyAFastOneTheWholeRing) {
         int64_t bytesPerSecond;
         uint64_t unsent;  // 0: the ring's whole room
     };
-    const Case cases[] = {{1 << 30, 0},         {5 << 19, 160 << 10}, {1 << 20, 64 << 10},
-                          {64 << 10, 16 << 10}, {40 << 20, 40 << 16}, {1 << 30, 0}};
+    const Case cases[] = {{1 << 30, 0},         {5 << 19, 160 << 10}, {1 << 20, 64 << 10}, {16 << 10, 4 << 10},
+                          {40 << 20, 40 << 16}, {100000, 6250},       {1 << 30, 0}};
     const int sock = p.client->getSock();
     for (const Case& c : cases) {
         p.client->_sys_hold_unsent(sock, c.bytesPerSecond);
         EXPECT_EQ(atomic_load(&kelv_handle_get(sock)->session->notsent_lowat), c.unsent) << c.bytesPerSecond;
     }
+}
+
+TEST(ZyrtKelvUtil, TheDrainIsWhatThePeerTakesAndALinkThatIdledStartsAgain) {
+    // Measured by its send calls, the drain read the pace of a peer that had
+    // read fast (an abort it read with its limit let go) into the next
+    // download, which that peer read at 100 kB/s, and a ring that took a
+    // write at once as megabytes a second.
+    using _zyr::transport::ZyrtDrainRate;
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    // Reads count bytes, step bytes each 50 ms (0: as fast as they come).
+    const auto read = [&](size_t count, size_t step) {
+        return std::thread([&p, count, step] {
+            std::string got(step == 0 ? 64 << 10 : step, '\0');
+            for (size_t done = 0; done < count;) {
+                const size_t n = std::min(got.size(), count - done);
+                if (p.server->s_recv(got.data(), n, 0, true) != n) return;
+                done += n;
+                if (step != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    };
+    const auto send = [&](size_t count) {
+        const std::string data = kelvtest::randomBytes(16 << 10, 5);
+        for (size_t done = 0; done < count; done += data.size())
+            p.client->s_send(data.data(), std::min(data.size(), count - done), 0);
+        p.client->s_flush();
+    };
+    // A peer that reads 200 kB/s and offers an eighth of a second of it.
+    p.server->_sys_hold_received(p.server->getSock(), 200000 * 8);
+    std::thread slow = read(240000, 10000);
+    send(240000);
+    const long long followed = p.client->drain_tx();
+    slow.join();
+    EXPECT_LT(followed, 3 * 200000);
 }
 
 TEST(ZyrtKelvUtil, WritesTheKelvFileWithItsSixteenColumnsAndKeepsTheLargestMss) {
