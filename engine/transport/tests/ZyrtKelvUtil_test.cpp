@@ -30,9 +30,10 @@ using _zyr::transport::ZyrtTxCtrlEndPointUtil;
 
 namespace {
 
-// The utility with the drain's unsent mark and the receive window within
-// reach.
+// The utility with the drain's readings, its unsent mark and the receive
+// window within reach.
 struct KelvUtil : ZyrtKelvUtil {
+    using ZyrtKelvUtil::_sys_delivered;
     using ZyrtKelvUtil::_sys_hold_received;
     using ZyrtKelvUtil::_sys_hold_unsent;
     using ZyrtKelvUtil::ZyrtKelvUtil;
@@ -214,12 +215,11 @@ TEST(ZyrtKelvUtil, ASlowDrainKeepsAMomentUnsentAndOnlyAFastOneTheWholeRing) {
     }
 }
 
-TEST(ZyrtKelvUtil, TheDrainIsWhatThePeerTakesAndALinkThatIdledStartsAgain) {
-    // Measured by its send calls, the drain read the pace of a peer that had
-    // read fast (an abort it read with its limit let go) into the next
-    // download, which that peer read at 100 kB/s, and a ring that took a
-    // write at once as megabytes a second.
-    using _zyr::transport::ZyrtDrainRate;
+TEST(ZyrtKelvUtil, TheDrainIsWhatThePeerHasAcknowledged) {
+    // Measured by its send calls, the drain read a ring that took a write at
+    // once as megabytes a second, and kept the pace of a peer that had read
+    // fast (an abort it read with its limit let go) into the next download,
+    // which that peer read at 100 kB/s.
     KelvUtilPair p;
     ASSERT_NE(p.client, nullptr);
     // Reads count bytes, step bytes each 50 ms (0: as fast as they come).
@@ -240,7 +240,22 @@ TEST(ZyrtKelvUtil, TheDrainIsWhatThePeerTakesAndALinkThatIdledStartsAgain) {
             p.client->s_send(data.data(), std::min(data.size(), count - done), 0);
         p.client->s_flush();
     };
-    // A peer that reads 200 kB/s and offers an eighth of a second of it.
+    // What the peer has acknowledged of what was written; nothing written by
+    // the last reading waits once all of it is.
+    const int sock = p.client->getSock();
+    std::thread reader = read(5000, 0);
+    send(5000);
+    reader.join();
+    uint64_t delivered = 0, waiting = 1;
+    for (int i = 0; i < 2000 && delivered < 5000; ++i) {
+        ASSERT_TRUE(p.client->_sys_delivered(sock, 5000, delivered, waiting));
+        if (delivered < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(delivered, 5000u);
+    ASSERT_TRUE(p.client->_sys_delivered(sock, 5000, delivered, waiting));
+    EXPECT_EQ(waiting, 0u);
+    // A peer that reads 200 kB/s and offers an eighth of a second of it
+    // reads as that.
     p.server->_sys_hold_received(p.server->getSock(), 200000 * 8);
     std::thread slow = read(240000, 10000);
     send(240000);
