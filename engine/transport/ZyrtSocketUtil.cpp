@@ -41,6 +41,11 @@ namespace {
 // connection to: a longer one would look like a dead peer to the other
 // end's time-out.
 constexpr long long MOST_DEBT_SECONDS = 4;
+// A receiving exemption reads ahead of the limit at most what it carries in
+// this time: the other transfers' data comes on the same connections as the
+// cancelled one's, and a cancel whose end took seconds let theirs in
+// unlimited for as long.
+constexpr long long MOST_RECEIVE_DEBT_SECONDS = 1;
 
 const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtil";
 
@@ -307,29 +312,40 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
     _sendBuffer.shift(buffered);
 }
 
-// What an exemption sends is owed to the buckets: once it ends, the debt is
-// paid with the first grants, before anything more goes, so that the limit
+// What an exemption moves is owed to the buckets: once it ends, the debt is
+// paid with the first grants, before anything more moves, so that the limit
 // holds over the exemption and what follows it (a suspended transfer's
-// resume) and the exemption only moves bytes earlier; up to what the limit
-// carries in MOST_DEBT_SECONDS. The exemption is the sending side's, the one
-// with a debt.
-int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt) {
+// resume, the other transfers beside a cancelled download) and the
+// exemption only moves bytes earlier; up to what the limit carries in
+// MOST_DEBT_SECONDS. The sending side owes what it is granted, all of which
+// it sends; the receiving side owes what it reads of a grant the exemption
+// gave (exempted tells it), since a read takes only what has come, and reads
+// ahead only up to MOST_RECEIVE_DEBT_SECONDS: beyond, each grant it pays
+// back lets as much more in, at the limit's pace.
+int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, bool receiving,
+                             bool* exempted) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
-    const auto exempt = [this, debt] {
-        return (debt != nullptr ? _bandwidthExempt : _receiveExempt).load(std::memory_order_acquire);
+    std::atomic<int64_t>& debt = receiving ? _rxDebt : _txDebt;
+    const std::atomic<bool>& exemption = receiving ? _receiveExempt : _bandwidthExempt;
+    const auto exempt = [&] {
+        if (!exemption.load(std::memory_order_acquire)) return false;
+        const long long limit = channel.getLimitationInForce();
+        return !receiving || limit <= 0 || debt.load() < (limit >> 3) * MOST_RECEIVE_DEBT_SECONDS;
     };
     BackOff backOff;
     for (;;) {
         if (exempt()) {
-            const long long limit = channel.getLimitationInForce();
-            if (debt != nullptr && limit > 0)
-                *debt = std::min<int64_t>(*debt + wanted, (limit >> 3) * MOST_DEBT_SECONDS);
+            if (exempted != nullptr) {
+                *exempted = true;
+            } else {
+                _owe(debt, wanted, channel.getLimitationInForce());
+            }
             return wanted;
         }
-        const int64_t owed = debt != nullptr ? debt->load() : 0;
+        const int64_t owed = debt.load();
         if (owed > 0) {
             const int paid = channel.acquire(static_cast<int>(std::min<int64_t>(owed, INT_MAX)));
-            *debt -= paid;
+            debt -= paid;
             if (paid > 0) continue;
         } else {
             const int granted = channel.acquire(wanted);
@@ -337,6 +353,10 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
         }
         backOff.wait(_grantMutex, _grantWake, exempt);
     }
+}
+
+void ZyrtSocketUtil::_owe(std::atomic<int64_t>& debt, int64_t bytes, long long limit) {
+    if (limit > 0) debt = std::min<int64_t>(debt + bytes, (limit >> 3) * MOST_DEBT_SECONDS);
 }
 
 long long ZyrtSocketUtil::limit_tx_in_force() const {
@@ -395,7 +415,7 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
     size_t count = pieces.total();
     if (!_bandwidthManagementDisabled) {
         _statistics->startTxAcquire();
-        const int granted = _acquire(_txChannel, count, &_txDebt);
+        const int granted = _acquire(_txChannel, count, false, nullptr);
         _statistics->endTxAcquire(static_cast<unsigned long>(granted));
         count = static_cast<size_t>(granted);
     }
@@ -485,7 +505,7 @@ uint8_t* ZyrtSocketUtil::s_reserve(size_t length, size_t& room) {
     size_t count = length;
     if (!_bandwidthManagementDisabled) {
         _statistics->startTxAcquire();
-        const int granted = _acquire(_txChannel, count, &_txDebt);
+        const int granted = _acquire(_txChannel, count, false, nullptr);
         _statistics->endTxAcquire(static_cast<unsigned long>(granted));
         count = static_cast<size_t>(granted);
     }
@@ -585,7 +605,8 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     uint8_t* ahead = _recvBuffer.prepareFill();
     const size_t wanted = direct ? count : std::min(_recvBuffer.getRoom(), std::max(count, _recvAhead));
     const size_t aheadRoom = direct && _gathers ? DIRECT_RECV_AHEAD : 0;
-    const size_t granted = _recv_acquire(wanted + aheadRoom);
+    size_t exemptPart = 0;
+    const size_t granted = _recv_acquire(wanted + aheadRoom, exemptPart);
     Use use(*this, __LINE__, "No socket is bound at _recv.");
     if (_recvLimitChanged) _size_rcvbuf(use.sock());
     _statistics->startRx();
@@ -600,12 +621,16 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
         result = _sys_recv(use.sock(), direct ? data : ahead, granted, flags);
     }
     const int callError = result < 0 ? errno : 0;
+    // The paid part of the grant is read first: what the read took beyond
+    // it is owed, what it left of it stays as credit, and what it left of
+    // an exempt part is dropped.
+    const size_t read = result < 0 ? 0 : static_cast<size_t>(result), paidPart = granted - exemptPart;
+    if (read > paidPart) _owe(_rxDebt, static_cast<int64_t>(read - paidPart), _rxChannel.getLimitationInForce());
+    _recvCredit += static_cast<int64_t>(paidPart > read ? paidPart - read : 0);
     if (result < 0) {
         _statistics->endRx(0);
-        _recvCredit += static_cast<int64_t>(granted);
     } else {
         _statistics->endRx(static_cast<unsigned long>(result));
-        _recvCredit += static_cast<int64_t>(granted - static_cast<size_t>(result));
         const size_t into = direct ? std::min(static_cast<size_t>(result), wanted) : 0;
         _recvBuffer.commit(static_cast<size_t>(result) - into);
         if (!direct && result > 0) {
@@ -623,7 +648,8 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     return result;
 }
 
-size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
+size_t ZyrtSocketUtil::_recv_acquire(size_t wanted, size_t& exemptPart) {
+    exemptPart = 0;
     if (_bandwidthManagementDisabled) return wanted;
     // A grant left unfilled before the limits changed is not spent under
     // the new ones: granted without a limit, it is a whole read's worth,
@@ -637,8 +663,10 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
         return wanted;
     }
     _statistics->startRxAcquire();
-    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit), nullptr);
+    bool exempted = false;
+    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit), true, &exempted);
     _statistics->endRxAcquire(static_cast<unsigned long>(granted));
+    if (exempted) exemptPart = static_cast<size_t>(granted);
     const size_t result = static_cast<size_t>(granted) + static_cast<size_t>(_recvCredit);
     _recvCredit = 0;
     if (result > wanted) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
@@ -870,10 +898,13 @@ void ZyrtSocketUtil::setBandwidthManagement(long long sendLimit, long long recvL
     // as under the new one: paid at the new rate in full, a suspension at
     // 8 MiB/s held every message of the session behind it for minutes
     // once the limit was lowered to a few KiB a second.
-    const long long limit = _txChannel.getLimitationInForce();
-    const int64_t most = limit > 0 ? (limit >> 3) * MOST_DEBT_SECONDS : 0;
-    int64_t owed = _txDebt.load();
-    while (owed > most && !_txDebt.compare_exchange_weak(owed, most)) {}
+    for (const bool receiving : {false, true}) {
+        const long long limit = (receiving ? _rxChannel : _txChannel).getLimitationInForce();
+        const int64_t most = limit > 0 ? (limit >> 3) * MOST_DEBT_SECONDS : 0;
+        std::atomic<int64_t>& debt = receiving ? _rxDebt : _txDebt;
+        int64_t owed = debt.load();
+        while (owed > most && !debt.compare_exchange_weak(owed, most)) {}
+    }
     _recvCreditVoid = true;
 }
 

@@ -316,10 +316,13 @@ private:
     bool _wait_unsent_below_mark(int sock);
     // By the receiving thread (see _sys_hold_received).
     void _size_rcvbuf(int sock);
-    size_t _recv_acquire(size_t wanted);
-    // debt: what the direction still owes its buckets; null for one that
-    // owes nothing.
-    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt);
+    // exemptPart: how much of the grant an exemption gave.
+    size_t _recv_acquire(size_t wanted, size_t& exemptPart);
+    // A grant of the direction's channel after what the direction still
+    // owes; exempted (receiving only) is set when an exemption gave it.
+    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, bool receiving, bool* exempted);
+    // Adds bytes to a debt, up to what the limit carries in a few seconds.
+    static void _owe(std::atomic<int64_t>& debt, int64_t bytes, long long limit);
     void _handle_timeout_monitor(int sock, long result, Monitored* monitored, const char* label);
     bool _check_transport_timedout(int error, bool monitorActive, size_t transferred, bool atMessageBoundary,
                                    bool isSend);
@@ -359,11 +362,12 @@ private:
     bool _loadManager = false;
     // Read by the sender's thread and by the session's stages.
     std::atomic<bool> _bandwidthManagementDisabled{false};
-    // The exemption and the wake of a wait for a grant (setBandwidthExempt),
-    // and the bytes sent while exempt, still owed to the buckets.
+    // The exemptions and the wake of a wait for a grant (setBandwidthExempt),
+    // and the bytes sent and read while exempt, still owed to the buckets.
     std::atomic<bool> _bandwidthExempt{false};
     std::atomic<bool> _receiveExempt{false};
     std::atomic<int64_t> _txDebt{0};
+    std::atomic<int64_t> _rxDebt{0};
     std::mutex _grantMutex;
     std::condition_variable _grantWake;
     std::atomic<bool> _senderFinished{false};

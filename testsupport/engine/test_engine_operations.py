@@ -981,6 +981,48 @@ class Operations(OperationsTest):
                 self.assertLess(sent, rate * (took + 1))
                 self.assertLess(received, rate * (took + 1))
 
+    def test_cancelling_one_of_two_limited_downloads_leaves_the_other_at_the_limit(self):
+        # The cancel of a download reads what the server had sent of it
+        # ahead of the cancel's answer at once, without grants: the other
+        # download's data came in unlimited meanwhile, for as long as the
+        # cancel took to end (1 to 3 s), 450 to 480 kB in the 3 s after a
+        # cancel at 100 kB/s. What is read so is owed now, and read ahead only
+        # up to a second of the limit: 330 to 360 kB.
+        rate, size, seconds = 100000, 8 << 20, 3
+        for name in ("one.bin", "two.bin"):
+            with open(os.path.join(self.server.root, name), "wb") as f:
+                f.write(os.urandom(size))
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        downs = []
+        for name in ("one.bin", "two.bin"):
+            back = os.path.join(self.local, "back-" + name)
+            os.makedirs(back)
+            downs.append(self.start_operation("operation_create_transfer", source_paths=texts(name),
+                                              destination_path=back, source_host="127.0.0.1",
+                                              source_port=self.server.port))
+        # Two seconds of the limit, both running.
+        first = bytes_moved_with(self.server.port)[1]
+        deadline = time.monotonic() + E.TIMEOUT
+        while bytes_moved_with(self.server.port)[1] - first < 2 * rate:
+            self.assertLess(time.monotonic(), deadline)
+            for down in downs:
+                self.e.call("operation_is_working", term_id=self.term, operation_id=down)
+            time.sleep(0.05)
+        self.e.call("operation_on_abort", term_id=self.term, operation_id=downs[1], reason=0x9FFD, immediately=1)
+        before, began = bytes_moved_with(self.server.port)[1], time.monotonic()
+        # Both are asked after, as the client asks every running transfer.
+        while time.monotonic() < began + seconds:
+            for down in downs:
+                self.e.call("operation_is_working", term_id=self.term, operation_id=down)
+            time.sleep(0.2)
+        received = bytes_moved_with(self.server.port)[1] - before
+        took = time.monotonic() - began
+        print("[ figures ] %d bytes received in the %.1f s after the cancel at %d B/s" % (received, took, rate))
+        # The limit's seconds and one more for a quarter's grant, the
+        # kernel's buffers and what the cancelled download had in flight.
+        self.assertLess(received, rate * (took + 1))
+
     def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
         # Another operation's messages waited behind a whole data chunk of
         # the upload, 512 KiB at the limit: 45 s at 10 KiB/s for the start of

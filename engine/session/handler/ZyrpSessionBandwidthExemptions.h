@@ -14,8 +14,9 @@ namespace _zyr::proto {
 // nest. An exemption that receives (the cancel of an operation whose data
 // this side receives) also lets every channel read without grants until
 // its end, so that what the peer sent ahead of the cancel's answer is read
-// at once: the first such begin and the last such end switch the channels'
-// reading, under the lock that counts them.
+// at once (what is read so, of the other operations too, is owed to the
+// buckets afterwards): the first such begin and the last such end switch
+// the channels' reading, under the lock that counts them.
 class ZyrpSessionBandwidthExemptions {
 public:
     using ReceiveSwitch = std::function<void(bool exempt)>;
