@@ -138,7 +138,11 @@ bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChun
             _dataChunks.setCapacity(ahead);
         });
     }
-    return _request(__LINE__, [&] {
+    // The session is woken once a message is finished (a bundle closed, a
+    // chunk that travels alone, a flush), not for every chunk: a chunk that
+    // only joined the open bundle gives it nothing to take, and each small
+    // file's chunk woke it for nothing.
+    return _requestIntoBundle(__LINE__, _dataChunks, [&] {
         _dataChunks.setLengthCut(cut == std::numeric_limits<uint32_t>::max() ? 0 : cut);
         return _dataChunks.offer(chunk, isSignaled());
     });

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -24,7 +25,9 @@
 #include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
@@ -34,6 +37,7 @@
 #include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::transfer::ZyrdtInitiator_;
+using _zyr::driver::transfer::initiator::ZyrdtiDataChunk;
 using _zyr::driver::transfer::initiator::ZyrdtiFile;
 using _zyr::driver::transfer::initiator::ZyrdtiFileRef;
 using _zyr::driver::transfer::session::ZyrdtSessionDriver;
@@ -290,30 +294,57 @@ TEST(ZyrpSessionInitiator_, TheSessionWokenForAMessageMakesOneSystemCallForEachS
     EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 10) << cost.sleeps << " sleeps";
 }
 
-// An answer to the peer's sync query that joins the open bundle leaves the
-// sleeping session asleep, since it could take nothing; the flush that
-// follows the last answer wakes it with the bundle. Each answer woke it, and
-// it looked and slept again for every file of a mirror.
-TEST(ZyrpSessionInitiator_, AnAnswerJoiningTheOpenBundleLeavesTheSessionAsleep) {
-    Rig rig;
-    std::atomic<pid_t> tid{0};
-    std::atomic<bool> woken{false};
-    rig.next();  // what the set-up queued is seen
-    auto session = std::async(std::launch::async, [&] {
-        tid = zyrtest::currentThreadId();
-        rig.adapter->waitForNextMessage(30000000);
-        woken = true;
-        return rig.next();
-    });
-    while (tid == 0) std::this_thread::yield();
-    ASSERT_TRUE(zyrtest::waitUntilAsleep(tid)) << "the session's wait ended at once";
-    for (uint32_t sequence = 1; sequence <= 4; ++sequence)
-        ASSERT_TRUE(rig.adapter->respondSyncFile(sequence, 0, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(woken) << "woken by an answer the session could not take";
-    rig.adapter->flushSyncFileResponses();
-    ASSERT_EQ(session.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_NE(session.get().syncResponse, nullptr);
+// What joins an open bundle (an answer to the peer's sync query, a small
+// file's data chunk) leaves the sleeping session asleep, since it could
+// take nothing; the flush that follows the last one wakes it with the
+// bundle. Each answer, and each chunk, woke it, and it looked and slept
+// again for every file of a mirror or of a copy of small files.
+TEST(ZyrpSessionInitiator_, WhatJoinsTheOpenBundleLeavesTheSessionAsleep) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&, uint32_t)> join;
+        std::function<void(Rig&)> flush;
+        QueuedMessage Rig::Next::*taken;
+    };
+    const Case cases[] = {
+        {"sync answers",
+         [](Rig& rig, uint32_t sequence) { ASSERT_TRUE(rig.adapter->respondSyncFile(sequence, 0, false)); },
+         [](Rig& rig) { rig.adapter->flushSyncFileResponses(); }, &Rig::Next::syncResponse},
+        {"data chunks",
+         [](Rig& rig, uint32_t sequence) {
+             constexpr size_t SIZE = 100;
+             ZyrdtiDataChunk chunk;
+             chunk.setFileSequence(sequence);
+             chunk.setSourceInfo(0, SIZE);
+             chunk.setData(static_cast<uint8_t*>(_zyr::_rt::ZyrSystem::acquirePayloadBuffer(SIZE)), SIZE);
+             ASSERT_TRUE(rig.adapter->requestDataChunk(&chunk));
+         },
+         [](Rig& rig) { rig.adapter->flushDataChunks(); }, &Rig::Next::chunk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.adapter->setDataChunkCapacity(1 << 20);
+        rig.adapter->requestContentBlockSizeSetup(65536, 65536);
+        std::atomic<pid_t> tid{0};
+        std::atomic<bool> woken{false};
+        rig.next();  // what the set-up queued is seen
+        auto session = std::async(std::launch::async, [&] {
+            tid = zyrtest::currentThreadId();
+            rig.adapter->waitForNextMessage(30000000);
+            woken = true;
+            return rig.next();
+        });
+        while (tid == 0) std::this_thread::yield();
+        ASSERT_TRUE(zyrtest::waitUntilAsleep(tid)) << "the session's wait ended at once";
+        for (uint32_t sequence = 1; sequence <= 4; ++sequence) c.join(rig, sequence);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(woken) << "woken by what the session could not take";
+        c.flush(rig);
+        ASSERT_EQ(session.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        Rig::Next next = session.get();
+        EXPECT_NE(next.*c.taken, nullptr);
+    }
 }
 
 TEST(ZyrpSessionInitiator_, ShuttingDownWithWaitEndsWhenTheTransportGoes) {
