@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
-#include <chrono>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/files/QFileItem.h"
@@ -323,28 +322,9 @@ QString VeskSessionOperation::speedDesc() {
     if (!_speedDescCache.isEmpty()) return _speedDescCache;
     const bool done = state() == SESS_OP_STATE_FINISHED;
     double rate = 0;
-    // Differs from the documented text, the run's average throughout: a
-    // transferring run shows its bytes over about the last seconds, so that
-    // its row follows a change of the speed limit or of the transfers beside
-    // it; a suspended or finished run, and one too young for that, still
-    // show the run's average.
-    const int64_t written = writtenThisRun();
-    int64_t bytes = written, ms = _runMilliseconds();
-    if (state() == SESS_OP_STATE_TRANSFERRING) {
-        int64_t recentBytes = 0, recentMs = 0;
-        if (_recentThroughput.window(started().toMSecsSinceEpoch(), _monotonicMs(), written, recentBytes, recentMs)) {
-            bytes = recentBytes;
-            ms = recentMs;
-        }
-    }
-    QString text = VeskUtility::toThroughputDesc(bytes, ms, false, rate);
+    QString text = VeskUtility::toThroughputDesc(writtenThisRun(), _runMilliseconds(), false, rate);
     if (done) _speedDescCache = text;
     return text;
-}
-
-int64_t VeskSessionOperation::_monotonicMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 double VeskSessionOperation::speed() const {

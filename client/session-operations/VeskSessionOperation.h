@@ -32,7 +32,6 @@
 #include <memory>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
-#include "client/session-operations/VeskRecentThroughput.h"
 #include "client/session-operations/VeskSessionOperationAcceptedFiles.h"
 #include "client/session-operations/VeskSessionOperationByteCount.h"
 #include "client/session-operations/VeskSessionOperationDetailUpkeep.h"
@@ -306,7 +305,6 @@ private:
     QDateTime _runEnd() const;
     // The run's time in milliseconds, at least 1.
     int64_t _runMilliseconds() const;
-    static int64_t _monotonicMs();
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
     // The queue row's refresh, at most once per period unless forced; one
@@ -356,8 +354,6 @@ private:
     VeskSessionOperationRowRefresh _rowRefresh;
 
     QString _elapsedTimeDescCache, _speedDescCache;
-    // The row's speed of a transferring run (GUI thread).
-    VeskRecentThroughput _recentThroughput;
 };
 
 Q_DECLARE_METATYPE(VeskSessionOperation*)

@@ -6,13 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -387,50 +385,6 @@ TEST(SessionOperation, AFailedListingSaysFailedAndASuspendedRunsClockStands) {
     later.exec();
     EXPECT_EQ(op.elapsedTimeDesc(), time);
     EXPECT_EQ(op.speedDesc(), speed);
-}
-
-// The bytes a second a row's speed text tells ("462.82 KiB/s").
-double shownSpeed(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() != 2) return -1;
-    const int power = static_cast<int>(QStringLiteral("BKMG").indexOf(parts[1].at(0)));
-    return power < 0 ? -1 : parts[0].toDouble() * std::pow(1024.0, power);
-}
-
-// A run that slows down (a lower limit, a second transfer beside it) shows
-// its new pace within seconds, not its average since the start, which
-// still tells the fast first part.
-TEST(SessionOperation, ARunningRowsSpeedFollowsItsPace) {
-    Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
-    op.start();
-    op.startTransfer("a", 1 << 30);
-    op.addTransferred(8 << 20);
-    const auto paintFor = [&op](int ms, int64_t bytesEach100Ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            if (bytesEach100Ms > 0) op.addTransferred(bytesEach100Ms);
-            op.speedDesc();
-            QEventLoop later;
-            QTimer::singleShot(100, &later, &QEventLoop::quit);
-            later.exec();
-        }
-    };
-    paintFor(300, 0);
-    // 10 KiB every 100 ms or more: at most 100 KiB/s, however loaded the
-    // machine; the average stays above 8 MiB over the whole run's time.
-    paintFor(static_cast<int>(VeskRecentThroughput::WINDOW_MS) + 400, 10 << 10);
-    const double shown = shownSpeed(op.speedDesc());
-    const double average = op.speed();
-    EXPECT_GE(shown, 0) << op.speedDesc().toStdString();
-    EXPECT_LT(shown, 110 * 1024) << op.speedDesc().toStdString();
-    EXPECT_GT(average, 2 * shown);
-
-    // Suspended, the row keeps the run's average, standing still.
-    op.suspend(false);
-    op.onAborted();
-    ASSERT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
-    EXPECT_NEAR(shownSpeed(op.speedDesc()), op.speed(), op.speed() / 50);
 }
 
 TEST(SessionOperation, ALostConnectionSuspendsAndTellsTheSession) {
