@@ -31,6 +31,7 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
     memset(buf, 0, sizeof(*buf));
     buf->buf_size = KELV_BUF_INITIAL < buf_size_max ? KELV_BUF_INITIAL : buf_size_max;
     buf->buf_size_max = buf_size_max;
+    buf->wrap_at = buf->buf_size;
     buf->ring = ring_alloc(buf->buf_size);
     buf->loss = malloc(sizeof(kelv_range) * KELV_LOSS_MAX);
     if (buf->ring == NULL || buf->loss == NULL || pthread_mutex_init(&buf->mutex, NULL) != 0) {
@@ -47,9 +48,41 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
     return 0;
 }
 
+void kelv_data_buf_reuse_front(kelv_data_buf* buf) {
+    pthread_mutex_lock(&buf->mutex);
+    buf->reuse_front = 1;
+    pthread_mutex_unlock(&buf->mutex);
+}
+
 /* The ring offset of byte seq; the caller holds the mutex. */
 static uint64_t ring_offset(const kelv_data_buf* buf, uint64_t seq) {
-    return (buf->ring_start + (seq - buf->head_seq)) % buf->buf_size;
+    return (buf->ring_start + (seq - buf->head_seq)) % buf->wrap_at;
+}
+
+/* Where a write at the write head finds the bytes wrapping (caller holds
+ * the mutex). While the live bytes wrap, their end stays. Otherwise no live
+ * byte lies beyond their end, which may move anywhere up to the ring's size:
+ * a ring that reuses its front wraps there once the front holds what is
+ * queued and a margin, else it runs on. A writer that stays ahead of a
+ * steady reader then wraps within about twice what is queued: the pages of
+ * a grown ring beyond that are never touched (their first touch, zeroing
+ * each page, was a quarter of a sending thread's time) and the bytes in
+ * flight stay warm in the cache. The writer then finds less room than the
+ * whole ring, never less than what is queued and the margin, until the
+ * reader passes the old end. */
+static uint64_t wrap_for_write(const kelv_data_buf* buf) {
+    const uint64_t live = buf->write_head_seq - buf->head_seq;
+    const uint64_t end = buf->ring_start + live;
+    if (end > buf->wrap_at) return buf->wrap_at;
+    if (buf->reuse_front && buf->ring_start >= live + KELV_WRAP_MARGIN) return end;
+    return buf->buf_size;
+}
+
+/* Moves the wrap where a write at the write head wants it. */
+static void place_wrap(kelv_data_buf* buf) {
+    buf->wrap_at = wrap_for_write(buf);
+    /* An empty ring whose front is reused starts at its beginning. */
+    if (buf->ring_start >= buf->wrap_at) buf->ring_start -= buf->wrap_at;
 }
 
 /* Copies between the ring and flat memory for n bytes from ring offset
@@ -120,7 +153,7 @@ long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq
     const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
     const uint64_t offset = ring_offset(buf, seq);
     uint8_t* ring = buf->ring;
-    const uint64_t size = buf->buf_size;
+    const uint64_t size = buf->wrap_at;
     ++buf->copying;
     pthread_mutex_unlock(&buf->mutex);
     ring_copy(ring, size, offset, destination, count, 0);
@@ -139,7 +172,7 @@ long long kelv_data_buf_pin(kelv_data_buf* buf, uint64_t seq, uint64_t n, struct
     }
     const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
     const uint64_t offset = ring_offset(buf, seq);
-    const uint64_t first = count < buf->buf_size - offset ? count : buf->buf_size - offset;
+    const uint64_t first = count < buf->wrap_at - offset ? count : buf->wrap_at - offset;
     piece[0].iov_base = buf->ring + offset;
     piece[0].iov_len = first;
     piece[1].iov_base = buf->ring;
@@ -152,9 +185,10 @@ long long kelv_data_buf_pin(kelv_data_buf* buf, uint64_t seq, uint64_t n, struct
 
 uint64_t kelv_data_buf_pin_room(kelv_data_buf* buf, uint64_t n, uint64_t* seq, uint8_t** at) {
     pthread_mutex_lock(&buf->mutex);
+    place_wrap(buf);
     const uint64_t offset = ring_offset(buf, buf->write_head_seq);
-    const uint64_t room = buf->head_seq + buf->buf_size - buf->write_head_seq;
-    uint64_t count = room < buf->buf_size - offset ? room : buf->buf_size - offset;
+    const uint64_t room = buf->head_seq + buf->wrap_at - buf->write_head_seq;
+    uint64_t count = room < buf->wrap_at - offset ? room : buf->wrap_at - offset;
     if (count > n) count = n;
     if (count > 0) {
         *seq = buf->write_head_seq;
@@ -187,7 +221,7 @@ int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t no
 static void copy_in(kelv_data_buf* buf, const void* source, uint64_t seq, uint64_t length) {
     const uint64_t offset = ring_offset(buf, seq);
     uint8_t* ring = buf->ring;
-    const uint64_t size = buf->buf_size;
+    const uint64_t size = buf->wrap_at;
     ++buf->copying;
     if (source != ring + offset) {
         pthread_mutex_unlock(&buf->mutex);
@@ -219,7 +253,7 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
         result = room_wanted(buf, budget, now);
         if (result != 0) goto out;
     }
-    if (length > buf->buf_size || from_head > buf->buf_size - length) {
+    if (length > buf->wrap_at || from_head > buf->wrap_at - length) {
         result = -2;
         goto out;
     }
@@ -238,7 +272,8 @@ long long kelv_data_buf_append(kelv_data_buf* buf, kelv_budget* budget, const vo
     if (result == 0) {
         /* The room is measured here, under the mutex: the session thread
          * may have grown or shrunk the ring since the caller last looked. */
-        if (count > buf->buf_size - queued) count = buf->buf_size - queued;
+        place_wrap(buf);
+        if (count > buf->wrap_at - queued) count = buf->wrap_at - queued;
         if (count > 0) copy_in(buf, source, buf->write_head_seq, count);
         result = (long long)count;
     }
@@ -254,7 +289,7 @@ int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq) {
     } else if (seq > buf->write_head_seq) {
         result = -2;
     } else {
-        buf->ring_start = (buf->ring_start + (seq - buf->head_seq)) % buf->buf_size;
+        buf->ring_start = (buf->ring_start + (seq - buf->head_seq)) % buf->wrap_at;
         buf->head_seq = seq;
         if (buf->readable_seq < seq) buf->readable_seq = seq;
         /* Differs from the documented release, which only moves the ring's
@@ -276,7 +311,7 @@ int kelv_realloc_buf(kelv_data_buf* buf, uint64_t new_size) {
     uint8_t* ring = ring_alloc(new_size);
     if (ring == NULL) return -1;
     const uint64_t offset = buf->ring_start;
-    const uint64_t first = live < buf->buf_size - offset ? live : buf->buf_size - offset;
+    const uint64_t first = live < buf->wrap_at - offset ? live : buf->wrap_at - offset;
     memcpy(ring, buf->ring + offset, first);
     memcpy(ring + first, buf->ring, live - first);
     KELV_LOGV("%s[L%d] kelv_realloc_buf: new_buf_size = %llu, len = %llu\n", MOD, __LINE__,
@@ -285,6 +320,7 @@ int kelv_realloc_buf(kelv_data_buf* buf, uint64_t new_size) {
     buf->ring = ring;
     buf->ring_start = 0;
     buf->buf_size = new_size;
+    buf->wrap_at = new_size;
     return 0;
 }
 
@@ -344,4 +380,11 @@ uint64_t kelv_data_buf_size(kelv_data_buf* buf) {
     const uint64_t size = buf->buf_size;
     pthread_mutex_unlock(&buf->mutex);
     return size;
+}
+
+uint64_t kelv_data_buf_room(kelv_data_buf* buf) {
+    pthread_mutex_lock(&buf->mutex);
+    const uint64_t room = wrap_for_write(buf) - (buf->write_head_seq - buf->head_seq);
+    pthread_mutex_unlock(&buf->mutex);
+    return room;
 }

@@ -2,7 +2,9 @@
 #define KELV_DATA_BUF_H
 /* A session's ring buffer of one direction, addressed by 64-bit stream
  * sequence numbers. The byte s (head_seq <= s < write_head_seq) lies at ring
- * offset (ring_start + s - head_seq) mod buf_size. Every call takes the
+ * offset (ring_start + s - head_seq) mod wrap_at, where wrap_at is the ring's
+ * size unless the ring reuses its freed front (see kelv_data_buf_reuse_front).
+ * Every call takes the
  * buffer's mutex for its checks and updates; the bytes themselves are copied
  * outside it (one writer and one reader per buffer touch disjoint ranges),
  * so neither side keeps the other off the ring for the length of a copy. */
@@ -18,6 +20,9 @@ extern "C" {
 #define KELV_BUF_INITIAL 0x100000u
 #define KELV_BUF_GROW_MARK 0x80000u
 #define KELV_LOSS_MAX 16384
+/* A ring that reuses its freed front wraps to its beginning once that holds
+ * what is queued and this much more. */
+#define KELV_WRAP_MARGIN 0x400000u
 
 typedef struct kelv_range {
     uint64_t start;
@@ -34,6 +39,11 @@ typedef struct kelv_budget {
 typedef struct kelv_data_buf {
     uint64_t buf_size;
     uint64_t buf_size_max;
+    /* Where the bytes wrap to the ring's beginning: buf_size, or less in a
+     * ring that reuses its freed front. Moved only while no live byte lies
+     * beyond it, so that no byte's place changes. */
+    uint64_t wrap_at;
+    int reuse_front;
     uint64_t ring_start;
     uint64_t head_seq;
     uint64_t write_head_seq;
@@ -56,6 +66,11 @@ typedef struct kelv_data_buf {
 
 /* -1 when the ring or the range area cannot be allocated. */
 int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initial_seq, uint64_t now);
+/* A ring written at its write head only (a send ring) wraps to its
+ * beginning as soon as the freed front holds what is queued plus
+ * KELV_WRAP_MARGIN, instead of running on through the whole allocation: a
+ * stream then walks the first part of a grown ring only, however long it is. */
+void kelv_data_buf_reuse_front(kelv_data_buf* buf);
 /* Copies up to n bytes from seq (not consuming): -1 below head_seq, -2 at
  * or beyond readable_seq, else the count. */
 long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n);
@@ -98,6 +113,8 @@ int kelv_data_buf_delete(kelv_data_buf* buf, kelv_budget* budget);
 void kelv_data_buf_positions(kelv_data_buf* buf, uint64_t* head, uint64_t* readable, uint64_t* write_head);
 /* The ring's size, which the thread at the other end may grow meanwhile. */
 uint64_t kelv_data_buf_size(kelv_data_buf* buf);
+/* The bytes a write at the write head may add now (growth aside). */
+uint64_t kelv_data_buf_room(kelv_data_buf* buf);
 
 #ifdef __cplusplus
 }

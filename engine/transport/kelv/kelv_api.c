@@ -421,8 +421,7 @@ static int send_must_wait(kelv_session* s) {
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
     const uint64_t queued = write_head - head;
-    return queued > admission(s) || head + kelv_data_buf_size(&s->send_buf) <= write_head ||
-           unsent_room(s, write_head) == 0;
+    return queued > admission(s) || kelv_data_buf_room(&s->send_buf) == 0 || unsent_room(s, write_head) == 0;
 }
 
 /* A blocked send or receive next looks again after at most this long even

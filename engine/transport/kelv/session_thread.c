@@ -169,6 +169,7 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
         kelv_data_buf_init(&s->recv_buf, s->recv_buf_size, s->remote_isn, now) != 0) {
         goto failed;
     }
+    kelv_data_buf_reuse_front(&s->send_buf);
     s->send_next_seq = s->window_base = s->peer_write_head = s->last_ack = s->round_end = s->local_isn;
     s->ack_interval = 5000;
     s->last_send_data_time = s->last_report_time = s->lw_start = now;

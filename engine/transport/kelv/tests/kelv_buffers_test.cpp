@@ -1,6 +1,7 @@
 // The ring buffers and the session table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -99,6 +100,59 @@ TEST(KelvDataBuf, AnEmptiedRingStartsAgainAtItsBeginningUnlessItIsHeld) {
     ASSERT_EQ(kelv_data_buf_pin_room(&r.buf, KELV_BUF_INITIAL, &seq, &at), KELV_BUF_INITIAL - 8);
     EXPECT_EQ(at, r.buf.ring + 8);
     kelv_data_buf_unpin(&r.buf, 1);
+}
+
+// A send ring's writer stays a few megabytes ahead of the acknowledgements
+// through a long stream: it wraps within about twice what is queued, so that
+// the grown ring's further pages are never touched, every byte comes back as
+// it went in, and the writer always finds room of at least the margin.
+TEST(KelvDataBuf, ASendRingWrapsWithinWhatIsQueuedAndAMargin) {
+    const uint64_t max = 32 * KELV_BUF_INITIAL;
+    const uint64_t queued = 2 * KELV_BUF_INITIAL;
+    const uint64_t piece = 0x40000;
+    Ring r(max, 0);
+    kelv_data_buf_reuse_front(&r.buf);
+    ASSERT_EQ(kelv_data_buf_want_room(&r.buf, &r.budget, 0), 0);
+    ASSERT_EQ(r.buf.buf_size, max);
+    auto byte_at = [](uint64_t seq) { return static_cast<char>((seq * 131) >> 9); };
+    std::string in(piece, '\0');
+    std::string out(piece, '\0');
+    uint64_t highest = 0;
+    uint64_t head = 0;
+    uint64_t least_room = max;
+    for (uint64_t seq = 0; seq < 2 * max;) {
+        least_room = std::min(least_room, kelv_data_buf_room(&r.buf));
+        // Reserved room (the sealed messages' way) and copied writes in turn.
+        uint64_t n = piece;
+        if ((seq / piece) % 2 == 0) {
+            uint64_t at_seq = 0;
+            uint8_t* at = nullptr;
+            n = kelv_data_buf_pin_room(&r.buf, piece, &at_seq, &at);
+            ASSERT_GT(n, 0u);
+            ASSERT_EQ(at_seq, seq);
+            for (uint64_t i = 0; i < n; ++i) at[i] = static_cast<uint8_t>(byte_at(seq + i));
+            highest = std::max<uint64_t>(highest, at - r.buf.ring + n);
+            ASSERT_EQ(kelv_write_data_buf(&r.buf, &r.budget, at, seq, n, 0), 0);
+            kelv_data_buf_unpin(&r.buf, 1);
+        } else {
+            for (uint64_t i = 0; i < n; ++i) in[i] = byte_at(seq + i);
+            ASSERT_EQ(kelv_data_buf_append(&r.buf, &r.budget, in.data(), n, 0), static_cast<long long>(n));
+            if (r.buf.ring_start + (seq + n - head) <= r.buf.wrap_at) {
+                highest = std::max(highest, r.buf.ring_start + (seq + n - head));
+            }
+        }
+        seq += n;
+        while (seq - head > queued) {
+            const long long got = kelv_read_data_buf(&r.buf, out.data(), head, piece);
+            ASSERT_GT(got, 0);
+            for (long long i = 0; i < got; ++i) in[i] = byte_at(head + i);
+            ASSERT_EQ(std::memcmp(out.data(), in.data(), static_cast<size_t>(got)), 0) << "from " << head;
+            head += static_cast<uint64_t>(got);
+            ASSERT_EQ(kelv_free_data_buf(&r.buf, head), 0);
+        }
+    }
+    EXPECT_LE(highest, 2 * queued + KELV_WRAP_MARGIN + 2 * piece);
+    EXPECT_GE(least_room, KELV_WRAP_MARGIN);
 }
 
 TEST(KelvDataBuf, GrowsWithinTheBudgetAndShrinksAfterTenIdleSeconds) {
