@@ -466,12 +466,16 @@ ssize_t ZyrtSocketUtil::_paced(int sock, size_t bytes, int flags, ZyrtDrainRate:
     _drained.begin(bytes);
     hold = ZyrtDrainRate::Hold::UNTOLD;
     ssize_t result;
-    if (_followsPace && _drained.counted() && _notSentLowat < NOTSENT_LOWAT_MOST && (flags & MSG_DONTWAIT) == 0) {
+    if (_followsPace && _drained.counted() && (flags & MSG_DONTWAIT) == 0 &&
+        (!_gathers || _notSentLowat < NOTSENT_LOWAT_MOST)) {
         // Whether the link holds this send is asked of the system: a send
         // that cannot go at once, or only in part, waits for the link; one
-        // that merely took long (a loaded machine) does not. A fast link
+        // that merely took long (a loaded machine) does not. A fast TCP link
         // (the highest mark) is not asked, as the second call a partial
-        // send then costs would come on every large send.
+        // send then costs would come on every large send; a send into a
+        // session's ring (WebSocket, Kelv) costs no system call, and the
+        // ring, not a call lasting long, tells that a fast link held it: at
+        // 3 GB/s a WebSocket ring frees room in a tenth of a millisecond.
         hold = _gathers && _wait_unsent_below_mark(sock) ? ZyrtDrainRate::Hold::HELD : ZyrtDrainRate::Hold::FREE;
         result = call(flags | MSG_DONTWAIT);
         if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

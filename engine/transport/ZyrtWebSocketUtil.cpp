@@ -102,8 +102,8 @@ void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // A send into the ring returns at once while there is room, and the
     // ring holds 10 MiB: behind a peer that reads 1 MiB/s every other
     // message of the session waited 10 s there. A send now waits while the
-    // ring holds a moment of the drain, and the wait counts in the drain
-    // rate as a system call's does; a fast link drains so much that the
+    // ring holds a moment of the drain, and such a wait tells the drain
+    // rate that the link held the send; a fast link drains so much that the
     // mark lies beyond the ring, which is then used whole as before.
     // The TCP socket's mark follows the drain whether or not the ring's
     // changes.
@@ -139,8 +139,29 @@ ZyrtWebSocketUtil::~ZyrtWebSocketUtil() {
     _closeOnDestruction();
 }
 
-ssize_t ZyrtWebSocketUtil::_sys_send(int sock, const uint8_t* data, size_t count, int /*flags*/) {
-    return ws_send(sock, data, static_cast<int>(std::min<size_t>(count, 1 << 30)), 0);
+ssize_t ZyrtWebSocketUtil::_sys_send(int sock, const uint8_t* data, size_t count, int flags) {
+    return ws_send(sock, data, static_cast<int>(std::min<size_t>(count, 1 << 30)), flags & MSG_DONTWAIT);
+}
+
+bool ZyrtWebSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
+    // The peer has taken what the TCP socket no longer holds, of what has
+    // left the session's ring and the library. What waits for the link is
+    // what the socket holds unsent and what the library or TLS holds above
+    // it for a full socket, not the frames in the ring: the service thread
+    // hands them on as soon as it runs, and the frame of the send just made
+    // is there whatever the link does. Counted as waiting, it kept the link
+    // from ever reading free, and the rate of a 1 GiB download stood at
+    // what its first 20 ms had shown (4 MB/s), the ring's mark, each turn's
+    // writes and what the sending stage reads ahead cut to match: 13-38%
+    // slower over loop-back, with three times the futex and poll calls.
+    ws_unsent unsent;
+    socklen_t length = sizeof(unsent);
+    const int tcpSock = getTcpSock();
+    if (tcpSock < 0 || ws_getsockopt(sock, WS_SO_UNSENT, &unsent, &length) != 0) return false;
+    const uint64_t above = unsent.queued + unsent.held;
+    if (!_tcp_delivered(tcpSock, written > above ? written - above : 0, delivered, waiting)) return false;
+    waiting += unsent.held;
+    return true;
 }
 
 ssize_t ZyrtWebSocketUtil::_sys_recv(int sock, uint8_t* data, size_t count, int /*flags*/) {

@@ -67,6 +67,9 @@ protected:
     // The session's send ring holds a sixteenth of a second of what the
     // connection drains, the TCP socket under it as a plain one does.
     void _sys_hold_unsent(int sock, int64_t bytesPerSecond) override;
+    // What the TCP socket under the session has had acknowledged, what the
+    // session and the socket still hold unsent.
+    bool _sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) override;
     // Under a receive limit the session's receive ring holds an eighth of a
     // second of it, the TCP socket under it as a plain one does.
     void _sys_hold_received(int sock, long long limit) override;

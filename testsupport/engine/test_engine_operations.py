@@ -1116,27 +1116,27 @@ class Operations(OperationsTest):
         # what an open window took at once, and chunks of 128 KiB, read
         # ahead at that pace, kept a print waiting 6-19 s at 100 kB/s; now
         # 1.3 s, the client reading a quarter of a second's grant at a time.
-        # Over WebSocket the smaller rings alone bring the last print to 2-3 s
-        # (7.2 s before). The prints at 100 kB/s, just after a download at 1
-        # MiB/s whose abort the client read at full speed, first wait for
-        # what the server read ahead at that pace before it learnt the new
-        # one (1.5-5 s over TCP, 7-16 s over WebSocket); the last is bound
-        # tighter. The bounds leave room for a loaded machine and still fail
-        # what the server held ahead before (11.6 s over TCP and 7.2 s over
-        # WebSocket for the last print at 100 kB/s). WebSocket's first prints
-        # at 100 kB/s swing far more (53 s seen in the sanitized build on a
-        # busy machine) and are bound loosely. Over Kelv the server measured
-        # its drain by its send calls, which carried the pace of the 1 MiB/s
-        # download and its abort into the next one, and the client offered
-        # 64 KiB at the least, 0.8 s at 100 kB/s ahead of every answer: the
-        # first two prints took 6-20 s, the last 2.6-2.8 s. Its drain is now
-        # what the client has acknowledged, and the client offers an eighth
+        # Over WebSocket the smaller rings alone brought the last print to 2-5 s
+        # (7.2 s before), while the prints before it still waited 16-33 s:
+        # the send calls into the session's ring were its drain measure. It is
+        # now measured as TCP's is, the ring's frames not counted as waiting
+        # on the link, and a frame the socket took only in part holds its
+        # room in the ring until it has left: every print at 100 kB/s is
+        # answered in 1.5-2.1 s, as over TCP, and the prints after the first
+        # are bound as Kelv's are. The bounds leave room for a loaded machine
+        # and still fail what the server held ahead before (11.6 s over TCP
+        # and 7.2 s over WebSocket for the last print at 100 kB/s). Over Kelv
+        # the server measured its drain by its send calls, which carried the
+        # pace of the 1 MiB/s download and its abort into the next one, and
+        # the client offered 64 KiB at the least, 0.8 s at 100 kB/s ahead of
+        # every answer: the first two prints took 6-20 s, the last 2.6-2.8 s.
+        # Its drain is now what the client has acknowledged, and the client offers an eighth
         # of a second: the first print waits for what was read ahead before
         # the pace was learnt, as over TCP (3.5-7 s), the second 1.8-4.6 s,
         # the last 1-1.5 s; the prints after the first are bound too
         # (a fourth figure).
         tcp = (1 << 20, 6, 4), (100000, 40, 4)
-        web_socket = (1 << 20, 6, 6), (100000, 90, 6)
+        web_socket = (1 << 20, 6, 4), (100000, 20, 4, 7)
         kelv = (1 << 20, 6, 6), (100000, 20, 4, 7)
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":

@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -247,6 +250,104 @@ TEST(ZyrtWebSocketUtilStream, WritesTheWebSocketFileWithTheTcpColumns) {
     EXPECT_EQ(file[2], _zyr::transport::ZyrtSocketUtilStatisticsDefaultListener::HEADER_);
     // Window, round trip and retransmissions: 0, as for TCP.
     EXPECT_NE(file[4].find(", 5, 0, 5, 0, 0, 0, 0, "), std::string::npos) << file[4];
+}
+
+// What a WebSocket connection drains reads as what its peer takes: a peer
+// that reads as fast as it can reads as about what went, one that reads
+// 200 kB/s behind small buffers as 200 kB/s, and one that read 2 MB/s and
+// then 100 kB/s as 100 kB/s within a second, not as what the session's send
+// ring, the library and the socket took in at once, nor as the pace before.
+// The send ring holds the frame of every send that just returned, which is
+// no sign of the link: a connection read as holding something all the time
+// never showed its pace, and the first 20 ms of a fast one (4 MB/s) held for
+// the whole of a 1 GiB download.
+TEST(ZyrtWebSocketUtilStream, TheDrainRateIsWhatThePeerTakes) {
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::milliseconds;
+    struct Case {
+        const char* peer;
+        int64_t before;  // bytes a second the peer reads at first (0 as fast as it can) ...
+        Ms switched;     // ... for this long, then
+        int64_t pace;    // this many
+        Ms lasting;      // for this long
+    };
+    for (const Case& c : {Case{"fast", 0, Ms(0), 0, Ms(600)}, Case{"200 kB/s", 0, Ms(0), 200000, Ms(2500)},
+                          Case{"2 MB/s, then 100 kB/s", 2000000, Ms(1000), 100000, Ms(1500)}}) {
+        SCOPED_TRACE(c.peer);
+        WsPair pair;
+        ASSERT_GE(pair.client, 0);
+        ASSERT_GE(pair.server, 0);
+        if (c.pace > 0) {
+            const unsigned long long mark = 8 << 10;
+            ASSERT_EQ(ws_setsockopt(pair.server, WS_SO_RCVMARK, &mark, sizeof(mark)), 0);
+            const int buffer = 16 << 10;
+            ASSERT_EQ(::setsockopt(ws_get_tcp_sock(pair.server), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer)), 0);
+        }
+        ZyrtTxCtrlEndPointUtil sender(new ZyrtWebSocketUtil(pair.client, false));
+        sender.setTimeout(30, 0);
+        std::atomic<bool> stop{false};
+        std::vector<unsigned char> chunk(64 << 10, 0x5a);
+        std::thread sending([&] {
+            while (!stop) {
+                sender.s_send(chunk.data(), chunk.size(), 0);
+                sender.s_flush();
+            }
+        });
+        // The peer reads at its pace from the start (or from the switch),
+        // at once once the ends let go of each other.
+        std::atomic<uint64_t> read{0};
+        std::atomic<bool> fast{false};
+        const Clock::time_point began = Clock::now();
+        std::thread reading([&] {
+            std::vector<unsigned char> into(1 << 20);
+            uint64_t since = 0;
+            bool after = c.switched.count() == 0;
+            while (true) {
+                if (!after && Clock::now() - began >= c.switched) {
+                    after = true;
+                    since = read;
+                }
+                const int64_t pace = after ? c.pace : c.before;
+                size_t most = into.size();
+                if (!fast && pace > 0) {
+                    const Clock::time_point from = after ? began + c.switched : began;
+                    std::this_thread::sleep_until(from + std::chrono::microseconds((read - since) * 1000000 / pace));
+                    most = 2000;
+                }
+                const int n = ws_recv(pair.server, into.data(), static_cast<int>(most), 0);
+                if (n <= 0) break;
+                read += static_cast<uint64_t>(n);
+            }
+        });
+        // The rate over the last fifth, looked at every 5 ms: a send that
+        // waits for the ring to free room bounds it by its bytes for a
+        // moment.
+        const Clock::time_point end = began + c.switched + c.lasting;
+        std::this_thread::sleep_until(end - c.lasting / 5);
+        const uint64_t readBefore = read;
+        const Clock::time_point from = Clock::now();
+        std::vector<long long> rates;
+        while (Clock::now() < end) {
+            rates.push_back(sender.drain_tx());
+            std::this_thread::sleep_for(Ms(5));
+        }
+        const double took =
+            static_cast<double>(read - readBefore) / std::chrono::duration<double>(Clock::now() - from).count();
+        std::nth_element(rates.begin(), rates.begin() + rates.size() / 2, rates.end());
+        const double rate = static_cast<double>(rates[rates.size() / 2]);
+        fast = true;
+        stop = true;
+        sending.join();
+        sender.notifySenderFinished();
+        sender.s_close(false, false);
+        reading.join();
+        if (c.pace == 0) {
+            EXPECT_GT(rate, took / 4) << "took " << took;
+        } else {
+            EXPECT_GT(rate, c.pace / 3.0) << "took " << took;
+            EXPECT_LT(rate, c.pace * 3.0) << "took " << took;
+        }
+    }
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ constexpr int WS_SO_NONBLOCK = 1003;  // int
 // is the whole ring.
 constexpr int WS_SO_SNDMARK = 1004;
 constexpr int WS_SO_RCVMARK = 1005;
+// What the session holds of the sent stream above its TCP socket
+// (ws_unsent, getsockopt only).
+constexpr int WS_SO_UNSENT = 1006;
+struct ws_unsent {
+    // Frames in the send ring, which the service thread hands on as soon as
+    // it runs: a send's own frame is there right after it returns.
+    uint64_t queued = 0;
+    // Bytes the socket refused that wait above it (TLS records gathered,
+    // what the library keeps of a partial write: 1 at least while it keeps
+    // any), as of the service thread's last write.
+    uint64_t held = 0;
+};
 
 // A client instance holding TLS and proxy settings. Certificates are always
 // verified (chain, host name, dates) unless a relaxation is switched on, which

@@ -119,6 +119,10 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     bool service_ended = false;
     // Bytes handed to the library (service thread only writes).
     std::atomic<uint64_t> sent{0};
+    // Bytes the last writable callback left held above the socket (TLS
+    // records gathered, what the library keeps of a partial write: at least
+    // 1 while it keeps any); service thread only writes.
+    std::atomic<uint64_t> held_out{0};
     // The library's words for a failed client connect.
     std::string failure;
     bool abandoned = false;

@@ -51,6 +51,10 @@ struct ws_session {
     data_buf send_buf;
     std::deque<size_t> send_frames;
     bool writing = false;
+    // The batch at the head of the ring that the library or TLS still holds
+    // part of, the socket having refused it (0 for none): it keeps its room
+    // against the fill mark until it has left (see holdBatch).
+    size_t send_held = 0;
     // The fill marks (see WS_SO_SNDMARK); 0 for the whole ring.
     uint64_t send_mark = 0;
     uint64_t recv_mark = 0;
@@ -111,6 +115,7 @@ int failConnect(int error, std::string why) {
 void releaseSlotLocked(ws_session& s) {
     ws_data_buf_delete(&s.send_buf);
     s.send_frames.clear();
+    s.send_held = 0;
     ws_data_buf_delete(&s.recv_buf);
     s.recv_pieces.clear();
     s.recv_payload = 0;
@@ -252,16 +257,32 @@ size_t takeBatch(ws_session& s, size_t most) {
     return batch;
 }
 
-// Frees a written batch; senders waiting for room are woken once there is
-// room for several frames (see WS_RING_WAKE_ROOM), after the lock is let go.
+// Frees a written batch, and the held one before it; senders waiting for
+// room are woken once there is room for several frames (see
+// WS_RING_WAKE_ROOM), after the lock is let go.
 void releaseBatch(ws_session& s, size_t batch) {
     bool wake;
     {
         std::lock_guard<std::mutex> held(s.lock);
-        ws_data_buf_drop(&s.send_buf, batch);
+        if (s.send_held + batch == 0) return;
+        ws_data_buf_drop(&s.send_buf, s.send_held + batch);
+        s.send_held = 0;
         wake = ws_data_buf_room(&s.send_buf) >= WS_RING_WAKE_ROOM;
     }
     if (wake) s.send_changed.notify_all();
+}
+
+// A written batch that the socket did not take whole stays in the ring
+// until what the library or TLS holds of it has left (releaseBatch at the
+// next writable callback, which the library makes only once its own part
+// is out). Freed at once, its room let a sender put the next frame into a
+// ring that had just emptied, whatever the mark: behind a peer that reads
+// 100 kB/s a frame of 64 KiB then waited above the socket, 0.65 s ahead of
+// every later message, and the drain measure could not tell the link held
+// it.
+void holdBatch(ws_session& s, size_t batch) {
+    std::lock_guard<std::mutex> held(s.lock);
+    s.send_held = batch;
 }
 
 // Hands TLS (or the socket) one batch straight from the ring: senders framed
@@ -301,9 +322,17 @@ int onWriteable(ws_connection* c) {
     const int flushed = gather != nullptr ? ws_tls_gather_flush(gather) : 1;
     if (flushed < 0) return -1;
     if (flushed == 0) {
+        c->held_out.store(ws_tls_gather_held(gather), std::memory_order_relaxed);
         lws_callback_on_writable(c->wsi);
         return 0;
     }
+    if (lws_partial_buffered(c->wsi)) {
+        c->held_out.store(1, std::memory_order_relaxed);
+        lws_callback_on_writable(c->wsi);
+        return 0;
+    }
+    // The batch the socket refused in part has left.
+    releaseBatch(*s, 0);
     // Control frames owed to the peer go first, one per callback.
     const int control = ws_data_rx_writeable(c);
     if (control != 0) return control < 0 ? -1 : 0;
@@ -314,10 +343,16 @@ int onWriteable(ws_connection* c) {
         if (batch == 0) break;
         taken = writeBatch(c, *s, gather, batch);
         if (taken < 0) return -1;
-        releaseBatch(*s, batch);
+        if (taken == 1) {
+            releaseBatch(*s, batch);
+        } else {
+            holdBatch(*s, batch);
+        }
         c->sent.fetch_add(batch, std::memory_order_relaxed);
         turn += batch;
     }
+    c->held_out.store((gather != nullptr ? ws_tls_gather_held(gather) : 0) + (lws_partial_buffered(c->wsi) ? 1 : 0),
+                      std::memory_order_relaxed);
     if (turn == 0) {
         // The close frame is out: the library waits for the peer's answer.
         if (c->close_sent) return 0;
@@ -347,6 +382,7 @@ void onClosed(ws_connection* c) {
     s->recv_changed.wait(held, [&] { return !s->reading; });
     ws_data_buf_delete(&s->send_buf);
     s->send_frames.clear();
+    s->send_held = 0;
     // Received bytes stay until the application has read them.
     if (s->ref_count <= 0) releaseSlotLocked(*s);
     notifyBoth(*s);
@@ -740,6 +776,7 @@ int ws_session_established(ws_connection* c, int fd) {
         s.masks = !c->server_side;
         s.writing = false;
         s.send_frames.clear();
+        s.send_held = 0;
         s.recv_pieces.clear();
         s.recv_payload = 0;
         s.recv_wanted = 1;
@@ -1172,6 +1209,15 @@ int ws_getsockopt(int handle, int option, void* value, socklen_t* length) {
         if (*length < sizeof(int)) return -1;
         std::memcpy(value, &s->non_blocking, sizeof(int));
         *length = sizeof(int);
+        return 0;
+    }
+    if (option == WS_SO_UNSENT) {
+        if (*length < sizeof(ws_unsent) || !s->in_use || s->closed || !s->connection) return -1;
+        ws_unsent unsent;
+        unsent.queued = ws_data_buf_used(&s->send_buf) - s->send_held;
+        unsent.held = s->connection->held_out.load(std::memory_order_relaxed);
+        std::memcpy(value, &unsent, sizeof(unsent));
+        *length = sizeof(ws_unsent);
         return 0;
     }
     errno = ENOPROTOOPT;

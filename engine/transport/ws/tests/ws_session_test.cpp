@@ -436,6 +436,63 @@ TEST_F(WsSession, AWaitingReceiveAskingForMoreThanComesGetsWhatCame) {
     ws_instance_release(pair.server);
 }
 
+// A frame the socket took only in part keeps its room in the send ring
+// until the rest has left: behind a peer that reads nothing a send under a
+// fill mark waits, where it put a second frame behind the first as soon as
+// the library had taken it (the held-up rest of a 64 KiB frame then waited
+// 0.65 s behind a peer reading 100 kB/s ahead of every later message), and
+// the session tells that bytes wait above the socket. Once the peer reads,
+// everything arrives in order.
+TEST_F(WsSession, AFrameTheSocketTookInPartHoldsItsRoomUntilItHasLeft) {
+    Pair pair;
+    connectPair(pair);
+    const unsigned long long mark = 8 << 10;
+    ASSERT_EQ(ws_setsockopt(pair.accepted, WS_SO_RCVMARK, &mark, sizeof(mark)), 0);
+    ASSERT_EQ(ws_setsockopt(pair.handle, WS_SO_SNDMARK, &mark, sizeof(mark)), 0);
+    const int small = 4096;
+    ASSERT_EQ(setsockopt(ws_get_tcp_sock(pair.accepted), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small)), 0);
+    ASSERT_EQ(setsockopt(ws_get_tcp_sock(pair.handle), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small)), 0);
+    std::vector<uint8_t> sent(512 << 10);
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 13 + (i >> 10));
+    const size_t second = 100;
+    // One frame goes into an empty ring whatever the mark.
+    ASSERT_EQ(ws_send(pair.handle, sent.data(), static_cast<int>(sent.size() - second), 0),
+              static_cast<int>(sent.size() - second));
+    ws_unsent unsent;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        socklen_t length = sizeof(unsent);
+        ASSERT_EQ(ws_getsockopt(pair.handle, WS_SO_UNSENT, &unsent, &length), 0);
+        if (unsent.queued == 0 && unsent.held > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(unsent.queued, 0u) << "the service thread took the frame";
+    ASSERT_GT(unsent.held, 0u) << "the socket refused part of it";
+    const uint8_t* rest = sent.data() + sent.size() - second;
+    EXPECT_EQ(ws_send(pair.handle, rest, static_cast<int>(second), MSG_DONTWAIT), -1);
+    EXPECT_EQ(errno, EAGAIN);
+
+    const unsigned long long whole = 0;
+    ASSERT_EQ(ws_setsockopt(pair.accepted, WS_SO_RCVMARK, &whole, sizeof(whole)), 0);
+    const int large = 1 << 20;
+    ASSERT_EQ(setsockopt(ws_get_tcp_sock(pair.accepted), SOL_SOCKET, SO_RCVBUF, &large, sizeof(large)), 0);
+    std::vector<uint8_t> got;
+    std::thread reading([&] {
+        std::vector<uint8_t> into(64 << 10);
+        while (got.size() < sent.size()) {
+            const int n = ws_recv(pair.accepted, into.data(), static_cast<int>(into.size()), 0);
+            if (n <= 0) break;
+            got.insert(got.end(), into.begin(), into.begin() + n);
+        }
+    });
+    EXPECT_EQ(ws_send(pair.handle, rest, static_cast<int>(second), 0), static_cast<int>(second));
+    reading.join();
+    EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes";
+    ws_close(pair.handle);
+    ws_close(pair.accepted);
+    ws_instance_release(pair.server);
+}
+
 TEST_F(WsSession, TimeOutsAndNonBlockingReceives) {
     const int handle = connectLocal(port());
     ASSERT_GE(handle, 0);
