@@ -194,51 +194,86 @@ static uint16_t port_field(const kelv_socket_handle* h, int peer) {
     return s->id;
 }
 
+/* Differs from the documented accept, which looks at the backlog again
+ * every 10 ms, so that every session's start waited up to that long: a
+ * blocked accept sleeps until the session thread queues a session on a
+ * listener, or the listener's close ends the accept (EINVAL). One condition
+ * serves the process, since a handle's listen entries lie in every instance
+ * of its chain and listeners are few. Under kelv_accept_mutex: a listening
+ * handle's listens (NULL once its close began) and its accepting count. */
+static pthread_mutex_t kelv_accept_mutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t kelv_accept_changed = PTHREAD_COND_INITIALIZER;
+
+void kelv_accept_wake(void) {
+    pthread_mutex_lock(&kelv_accept_mutex);
+    pthread_cond_broadcast(&kelv_accept_changed);
+    pthread_mutex_unlock(&kelv_accept_mutex);
+}
+
+/* The first session waiting in a backlog of h, taken out of it, with the
+ * index of its entry and that entry's options; NULL when none waits. Every
+ * session in a backlog was established; one the peer has already closed is
+ * handed out too, so that its data and its end can be read. */
+static kelv_session* backlog_take(kelv_socket_handle* h, int* index, kelv_socket_options* options) {
+    for (int i = 0; i < h->listen_count; ++i) {
+        kelv_listen_entry* entry = h->listens[i];
+        kelv_session* s = NULL;
+        pthread_mutex_lock(&entry->mutex);
+        if (entry->backlog_count > 0) {
+            s = entry->backlog[0];
+            memmove(entry->backlog, entry->backlog + 1, sizeof(entry->backlog[0]) * (size_t)(--entry->backlog_count));
+            *options = entry->options;
+        }
+        pthread_mutex_unlock(&entry->mutex);
+        if (s != NULL) {
+            *index = i;
+            return s;
+        }
+    }
+    return NULL;
+}
+
 int kelv_posix_accept(int number, struct sockaddr* address, socklen_t* length) {
     kelv_socket_handle* h = handle_or_einval(number);
     if (h == NULL) return -1;
     if (h->kind != KELV_KIND_LISTENING) return -1;
-    for (;;) {
-        for (int i = 0; i < h->listen_count; ++i) {
-            kelv_listen_entry* entry = h->listens[i];
-            kelv_session* s = NULL;
-            pthread_mutex_lock(&entry->mutex);
-            /* Every session in the backlog was established; one the peer
-             * has already closed is handed out too, so that its data and
-             * its end can be read and the accept does not wait for ever. */
-            if (entry->backlog_count > 0) {
-                s = entry->backlog[0];
-                memmove(entry->backlog, entry->backlog + 1,
-                        sizeof(entry->backlog[0]) * (size_t)(--entry->backlog_count));
-            }
-            pthread_mutex_unlock(&entry->mutex);
-            if (s == NULL) continue;
-            kelv_instance* instance = h->instance;
-            for (int k = 0; k < i; ++k) instance = instance->next;
-            const int n = kelv_new_socket(instance);
-            if (n < 0) {
-                atomic_store(&s->state, SESSION_STATE_CLOSING);
-                atomic_store(&s->held, 0);
-                return -1;
-            }
-            kelv_socket_handle* accepted = kelv_handle_get(n);
-            accepted->options = entry->options;
-            accepted->session = s;
-            accepted->kind = KELV_KIND_CONNECTED;
-            s->accepted = 2;
-            atomic_store(&s->handle, n);
-            if (address != NULL && length != NULL) {
-                address_out(s, s->peer_addr, port_field(accepted, 1), address, length);
-            }
-            KELV_LOGV("%s[L%d] accept complete: id = %d\n", MOD, __LINE__, s->id);
-            return n;
-        }
-        if (h->options.nonblock) {
-            errno = EAGAIN;
-            return -1;
-        }
-        sleep_usec(10000);
+    kelv_session* s = NULL;
+    int i = 0;
+    kelv_socket_options options;
+    pthread_mutex_lock(&kelv_accept_mutex);
+    ++h->accepting;
+    while (h->listens != NULL) {
+        s = backlog_take(h, &i, &options);
+        if (s != NULL || h->options.nonblock) break;
+        pthread_cond_wait(&kelv_accept_changed, &kelv_accept_mutex);
     }
+    const int closed = h->listens == NULL;
+    /* The close waits until no accept looks at its entries. */
+    if (--h->accepting == 0 && closed) pthread_cond_broadcast(&kelv_accept_changed);
+    pthread_mutex_unlock(&kelv_accept_mutex);
+    if (s == NULL) {
+        errno = closed ? EINVAL : EAGAIN;
+        return -1;
+    }
+    kelv_instance* instance = h->instance;
+    for (int k = 0; k < i; ++k) instance = instance->next;
+    const int n = kelv_new_socket(instance);
+    if (n < 0) {
+        atomic_store(&s->state, SESSION_STATE_CLOSING);
+        atomic_store(&s->held, 0);
+        return -1;
+    }
+    kelv_socket_handle* accepted = kelv_handle_get(n);
+    accepted->options = options;
+    accepted->session = s;
+    accepted->kind = KELV_KIND_CONNECTED;
+    s->accepted = 2;
+    atomic_store(&s->handle, n);
+    if (address != NULL && length != NULL) {
+        address_out(s, s->peer_addr, port_field(accepted, 1), address, length);
+    }
+    KELV_LOGV("%s[L%d] accept complete: id = %d\n", MOD, __LINE__, s->id);
+    return n;
 }
 
 int kelv_accept(int number) {
@@ -912,11 +947,35 @@ int kelv_socket_is_closed(int number) {
     return h->session != NULL && atomic_load(&h->session->state) == SESSION_STATE_CLOSED;
 }
 
+/* What ends a wait of a close's first step: the peer's answer or the
+ * session's end, or, before the FIN went out, the send ring drained. */
+static int close_may_go_on(kelv_session* s) {
+    const int state = atomic_load(&s->state);
+    if (state == SESSION_STATE_CLOSED || state == SESSION_STATE_CLOSING || state == SESSION_STATE_FIN_RECEIVED) {
+        return 1;
+    }
+    if (state > SESSION_STATE_ESTABLISHED) return 0;
+    uint64_t head, readable, write_head;
+    kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
+    return head == write_head;
+}
+
+static int session_closed(kelv_session* s) {
+    return atomic_load(&s->state) == SESSION_STATE_CLOSED;
+}
+
+/* Differs from the documented close, which looks again every 10 ms while it
+ * waits for the peer's acknowledgements and answer and then for the session
+ * thread to release the session, some 20 ms at every session's end: it
+ * sleeps on the session's wait, which the acknowledgements and the changes
+ * of state wake (the move to CLOSING too, while a close waits), within the
+ * same bounds, and wakes the session thread to release the session. */
 static void close_connected(kelv_socket_handle* h) {
     kelv_session* s = h->session;
     kelv_instance* instance = h->instance;
     int state = atomic_load(&s->state);
     if (state >= SESSION_STATE_SYN_SENT && state <= SESSION_STATE_FIN_RECEIVED) {
+        atomic_fetch_add(&s->wait.closers, 1);
         pthread_mutex_lock(&s->mutex);
         state = atomic_load(&s->state);
         if (state != SESSION_STATE_CLOSED && state != SESSION_STATE_CLOSING) {
@@ -926,7 +985,9 @@ static void close_connected(kelv_socket_handle* h) {
         const uint64_t start = kelv_clock_usec();
         uint64_t last_fin = 0;
         int answered = 0;
-        while (kelv_clock_usec() - start < 10000000u) {
+        for (;;) {
+            const uint64_t spent = kelv_clock_usec() - start;
+            if (spent >= 10000000u) break;
             state = atomic_load(&s->state);
             if (state == SESSION_STATE_CLOSED || state == SESSION_STATE_CLOSING ||
                 state == SESSION_STATE_FIN_RECEIVED) {
@@ -956,7 +1017,14 @@ static void close_connected(kelv_socket_handle* h) {
                 }
             }
             pthread_mutex_unlock(&s->mutex);
-            sleep_usec(10000);
+            /* Until the next FIN is due at the latest. */
+            uint64_t step = 10000000u - spent;
+            if (last_fin != 0) {
+                const uint64_t since = kelv_clock_usec() - last_fin;
+                const uint64_t due = since >= 1000000u ? 1 : 1000000u - since;
+                if (due < step) step = due;
+            }
+            kelv_session_wait_app(instance, s, close_may_go_on, step);
         }
         if (!answered) atomic_fetch_add(&instance->closes_out_of_time, 1);
         pthread_mutex_lock(&s->mutex);
@@ -965,10 +1033,14 @@ static void close_connected(kelv_socket_handle* h) {
         }
         pthread_mutex_unlock(&s->mutex);
         atomic_store(&s->held, 0);
+        kelv_wake_thread(instance);
         const uint64_t wait = kelv_clock_usec();
-        while (atomic_load(&s->state) != SESSION_STATE_CLOSED && kelv_clock_usec() - wait < 10000000u) {
-            sleep_usec(10000);
+        for (;;) {
+            const uint64_t spent = kelv_clock_usec() - wait;
+            if (session_closed(s) || spent >= 10000000u) break;
+            kelv_session_wait_app(instance, s, session_closed, 10000000u - spent);
         }
+        atomic_fetch_sub(&s->wait.closers, 1);
         if (atomic_load(&s->state) != SESSION_STATE_CLOSED) {
             atomic_fetch_add(&instance->closes_out_of_time, 1);
             kelv_log_printf("%s[L%d] Could not close session: id = %d\n", MOD, __LINE__, s->id);
@@ -979,8 +1051,16 @@ static void close_connected(kelv_socket_handle* h) {
 }
 
 static void close_listening(kelv_socket_handle* h) {
-    for (int i = 0; i < h->listen_count; ++i) {
-        kelv_listen_entry* entry = h->listens[i];
+    pthread_mutex_lock(&kelv_accept_mutex);
+    kelv_listen_entry** listens = h->listens;
+    const int count = h->listen_count;
+    h->listens = NULL;
+    h->listen_count = 0;
+    pthread_cond_broadcast(&kelv_accept_changed);
+    while (h->accepting > 0) pthread_cond_wait(&kelv_accept_changed, &kelv_accept_mutex);
+    pthread_mutex_unlock(&kelv_accept_mutex);
+    for (int i = 0; i < count; ++i) {
+        kelv_listen_entry* entry = listens[i];
         kelv_instance* instance = h->instance;
         for (int k = 0; k < i && instance != NULL; ++k) instance = instance->next;
         if (instance == NULL) {
@@ -1000,8 +1080,7 @@ static void close_listening(kelv_socket_handle* h) {
         if (pthread_mutex_destroy(&entry->mutex) != 0) kelv_log_printf("%s[L%d] lock delete error\n", MOD, __LINE__);
         pthread_mutex_unlock(&instance->listen_mutex);
     }
-    free(h->listens);
-    h->listens = NULL;
+    free(listens);
 }
 
 static void kelv_socket_close_exec(kelv_socket_handle* h) {

@@ -94,6 +94,9 @@ typedef struct kelv_app_wait {
     pthread_mutex_t mutex;
     pthread_cond_t cond; /* on the monotonic clock */
     KELV_ATOMIC_INT waiters;
+    /* Closes of the session's handle waiting: they are woken for the move
+     * to CLOSING too. */
+    KELV_ATOMIC_INT closers;
 } kelv_app_wait;
 
 typedef struct kelv_session {
@@ -356,6 +359,8 @@ typedef struct kelv_socket_handle {
     int connect_entry; /* -1 none */
     int connect_given_up;
     kelv_listen_entry** listens;
+    /* Accepts blocked on a listening handle (under the accept mutex). */
+    int accepting;
     /* The room kelv_send_reserve holds in the send ring until
      * kelv_send_commit; reserved_session is NULL while none is held. */
     kelv_session* reserved_session;
@@ -367,6 +372,10 @@ typedef struct kelv_socket_handle {
 #define KELV_KIND_NEW 0
 #define KELV_KIND_LISTENING 1
 #define KELV_KIND_CONNECTED 2
+
+/* kelv_api.c: wakes the accepts blocked on any listener, once the session
+ * thread has queued a session in a backlog. */
+void kelv_accept_wake(void);
 
 /* kelv_socket.c */
 kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr* address, int v6only, int bind_flag,

@@ -31,17 +31,22 @@ static void log_state_update(kelv_instance* instance, const kelv_session* sessio
                     session->id, session->peer_udp_port, state);
 }
 
-/* A waiting call is not woken for CLOSING: a reset closes the session right
- * after, and a call that returned then would find it not yet closed. */
+/* A waiting send or receive is not woken for CLOSING: a reset closes the
+ * session right after, and a call that returned then would find it not yet
+ * closed. A waiting close is, since CLOSING is the peer's answer to its FIN. */
+static void wake_for_state(kelv_session* session, int state) {
+    if (state != SESSION_STATE_CLOSING || atomic_load(&session->wait.closers) > 0) kelv_session_wake_app(session);
+}
+
 void session_state_update(kelv_instance* instance, kelv_session* session, int state) {
     atomic_store(&session->state, state);
-    if (state != SESSION_STATE_CLOSING) kelv_session_wake_app(session);
+    wake_for_state(session, state);
     log_state_update(instance, session, state);
 }
 
 int session_state_advance(kelv_instance* instance, kelv_session* session, int from, int to) {
     if (!atomic_compare_exchange_strong(&session->state, &from, to)) return 0;
-    if (to != SESSION_STATE_CLOSING) kelv_session_wake_app(session);
+    wake_for_state(session, to);
     log_state_update(instance, session, to);
     return 1;
 }
@@ -244,6 +249,7 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
         }
         pthread_mutex_unlock(&instance->listen_mutex);
         if (!queued) goto failed;
+        kelv_accept_wake();
     }
     s->active_index = instance->active_count;
     instance->active[instance->active_count++] = s;

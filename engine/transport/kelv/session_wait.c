@@ -18,6 +18,7 @@ int kelv_session_record_init(kelv_session* session) {
         return -1;
     }
     atomic_store(&session->wait.waiters, 0);
+    atomic_store(&session->wait.closers, 0);
     return 0;
 }
 

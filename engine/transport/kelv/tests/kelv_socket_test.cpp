@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "testsupport/FreePort.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 namespace {
 
@@ -164,6 +166,90 @@ TEST(KelvSocket, OrderlyCloseDeliversEverythingThenTheEndFromEitherSide) {
             pair.server = -1;
         }
     }
+}
+
+// A blocked accept sleeps until a session is queued on its listener, or
+// until the listener's close from another thread ends it (EINVAL), instead
+// of looking at the backlog every 10 ms, some twenty sleeps over the time it
+// is held here.
+TEST(KelvSocket, ABlockedAcceptSleepsUntilASessionIsQueuedOrTheListenerCloses) {
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    struct Accept {
+        std::atomic<pid_t> tid{0};
+        int handle = 0;
+        int error = 0;
+        long long sleeps = -1;
+        std::string reason;
+        std::thread thread;
+        explicit Accept(int listener) {
+            thread = std::thread([this, listener] {
+                zyrtest::SleepCalls calls;
+                tid = zyrtest::currentThreadId();
+                handle = kelv_accept(listener);
+                error = errno;
+                sleeps = calls.available() ? calls.calls() : -1;
+                reason = calls.reason();
+            });
+        }
+        // Until the accept sleeps in the kernel, and a while after.
+        void heldAsleep() {
+            while (tid == 0) std::this_thread::yield();
+            ASSERT_TRUE(zyrtest::waitUntilAsleep(tid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    };
+    {
+        Accept accept(pair.listener);
+        accept.heldAsleep();
+        sockaddr_in a = loopbackAddress(pair.port);
+        const int client = kelv_new_socket(pair.clientInstance);
+        EXPECT_EQ(kelv_posix_connect(client, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        accept.thread.join();
+        EXPECT_GT(accept.handle, 0);
+        kelv_socket_close(client);
+        kelv_socket_close(accept.handle);
+        if (accept.sleeps < 0) GTEST_SKIP() << accept.reason;
+        EXPECT_EQ(accept.sleeps, 0);
+    }
+    Accept accept(pair.listener);
+    accept.heldAsleep();
+    EXPECT_EQ(kelv_socket_close(pair.listener), 0);
+    pair.listener = -1;
+    accept.thread.join();
+    EXPECT_EQ(accept.handle, -1);
+    EXPECT_EQ(accept.error, EINVAL);
+    EXPECT_EQ(accept.sleeps, 0);
+}
+
+// The close of either end waits for the peer's acknowledgements and answer
+// and for its session's release without sleeping and looking again (every
+// 10 ms, twice at least at each end), and neither waits out its limit.
+TEST(KelvSocket, AnOrderlyCloseWaitsWithoutSleepingAtEitherEnd) {
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    const std::string data = kelvtest::randomBytes(300000, 22);
+    ASSERT_EQ(kelvtest::sendAll(pair.client, data), data.size());
+    auto closeCounted = [](int handle, long long& sleeps, std::string& reason) {
+        zyrtest::SleepCalls calls;
+        EXPECT_EQ(kelv_socket_close(handle), 0);
+        sleeps = calls.available() ? calls.calls() : -1;
+        reason = calls.reason();
+    };
+    long long clientSleeps = -1, serverSleeps = -1;
+    std::string reason;
+    std::thread closer([&] { closeCounted(pair.client, clientSleeps, reason); });
+    EXPECT_TRUE(kelvtest::recvExactly(pair.server, data.size()) == data);
+    char byte;
+    EXPECT_EQ(kelv_recv(pair.server, &byte, 1), 0);
+    closeCounted(pair.server, serverSleeps, reason);
+    closer.join();
+    pair.client = pair.server = -1;
+    if (clientSleeps < 0) GTEST_SKIP() << reason;
+    EXPECT_EQ(clientSleeps, 0);
+    EXPECT_EQ(serverSleeps, 0);
+    EXPECT_EQ(atomic_load(&pair.clientInstance->closes_out_of_time), 0u);
+    EXPECT_EQ(atomic_load(&pair.serverInstance->closes_out_of_time), 0u);
 }
 
 // Both ends of many sessions close at the same moment, on a machine kept
