@@ -132,7 +132,13 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     request_buffer(instance->udp, SO_SNDBUF, SO_SNDBUFFORCE, KELV_SOCKET_SNDBUF, "send");
     instance->gso = kelv_gso_enable(instance->udp);
     instance->gro = kelv_gro_enable(instance->udp);
-    if (setsockopt(instance->udp, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0) {
+    /* Differs from the documented instance, which allows port reuse on every
+     * socket: only the bound instances of a chain share their port. On an
+     * unbound socket the kernel's choice of a port when it first sends skips
+     * none that sockets of this user allowing reuse hold, and what the peer
+     * sent to a client on such a port went to the other socket (to a server
+     * bound to that port on the loop-back address, always). */
+    if (bind_flag && setsockopt(instance->udp, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0) {
         kelv_log_printf("%s[L%d] setsockopt failed: errno = %d\n", MOD, __LINE__, errno);
     }
     if (bind_flag) {

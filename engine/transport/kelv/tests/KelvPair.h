@@ -4,9 +4,13 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/transport/kelv/kelv_api.h"
 
@@ -55,6 +59,32 @@ inline std::string recvExactly(int handle, size_t n) {
     return out;
 }
 
+// Accepts count sessions on listener on a thread of its own while connect
+// runs here (true when every connect was made). An accept has no time-out,
+// and one whose connect failed would wait for ever: then, or when the
+// accepts are not done a minute after the connects, the listener is closed
+// (and set to -1), which ends them, so that the test fails instead of
+// hanging. The accepted handles, -1 where none was.
+inline std::vector<int> acceptWhile(int& listener, int count, const std::function<bool()>& connect) {
+    std::vector<int> accepted(static_cast<size_t>(count), -1);
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread acceptor([&] {
+        for (int& handle : accepted) {
+            handle = kelv_accept(listener);
+            if (handle <= 0) break;
+        }
+        done.set_value();
+    });
+    const bool connected = connect();
+    if (!connected || finished.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        kelv_socket_close(listener);
+        listener = -1;
+    }
+    acceptor.join();
+    return accepted;
+}
+
 struct KelvPair {
     // ringBytes > 0: the largest send and receive ring of both sessions.
     explicit KelvPair(int mode = FAIR, const char* address = "127.0.0.1", int mss = 0, int64_t ringBytes = 0) {
@@ -77,9 +107,10 @@ struct KelvPair {
         kelv_listen(listener, port);
         kelv_posix_setsockopt(client, 0, KELV_SO_CONGESTION_MODE, &mode, sizeof(mode));
         if (mss > 0) kelv_posix_setsockopt(client, 0, KELV_SO_MSS, &mss, sizeof(mss));
-        std::thread acceptor([&] { server = kelv_accept(listener); });
-        connectResult = kelv_posix_connect(client, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        acceptor.join();
+        server = acceptWhile(listener, 1, [&] {
+            connectResult = kelv_posix_connect(client, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+            return connectResult == 0;
+        })[0];
     }
     KelvPair(const KelvPair&) = delete;
     KelvPair& operator=(const KelvPair&) = delete;

@@ -2,6 +2,7 @@
 // A stream of pseudo-random bytes sent over one Kelv session and checked on
 // arrival against the same generator, in one process or across two: the
 // receiving side runs in a forked child that listens, the parent connects.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,9 @@ inline bool streamAcrossProcesses(int mode, size_t size, unsigned seed) {
         kelv_socket_close(client);
         kelv_instance_close(instance);
     }
+    // The child's accept and receive have no time-out: a connect or a send
+    // that failed here would leave it waiting for ever.
+    if (!sent) ::kill(child, SIGKILL);
     int status = -1;
     ::waitpid(child, &status, 0);
     return sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -5,11 +5,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,20 +114,95 @@ TEST(KelvSocket, ConnectToASilentPeerTimesOut) {
     kelv_instance_close(instance);
 }
 
+// A connecting instance's socket takes a port of its own from the kernel:
+// one that shared the port of another socket of this user that allows port
+// reuse (another instance, a server bound to 127.0.0.1) had its peer's
+// answers go to that socket, and its connect waited out its time-out. Here
+// plain sockets that allow port reuse hold every other port the kernel hands
+// out, which a client's port landed on about every second time.
+TEST(KelvSocket, AConnectingInstancesPortIsItsOwn) {
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    int low = 32768, high = 60999;
+    if (FILE* range = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(range, "%d %d", &low, &high) != 2) low = 32768, high = 60999;
+        std::fclose(range);
+    }
+    const long room = static_cast<long>(std::min<rlim_t>(files.rlim_cur, 1u << 20)) - 200;
+    std::vector<int> decoys;
+    std::set<uint16_t> held;
+    for (int port = low; port <= high && static_cast<long>(decoys.size()) < room; port += 2) {
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one));
+        sockaddr_in a = loopbackAddress(static_cast<uint16_t>(port));
+        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) {
+            decoys.push_back(s);
+            held.insert(static_cast<uint16_t>(port));
+        } else {
+            ::close(s);
+        }
+    }
+    struct Closer {
+        std::vector<int>& fds;
+        ~Closer() {
+            for (int fd : fds) ::close(fd);
+        }
+    } closeDecoys{decoys};
+    if (decoys.size() < 2000) GTEST_SKIP() << "only " << decoys.size() << " decoy sockets";
+    const double share = static_cast<double>(held.size()) / (high - low + 1);
+
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    sockaddr_in a = loopbackAddress(pair.port);
+    constexpr int N = 12;
+    std::vector<kelv_instance*> instances(N, nullptr);
+    std::vector<int> results(N, -1);
+    std::vector<uint16_t> ports(N, 0);
+    std::vector<std::thread> connectors;
+    for (int i = 0; i < N; ++i) {
+        connectors.emplace_back([&, i] {
+            instances[i] = kelv_client_instance_init2(reinterpret_cast<sockaddr*>(&a), 0, 0);
+            if (instances[i] == nullptr) return;
+            const int h = kelv_new_socket(instances[i]);
+            const kelv_timeval tv{3, 0};
+            kelv_posix_setsockopt(h, 0, KELV_SO_SNDTIMEO, &tv, sizeof(tv));
+            results[i] = kelv_posix_connect(h, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+            sockaddr_in local{};
+            socklen_t length = sizeof(local);
+            if (::getsockname(instances[i]->udp, reinterpret_cast<sockaddr*>(&local), &length) == 0) {
+                ports[i] = ntohs(local.sin_port);
+            }
+            kelv_socket_close(h);
+        });
+    }
+    for (auto& c : connectors) c.join();
+    int shared = 0;
+    for (int i = 0; i < N; ++i) {
+        EXPECT_EQ(results[i], 0) << "client " << i << " on port " << ports[i];
+        if (held.count(ports[i]) != 0) ++shared;
+        kelv_instance_close(instances[i]);
+    }
+    EXPECT_EQ(shared, 0) << "of " << N << " clients, with " << share << " of the ports held";
+}
+
 TEST(KelvSocket, ManySessionsShareOneInstance) {
     KelvPair pair;
     ASSERT_TRUE(pair.connected());
     sockaddr_in a = loopbackAddress(pair.port);
     constexpr int N = 8;
-    std::vector<int> clients(N), servers(N);
-    std::thread acceptor([&] {
-        for (int i = 0; i < N; ++i) servers[i] = kelv_accept(pair.listener);
+    std::vector<int> clients(N);
+    const std::vector<int> servers = kelvtest::acceptWhile(pair.listener, N, [&] {
+        for (int i = 0; i < N; ++i) {
+            clients[i] = kelv_new_socket(pair.clientInstance);
+            if (kelv_posix_connect(clients[i], reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) return false;
+        }
+        return true;
     });
-    for (int i = 0; i < N; ++i) {
-        clients[i] = kelv_new_socket(pair.clientInstance);
-        ASSERT_EQ(kelv_posix_connect(clients[i], reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-    }
-    acceptor.join();
+    for (int h : servers) ASSERT_GT(h, 0);
     std::vector<std::thread> writers;
     for (int i = 0; i < N; ++i) {
         writers.emplace_back([&, i] {
@@ -262,10 +341,7 @@ TEST(KelvSocket, SimultaneousClosesFromBothEndsEndPromptly) {
     sockaddr_in a = loopbackAddress(pair.port);
     constexpr int N = 50;
     std::vector<int> handles(2 * N, -1);
-    {
-        std::thread acceptor([&] {
-            for (int i = 0; i < N; ++i) handles[N + i] = kelv_accept(pair.listener);
-        });
+    const std::vector<int> accepted = kelvtest::acceptWhile(pair.listener, N, [&] {
         std::vector<std::thread> connectors;
         for (int i = 0; i < N; ++i) {
             connectors.emplace_back([&, i] {
@@ -274,8 +350,9 @@ TEST(KelvSocket, SimultaneousClosesFromBothEndsEndPromptly) {
             });
         }
         for (auto& c : connectors) c.join();
-        acceptor.join();
-    }
+        return std::all_of(handles.begin(), handles.begin() + N, [](int h) { return h > 0; });
+    });
+    std::copy(accepted.begin(), accepted.end(), handles.begin() + N);
     for (int h : handles) ASSERT_GT(h, 0);
 
     std::atomic<bool> go{false}, done{false};
