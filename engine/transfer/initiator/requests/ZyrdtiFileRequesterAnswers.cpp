@@ -65,6 +65,18 @@ void ZyrdtiFileRequester::notifyFileResponse(const FileResponse& response) {
         case ZyrdtiFile::STATE_SUPPLY_FINISHED_:
             _onTransferAnswer(*file, response);
             return;
+        case ZyrdtiFile::STATE_ERROR_:
+        case ZyrdtiFile::STATE_REJECTED_:
+        case ZyrdtiFile::STATE_COMPLETED_:
+            // An answer the peer sent before it heard that this side ended
+            // the file (a read that failed under it leaves the file in the
+            // maps until its abort is through): it is late, not unexpected,
+            // and is passed over as an answer for a file already gone is.
+            // Ending the session for it lost the rest of the transfer.
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "Notifying a response of file was not performed if it is not found (%u, %u).", sequence,
+                         static_cast<unsigned>(response.reason));
+            return;
         default:
             _SEFOLogWarn(CLAZZ, 0, __LINE__, "Unexpected state of a file (%u, %u).", sequence,
                          static_cast<unsigned>(file->getState()));

@@ -452,6 +452,24 @@ TEST_F(Requester, AcknowledgementsCountEachWrittenByteOnce) {
     EXPECT_EQ(f->getAcknowledgeSequence(), 100u);
 }
 
+// A read that fails under a file being sent ends it while the peer's
+// acknowledgements of what it wrote are still on their way: those that come
+// after the end are passed over, and the transfer goes on with its other
+// files instead of ending the session.
+TEST_F(Requester, AnAcknowledgementAfterTheFileFailedUnderItsReadIsPassedOver) {
+    start();
+    ZyrdtiFileRef f = list(1, 100);
+    requester.perform();
+    answer(1, 0);
+    requester.perform();
+    answer(1, 0);
+    acknowledge(1, 40);
+    manager.notifyFileError(f.get(), 0xA008, false, true);
+    EXPECT_NO_THROW(acknowledge(1, 60));
+    EXPECT_NO_THROW(acknowledge(1, 100, true));
+    EXPECT_EQ(f->getAcknowledgeSequence(), 40u);
+}
+
 // With the file filter question on, a no for a directory skips its whole
 // tree, nested directories included, each entry with an abort request and
 // without asking again; the entry after the tree is asked.
