@@ -903,12 +903,22 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
 
     // A click on the Source cell opens the detail while the transfer runs.
     QString currentFile, files;
+    bool ranOut = false;
     int rowsWhileOpen = -1;
     auto seen = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
         EXPECT_TRUE(op->showingDetail());
         EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Detail of transfer to ")));
-        QTest::qWait(300);
-        currentFile = dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"))->text();
+        // The current file shows while a file is in work; the last of the
+        // 1 MB at the session's limit can end before the dialog is up on a
+        // busy machine, and then "-" is right.
+        const QLabel* current = dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"));
+        QTest::qWaitFor(
+            [&] {
+                currentFile = current->text();
+                ranOut = !op->isWorking();
+                return currentFile != QStringLiteral("-") || ranOut;
+            },
+            3000);
         files = dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text();
         rowsWhileOpen = dialog->view()->model()->rowCount();
         expectScreenshot(dialog, QStringLiteral("detail-running"), QStringLiteral("session"));
@@ -919,7 +929,7 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
                       cellCentre(view, 0, VeskSessionOperationQueueModel::COL_SOURCE));
     EXPECT_TRUE(*seen);
     EXPECT_FALSE(op->showingDetail());
-    EXPECT_NE(currentFile, QStringLiteral("-"));
+    if (!ranOut) EXPECT_NE(currentFile, QStringLiteral("-"));
     EXPECT_TRUE(files.endsWith(QStringLiteral(" files / 3 files"))) << files.toStdString();
     EXPECT_GE(rowsWhileOpen, 1);
     // The whole row is selected by the click.
