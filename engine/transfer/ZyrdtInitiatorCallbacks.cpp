@@ -113,7 +113,7 @@ void ZyrdtInitiator_::notifyFileSyncRequest(uint32_t sequence, char, uint16_t pa
     if (_fileSyncResponder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (path == nullptr && pathLength != 0) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     const std::string name(path == nullptr ? "" : std::string(path, pathLength));
-    _fileSyncResponder->notifyFileSync(_manager.ensureSyncFile(name, sequence), abortReason, checkResult);
+    _fileSyncResponder->notifyFileSync(_fileSyncResponder->ensureSyncFile(name, sequence), abortReason, checkResult);
 }
 
 void ZyrdtInitiator_::notifyHeaderBlockSize(uint32_t size) {

@@ -145,6 +145,9 @@ public:
     // map owns what it holds until a final notification deletes it.
     ZyrdtiSyncFile* ensureSyncFile(const std::string& path, uint32_t sequence);
     ZyrdtiSyncFile* querySyncFile(uint32_t sequence);
+    // Returns once the sync-file map has room, a sync file leaves it, or the
+    // time (0: 16 ms) is up.
+    void waitForSyncFileRoom(uint32_t microseconds) { _syncFileMap.waitForPut(microseconds); }
     ZyrdtiSyncFile* removeSyncFile(uint32_t sequence);
 
     // Reports the source to the output listener; null throws

@@ -144,10 +144,37 @@ void ZyrdtiFileSyncResponder::_offerWaiting(VuriOperationFileQueue& queue, Zyrdt
     offerWaiting(queue, file, CLAZZ, std::forward<Before>(before), [this] { return _hasAbort(); });
 }
 
+// The peer holds at most as many queries open as the map holds, and a sync
+// file leaves the map before its answer goes out, so a query finds room. With
+// rsync compatibility a deletion's sync file stays until the peer's result is
+// closed here, which comes after the peer has let it go and may already have
+// asked more: such a query waits for the worker to close the results ahead of
+// it. A map full of sync files the peer still holds means it asked beyond the
+// bound it was given: refused, the transfer aborted as a protocol error.
+ZyrdtiSyncFile* ZyrdtiFileSyncResponder::ensureSyncFile(const std::string& path, uint32_t sequence) {
+    ZyrdtiManager& manager = _manager();
+    for (;;) {
+        // Read before the look: a result is counted until its sync file has
+        // left the map.
+        const uint64_t resultsToClose = _resultsToClose.load();
+        if (ZyrdtiSyncFile* file = manager.ensureSyncFile(path, sequence)) return file;
+        if (resultsToClose == 0) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "The peer asked about more entries at once than can be held (seq=%u, held=%llu).", sequence,
+                         static_cast<unsigned long long>(ZyrdtiManager::SYNC_FILE_CAPACITY_));
+            manager.abort(ZyrpReasonCodes::REASON_PROTO_ERROR);
+            throw VuriException(CLAZZ, __LINE__, true);
+        }
+        manager.waitForSyncFileRoom(0);
+        if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
+    }
+}
+
 void ZyrdtiFileSyncResponder::notifyFileSync(ZyrdtiSyncFile* file, uint16_t reason, bool check) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (check) {
         file->setAbortReason(reason);
+        ++_resultsToClose;
         _offerWaiting(_results, file, [] {});
         _arrived.ring();
         return;
@@ -182,6 +209,7 @@ uint8_t ZyrdtiFileSyncResponder::_step() {
     if (auto* result = static_cast<ZyrdtiSyncFile*>(_results.poll())) {
         _statistics.updateOnFileForCompleted(0);
         manager.notifySyncFileCompleted(result, result->getAbortReason());
+        --_resultsToClose;
         return STEP_PROGRESS_;
     }
     // A step that answered a query goes on at once with the next one: the
@@ -364,17 +392,23 @@ void ZyrdtiFileSyncResponder::_respond(uint32_t sequence, uint16_t reason) {
     }
 }
 
+// The sync file is closed before its answer is queued: once the answer is
+// out, the peer counts the query as done and may ask its next one at once,
+// which must find the sync file gone from the map, or a map the peer filled
+// to its bound overflows by the one still being closed here.
 void ZyrdtiFileSyncResponder::_complete(ZyrdtiSyncFile& file, uint16_t reason, const char* done) {
-    _respond(file.getSequence(), reason);
+    const uint32_t sequence = file.getSequence();
     _statistics.updateOnFileForCompleted(0);
     _manager().notifySyncFileCompleted(&file, reason);
+    _respond(sequence, reason);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", done);
 }
 
 void ZyrdtiFileSyncResponder::_reject(ZyrdtiSyncFile& file, uint16_t reason) {
-    _respond(file.getSequence(), reason);
+    const uint32_t sequence = file.getSequence();
     _statistics.updateOnFileForCompleted(0);
     _manager().notifySyncFileRejected(&file, reason);
+    _respond(sequence, reason);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp done (reason %04X).", static_cast<unsigned>(reason));
 }
 

@@ -64,6 +64,11 @@ public:
         _sources.finishSupply();
         _arrived.ring();
     }
+    // The sync file of a query or result of the peer, made when new; waits
+    // while the map is full of results still to close. A map full of what
+    // the peer still holds aborts the transfer (protocol error) and throws
+    // VuriException thrown by another reason, as a pending abort does.
+    ZyrdtiSyncFile* ensureSyncFile(const std::string& path, uint32_t sequence);
     // A query of the peer, or with check the peer's result of deleting the
     // entry. A null sync file throws SefoNullPointerException.
     void notifyFileSync(ZyrdtiSyncFile* file, uint16_t reason, bool check);
@@ -104,6 +109,9 @@ private:
     VuriWorkSignal _arrived;
     std::atomic<bool> _finReceived{false};
     std::atomic<bool> _syncDeleterFinished{false};
+    // The peer's results received and not yet closed: their sync files are
+    // still in the manager's map, though the peer has let them go.
+    std::atomic<uint64_t> _resultsToClose{0};
     ZyrdtModuleState _state;
     VuriOperationFileQueue _work;
     VuriOperationFileQueue _results;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
@@ -25,7 +27,9 @@ using _zyr::driver::VuriException;
 using _zyr::driver::VuriModuleState;
 using _zyr::driver::transfer::ZyrdtModuleState;
 using _zyr::driver::transfer::initiator::ZyrdtiFileSyncResponder;
+using _zyr::driver::transfer::initiator::ZyrdtiManager;
 using _zyr::driver::transfer::initiator::ZyrdtiSyncFile;
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace zyrdti_file_sync_responder_test {
 
@@ -278,6 +282,67 @@ TEST_F(SyncResponder, AnAnswerWaitsForRoomInTheSession) {
     EXPECT_EQ(answerTo("./src/a"), 0);
     initiator.refuseSyncResponses = 3;
     EXPECT_EQ(answerTo("./src/missing"), 0xA001);
+}
+
+// The peer counts a query as done once it has the answer and may ask its
+// next one at once: by then the sync file must have left the map, whatever
+// the answer, or a map the peer keeps full overflows by the one still being
+// closed.
+TEST_F(SyncResponder, AQuerysSyncFileLeavesTheMapBeforeItsAnswerGoesOut) {
+    start();
+    std::vector<std::string> heldAtAnswer;
+    initiator.onSyncResponse = [&](uint32_t sequence, uint16_t) {
+        if (manager.querySyncFile(sequence) != nullptr) heldAtAnswer.push_back(std::to_string(sequence));
+    };
+    EXPECT_EQ(answerTo("./src/a"), 0);
+    EXPECT_EQ(answerTo("./other/y"), 0);
+    EXPECT_EQ(answerTo("./src/missing"), 0xA001);
+    EXPECT_EQ(answerTo("./src/gone", 0x2C0A), 0x2C0A);
+    EXPECT_EQ(answerTo("../outside/secret"), ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
+    EXPECT_TRUE(heldAtAnswer.empty()) << "still held when answered: " << ::testing::PrintToString(heldAtAnswer);
+}
+
+// With rsync compatibility a deletion's sync file stays until the peer's
+// result is closed here, while the peer has let it go and asks on: a query
+// that finds the map full of results still to close waits for the worker to
+// close one. A map full of deletions the peer has not reported on yet means
+// the peer asked beyond the bound: the query is refused and the transfer
+// aborted as a protocol error.
+class FullSyncFileMap : public SyncResponder {
+protected:
+    void fillWithDeletions() {
+        v.isSyncExRsyncCompatible = true;
+        start();
+        for (uint32_t sequence = 1; sequence <= ZyrdtiManager::SYNC_FILE_CAPACITY_; ++sequence) {
+            responder.notifyFileSync(responder.ensureSyncFile("./src/missing", sequence), 0, false);
+            ASSERT_EQ(responder.perform(), 0);
+        }
+        ASSERT_EQ(manager.ensureSyncFile("./x", NEXT_), nullptr) << "the map has room";
+        ASSERT_EQ(initiator.syncResponses.size(), ZyrdtiManager::SYNC_FILE_CAPACITY_);
+    }
+    static constexpr uint32_t NEXT_ = ZyrdtiManager::SYNC_FILE_CAPACITY_ + 1;
+};
+
+TEST_F(FullSyncFileMap, AQueryWaitsForTheResultsAheadOfItToBeClosed) {
+    fillWithDeletions();
+    for (uint32_t sequence = 1; sequence <= ZyrdtiManager::SYNC_FILE_CAPACITY_; ++sequence)
+        responder.notifyFileSync(responder.ensureSyncFile("", sequence), 0x2C09, true);
+    std::atomic<ZyrdtiSyncFile*> taken{nullptr};
+    std::thread session([&] { taken = responder.ensureSyncFile("./src/a", NEXT_); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(taken.load(), nullptr) << "taken up while the map was full";
+    EXPECT_EQ(responder.perform(), 0) << "a step that closed a result";
+    session.join();
+    ASSERT_NE(taken.load(), nullptr);
+    EXPECT_EQ(taken.load()->getSequence(), NEXT_);
+    EXPECT_FALSE(_zyr::driver::VuriRunner::hasAbort(&manager));
+}
+
+TEST_F(FullSyncFileMap, AQueryBeyondWhatThePeerHoldsIsRefused) {
+    fillWithDeletions();
+    EXPECT_THROW(responder.ensureSyncFile("./src/a", NEXT_), VuriException);
+    EXPECT_EQ(manager.getReasonAborting(), ZyrpReasonCodes::REASON_PROTO_ERROR);
+    EXPECT_EQ(containing("The peer asked about more entries at once than can be held").size(), 1u);
 }
 
 }  // namespace zyrdti_file_sync_responder_test
