@@ -22,7 +22,7 @@ extern "C" {
 #define KELV_LOSS_MAX 16384
 /* A ring that reuses its freed front wraps to its beginning once that holds
  * what is queued and this much more. */
-#define KELV_WRAP_MARGIN 0x400000u
+#define KELV_WRAP_MARGIN 0x1000000u
 
 typedef struct kelv_range {
     uint64_t start;
