@@ -60,7 +60,10 @@ static uint64_t ring_offset(const kelv_data_buf* buf, uint64_t seq) {
 }
 
 /* Where a write at the write head finds the bytes wrapping (caller holds
- * the mutex). While the live bytes wrap, their end stays. Otherwise no live
+ * the mutex). Differs from the documented ring, whose bytes always wrap at
+ * its size and whose send waits only when the whole ring is full: a send
+ * ring wraps earlier, as below, and its send waits when the room up to that
+ * wrap is taken. While the live bytes wrap, their end stays. Otherwise no live
  * byte lies beyond their end, which may move anywhere up to the ring's size:
  * a ring that reuses its front wraps there once the front holds what is
  * queued and a margin, else it runs on. A writer that stays ahead of a
