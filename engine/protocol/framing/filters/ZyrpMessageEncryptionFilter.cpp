@@ -112,6 +112,8 @@ void ZyrpMessageEncryptionFilter::_sendEncrypted(const uint8_t* data, size_t len
             // What the cipher may hold back of earlier pieces comes out with
             // this one: a block's room is left for it.
             taken = std::min(length, room - block);
+            // Not a scope guard: giving the room back may itself fail on
+            // the socket, and that must not throw out of a destructor.
             try {
                 produced = static_cast<size_t>(_suite.cipher().update(data, taken, at, room));
             } catch (...) {
