@@ -124,7 +124,10 @@ bool ZyrTerminalProxyClient::_connect() {
     }
     // The user's window is given a moment to show the negotiated session
     // before the outcome; its GUI thread runs on meanwhile and tells when it
-    // has.
+    // has. Differs from the documented wait, which processes events and looks
+    // at the window's flag for up to 500 ms: the connect runs on the
+    // session's worker, not the GUI thread, so it waits on the window's
+    // notice within the same 500 ms instead of looking every millisecond.
     if (_connected) _listener->waitForSessionNegotiatedNotified(kSessionShownWait);
     _listener->onFinished(_connected, _aborted, _authFailed, _reason);
     if (!_connected) _teardown(false);

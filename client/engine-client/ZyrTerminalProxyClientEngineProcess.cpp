@@ -67,7 +67,10 @@ int openPidFd(pid_t pid) {
 
 // What the engine's start shows: a name made in its socket's folder
 // (inotify) and its end (its pid's descriptor), so that the connect is tried
-// again when either comes rather than after each pause.
+// again when either comes rather than after each pause. Differs from the
+// documented start, which tries again after every 16 ms: the try after the
+// engine listens came up to 16 ms late at each session's start; 16 ms stays
+// the longest wait between two tries.
 class EngineStartWatch {
 public:
     EngineStartWatch(const std::string& folder, pid_t pid)
