@@ -81,8 +81,22 @@ static uint64_t wrap_for_write(const kelv_data_buf* buf) {
     return buf->buf_size;
 }
 
+/* Differs from the documented ring, whose start only moves on: an empty
+ * ring that no copy or pin holds starts again at its beginning (caller holds
+ * the mutex). No byte lies in it, so none moves. A reader that keeps up then
+ * walks the first part of the ring only, which stays in the cache, where a
+ * grown ring was written through, each page made on its first touch, once
+ * every 100 MiB. Both ends look: the reader as it releases and the writer
+ * before it writes, since a release that empties a receive ring mostly finds
+ * the session thread receiving into its room, which holds it (the first
+ * touch of the pages was then a quarter of that thread's time). */
+static void restart_if_empty(kelv_data_buf* buf) {
+    if (buf->head_seq == buf->write_head_seq && buf->copying == 0) buf->ring_start = 0;
+}
+
 /* Moves the wrap where a write at the write head wants it. */
 static void place_wrap(kelv_data_buf* buf) {
+    restart_if_empty(buf);
     buf->wrap_at = wrap_for_write(buf);
     /* An empty ring whose front is reused starts at its beginning. */
     if (buf->ring_start >= buf->wrap_at) buf->ring_start -= buf->wrap_at;
@@ -260,6 +274,7 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
         result = -2;
         goto out;
     }
+    restart_if_empty(buf);
     copy_in(buf, source, seq, length);
 out:
     pthread_mutex_unlock(&buf->mutex);
@@ -295,14 +310,7 @@ int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq) {
         buf->ring_start = (buf->ring_start + (seq - buf->head_seq)) % buf->wrap_at;
         buf->head_seq = seq;
         if (buf->readable_seq < seq) buf->readable_seq = seq;
-        /* Differs from the documented release, which only moves the ring's
-         * start on: an empty ring starts again at its beginning, unless a
-         * copy still runs at the old place. A reader that keeps up then
-         * walks the first part of the ring only, which stays in the cache,
-         * where a grown ring was written through (and its pages first made,
-         * a twentieth of the receiving side's time) once every 100 MiB. No
-         * byte is held, so none moves. */
-        if (buf->head_seq == buf->write_head_seq && buf->copying == 0) buf->ring_start = 0;
+        restart_if_empty(buf);
     }
     pthread_mutex_unlock(&buf->mutex);
     return result;

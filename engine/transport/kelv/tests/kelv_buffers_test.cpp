@@ -102,6 +102,52 @@ TEST(KelvDataBuf, AnEmptiedRingStartsAgainAtItsBeginningUnlessItIsHeld) {
     kelv_data_buf_unpin(&r.buf, 1);
 }
 
+// The session thread holds the receive ring's room while it receives into
+// it, so the reader's release that empties the ring mostly finds it held and
+// leaves the start where it was: the writer then starts it over before it
+// writes, by a copy or into held room, and a stream that the reader keeps up
+// with walks the first bytes of the ring only.
+TEST(KelvDataBuf, AnEmptyRingThatTheWriterFindsStartsAgainAtItsBeginning) {
+    Ring r(KELV_BUF_INITIAL, 0);
+    uint64_t seq = 0;
+    uint8_t* at = nullptr;
+    char out[8] = {};
+    // Reads and releases what was written at from while the writer holds
+    // the room after it, and lets the room go with nothing received.
+    auto emptyWhileHeld = [&](uint64_t from, uint64_t length) {
+        ASSERT_EQ(kelv_data_buf_pin_room(&r.buf, 100, &seq, &at), 100u);
+        ASSERT_EQ(kelv_read_data_buf(&r.buf, out, from, sizeof(out)), static_cast<long long>(length));
+        const uint64_t start = r.buf.ring_start;
+        ASSERT_EQ(kelv_free_data_buf(&r.buf, from + length), 0);
+        EXPECT_EQ(r.buf.ring_start, start + length);  // held: nothing moves
+        kelv_data_buf_unpin(&r.buf, 1);
+    };
+    ASSERT_EQ(r.write(0, "abcdef"), 0);
+    emptyWhileHeld(0, 6);
+    // Copied in: the write starts the ring over.
+    ASSERT_EQ(r.write(6, "gh"), 0);
+    EXPECT_EQ(r.buf.ring_start, 0u);
+    ASSERT_EQ(kelv_read_data_buf(&r.buf, out, 6, sizeof(out)), 2);
+    EXPECT_EQ(std::string(out, 2), "gh");
+    EXPECT_EQ(std::memcmp(r.buf.ring, "gh", 2), 0);
+    emptyWhileHeld(6, 2);
+    // Received into held room: the room is lent at the beginning.
+    ASSERT_EQ(kelv_data_buf_pin_room(&r.buf, 100, &seq, &at), 100u);
+    EXPECT_EQ(seq, 8u);
+    EXPECT_EQ(at, r.buf.ring);
+    std::memcpy(at, "ij", 2);
+    ASSERT_EQ(kelv_write_data_buf(&r.buf, &r.budget, at, seq, 2, 0), 0);
+    kelv_data_buf_unpin(&r.buf, 1);
+    emptyWhileHeld(8, 2);
+    // A write that opens a hole in an empty ring starts it over as well, and
+    // the hole fills in behind it where it belongs (the session layer moves
+    // the readable position over what filled it).
+    ASSERT_EQ(r.write(12, "mn"), 0);
+    EXPECT_EQ(r.buf.ring_start, 0u);
+    ASSERT_EQ(r.write(10, "kl"), 0);
+    EXPECT_EQ(std::memcmp(r.buf.ring, "klmn", 4), 0);
+}
+
 // A send ring's writer stays a few megabytes ahead of the acknowledgements
 // through a long stream: it wraps within about twice what is queued, so that
 // the grown ring's further pages are never touched, every byte comes back as
