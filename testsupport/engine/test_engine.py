@@ -189,6 +189,39 @@ class Session(EngineTest):
                 self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
                 self.assertEqual(self.end(e), 0)
 
+    def test_an_idle_session_whose_server_is_killed_ends_within_seconds(self):
+        """The server killed under an idle session: the engine's session ends
+        within seconds over Kelv as over TCP, where Kelv's waited out the
+        transport time-out (180 s here, as the desktop client asks), since a
+        killed peer sends nothing back over UDP but its host's
+        port-unreachable; both end with the reason of a lost connection, and
+        the close that follows is answered at once."""
+        for name in ("tcp", "kelv"):
+            with self.subTest(name):
+                server = self.start_server(options=["kelv=0"])
+                extra = dict(transport_timeout=180)
+                if name == "kelv":
+                    port = server.listening["kelv"]
+                    extra.update(transport_protocol=E.KELV, kelv_port=port, port=port)
+                e = self.start_engine()
+                app_log = os.path.join(e.work, "app.log")
+                e.begin(app_log_path=app_log, app_log_level=2)
+                term, reason = self.connect_terminal(e, **extra)
+                self.assertEqual(reason, 0)
+                server.stop()
+                gone = time.monotonic()
+                while e.call("term_is_working", term_id=term)["fields"]["working"]["value"]:
+                    self.assertLess(time.monotonic() - gone, 30, "the session lived on 30 s after its server")
+                    time.sleep(0.1)
+                closing = time.monotonic()
+                self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+                self.assertLess(time.monotonic() - closing, 10)
+                self.assertEqual(self.end(e), 0)
+                # The reason of a connection lost, as the client is told it.
+                with open(app_log) as f:
+                    self.assertIn("(reason=0xBFFC)", f.read())
+                print("[ figures ] %s: the session ended %.1f s after its server was killed" % (name, closing - gone))
+
     def test_servers_on_one_host_at_two_ports_keep_a_host_key_each(self):
         """Trust in a server's bare key is kept under its host and port (as
         OpenSSH names them, which ssh-keygen finds): two servers on one host

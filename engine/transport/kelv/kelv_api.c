@@ -489,9 +489,22 @@ static int recv_ready(kelv_session* s) {
     return head < readable;
 }
 
+/* Sets errno to what the calls on a session whose peer is gone fail with:
+ * 1 when it is gone. Differs from the documented calls, which know of no
+ * such end (a receive would read the end of the stream, a send ENOTCONN):
+ * they fail as a connected socket's do once the peer's port is reported
+ * unreachable, so that the caller tells a lost peer from an orderly end. */
+static int failed_peer(kelv_session* s) {
+    const int error = atomic_load(&s->error);
+    if (error == 0) return 0;
+    errno = error;
+    return 1;
+}
+
 /* Waits until a send may write: 0, or -1 with errno set. */
 static int send_wait(kelv_socket_handle* h, kelv_session* s, int flags, uint64_t start) {
     for (;;) {
+        if (failed_peer(s)) return -1;
         const int state = atomic_load(&s->state);
         if (state == SESSION_STATE_CLOSED) {
             errno = EPIPE;
@@ -525,7 +538,7 @@ static int lock_for_send(kelv_session* s) {
     const int state = atomic_load(&s->state);
     if (state == SESSION_STATE_ESTABLISHED || state == SESSION_STATE_FIN_RECEIVED) return 0;
     pthread_mutex_unlock(&s->mutex);
-    errno = state == SESSION_STATE_CLOSED ? EPIPE : ENOTCONN;
+    if (!failed_peer(s)) errno = state == SESSION_STATE_CLOSED ? EPIPE : ENOTCONN;
     return -1;
 }
 
@@ -686,7 +699,7 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
         if (state < SESSION_STATE_ESTABLISHED || state > SESSION_STATE_FIN_RECEIVED) {
             KELV_LOGV("%s[L%d] recv failed: state = %d, id = %d, time = %llu\n", MOD, __LINE__, state, s->id,
                       (unsigned long long)kelv_clock_usec());
-            return 0;
+            return failed_peer(s) ? -1 : 0;
         }
         if ((flags & MSG_DONTWAIT) || h->options.nonblock) {
             errno = EAGAIN;
@@ -702,7 +715,7 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
     if (atomic_load(&s->state) == SESSION_STATE_CLOSED) {
         pthread_mutex_unlock(&s->mutex);
         KELV_LOGV("%s[L%d] recv failed: state = %d, id = %d\n", MOD, __LINE__, 0, s->id);
-        return 0;
+        return failed_peer(s) ? -1 : 0;
     }
     uint64_t head = s->recv_buf.head_seq;
     long long count = 0;
@@ -1174,7 +1187,7 @@ static int check_kelv_fd_set(kelv_instance* instance, const kelv_fd_set* set, ke
             }
         } else if (h->kind == KELV_KIND_CONNECTED && h->session != NULL) {
             kelv_session* s = h->session;
-            if (atomic_load(&s->state) == SESSION_STATE_CLOSED) {
+            if (atomic_load(&s->state) == SESSION_STATE_CLOSED || atomic_load(&s->error) != 0) {
                 is_ready = 1;
             } else if (writing) {
                 is_ready = !send_must_wait(s);

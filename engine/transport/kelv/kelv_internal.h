@@ -188,6 +188,11 @@ typedef struct kelv_session {
     KELV_ATOMIC_INT held;
     /* kelv_socket_shutdown was called on the session's handle. */
     KELV_ATOMIC_INT shut;
+    /* What the application's calls fail with once the peer is known gone
+     * (ECONNREFUSED); 0 while it is not. */
+    KELV_ATOMIC_INT error;
+    /* The instance clock when a datagram of the session last came. */
+    uint64_t heard_at;
     int accepted;
     int synack_retries;
     KELV_ATOMIC_INT mss_answers[10];
@@ -326,6 +331,9 @@ struct kelv_instance {
     /* Tests feed datagrams by hand: the thread is not started and datagrams
      * the instance would send are counted, not sent. */
     int detached;
+    /* The socket has reported an ICMP error, or may have, and its error
+     * queue is to be read (session_unreachable.c). */
+    KELV_ATOMIC_INT errors_pending;
     /* Application calls that hand the thread work wake it from an idle
      * wait through this event descriptor. */
     int wake_fd;
@@ -468,6 +476,21 @@ int session_state_advance(kelv_instance* instance, kelv_session* session, int fr
 void close_session(kelv_instance* instance, kelv_session* session, kelv_tx* tx);
 /* Frees a closed session's record once no handle holds it. */
 void kelv_release_record(kelv_instance* instance, kelv_session* session);
+
+/* session_unreachable.c: the ICMP errors that answer the datagrams sent. */
+/* Asks the kernel to queue them on the socket's error queue. */
+void kelv_unreachable_enable(kelv_instance* instance);
+/* 1 for an errno that a call on the socket returns in place of a queued
+ * ICMP error (which it takes off the socket). */
+int kelv_reported_error(int error);
+/* Marks the error queue to be read when error is such an errno. */
+void kelv_note_error(kelv_instance* instance, int error);
+/* Reads the error queue and ends the sessions whose peer is gone. */
+void kelv_read_socket_errors(kelv_instance* instance);
+/* A port-unreachable from offender for the datagram sent to to, of which
+ * quote holds the first length bytes. */
+void kelv_port_unreachable(kelv_instance* instance, const struct sockaddr* to, const struct sockaddr* offender,
+                           const uint8_t* quote, size_t length);
 
 /* session_receive.c, session_sender.c (reliable delivery) */
 void kelv_received_data(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);

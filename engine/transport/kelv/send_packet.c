@@ -41,7 +41,14 @@ static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, ui
     if (tx == NULL) {
         struct sockaddr_in6 dest;
         const socklen_t dest_len = make_destination(instance, session, &dest);
-        return (long)sendto(instance->udp, data, length, flags | MSG_NOSIGNAL, (struct sockaddr*)&dest, dest_len);
+        long sent = (long)sendto(instance->udp, data, length, flags | MSG_NOSIGNAL, (struct sockaddr*)&dest, dest_len);
+        /* The call took an ICMP error of some datagram sent before (see
+         * send_messages). */
+        if (sent < 0 && kelv_reported_error(errno)) {
+            kelv_note_error(instance, errno);
+            sent = (long)sendto(instance->udp, data, length, flags | MSG_NOSIGNAL, (struct sockaddr*)&dest, dest_len);
+        }
+        return sent;
     }
     const int i = tx->count;
     const int first = tx->iov_first[i];
@@ -105,6 +112,7 @@ static void unpin_batch(kelv_tx* tx) {
 static int send_messages(kelv_instance* instance, struct mmsghdr* msgs, const int* first, int n) {
     int done = 0;
     int waited = 0;
+    int retried = -1;
     while (done < n) {
         const int sent = sendmmsg(instance->udp, msgs + done, (unsigned int)(n - done), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
@@ -113,6 +121,16 @@ static int send_messages(kelv_instance* instance, struct mmsghdr* msgs, const in
         }
         if (sent == 0) break;
         if (errno == EINTR) continue;
+        /* Differs from the documented send, which retries nothing: the
+         * socket handed this call an ICMP error that answered an earlier
+         * datagram, to any peer, in place of sending this one. The error is
+         * read from the error queue, and the datagram goes again once, so
+         * that one peer's dead port costs the others no datagram. */
+        if (kelv_reported_error(errno) && retried != done) {
+            kelv_note_error(instance, errno);
+            retried = done;
+            continue;
+        }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (waited) break;
             struct pollfd pfd = {instance->udp, POLLOUT, 0};

@@ -499,6 +499,7 @@ void kelv_receive_datagram_body(kelv_instance* instance, const struct sockaddr* 
             return;
         }
     }
+    s->heard_at = atomic_load(&instance->clock);
     const int pending = atomic_exchange(&s->pending_mode, -1);
     if (pending != -1) {
         if (pending != s->mode) {
@@ -607,7 +608,12 @@ static void session_pass(kelv_instance* instance, uint64_t now) {
                 break;
             case SESSION_STATE_CLOSING:
                 if (s->close_start == 0) s->close_start = now;
-                if (buffers_empty(s)) {
+                /* Differs from the documented pass, which keeps a closing
+                 * session with bytes in its rings for 100 s: one whose peer
+                 * is gone has no one to send them to or take them from, and
+                 * goes once its handle lets go (which may read what arrived
+                 * first), so that the close waits for nothing. */
+                if (buffers_empty(s) || atomic_load(&s->error) != 0) {
                     if (!atomic_load(&s->held)) {
                         close_session(instance, s, &instance->tx);
                         continue;
@@ -736,6 +742,7 @@ static void wait_for_datagrams(kelv_instance* instance, uint64_t wait_usec) {
     struct pollfd pfd[2] = {{instance->udp, POLLIN, 0}, {instance->wake_fd, POLLIN, 0}};
     const struct timespec timeout = {(time_t)(wait_usec / 1000000u), (long)(wait_usec % 1000000u) * 1000};
     ppoll(pfd, 2, &timeout, NULL);
+    if (pfd[0].revents & POLLERR) atomic_store(&instance->errors_pending, 1);
     if (pfd[1].revents & POLLIN) {
         uint64_t count;
         if (read(instance->wake_fd, &count, sizeof(count)) < 0) count = 0;
@@ -768,6 +775,7 @@ static int receive_messages(kelv_instance* instance, int count) {
     const int got = recvmmsg(instance->udp, rx->msgs, (unsigned int)count, MSG_DONTWAIT, NULL);
     atomic_store(&instance->clock, kelv_clock_usec());
     if (got < 0) {
+        kelv_note_error(instance, errno);
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             KELV_LOGV("%s[L%d] recv error = %d\n", MOD, __LINE__, errno);
             KELV_LOGV("%s[L%d] current_time = %llu\n", MOD, __LINE__,
@@ -872,6 +880,7 @@ static int receive_in_place(kelv_instance* instance, kelv_session* s) {
     const ssize_t got = recvmsg(instance->udp, &rx->msgs[0].msg_hdr, MSG_DONTWAIT);
     atomic_store(&instance->clock, kelv_clock_usec());
     if (got < 0) {
+        kelv_note_error(instance, errno);
         kelv_data_buf_unpin(&s->recv_buf, 1);
         return 0;
     }
@@ -956,6 +965,7 @@ static void session_thread(kelv_instance* instance) {
         setsockopt(instance->udp, IPPROTO_IP, IP_PKTINFO, &one, sizeof(one));
     }
     setsockopt(instance->udp, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof(one));
+    kelv_unreachable_enable(instance);
     atomic_store(&instance->clock, kelv_clock_usec());
     uint64_t next_due = UINT64_MAX;
     while (atomic_load(&instance->stop) == 0) {
@@ -964,6 +974,7 @@ static void session_thread(kelv_instance* instance) {
         uint64_t wait = (uint64_t)atomic_load(&instance->rcv_timeout_ms) * 1000u;
         if (next_due < wait) wait = next_due;
         receive_batch(instance, wait);
+        if (atomic_load(&instance->errors_pending)) kelv_read_socket_errors(instance);
         run_senders(instance, &next_due);
         kelv_tx_flush(instance, &instance->tx);
     }
