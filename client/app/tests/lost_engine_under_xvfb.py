@@ -12,6 +12,10 @@ engine's socket lies in a folder the client makes under /var/tmp:
   session is ending anyway) and gives the session up, and within seconds of
   that one "Session error" box says so, with the line that offers
   Reconnect;
+- the Kelv server of an idle session is killed: nothing comes back over
+  UDP but the server host's port-unreachable for the session's keep-alive,
+  which ends the engine's session, and one "Session error" box says so
+  within seconds (within 45 s here, where it took four minutes and more);
 - the program is stopped with SIGTERM while a session is connected: it ends
   with status 0, its engine ends and the socket folder goes;
 - a socket folder left by an engine that ended with a client killed before
@@ -187,6 +191,21 @@ def main():
         check(program.wait(30) == 0, "the program did not end with status 0 on SIGTERM")
         return "an idle session whose server was killed was told"
 
+    def killed_kelv_server(x, work, env, program):
+        commander = log_in(x)
+        shoot(x, shots, "lost-08-kelv-session", commander)
+        os.kill(test_server_of(server, work), signal.SIGKILL)
+        started = time.monotonic()
+        box = x.wait_window("^Session error$", 45)
+        print("the idle Kelv session was told %.1f s after its server was killed" % (time.monotonic() - started))
+        time.sleep(0.3)
+        shoot(x, shots, "lost-09-kelv-server-killed-box", box)
+        one_box_dismissed(x, work, "^Session error$")
+        shoot(x, shots, "lost-10-kelv-server-killed-not-connected", commander)
+        program.send_signal(signal.SIGTERM)
+        check(program.wait(30) == 0, "the program did not end with status 0 on SIGTERM")
+        return "an idle Kelv session whose server was killed was told"
+
     def stopped_program(x, work, env, program):
         wait_for(lambda: not os.path.exists(stale), "the folder a killed client left stayed after the start", 15)
         commander = log_in(x)
@@ -214,6 +233,8 @@ def main():
         beside.kill()
         beside.wait()
         shutil.rmtree(beside_work, ignore_errors=True)
+    status |= program_test.run_program_test(client, server, shots, "kob-lost-", killed_kelv_server,
+                                            "lost-failure-screen.png", before_start=no_runtime_folder, protocol="kelv")
     stale = left_folder()
     # A folder whose engine runs (this script, standing for it) is kept.
     in_use = tempfile.mkdtemp(prefix=".zyrtp-", dir="/var/tmp")

@@ -43,7 +43,9 @@ def check(condition, message):
         raise Failure(message)
 
 
-def start_server(server, work, wrap=()):
+def start_server(server, work, wrap=(), protocol="tcp"):
+    """The test server and the port of the protocol ("tcp" or "kelv") it
+    listens on."""
     # A bare host key (no certificate): the client checks it against the
     # known hosts and asks about an unknown one.
     key = os.path.join(work, "hostkey.pem")
@@ -58,13 +60,19 @@ def start_server(server, work, wrap=()):
     os.makedirs(os.path.join(root, "docs"))
     with open(os.path.join(root, "hello.txt"), "w") as f:
         f.write("hello\n")
-    process = subprocess.Popen([*wrap, server, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal", "sessions=4"],
+    extra = ["kelv=0"] if protocol == "kelv" else []
+    process = subprocess.Popen([*wrap, server, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal", "sessions=4",
+                                *extra],
                                stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), text=True)
     deadline = time.monotonic() + 30
+    kelv_port = None
     while time.monotonic() < deadline:
         line = process.stdout.readline()
+        # The other transports' lines come before the TCP one.
+        if line.startswith("listening-kelv "):
+            kelv_port = int(line.split()[1])
         if line.startswith("listening "):
-            return process, int(line.split()[1])
+            return process, kelv_port if protocol == "kelv" else int(line.split()[1])
         if not line and process.poll() is not None:
             break
     raise Failure("the test server did not start: " + open(os.path.join(work, "server.err")).read())
@@ -82,7 +90,7 @@ def private_account_command(work, program, wrap=()):
                       pwd.getpwuid(os.getuid()).pw_dir, *wrap, program]
 
 
-def fresh_home(work, port):
+def fresh_home(work, port, protocol="tcp"):
     home = os.path.join(work, "home")
     config = os.path.join(home, ".config", "Morvex Selune dialog")
     os.makedirs(config)
@@ -90,7 +98,7 @@ def fresh_home(work, port):
     runtime = os.path.join(work, "runtime")
     os.makedirs(runtime, mode=0o700)
     site = {"id": "milestone-site", "name": "Test server", "host": "127.0.0.1", "portNumber": port,
-            "username": USER, "authenticationMethod": "pw_auth", "protocol": "tcp", "encryptionSpec": "encrypted"}
+            "username": USER, "authenticationMethod": "pw_auth", "protocol": protocol, "encryptionSpec": "encrypted"}
     with open(os.path.join(config, "server_conf.repo.json"), "w") as f:
         json.dump({"servers": [site]}, f)
     # Every debug line goes to the client log, which must not hold the
@@ -262,11 +270,11 @@ def end_all(program, server_process, x, work):
 
 
 def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None,
-                     before_start=None, wrap=()):
+                     before_start=None, wrap=(), protocol="tcp"):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
     body returns is printed. The words of wrap run the program and the
-    server. desktop(x), when given, runs on the fresh X
+    server, and the site connects over protocol ("tcp" or "kelv"). desktop(x), when given, runs on the fresh X
     server before the program starts (a tray, say); before_start(env), when
     given, may change the program's environment just before it starts. A failure is told with the screen, the
     program's status, the windows shown, the end of the client's log and
@@ -277,11 +285,11 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
     x = xdesk.Xvfb(*SCREEN)
     server_process = program = None
     try:
-        server_process, port = start_server(server, work, wrap)
+        server_process, port = start_server(server, work, wrap, protocol)
         if desktop is not None:
             desktop(x)
         env = x.env()
-        env.update(fresh_home(work, port))
+        env.update(fresh_home(work, port, protocol))
         if before_start is not None:
             before_start(env)
         started = time.monotonic()
