@@ -73,11 +73,7 @@ void BM_EndpointMessages1GiB(benchmark::State& state) {
         Endpoints pair;
         std::thread receiver([&] {
             for (size_t i = 0; i < MESSAGES; ++i) {
-                ZyrpCompressedMessage* got = nullptr;
-                bool ended = false;
-                pair.server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                nullptr, nullptr, &got, nullptr, &ended);
-                delete got;
+                pair.server->receiveNextMessage(_zyr::transport::ZyrtMessageKind::COMPRESSED);
             }
         });
         for (size_t i = 0; i < MESSAGES; ++i) {
@@ -197,13 +193,10 @@ ZyrpMessageIOFilter* decryption() {
 // The next COMPRESSED or SECURE message received, the caller's; null when
 // none came.
 ZyrpEnvelopeMessage* receive(ZyrtTxCtrlEndPoint* s) {
-    ZyrpCompressedMessage* compressed = nullptr;
-    ZyrpSecureMessage* secure = nullptr;
-    bool ended = false;
-    s->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          &compressed, &secure, &ended);
-    if (compressed != nullptr) return compressed;
-    return secure;
+    using K = _zyr::transport::ZyrtMessageKind;
+    _zyr::transport::ZyrtReceived r = s->receiveNextMessage(K::COMPRESSED | K::SECURE);
+    if (r.is<ZyrpCompressedMessage>()) return r.take<ZyrpCompressedMessage>().release();
+    return r.take<ZyrpSecureMessage>().release();
 }
 
 const Envelope SECURE_GCM{

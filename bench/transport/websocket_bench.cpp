@@ -136,12 +136,11 @@ void BM_TcpEndpointSecureGcm256MiB(benchmark::State& state) {
         std::thread receiver([&] {
             Bytes buffer;
             for (size_t done = 0; done < TOTAL; done += PIECE) {
-                ZyrpSecureMessage* secure = nullptr;
-                bool ended = false;
-                server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, &secure, &ended);
-                if (secure == nullptr) return;
-                std::unique_ptr<ZyrpSecureMessage> envelope(secure);
+                std::unique_ptr<ZyrpSecureMessage> envelope(
+                    server->receiveNextMessage(_zyr::transport::ZyrtMessageKind::SECURE)
+                        .take<ZyrpSecureMessage>()
+                        .release());
+                if (envelope == nullptr) return;
                 open->getDecryptionFilter()->setEncrypted(envelope.get());
                 std::unique_ptr<ZyrpMessageHeader> h(ZyrpMessageHeader::createInstance(false));
                 bool end = false;

@@ -22,7 +22,7 @@
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/session/channels/ZyrpSecondaryChannelBoundException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/handler/ZyrpSessionHandler.h"
@@ -479,28 +479,29 @@ void ZyrpServerSession::receiveRequest(bool opParamExchange) {
     if (_handler->isNegotiated()) return;
     _zyr::transport::ZyrtLocalLoopback* loopback = _primaryChannel->getLocalLoopback();
     const auto deadline = _stepDeadline();
-    ZyrpRequestMessage* request = nullptr;
-    ZyrpSecureMessage* secure = nullptr;
+    _zyr::transport::ZyrtReceived received;
     for (;;) {
-        bool ended = false;
         try {
-            _primaryChannel->receiveNextMessage(&request, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr, &secure, &ended);
+            received = _primaryChannel->receiveNextMessage(_zyr::transport::ZyrtMessageKind::REQUEST |
+                                                           _zyr::transport::ZyrtMessageKind::SECURE);
         } catch (const _zyr::transport::io::ZyrtIOException&) {
             // A network transport reports its time-out as a failed read.
             if (std::chrono::steady_clock::now() >= deadline) _timedOut("REQUEST", __LINE__);
             throw;
         }
-        if (ended) throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__, "The peer ended the connection.");
-        if (request != nullptr || secure != nullptr) break;
+        if (received.ended) {
+            throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__, "The peer ended the connection.");
+        }
+        if (received) break;
         if (std::chrono::steady_clock::now() >= deadline) _timedOut("REQUEST", __LINE__);
         // The loop-back never blocks in receiving: wait for the next message
         // to arrive, at most the polling interval.
         if (loopback != nullptr) loopback->waitForReceive();
     }
-    if (secure != nullptr) {
-        std::unique_ptr<ZyrpSecureMessage> envelope(secure);
-        request = _decrypt(secure);
+    ZyrpRequestMessage* request = received.take<ZyrpRequestMessage>().release();
+    if (received.is<ZyrpSecureMessage>()) {
+        std::unique_ptr<ZyrpSecureMessage> envelope(received.take<ZyrpSecureMessage>().release());
+        request = _decrypt(envelope.get());
         if (request == nullptr) throw ZyrpException(CLAZZ, __LINE__, 0);
     }
     struct Notified {

@@ -21,7 +21,7 @@
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/handler/ZyrpHandshakeCipher.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/handler/ZyrpSessionEventHandler.h"
@@ -448,26 +448,25 @@ void ZyrpSession::sendHello(bool exchange) {
     }
 }
 
-void ZyrpSession::_receiveHandshakeResponse(ZyrpResponseMessage** response, ZyrpSecureMessage** secure) {
+transport::ZyrtReceived ZyrpSession::_receiveHandshakeResponse(transport::ZyrtMessageKinds expected) {
     ZyrpSessionPrimaryChannel& channel = _checkPrimaryChannel();
     transport::ZyrtLocalLoopback* loopback = channel.isLocalLoopback() ? channel.getLocalLoopback() : nullptr;
     _startDeadline();
     for (;;) {
-        bool ended = false;
+        transport::ZyrtReceived received;
         fromPeer([&] {
             try {
-                channel.receiveNextMessage(nullptr, response, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, secure, &ended);
+                received = channel.receiveNextMessage(expected);
             } catch (const transport::io::ZyrtIOException&) {
                 if (_deadlinePassed()) _throwTimedOut(__LINE__);
                 throw;
             }
         });
-        if (*response != nullptr || (secure != nullptr && *secure != nullptr)) {
+        if (received) {
             _serverAnswered();
-            return;
+            return received;
         }
-        if (ended) {
+        if (received.ended) {
             throw transport::io::ZyrtIOException(CLAZZ, __LINE__,
                                                  "The transport ended while a response from the server was awaited.");
         }
@@ -493,8 +492,8 @@ void ZyrpSession::_notifyResponse(ZyrpResponseMessage* response, int before, int
 void ZyrpSession::receiveResponse(bool exchange) {
     ZyrpSessionHandler& handler = _checkHandler();
     if (handler.isNegotiated()) return;
-    ZyrpResponseMessage* response = nullptr;
-    _receiveHandshakeResponse(&response, nullptr);
+    ZyrpResponseMessage* response =
+        _receiveHandshakeResponse(transport::ZyrtMessageKind::RESPONSE).take<ZyrpResponseMessage>().release();
     _notifyResponse(response, Step::STEP_HELLO_, Step::STEP_RESPONSE_, exchange);
     _encryptionFilter = handler.getEncryptionMessageIOFilter();
     _decryptionFilter = handler.getDecryptionMessageIOFilter();
@@ -541,12 +540,12 @@ void ZyrpSession::sendRequest(bool exchange) {
 void ZyrpSession::receive2ndResponse(bool exchange) {
     ZyrpSessionHandler& handler = _checkHandler();
     if (handler.isNegotiated()) return;
-    ZyrpResponseMessage* response = nullptr;
-    ZyrpSecureMessage* received = nullptr;
-    _receiveHandshakeResponse(&response, &received);
-    if (received != nullptr) {
-        std::unique_ptr<ZyrpSecureMessage> secure(received);
-        response = _decrypt(received);
+    transport::ZyrtReceived answer =
+        _receiveHandshakeResponse(transport::ZyrtMessageKind::RESPONSE | transport::ZyrtMessageKind::SECURE);
+    ZyrpResponseMessage* response = answer.take<ZyrpResponseMessage>().release();
+    if (answer.is<ZyrpSecureMessage>()) {
+        std::unique_ptr<ZyrpSecureMessage> secure(answer.take<ZyrpSecureMessage>().release());
+        response = _decrypt(secure.get());
         if (response == nullptr) throw ZyrpException(CLAZZ, __LINE__, "No response in a secure message.", 0);
     } else if (_encryptionFilter != nullptr && !_checkPrimaryChannel().isLocalLoopback()) {
         // Once a cipher is settled the accepting side seals every handshake

@@ -10,6 +10,7 @@
 
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 #include "engine/runtime/statistics/ZyruStatisticsRecorder.h"
+#include "engine/transport/ZyrtReceived.h"
 
 namespace _zyr::transport {
 class ZyrtLocalLoopback;
@@ -294,9 +295,10 @@ private:
     void _negotiateSteps();
     void _reportNegotiation(bool established, uint16_t reason);
     void _waitForNegotiated();
-    // Receives the next message of the handshake into the RESPONSE or SECURE
-    // slot, waiting at most the handshake time-out.
-    void _receiveHandshakeResponse(msg::ZyrpResponseMessage** response, msg::ZyrpSecureMessage** secure);
+    // The next message of the handshake, of a kind in expected (RESPONSE,
+    // or SECURE once a cipher may be settled), waiting at most the
+    // handshake time-out.
+    transport::ZyrtReceived _receiveHandshakeResponse(transport::ZyrtMessageKinds expected);
     void _notifyResponse(msg::ZyrpResponseMessage* response, int stepBefore, int stepAfter, bool opParamExchange);
     void _validateAndSetup(int step);
     [[noreturn]] void _throwTimedOut(int line) const;

@@ -1,22 +1,12 @@
 #pragma once
 
+#include "engine/transport/ZyrtReceived.h"
+
 // The message classes live in the protocol layer above; the endpoint only
 // passes pointers to them.
 namespace _zyr::proto::msg {
 class ZyrpWelcomeMessage;
 class ZyrpHelloMessage;
-class ZyrpRequestMessage;
-class ZyrpResponseMessage;
-class ZyrpFileRequestMessage;
-class ZyrpFileResponseMessage;
-class ZyrpFileSyncRequestMessage;
-class ZyrpFileSyncResponseMessage;
-class ZyrpDataChunkMessage;
-class ZyrpTextBlockMessage;
-class ZyrpSignalMessage;
-class ZyrpNopMessage;
-class ZyrpCompressedMessage;
-class ZyrpSecureMessage;
 }  // namespace _zyr::proto::msg
 
 namespace _zyr::transport {
@@ -85,21 +75,18 @@ public:
     // The next message, which must be WELCOME (HELLO).
     virtual void receiveWelcome(_zyr::proto::msg::ZyrpWelcomeMessage** holder) = 0;
     virtual void receiveHello(_zyr::proto::msg::ZyrpHelloMessage** holder) = 0;
-    // The next message of any kind, stored in the holder of its kind; null
-    // holders for kinds not expected (such a message throws). ended is set
-    // when the peer ended the stream before a new message began.
-    virtual void receiveNextMessage(_zyr::proto::msg::ZyrpRequestMessage** request,
-                                    _zyr::proto::msg::ZyrpResponseMessage** response,
-                                    _zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
-                                    _zyr::proto::msg::ZyrpFileResponseMessage** fileResponse,
-                                    _zyr::proto::msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                                    _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-                                    _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk,
-                                    _zyr::proto::msg::ZyrpTextBlockMessage** textBlock,
-                                    _zyr::proto::msg::ZyrpSignalMessage** signal,
-                                    _zyr::proto::msg::ZyrpNopMessage** nop,
-                                    _zyr::proto::msg::ZyrpCompressedMessage** compressed,
-                                    _zyr::proto::msg::ZyrpSecureMessage** secure, bool* ended) = 0;
+    // The next message of any kind after the handshake. The documented
+    // interface fills one of twelve holders (null for each kind the caller
+    // does not expect) and sets an end flag; here the call returns one value
+    // that says what came: the kind and the message, held until the caller
+    // takes it and released with the value if no one does, or nothing, with
+    // ended set when the peer ended the stream before a new message began.
+    // A receiver then owns what it got without clearing and searching
+    // holders, and a call that expects one kind passes that kind instead of
+    // eleven nulls. A message of a kind not in expected throws
+    // SefoNullPointerException, as a null holder does: a connection leaves
+    // its body unread, the loop-back releases it.
+    virtual ZyrtReceived receiveNextMessage(ZyrtMessageKinds expected) = 0;
 
     // The receiver is done with a message this endpoint delivered; the
     // endpoint disposes of it.

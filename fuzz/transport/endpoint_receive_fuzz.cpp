@@ -30,18 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (size > 0 && ::send(pair.server, data, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) return 0;
         ::shutdown(pair.server, SHUT_WR);
         std::unique_ptr<ZyrtTxCtrlEndPoint> endpoint(ZyrtTxCtrlEndPoint::createWithSocket(pair.client));
-        for (bool ended = false; !ended;) {
-            ZyrpSignalMessage* signal = nullptr;
-            ZyrpNopMessage* nop = nullptr;
-            ZyrpCompressedMessage* compressed = nullptr;
-            ZyrpSecureMessage* secure = nullptr;
-            endpoint->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         &signal, &nop, &compressed, &secure, &ended);
-            endpoint->signalOnNotified(signal);
-            endpoint->nopOnNotified(nop);
-            delete compressed;
-            delete secure;
-        }
+        using K = _zyr::transport::ZyrtMessageKind;
+        // Whatever came is released with the value.
+        while (!endpoint->receiveNextMessage(K::SIGNAL | K::NOP | K::COMPRESSED | K::SECURE).ended) {}
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
         // No socket pair to be had: nothing was read.

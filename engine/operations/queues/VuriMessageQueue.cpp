@@ -3,7 +3,7 @@
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::driver::_session::q {
 

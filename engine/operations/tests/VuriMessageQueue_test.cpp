@@ -11,7 +11,7 @@
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "sefo/io/tests/SefoFileTestSupport.h"
 
 using _zyr::driver::_session::q::VuriMessageQueue;

@@ -13,7 +13,7 @@
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 using _zyr::proto::ZyrpSessionOperationManager;
 using _zyr::proto::ZyrpSessionProperties;

@@ -15,7 +15,7 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 using _zyr::node::ZyrnAbortOptions;
 using _zyr::node::ZyrnEndPoint;

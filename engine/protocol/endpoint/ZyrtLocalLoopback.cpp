@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
-#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
@@ -36,33 +35,25 @@ using namespace _zyr::proto::msg;
 namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtLocalLoopbackChannelEndPoint";
 
-template <class M, auto Slot>
-void storeAs(ZyrtMessageHolders& holders, ZyrpMessage* message) {
-    ZyrtMessageHolders::place<M, Slot>(holders, static_cast<M*>(message));
-}
-
 // One kind by the message's own predicate; single and multiple forms share
 // a row.
 struct LoopbackKind {
     bool (ZyrpMessage::*is)() const;
-    bool (*offered)(const ZyrtMessageHolders&);
-    void (*store)(ZyrtMessageHolders&, ZyrpMessage*);
+    ZyrtMessageKind kind;
 };
 
-using H = ZyrtMessageHolders;
+using K = ZyrtMessageKind;
 constexpr LoopbackKind LOOPBACK_KINDS[] = {
-    {&ZyrpMessage::isRequest, &H::offered<&H::request>, &storeAs<ZyrpRequestMessage, &H::request>},
-    {&ZyrpMessage::isResponse, &H::offered<&H::response>, &storeAs<ZyrpResponseMessage, &H::response>},
-    {&ZyrpMessage::isFileRequest, &H::offered<&H::fileRequest>, &storeAs<ZyrpFileRequestMessage, &H::fileRequest>},
-    {&ZyrpMessage::isDataChunk, &H::offered<&H::dataChunk>, &storeAs<ZyrpDataChunkMessage, &H::dataChunk>},
-    {&ZyrpMessage::isFileResponse, &H::offered<&H::fileResponse>, &storeAs<ZyrpFileResponseMessage, &H::fileResponse>},
-    {&ZyrpMessage::isFileSyncRequest, &H::offered<&H::fileSyncRequest>,
-     &storeAs<ZyrpFileSyncRequestMessage, &H::fileSyncRequest>},
-    {&ZyrpMessage::isFileSyncResponse, &H::offered<&H::fileSyncResponse>,
-     &storeAs<ZyrpFileSyncResponseMessage, &H::fileSyncResponse>},
-    {&ZyrpMessage::isTextBlock, &H::offered<&H::textBlock>, &storeAs<ZyrpTextBlockMessage, &H::textBlock>},
-    {&ZyrpMessage::isSignal, &H::offered<&H::signal>, &storeAs<ZyrpSignalMessage, &H::signal>},
-    {&ZyrpMessage::isNop, &H::offered<&H::nop>, &storeAs<ZyrpNopMessage, &H::nop>},
+    {&ZyrpMessage::isRequest, K::REQUEST},
+    {&ZyrpMessage::isResponse, K::RESPONSE},
+    {&ZyrpMessage::isFileRequest, K::FILE_REQUEST},
+    {&ZyrpMessage::isDataChunk, K::DATA_CHUNK},
+    {&ZyrpMessage::isFileResponse, K::FILE_RESPONSE},
+    {&ZyrpMessage::isFileSyncRequest, K::FILE_SYNC_REQUEST},
+    {&ZyrpMessage::isFileSyncResponse, K::FILE_SYNC_RESPONSE},
+    {&ZyrpMessage::isTextBlock, K::TEXT_BLOCK},
+    {&ZyrpMessage::isSignal, K::SIGNAL},
+    {&ZyrpMessage::isNop, K::NOP},
 };
 
 int readClock(struct timespec* t) {
@@ -209,21 +200,13 @@ void ZyrtLocalLoopback::receiveHello(ZyrpHelloMessage** holder) {
         _receiveHandshake(&ZyrpMessage::isHello, "The receive message is not a hello message."));
 }
 
-void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
-                                           ZyrpFileRequestMessage** fileRequest, ZyrpFileResponseMessage** fileResponse,
-                                           ZyrpFileSyncRequestMessage** fileSyncRequest,
-                                           ZyrpFileSyncResponseMessage** fileSyncResponse,
-                                           ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage** textBlock,
-                                           ZyrpSignalMessage** signal, ZyrpNopMessage** nop,
-                                           ZyrpCompressedMessage** compressed, ZyrpSecureMessage** secure, bool*) {
-    ZyrtMessageHolders holders{request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
-                               dataChunk, textBlock, signal,      nop,          compressed,      secure};
+ZyrtReceived ZyrtLocalLoopback::receiveNextMessage(ZyrtMessageKinds expected) {
     ZyrpMessage* message;
     {
         ZyrtLocalLoopbackQueue::Visit visit(_queue(_recvQueue, __LINE__));
         message = _recvQueue->poll();
     }
-    if (message == nullptr) return;
+    if (message == nullptr) return ZyrtReceived();
     // The message has left the queue: from here on it is ours to release.
     proto::Held<ZyrpMessage> taken(message);
     if (message->isSecure() || message->isCompressed()) {
@@ -232,10 +215,9 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
     }
     for (const LoopbackKind& row : LOOPBACK_KINDS) {
         if (!(message->*row.is)()) continue;
-        if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-        row.store(holders, taken.release());
+        if (!expected.contains(row.kind)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
         _counted(message);
-        return;
+        return ZyrtReceived::of(row.kind, std::move(taken));
     }
     throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
 }

@@ -69,18 +69,8 @@ public:
     // arrive and returns as soon as one is there; ZyrtIOException once the
     // loop-back is closed.
     void waitForReceive(unsigned int microseconds = 0);
-    // Takes at most one message and never waits; never sets ended.
-    void receiveNextMessage(_zyr::proto::msg::ZyrpRequestMessage** request,
-                            _zyr::proto::msg::ZyrpResponseMessage** response,
-                            _zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
-                            _zyr::proto::msg::ZyrpFileResponseMessage** fileResponse,
-                            _zyr::proto::msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                            _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-                            _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk,
-                            _zyr::proto::msg::ZyrpTextBlockMessage** textBlock,
-                            _zyr::proto::msg::ZyrpSignalMessage** signal, _zyr::proto::msg::ZyrpNopMessage** nop,
-                            _zyr::proto::msg::ZyrpCompressedMessage** compressed,
-                            _zyr::proto::msg::ZyrpSecureMessage** secure, bool* ended) override;
+    // Takes at most one message and never waits; never reports ended.
+    ZyrtReceived receiveNextMessage(ZyrtMessageKinds expected) override;
 
     // Each releases the message and deletes it when that was the last
     // reference.

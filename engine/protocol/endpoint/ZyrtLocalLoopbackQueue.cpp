@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/transport/ZyrtIOException.h"

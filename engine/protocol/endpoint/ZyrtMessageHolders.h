@@ -1,12 +1,11 @@
 #pragma once
 
-#include "engine/transport/ZyrtEndPoint.h"
+#include "engine/transport/ZyrtReceived.h"
 
 namespace _zyr::transport {
 
-// The holders that a caller of receiveNextMessage hands in, one per kind;
-// null for the kinds it does not expect. Both endpoints decide the kind of
-// a received message with a table of rows naming one of these slots.
+// One holder per kind, null for the kinds not wanted: what a stage's
+// nextMessage fills, the message going into the holder of its kind.
 struct ZyrtMessageHolders {
     _zyr::proto::msg::ZyrpRequestMessage** request;
     _zyr::proto::msg::ZyrpResponseMessage** response;
@@ -20,17 +19,6 @@ struct ZyrtMessageHolders {
     _zyr::proto::msg::ZyrpNopMessage** nop;
     _zyr::proto::msg::ZyrpCompressedMessage** compressed;
     _zyr::proto::msg::ZyrpSecureMessage** secure;
-
-    // Whether the caller offered the slot.
-    template <auto Slot>
-    static bool offered(const ZyrtMessageHolders& h) {
-        return h.*Slot != nullptr;
-    }
-    // Hands the message of class M over to the caller through the slot.
-    template <class M, auto Slot>
-    static void place(ZyrtMessageHolders& h, M* message) {
-        *(h.*Slot) = message;
-    }
 };
 
 }  // namespace _zyr::transport

@@ -24,76 +24,74 @@ using namespace reader;
 
 namespace {
 
-template <class M, auto Slot>
-void readInto(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* io) {
-    ZyrtMessageHolders::place<M, Slot>(holders, readMessage<M>(header, io).release());
+// Reads a message of class M, which the received value holds as kind K.
+template <class M, ZyrtMessageKind K>
+ZyrtReceived readAs(Header& header, ZyrpMessageIOFilter* io) {
+    return ZyrtReceived::of(K, proto::Held<M>(readMessage<M>(header, io).release()));
 }
 
 // One kind of message after the handshake.
 struct ReadKind {
     bool (ZyrpMessageHeader::*is)() const;
-    bool (*offered)(const ZyrtMessageHolders&);
-    void (*read)(ZyrtMessageHolders&, Header&, ZyrpMessageIOFilter*);
-    const char* nullHolder;
+    ZyrtMessageKind kind;
+    ZyrtReceived (*read)(Header&, ZyrpMessageIOFilter*);
+    const char* notExpected;
 };
 
-using H = ZyrtMessageHolders;
+using K = ZyrtMessageKind;
 constexpr ReadKind READ_KINDS[] = {
-    {&ZyrpMessageHeader::isSecure, &H::offered<&H::secure>, &readInto<ZyrpSecureMessage, &H::secure>,
+    {&ZyrpMessageHeader::isSecure, K::SECURE, &readAs<ZyrpSecureMessage, K::SECURE>,
      "A holder for a secure message is null."},
-    {&ZyrpMessageHeader::isCompressed, &H::offered<&H::compressed>, &readInto<ZyrpCompressedMessage, &H::compressed>,
+    {&ZyrpMessageHeader::isCompressed, K::COMPRESSED, &readAs<ZyrpCompressedMessage, K::COMPRESSED>,
      "A holder for a compressed message is null."},
-    {&ZyrpMessageHeader::isSingleDataChunk, &H::offered<&H::dataChunk>,
-     &readInto<ZyrpSingleDataChunkMessage, &H::dataChunk>, "A holder for a data chunk message is null."},
-    {&ZyrpMessageHeader::isMultipleDataChunk, &H::offered<&H::dataChunk>,
-     &readInto<ZyrpMultipleDataChunkMessage, &H::dataChunk>,
+    {&ZyrpMessageHeader::isSingleDataChunk, K::DATA_CHUNK, &readAs<ZyrpSingleDataChunkMessage, K::DATA_CHUNK>,
+     "A holder for a data chunk message is null."},
+    {&ZyrpMessageHeader::isMultipleDataChunk, K::DATA_CHUNK, &readAs<ZyrpMultipleDataChunkMessage, K::DATA_CHUNK>,
      "A holder for a data chunk message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleTextBlock, &H::offered<&H::textBlock>,
-     &readInto<ZyrpSingleTextBlockMessage, &H::textBlock>, "A holder for a text block message is null."},
-    {&ZyrpMessageHeader::isMultipleTextBlock, &H::offered<&H::textBlock>,
-     &readInto<ZyrpMultipleTextBlockMessage, &H::textBlock>,
+    {&ZyrpMessageHeader::isSingleTextBlock, K::TEXT_BLOCK, &readAs<ZyrpSingleTextBlockMessage, K::TEXT_BLOCK>,
+     "A holder for a text block message is null."},
+    {&ZyrpMessageHeader::isMultipleTextBlock, K::TEXT_BLOCK, &readAs<ZyrpMultipleTextBlockMessage, K::TEXT_BLOCK>,
      "A holder for a text block message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileRequest, &H::offered<&H::fileRequest>,
-     &readInto<ZyrpSingleFileRequestMessage, &H::fileRequest>, "A holder for a file request message is null."},
-    {&ZyrpMessageHeader::isMultipleFileRequest, &H::offered<&H::fileRequest>,
-     &readInto<ZyrpMultipleFileRequestMessage, &H::fileRequest>,
+    {&ZyrpMessageHeader::isSingleFileRequest, K::FILE_REQUEST, &readAs<ZyrpSingleFileRequestMessage, K::FILE_REQUEST>,
+     "A holder for a file request message is null."},
+    {&ZyrpMessageHeader::isMultipleFileRequest, K::FILE_REQUEST,
+     &readAs<ZyrpMultipleFileRequestMessage, K::FILE_REQUEST>,
      "A holder for a file request message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileResponse, &H::offered<&H::fileResponse>,
-     &readInto<ZyrpSingleFileResponseMessage, &H::fileResponse>, "A holder for a file response message is null."},
-    {&ZyrpMessageHeader::isMultipleFileResponse, &H::offered<&H::fileResponse>,
-     &readInto<ZyrpMultipleFileResponseMessage, &H::fileResponse>,
+    {&ZyrpMessageHeader::isSingleFileResponse, K::FILE_RESPONSE,
+     &readAs<ZyrpSingleFileResponseMessage, K::FILE_RESPONSE>, "A holder for a file response message is null."},
+    {&ZyrpMessageHeader::isMultipleFileResponse, K::FILE_RESPONSE,
+     &readAs<ZyrpMultipleFileResponseMessage, K::FILE_RESPONSE>,
      "A holder for a file response message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileSyncRequest, &H::offered<&H::fileSyncRequest>,
-     &readInto<ZyrpSingleFileSyncRequestMessage, &H::fileSyncRequest>, "A holder for a file request message is null."},
-    {&ZyrpMessageHeader::isMultipleFileSyncRequest, &H::offered<&H::fileSyncRequest>,
-     &readInto<ZyrpMultipleFileSyncRequestMessage, &H::fileSyncRequest>,
+    {&ZyrpMessageHeader::isSingleFileSyncRequest, K::FILE_SYNC_REQUEST,
+     &readAs<ZyrpSingleFileSyncRequestMessage, K::FILE_SYNC_REQUEST>, "A holder for a file request message is null."},
+    {&ZyrpMessageHeader::isMultipleFileSyncRequest, K::FILE_SYNC_REQUEST,
+     &readAs<ZyrpMultipleFileSyncRequestMessage, K::FILE_SYNC_REQUEST>,
      "A holder for a file request message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
-     &readInto<ZyrpSingleFileSyncResponseMessage, &H::fileSyncResponse>,
+    {&ZyrpMessageHeader::isSingleFileSyncResponse, K::FILE_SYNC_RESPONSE,
+     &readAs<ZyrpSingleFileSyncResponseMessage, K::FILE_SYNC_RESPONSE>,
      "A holder for a file response message is null."},
-    {&ZyrpMessageHeader::isMultipleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
-     &readInto<ZyrpMultipleFileSyncResponseMessage, &H::fileSyncResponse>,
+    {&ZyrpMessageHeader::isMultipleFileSyncResponse, K::FILE_SYNC_RESPONSE,
+     &readAs<ZyrpMultipleFileSyncResponseMessage, K::FILE_SYNC_RESPONSE>,
      "A holder for a file response message is null (multiple message)."},
-    {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, &readInto<ZyrpRequestMessage, &H::request>,
+    {&ZyrpMessageHeader::isRequest, K::REQUEST, &readAs<ZyrpRequestMessage, K::REQUEST>,
      "A holder for a request message is null."},
-    {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, &readInto<ZyrpResponseMessage, &H::response>,
+    {&ZyrpMessageHeader::isResponse, K::RESPONSE, &readAs<ZyrpResponseMessage, K::RESPONSE>,
      "A holder for a response message is null."},
-    {&ZyrpMessageHeader::isSignal, &H::offered<&H::signal>, &readInto<ZyrpSignalMessage, &H::signal>,
+    {&ZyrpMessageHeader::isSignal, K::SIGNAL, &readAs<ZyrpSignalMessage, K::SIGNAL>,
      "A holder for a signal message is null."},
-    {&ZyrpMessageHeader::isNop, &H::offered<&H::nop>, &readInto<ZyrpNopMessage, &H::nop>,
-     "A holder for a NOP message is null."},
+    {&ZyrpMessageHeader::isNop, K::NOP, &readAs<ZyrpNopMessage, K::NOP>, "A holder for a NOP message is null."},
 };
 
 }  // namespace
 
-bool ZyrtMessageReader::read(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* io, const char* clazz) {
+ZyrtReceived ZyrtMessageReader::read(ZyrtMessageKinds expected, Header& header, ZyrpMessageIOFilter* io,
+                                     const char* clazz) {
     for (const ReadKind& row : READ_KINDS) {
         if (!((*header).*row.is)()) continue;
-        if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(clazz, __LINE__, row.nullHolder);
-        row.read(holders, header, io);
-        return true;
+        if (!expected.contains(row.kind)) throw sefo::_rt::SefoNullPointerException(clazz, __LINE__, row.notExpected);
+        return row.read(header, io);
     }
-    return false;
+    return ZyrtReceived();
 }
 
 }  // namespace _zyr::transport

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
+#include "engine/transport/ZyrtReceived.h"
 
 namespace _zyr::proto::msg::filter {
 class ZyrpMessageIOFilter;
@@ -18,11 +18,12 @@ namespace _zyr::transport {
 struct ZyrtMessageReader {
     using Header = std::unique_ptr<_zyr::proto::msg::ZyrpMessageHeader>;
 
-    // Places the message in the holder of its kind. False, the header left
-    // with the caller, when no class of this engine reads the type; a kind
-    // whose holder was not offered is SefoNullPointerException naming clazz.
-    static bool read(ZyrtMessageHolders& holders, Header& header, _zyr::proto::msg::filter::ZyrpMessageIOFilter* io,
-                     const char* clazz);
+    // The message with its kind. Nothing, the header left with the caller,
+    // when no class of this engine reads the type; a kind not in expected is
+    // SefoNullPointerException naming clazz, thrown before anything of the
+    // message's body is read.
+    static ZyrtReceived read(ZyrtMessageKinds expected, Header& header,
+                             _zyr::proto::msg::filter::ZyrpMessageIOFilter* io, const char* clazz);
 };
 
 namespace reader {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/endpoint/ZyrtMessageReader.h"
 #include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
@@ -40,7 +39,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::transport {
 
@@ -349,24 +348,14 @@ void ZyrtTxCtrlEndPoint::receiveHello(ZyrpHelloMessage** holder) {
     _receiveHandshake(holder, &ZyrpMessageHeader::isHello, "The receive message is not a hello message.");
 }
 
-void ZyrtTxCtrlEndPoint::receiveNextMessage(
-    ZyrpRequestMessage** request, ZyrpResponseMessage** response, ZyrpFileRequestMessage** fileRequest,
-    ZyrpFileResponseMessage** fileResponse, ZyrpFileSyncRequestMessage** fileSyncRequest,
-    ZyrpFileSyncResponseMessage** fileSyncResponse, ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage** textBlock,
-    ZyrpSignalMessage** signal, ZyrpNopMessage** nop, ZyrpCompressedMessage** compressed, ZyrpSecureMessage** secure,
-    bool* ended) {
-    if (ended == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    ZyrtMessageHolders holders{request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
-                               dataChunk, textBlock, signal,      nop,          compressed,      secure};
+ZyrtReceived ZyrtTxCtrlEndPoint::receiveNextMessage(ZyrtMessageKinds expected) {
+    if (_io == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     try {
         Header header = readHeader(_io);
-        if (!header) {
-            *ended = true;
-            return;
-        }
-        if (!ZyrtMessageReader::read(holders, header, _io, CLAZZ)) {
-            throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
-        }
+        if (!header) return ZyrtReceived{ZyrtMessageKind::NONE, nullptr, true};
+        ZyrtReceived received = ZyrtMessageReader::read(expected, header, _io, CLAZZ);
+        if (!received) throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
+        return received;
     } catch (const io::ZyrtIOException&) {
         // The transport reports its own state; a time-out at a message
         // boundary leaves the stream usable.

@@ -133,17 +133,9 @@ public:
 
     void receiveWelcome(_zyr::proto::msg::ZyrpWelcomeMessage** holder) override;
     void receiveHello(_zyr::proto::msg::ZyrpHelloMessage** holder) override;
-    void receiveNextMessage(_zyr::proto::msg::ZyrpRequestMessage** request,
-                            _zyr::proto::msg::ZyrpResponseMessage** response,
-                            _zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
-                            _zyr::proto::msg::ZyrpFileResponseMessage** fileResponse,
-                            _zyr::proto::msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                            _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-                            _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk,
-                            _zyr::proto::msg::ZyrpTextBlockMessage** textBlock,
-                            _zyr::proto::msg::ZyrpSignalMessage** signal, _zyr::proto::msg::ZyrpNopMessage** nop,
-                            _zyr::proto::msg::ZyrpCompressedMessage** compressed,
-                            _zyr::proto::msg::ZyrpSecureMessage** secure, bool* ended) override;
+    // Without a transport (a default-made endpoint) the call is refused
+    // with SefoIllegalStateException, as the other guarded calls are.
+    ZyrtReceived receiveNextMessage(ZyrtMessageKinds expected) override;
 
     // Messages this endpoint made on receipt are deleted outright; the
     // envelopes stay with the caller.

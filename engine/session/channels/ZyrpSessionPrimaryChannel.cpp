@@ -133,17 +133,12 @@ void ZyrpSessionPrimaryChannel::sendSecure(msg::ZyrpSecureMessage* m) {
 void ZyrpSessionPrimaryChannel::receiveWelcome(msg::ZyrpWelcomeMessage** holder) {
     ZYRP_FORWARD(receiveWelcome(holder))
 }
-void ZyrpSessionPrimaryChannel::receiveHello(msg::ZyrpHelloMessage** holder) {
-    ZYRP_FORWARD(receiveHello(holder))
-}
-void ZyrpSessionPrimaryChannel::receiveNextMessage(
-    msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
-    msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-    msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpDataChunkMessage** dataChunk,
-    msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
-    msg::ZyrpCompressedMessage** compressed, msg::ZyrpSecureMessage** secure, bool* ended) {
-    ZYRP_FORWARD(receiveNextMessage(request, response, fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
-                                    dataChunk, textBlock, signal, nop, compressed, secure, ended))
+void ZyrpSessionPrimaryChannel::receiveHello(msg::ZyrpHelloMessage** holder){
+    ZYRP_FORWARD(receiveHello(holder))} transport::ZyrtReceived
+    ZyrpSessionPrimaryChannel::receiveNextMessage(transport::ZyrtMessageKinds expected) {
+    if (_tep != nullptr) return _tep->receiveNextMessage(expected);
+    if (_loopback != nullptr) return _loopback->receiveNextMessage(expected);
+    return {};
 }
 void ZyrpSessionPrimaryChannel::welcomeOnNotified(msg::ZyrpWelcomeMessage* m) {
     ZYRP_FORWARD(welcomeOnNotified(m))

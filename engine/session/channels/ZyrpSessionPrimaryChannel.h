@@ -4,23 +4,12 @@
 
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 #include "engine/session/channels/ZyrpSessionChannel.h"
+#include "engine/transport/ZyrtReceived.h"
 #include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
 
 namespace _zyr::proto::msg {
 class ZyrpWelcomeMessage;
 class ZyrpHelloMessage;
-class ZyrpRequestMessage;
-class ZyrpResponseMessage;
-class ZyrpFileRequestMessage;
-class ZyrpFileResponseMessage;
-class ZyrpFileSyncRequestMessage;
-class ZyrpFileSyncResponseMessage;
-class ZyrpDataChunkMessage;
-class ZyrpTextBlockMessage;
-class ZyrpSignalMessage;
-class ZyrpNopMessage;
-class ZyrpCompressedMessage;
-class ZyrpSecureMessage;
 }  // namespace _zyr::proto::msg
 
 namespace _zyr::proto {
@@ -63,13 +52,7 @@ public:
     void sendSecure(msg::ZyrpSecureMessage* message);
     void receiveWelcome(msg::ZyrpWelcomeMessage** holder);
     void receiveHello(msg::ZyrpHelloMessage** holder);
-    void receiveNextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                            msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpFileResponseMessage** fileResponse,
-                            msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                            msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpDataChunkMessage** dataChunk,
-                            msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal,
-                            msg::ZyrpNopMessage** nop, msg::ZyrpCompressedMessage** compressed,
-                            msg::ZyrpSecureMessage** secure, bool* ended);
+    transport::ZyrtReceived receiveNextMessage(transport::ZyrtMessageKinds expected);
     void welcomeOnNotified(msg::ZyrpWelcomeMessage* message);
     void helloOnNotified(msg::ZyrpHelloMessage* message);
     void requestOnNotified(msg::ZyrpRequestMessage* message);

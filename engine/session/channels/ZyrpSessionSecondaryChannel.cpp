@@ -270,13 +270,14 @@ void ZyrpSessionSecondaryChannel::_handshake() {
     _tep->sendHello(hello.get());
     hello.reset();
 
-    msg::ZyrpResponseMessage* response = nullptr;
+    Held<msg::ZyrpResponseMessage> response;
     for (;;) {
-        bool ended = false;
-        _tep->receiveNextMessage(nullptr, &response, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, &ended);
-        if (response != nullptr) break;
-        if (ended) throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__);
+        _zyr::transport::ZyrtReceived received = _tep->receiveNextMessage(_zyr::transport::ZyrtMessageKind::RESPONSE);
+        if (received) {
+            response = received.take<msg::ZyrpResponseMessage>();
+            break;
+        }
+        if (received.ended) throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__);
         // The read blocks until a message comes, or fails: only an endpoint
         // that answers without one is asked again, after a pause.
         std::this_thread::sleep_for(POLL_SLICE);
@@ -284,7 +285,7 @@ void ZyrpSessionSecondaryChannel::_handshake() {
     // The accepting side answers a refused channel with an error reason: such
     // a channel is not established.
     const uint16_t refused = response->getErrorReason();
-    _tep->responseOnNotified(response);
+    _tep->responseOnNotified(response.release());
     if (refused != 0) throw ZyrpException(CLAZZ, __LINE__, refused);
 }
 

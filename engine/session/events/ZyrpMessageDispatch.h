@@ -15,6 +15,7 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpTextBlockMessage.h"
+#include "engine/transport/ZyrtReceived.h"
 
 namespace _zyr::proto {
 
@@ -35,6 +36,39 @@ bool dispatchPlain(msg::ZyrpMessage* m, F&& f) {
     if (m->isSignal()) return f(static_cast<msg::ZyrpSignalMessage*>(m)), true;
     if (m->isNop()) return f(static_cast<msg::ZyrpNopMessage*>(m)), true;
     return false;
+}
+
+// Calls f with the plain message that a receive brought, taken out of it as
+// a Held of the message's class. False, received left as it was, when it
+// holds a COMPRESSED or SECURE message or nothing.
+template <class F>
+bool takePlain(_zyr::transport::ZyrtReceived& received, F&& f) {
+    using K = _zyr::transport::ZyrtMessageKind;
+    if (!received) return false;
+    switch (received.kind) {
+        case K::REQUEST:
+            return f(received.take<msg::ZyrpRequestMessage>()), true;
+        case K::RESPONSE:
+            return f(received.take<msg::ZyrpResponseMessage>()), true;
+        case K::FILE_REQUEST:
+            return f(received.take<msg::ZyrpFileRequestMessage>()), true;
+        case K::FILE_RESPONSE:
+            return f(received.take<msg::ZyrpFileResponseMessage>()), true;
+        case K::FILE_SYNC_REQUEST:
+            return f(received.take<msg::ZyrpFileSyncRequestMessage>()), true;
+        case K::FILE_SYNC_RESPONSE:
+            return f(received.take<msg::ZyrpFileSyncResponseMessage>()), true;
+        case K::DATA_CHUNK:
+            return f(received.take<msg::ZyrpDataChunkMessage>()), true;
+        case K::TEXT_BLOCK:
+            return f(received.take<msg::ZyrpTextBlockMessage>()), true;
+        case K::SIGNAL:
+            return f(received.take<msg::ZyrpSignalMessage>()), true;
+        case K::NOP:
+            return f(received.take<msg::ZyrpNopMessage>()), true;
+        default:
+            return false;
+    }
 }
 
 // Puts a plain message into the holder of its kind (which must be

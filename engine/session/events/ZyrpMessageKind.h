@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 #include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"

@@ -1,7 +1,7 @@
 #include "engine/session/events/ZyrpMessageSlots.h"
 
 #include "engine/session/events/ZyrpMessageDispatch.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::proto {
 
@@ -12,6 +12,16 @@ void releaseSlot(M*& slot) {
     slot = nullptr;
 }
 }  // namespace
+
+void ZyrpMessageSlots::take(_zyr::transport::ZyrtReceived& received) {
+    if (received.is<msg::ZyrpSecureMessage>()) {
+        secure = received.take<msg::ZyrpSecureMessage>().release();
+    } else if (received.is<msg::ZyrpCompressedMessage>()) {
+        compressed = received.take<msg::ZyrpCompressedMessage>().release();
+    } else {
+        takePlain(received, [this](auto message) { placePlain(holders(), message.release()); });
+    }
+}
 
 void ZyrpMessageSlots::releaseAll() {
     visitStageOrder([](auto*& slot) { releaseSlot(slot); });

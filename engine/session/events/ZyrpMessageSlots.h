@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+#include "engine/transport/ZyrtReceived.h"
 
 namespace _zyr::proto {
 
@@ -24,11 +25,13 @@ struct ZyrpMessageSlots {
 
     void clear() { *this = ZyrpMessageSlots{}; }
 
-    // The holders of an endpoint's receiveNextMessage, all offered.
+    // Every slot as a holder, all offered.
     _zyr::transport::ZyrtMessageHolders holders() {
         return {&request,   &response,  &fileRequest, &fileResponse, &fileSyncRequest, &fileSyncResponse,
                 &dataChunk, &textBlock, &signal,      &nop,          &compressed,      &secure};
     }
+    // Moves the message a receive brought into the slot of its kind.
+    void take(_zyr::transport::ZyrtReceived& received);
 
     // Fills the slots from a stage's nextMessage with all twelve kinds.
     template <class Stage>

@@ -7,7 +7,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::proto::filter {
 

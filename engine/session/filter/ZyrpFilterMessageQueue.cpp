@@ -4,7 +4,7 @@
 #include "engine/session/filter/ZyrpFilterWait.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::proto::filter {
 

@@ -76,10 +76,11 @@ void ZyrpSessionReceivingStage::_readInner(msg::filter::ZyrpMessageIOFilter* io,
         header->s_recv(io, &ended);
         if (ended) throw ZyrpException(_tag, __LINE__, endText, 0);
         const bool envelope = header->isSecure() || (header->isCompressed() && !compressedTaken);
-        _zyr::transport::ZyrtMessageHolders holders = slots.holders();
-        if (envelope || !_zyr::transport::ZyrtMessageReader::read(holders, header, io, _tag)) {
-            throw ZyrpException(_tag, __LINE__, unknownText, 0);
-        }
+        if (envelope) throw ZyrpException(_tag, __LINE__, unknownText, 0);
+        _zyr::transport::ZyrtReceived inner =
+            _zyr::transport::ZyrtMessageReader::read(_zyr::transport::ZyrtMessageKinds::all(), header, io, _tag);
+        if (!inner) throw ZyrpException(_tag, __LINE__, unknownText, 0);
+        slots.take(inner);
     } catch (const msg::ZyrpMessageException& e) {
         throw ZyrpException(_tag, __LINE__, &e, 0);
     } catch (const _zyr::transport::io::ZyrtIOException& e) {

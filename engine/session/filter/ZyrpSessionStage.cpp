@@ -11,7 +11,7 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::proto::filter {
 

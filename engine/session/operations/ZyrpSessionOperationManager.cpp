@@ -35,7 +35,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoScopeGuard.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 using _zyr::proto::msg::ZyrpReasonCodes;
 

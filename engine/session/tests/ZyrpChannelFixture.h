@@ -26,7 +26,7 @@
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace zyrsesstest {
 
@@ -166,6 +166,7 @@ public:
         _changed.notify_all();
     }
 
+    _zyr::proto::ZyrpMessageEventListener* getMessageEventListener() const override { return listener; }
     _zyr::proto::ZyrpSessionProperties* getProperties() const override {
         return const_cast<_zyr::proto::ZyrpSessionProperties*>(&properties);
     }
@@ -226,6 +227,8 @@ public:
     size_t nops = 0;
     size_t endsOfNotifications = 0;
     bool throwOnComplete = false;
+    // Hears the channel's messages; set before the channel is made.
+    _zyr::proto::ZyrpMessageEventListener* listener = nullptr;
     // Runs on the delivering thread before a DATA CHUNK is taken.
     std::function<void()> beforeNotifyDataChunk;
 

@@ -18,7 +18,7 @@
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/session/properties/ZyrpSessionSettings.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace zyrsesstest {
 

@@ -114,6 +114,26 @@ TEST(ZyrpSessionPrimaryChannel, SenderFailureEndsTheSessionWithAReason) {
     EXPECT_TRUE(pair.clientHub.waitFor([&] { return pair.clientHub.failed == 1; }));
 }
 
+// A message listener that fails on the message the receiver shows it ends
+// the session with a reason; the message, which the receiver made, goes
+// with the failure (a sanitized run reports one left behind).
+TEST(ZyrpSessionPrimaryChannel, AFailingMessageListenerEndsTheSessionAndLeavesNoMessageBehind) {
+    struct FailingOnReceived : _zyr::proto::ZyrpMessageEventListener {
+        void onNextMessage(const _zyr::proto::ZyrpMessageEvent&) override {}
+        void onSent(const _zyr::proto::ZyrpMessageEvent&) override {}
+        void onSendingFailed(const _zyr::proto::ZyrpMessageEvent&) override {}
+        void onReceived(const _zyr::proto::ZyrpMessageEvent&) override { throw std::runtime_error("listener failed"); }
+        void onNotified(const _zyr::proto::ZyrpMessageEvent&) override {}
+    } listener;
+    ChannelPair pair({"plain", 0, false, false, false, false});
+    pair.serverHub.listener = &listener;
+    pair.start();
+    pair.clientHub.send(dataChunk(pattern(100, 1)));
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return !pair.serverHub.reasons.empty(); }));
+    EXPECT_NE(pair.serverHub.reasons.front(), 0);
+    EXPECT_EQ(pair.serverHub.receivedCount(), 0u);
+}
+
 // The session side fails the first DATA CHUNK the decrypter delivers once
 // the receiver, reading on, has filled the decrypter's queue and waits for
 // room (the peer's sending stalls then). The decrypter's failure ends it,

@@ -11,7 +11,6 @@
 #include "engine/session/events/ZyrpMessageEvent.h"
 #include "engine/session/events/ZyrpMessageEventListener.h"
 #include "engine/session/ZyrpAllocating.h"
-#include "engine/session/events/ZyrpMessageSlots.h"
 #include "engine/session/channels/ZyrpSessionChannel.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/threads/ZyrpTransportFailure.h"
@@ -116,21 +115,17 @@ bool ZyrpSessionReceiver::_isFinished() {
 void ZyrpSessionReceiver::_run() {
     if (_isFinished()) return;
     uint32_t wait = 0;
-    ZyrpMessageSlots slots;
     do {
-        slots.clear();
-        bool ended = false;
+        transport::ZyrtReceived next;
         try {
-            _endpoint->receiveNextMessage(&slots.request, &slots.response, &slots.fileRequest, &slots.fileResponse,
-                                          &slots.fileSyncRequest, &slots.fileSyncResponse, &slots.dataChunk,
-                                          &slots.textBlock, &slots.signal, &slots.nop, &slots.compressed, &slots.secure,
-                                          &ended);
+            next = _endpoint->receiveNextMessage(transport::ZyrtMessageKinds::all());
         } catch (const transport::io::ZyrtTimeoutException&) {
             continue;
         }
+        const bool ended = next.ended;
         if (ended) _waitOnEndOfStream();
-        const bool received = !slots.empty();
-        if (received) _deliver(slots);
+        const bool received = static_cast<bool>(next);
+        if (received) _deliver(next);
         if (ended && !_readToTheEnd.load(std::memory_order_relaxed)) {
             _stateChanged([this] { _readToTheEnd.store(true, std::memory_order_release); });
         }
@@ -154,34 +149,22 @@ void ZyrpSessionReceiver::_run() {
     } while (!_isFinished());
 }
 
-void ZyrpSessionReceiver::_deliver(ZyrpMessageSlots& slots) {
-    bool delivered = false;
-    sefo::_rt::SefoScopeGuard releaseRest([&] { slots.releaseAll(); });
-    slots.visitReceiverOrder([&](auto*& slot) {
-        auto* message = slot;
-        slot = nullptr;
-        if (delivered) {
-            releaseMessage(message);
-            return;
-        }
-        delivered = true;
+void ZyrpSessionReceiver::_deliver(transport::ZyrtReceived& received) {
+    const bool plain = takePlain(received, [&](auto message) {
+        // Held until the listener has seen it: a listener that throws
+        // leaves nothing behind.
         if (_tep != nullptr && _listener != nullptr) {
             ZyrpMessageEvent event;
-            event.setMessage(message);
+            event.setMessage(message.get());
             _listener->onReceived(event);
         }
-        _notify(message);
+        _notify(message.release());
     });
-    if (slots.secure != nullptr && !delivered) {
-        msg::ZyrpSecureMessage* secure = slots.secure;
-        slots.secure = nullptr;
-        delivered = true;
-        _notifySecure(secure);
-    }
-    if (slots.compressed != nullptr && !delivered) {
-        msg::ZyrpCompressedMessage* compressed = slots.compressed;
-        slots.compressed = nullptr;
-        _notifyCompressed(compressed);
+    if (plain) return;
+    if (received.is<msg::ZyrpSecureMessage>()) {
+        _notifySecure(received.take<msg::ZyrpSecureMessage>().release());
+    } else if (received.is<msg::ZyrpCompressedMessage>()) {
+        _notifyCompressed(received.take<msg::ZyrpCompressedMessage>().release());
     }
 }
 

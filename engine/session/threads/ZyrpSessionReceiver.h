@@ -28,7 +28,6 @@ namespace _zyr::proto {
 class ZyrpSessionHub;
 class ZyrpSessionChannel;
 class ZyrpMessageEventListener;
-struct ZyrpMessageSlots;
 
 // The thread at the transport end of a channel's receiving chain. It reads
 // the next message from the endpoint and pushes it to the element in front
@@ -99,7 +98,7 @@ private:
     void _noTransportWorkAnyMore(uint16_t reason) override;
     void _onRunFinished() override;
     bool _isFinished() override;
-    void _deliver(ZyrpMessageSlots& slots);
+    void _deliver(transport::ZyrtReceived& received);
     template <class M>
     void _notify(M* message);
     void _notifySecure(msg::ZyrpSecureMessage* message);

@@ -14,7 +14,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::proto {
 

@@ -38,9 +38,20 @@ struct FileHolders {
     ZyrpTextBlockMessage* textBlock = nullptr;
     bool ended = false;
 
+    // Each holder takes the message only when the kind that came is its own.
     void next(ZyrtEndPoint& e) {
-        e.receiveNextMessage(nullptr, nullptr, &fileRequest, &fileResponse, &fileSyncRequest, &fileSyncResponse,
-                             &dataChunk, &textBlock, nullptr, nullptr, nullptr, nullptr, &ended);
+        using K = _zyr::transport::ZyrtMessageKind;
+        _zyr::transport::ZyrtReceived r =
+            e.receiveNextMessage(K::FILE_REQUEST | K::FILE_RESPONSE | K::FILE_SYNC_REQUEST | K::FILE_SYNC_RESPONSE |
+                                 K::DATA_CHUNK | K::TEXT_BLOCK);
+        ended = r.ended;
+        fileRequest = r.take<ZyrpFileRequestMessage>().release();
+        fileResponse = r.take<ZyrpFileResponseMessage>().release();
+        fileSyncRequest = r.take<ZyrpFileSyncRequestMessage>().release();
+        fileSyncResponse = r.take<ZyrpFileSyncResponseMessage>().release();
+        dataChunk = r.take<ZyrpDataChunkMessage>().release();
+        textBlock = r.take<ZyrpTextBlockMessage>().release();
+        EXPECT_FALSE(r);
     }
     ZyrpMessage* any() const {
         for (ZyrpMessage* m : std::initializer_list<ZyrpMessage*>{fileRequest, fileResponse, fileSyncRequest,

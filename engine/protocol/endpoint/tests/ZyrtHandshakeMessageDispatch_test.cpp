@@ -24,9 +24,13 @@ struct Holders {
     ZyrpResponseMessage* response = nullptr;
     bool ended = false;
 
+    // Each holder takes the message only when the kind that came is its own.
     void next(ZyrtEndPoint& e) {
-        e.receiveNextMessage(&request, &response, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, &ended);
+        using K = _zyr::transport::ZyrtMessageKind;
+        _zyr::transport::ZyrtReceived r = e.receiveNextMessage(K::REQUEST | K::RESPONSE);
+        ended = r.ended;
+        request = r.take<ZyrpRequestMessage>().release();
+        response = r.take<ZyrpResponseMessage>().release();
     }
 };
 

@@ -32,15 +32,13 @@ namespace local_loopback_test {
 
 using namespace _zyr::proto::msg;
 
-struct Holders {
-    ZyrpSignalMessage* signal = nullptr;
-    ZyrpNopMessage* nop = nullptr;
-    bool ended = false;
-    void next(ZyrtLocalLoopback* e, bool offerNop = true) {
-        e->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &signal,
-                              offerNop ? &nop : nullptr, nullptr, nullptr, &ended);
-    }
-};
+using _zyr::transport::ZyrtMessageKind;
+using _zyr::transport::ZyrtReceived;
+
+// What these tests expect: SIGNAL, and NOP unless told otherwise.
+ZyrtReceived next(ZyrtLocalLoopback* e, bool expectNop = true) {
+    return e->receiveNextMessage(expectNop ? ZyrtMessageKind::SIGNAL | ZyrtMessageKind::NOP : ZyrtMessageKind::SIGNAL);
+}
 
 ZyrpNopMessage* fixedNop() {
     ZyrpNopMessage* nop = ZyrpNopMessage::createInstance(false);
@@ -78,19 +76,28 @@ TEST(ZyrtLocalLoopback, MessageObjectsCrossWithOneMoreReference) {
     std::unique_ptr<ZyrpSignalMessage> abort(channel.getClient()->abort(0x9FFD));
     EXPECT_FALSE(nop->release());  // the sender lets go first
 
-    Holders h;
-    h.next(channel.getServer());
-    EXPECT_EQ(h.nop, nop);
-    EXPECT_EQ(h.signal, nullptr);
-    channel.getServer()->nopOnNotified(h.nop);  // deletes
-    h = {};
-    h.next(channel.getServer());
-    ASSERT_EQ(h.signal, abort.get());
-    EXPECT_EQ(h.signal->getResetReason(), 0x9FFD);
-    channel.getServer()->signalOnNotified(h.signal);
+    ZyrtReceived r = next(channel.getServer());
+    EXPECT_EQ(r.kind, ZyrtMessageKind::NOP);
+    EXPECT_EQ(r.message.get(), nop);
+    EXPECT_FALSE(r.take<ZyrpSignalMessage>());                               // another kind: the value keeps it
+    channel.getServer()->nopOnNotified(r.take<ZyrpNopMessage>().release());  // deletes
+    EXPECT_FALSE(r);
+    r = next(channel.getServer());
+    ZyrpSignalMessage* signal = r.take<ZyrpSignalMessage>().release();
+    ASSERT_EQ(signal, abort.get());
+    EXPECT_EQ(signal->getResetReason(), 0x9FFD);
+    channel.getServer()->signalOnNotified(signal);
     EXPECT_TRUE(abort->release());
     abort.release();  // released to the count: deleted below
-    delete h.signal;
+    delete signal;
+
+    // A message the receiver does not take is released with the value: the
+    // sender's reference is then the last.
+    nop = fixedNop();
+    channel.getClient()->sendNop(nop);
+    EXPECT_TRUE(next(channel.getServer()).is<ZyrpNopMessage>());
+    EXPECT_TRUE(nop->release());
+    delete nop;
 
     EXPECT_EQ(channel.getClient()->tx(), channel.getServer()->rx());
     EXPECT_GT(channel.getServer()->rx(), 0);
@@ -98,17 +105,16 @@ TEST(ZyrtLocalLoopback, MessageObjectsCrossWithOneMoreReference) {
 
 TEST(ZyrtLocalLoopback, ReceivingNeverWaitsAndRefusesWhatCannotArrive) {
     ZyrtLocalLoopbackChannel channel;
-    Holders h;
-    h.next(channel.getServer());
-    EXPECT_EQ(h.nop, nullptr);
-    EXPECT_FALSE(h.ended);
+    const ZyrtReceived none = next(channel.getServer());
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.kind, ZyrtMessageKind::NONE);
+    EXPECT_FALSE(none.ended);
 
-    // No NOP holder: refused whatever the SIGNAL holder holds; the message
-    // is released, not leaked.
+    // NOP not expected: refused, and the message is released, not leaked.
     ZyrpNopMessage* nop = fixedNop();
     channel.getClient()->sendNop(nop);
     EXPECT_FALSE(nop->release());
-    EXPECT_THROW(h.next(channel.getServer(), false), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(next(channel.getServer(), false), sefo::_rt::SefoNullPointerException);
 
     EXPECT_THROW(channel.getClient()->sendSecure(nullptr), sefo::_rt::SefoStdException);
     EXPECT_THROW(channel.getClient()->sendNop(nullptr), sefo::_rt::SefoNullPointerException);
@@ -131,7 +137,7 @@ TEST(ZyrtLocalLoopback, ReceivingNeverWaitsAndRefusesWhatCannotArrive) {
     hello->_fix2send();
     channel.getClient()->sendHello(hello);
     EXPECT_FALSE(hello->release());
-    EXPECT_THROW(h.next(channel.getServer()), ZyrpMessageException);
+    EXPECT_THROW(next(channel.getServer()), ZyrpMessageException);
 }
 
 // With a time-out the wait for HELLO ends; a message that is there is taken
@@ -159,10 +165,7 @@ TEST(ZyrtLocalLoopback, TheTimeOutEndsTheWaitForAHandshakeMessage) {
 TEST(ZyrtLocalLoopback, AnEndPointWithoutQueuesRefusesToSendOrReceive) {
     ZyrtLocalLoopback alone;
     EXPECT_THROW(delete alone.abort(0x9FFD), sefo::_rt::SefoIllegalStateException);
-    ZyrpNopMessage* nop = nullptr;
-    EXPECT_THROW(alone.receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, &nop, nullptr, nullptr, nullptr),
-                 sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(alone.receiveNextMessage(ZyrtMessageKind::NOP), sefo::_rt::SefoIllegalStateException);
     ZyrpWelcomeMessage* welcome = nullptr;
     EXPECT_THROW(alone.receiveWelcome(&welcome), sefo::_rt::SefoIllegalStateException);
 }
@@ -331,10 +334,9 @@ TEST(ZyrtLocalLoopbackQueue, CloseStopsConcurrentOfferAndPoll) {
         std::thread poller([&] {
             try {
                 for (;;) {
-                    Holders h;
-                    h.next(&receiving);
-                    if (h.nop != nullptr) {
-                        receiving.nopOnNotified(h.nop);
+                    ZyrtReceived r = next(&receiving);
+                    if (r.is<ZyrpNopMessage>()) {
+                        receiving.nopOnNotified(r.take<ZyrpNopMessage>().release());
                         ++received;
                     }
                 }

@@ -23,7 +23,9 @@
 #include "engine/transport/kelv/tests/KelvPair.h"
 
 using namespace _zyr::proto::msg;
+using _zyr::proto::Held;
 using _zyr::proto::msg::filter::ZyrpMessageIOFilter;
+using _zyr::transport::ZyrtMessageKind;
 using _zyr::transport::ZyrtTxCtrlEndPoint;
 
 TEST(ZyrtTxCtrlEndPointKelv, CarriesTheHandshakeAndMessagesOverAKelvSession) {
@@ -74,19 +76,13 @@ TEST(ZyrtTxCtrlEndPointKelv, CarriesTheHandshakeAndMessagesOverAKelvSession) {
         std::unique_ptr<ZyrpSignalMessage> abort(client->abort(0x1234));
     });
     for (int i = 1; i <= 500; ++i) {
-        ZyrpNopMessage* nop = nullptr;
-        ZyrpSignalMessage* signal = nullptr;
-        bool ended = false;
-        server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &signal,
-                                   &nop, nullptr, nullptr, &ended);
+        Held<ZyrpNopMessage> nop =
+            server->receiveNextMessage(ZyrtMessageKind::SIGNAL | ZyrtMessageKind::NOP).take<ZyrpNopMessage>();
         ASSERT_NE(nop, nullptr) << i;
         EXPECT_EQ(nop->getOperationSequence(), i);
-        server->nopOnNotified(nop);
+        server->nopOnNotified(nop.release());
     }
-    ZyrpSignalMessage* signal = nullptr;
-    bool ended = false;
-    server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &signal, nullptr,
-                               nullptr, nullptr, &ended);
+    ZyrpSignalMessage* signal = server->receiveNextMessage(ZyrtMessageKind::SIGNAL).take<ZyrpSignalMessage>().release();
     sending.join();
     ASSERT_NE(signal, nullptr);
     EXPECT_EQ(signal->getResetReason(), 0x1234);
@@ -157,12 +153,9 @@ TEST(ZyrtTxCtrlEndPointKelv, MessagesSealedIntoTheSendRingOpenAsCopiedOnesDo) {
         const auto receiveAll = [&] {
             for (size_t i = 0; i < count; ++i) {
                 const size_t size = sizes[i / 2];
-                ZyrpSecureMessage* secure = nullptr;
-                bool ended = false;
-                server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, &secure, &ended);
-                ASSERT_NE(secure, nullptr) << i;
-                std::unique_ptr<ZyrpSecureMessage> envelope(secure);
+                std::unique_ptr<ZyrpSecureMessage> envelope(
+                    server->receiveNextMessage(ZyrtMessageKind::SECURE).take<ZyrpSecureMessage>().release());
+                ASSERT_NE(envelope, nullptr) << i;
                 EXPECT_EQ(envelope->getMessageBodyEncodingSequence(), i);
                 open->getDecryptionFilter()->setEncrypted(envelope.get());
                 std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
@@ -175,7 +168,7 @@ TEST(ZyrtTxCtrlEndPointKelv, MessagesSealedIntoTheSendRingOpenAsCopiedOnesDo) {
                 EXPECT_EQ(chunk->getDataOffset(), i);
                 EXPECT_TRUE(std::string(reinterpret_cast<const char*>(chunk->getDataPtr()), size) == data(i, size))
                     << i;
-                server->secureOnNotified(secure);
+                server->secureOnNotified(envelope.get());
                 ++opened;
             }
         };

@@ -31,7 +31,9 @@ using zyrptest::Bytes;
 
 namespace {
 
-// What a receiver offers: every built kind unless told otherwise.
+// What a receiver expects: SIGNAL, COMPRESSED and SECURE, NOP unless told
+// otherwise, REQUEST only when told; each holder takes the message only
+// when the kind that came is its own.
 struct Received {
     ZyrpRequestMessage* request = nullptr;
     ZyrpSignalMessage* signal = nullptr;
@@ -40,9 +42,18 @@ struct Received {
     ZyrpSecureMessage* secure = nullptr;
     bool ended = false;
 
-    void next(ZyrtTxCtrlEndPoint& e, bool offerNop = true, bool offerRequest = false) {
-        e.receiveNextMessage(offerRequest ? &request : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, &signal, offerNop ? &nop : nullptr, &compressed, &secure, &ended);
+    void next(ZyrtTxCtrlEndPoint& e, bool expectNop = true, bool expectRequest = false) {
+        using K = _zyr::transport::ZyrtMessageKind;
+        _zyr::transport::ZyrtMessageKinds expected = K::SIGNAL | K::COMPRESSED | K::SECURE;
+        if (expectNop) expected = expected | K::NOP;
+        if (expectRequest) expected = expected | K::REQUEST;
+        _zyr::transport::ZyrtReceived r = e.receiveNextMessage(expected);
+        ended = r.ended;
+        request = r.take<ZyrpRequestMessage>().release();
+        signal = r.take<ZyrpSignalMessage>().release();
+        nop = r.take<ZyrpNopMessage>().release();
+        compressed = r.take<ZyrpCompressedMessage>().release();
+        secure = r.take<ZyrpSecureMessage>().release();
     }
 };
 
@@ -224,13 +235,13 @@ TEST(ZyrtTxCtrlEndPoint, RefusedKindsCloseTheConnection) {
     struct Case {
         const char* what;
         Bytes bytes;
-        bool offerNop;
-        bool offerRequest;
+        bool expectNop;
+        bool expectRequest;
         std::string text;
     };
     const Case cases[] = {
-        {"no NOP holder", nopWire(), false, false, "A holder for a NOP message is null."},
-        {"no request holder", retyped(0x03), true, false, "A holder for a request message is null."},
+        {"NOP not expected", nopWire(), false, false, "A holder for a NOP message is null."},
+        {"REQUEST not expected", retyped(0x03), true, false, "A holder for a request message is null."},
         {"welcome after the handshake", retyped(0x01), true, false, "Unknown message."},
         {"hello after the handshake", retyped(0x02), true, false, "Unknown message."},
         {"no such type", retyped(0x05), true, false, "Unknown message."},
@@ -239,7 +250,7 @@ TEST(ZyrtTxCtrlEndPoint, RefusedKindsCloseTheConnection) {
         RawPeer peer(c.bytes);
         Received r;
         try {
-            r.next(*peer.endpoint, c.offerNop, c.offerRequest);
+            r.next(*peer.endpoint, c.expectNop, c.expectRequest);
             ADD_FAILURE() << c.what;
         } catch (const sefo::_rt::SefoException& e) {
             EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << c.what << ": " << e.what();
@@ -301,9 +312,8 @@ TEST(ZyrtTxCtrlEndPoint, WithoutATransportGuardedCallsThrowAndCountersAnswerNone
     EXPECT_EQ(none.limit_tx(), -1);
     EXPECT_EQ(none.elapsed(), 0);
     EXPECT_FALSE(none.isTransportClosed());
-    EXPECT_THROW(none.receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr),
-                 sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(none.receiveNextMessage(_zyr::transport::ZyrtMessageKinds::all()),
+                 sefo::_rt::SefoIllegalStateException);
 }
 
 // A sending stage that fails writes its abort's SIGNAL from its own thread

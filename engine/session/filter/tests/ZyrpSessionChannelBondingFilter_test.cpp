@@ -22,7 +22,7 @@
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 using _zyr::proto::ZyrpSessionChannel;
 using _zyr::proto::filter::ZyrpChannelBondingHub;

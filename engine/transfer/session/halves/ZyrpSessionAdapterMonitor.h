@@ -16,7 +16,7 @@
 #include "engine/runtime/process/ZyruWakeCondition.h"
 #include "engine/session/operations/ZyrpSessionDriverTable.h"
 #include "sefo/_std/log.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace _zyr::driver::transfer::session {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
-#include "engine/protocol/framing/ZyrpHeldMessage.h"
+#include "engine/runtime/ZyrpHeldMessage.h"
 
 namespace transfertest {
 
