@@ -3,11 +3,13 @@
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -528,6 +530,52 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
         EXPECT_LE(draws, FILES / 8) << traced.lines;
         // The mode is given to the files not made with it only.
         EXPECT_EQ(modes, FILES - ownerOnly) << traced.lines;
+    }
+}
+
+// The last step of a file committed over an existing tree (its times set,
+// its record closed, its answer) runs beside the thread that commits the
+// files, which goes on with the next file meanwhile: that thread sets the
+// times of folders only (all of the files' before), and every file still
+// gets its source's times.
+TEST(ZyrnInPointTransfer, TheTimesOfTheFilesCommittedAreSetBesideTheirWriter) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const auto fileOf = [&](const char* top, int d, int f) {
+        return dir.file(std::string(top) + "/d" + std::to_string(d) + "/f" + std::to_string(f));
+    };
+    // Sources a day old, copies with other times still.
+    const struct timespec dayOld[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
+    const struct timespec older[2] = {{1000000, 0}, {1000000, 0}};
+    for (int d = 0; d < TREE_DIRECTORIES; ++d) {
+        for (int f = 0; f < TREE_FILES; ++f) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, fileOf("tree", d, f).c_str(), dayOld, 0), 0);
+            ASSERT_EQ(::utimensat(AT_FDCWD, fileOf("copy", d, f).c_str(), older, 0), 0);
+        }
+    }
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=renameat,renameat2,utimensat", true);
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
+    ASSERT_FALSE(writers.empty()) << traced.lines;
+    size_t times = 0;
+    size_t writersTimes = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find(" utimensat(") == std::string::npos) continue;
+        ++times;
+        if (writers.count(line.substr(0, line.find(' '))) != 0) ++writersTimes;
+    }
+    constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
+    EXPECT_GE(times, FILES) << traced.lines;
+    // The folders', as the walk leaves them, and the tree's own.
+    EXPECT_LE(writersTimes, 2 * (TREE_DIRECTORIES + 1)) << traced.lines;
+    for (int d = 0; d < TREE_DIRECTORIES; ++d) {
+        for (int f = 0; f < TREE_FILES; ++f) {
+            struct stat st {};
+            ASSERT_EQ(::stat(fileOf("copy", d, f).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mtim.tv_sec, dayOld[1].tv_sec) << fileOf("copy", d, f);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // at.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,14 @@ public:
     }
 
 private:
-    void add(const ResponderReport& report) { reports.push_back(report); }
+    // The data chunk writer reports from its thread and from the one that
+    // finishes the files it committed; the tests read once both are done.
+    void add(const ResponderReport& report) {
+        const std::lock_guard<std::mutex> guard(_lock);
+        reports.push_back(report);
+    }
+
+    std::mutex _lock;
 };
 
 }  // namespace transfertest

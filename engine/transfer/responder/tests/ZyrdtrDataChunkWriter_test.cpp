@@ -287,6 +287,42 @@ TEST_F(WriterTest, TheDigestStageOnItsOwnThreadKeepsTheAnswersInOrder) {
     EXPECT_EQ(contents("f3"), big);
 }
 
+// A file in one chunk goes on to the next once committed, its last step
+// (attributes, record, answer) run beside: a file gone before its step
+// fails there as not found, answered in its place among the files
+// committed around it, which complete (they were committed before the
+// failure was known, also where it halts the transfer).
+class LastStepFailureTest : public WriterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LastStepFailureTest, AFileWhoseLastStepFailsIsAnsweredInItsPlace) {
+    const bool halt = GetParam();
+    v.getFaultActionModeEnum =
+        halt ? _zyr::driver::transfer::ZyrdtFailActionMode::HALT : _zyr::driver::transfer::ZyrdtFailActionMode::SKIP;
+    wire();
+    for (uint32_t sequence = 1; sequence <= 3; ++sequence) {
+        accept(sequence, 3, "f" + std::to_string(sequence));
+        receiver.notifyDataChunk(finOf(chunkOf(sequence, 0, "abc"), 3));
+    }
+    for (int committed = 0; committed < 3; ++committed) ASSERT_EQ(transfertest::stepWriter(writer), 0);
+    EXPECT_TRUE(session.answers.empty());
+    ASSERT_EQ(::unlink(tmp.file("f2").c_str()), 0);
+    drain();
+    std::vector<std::pair<uint32_t, uint16_t>> ends;
+    for (const auto& a : session.answers) {
+        if (a.finished) ends.emplace_back(a.sequence, a.reason);
+    }
+    EXPECT_EQ(ends, (std::vector<std::pair<uint32_t, uint16_t>>{{1, 0}, {2, 0xA001}, {3, 0}}));
+    std::vector<std::pair<std::string, uint32_t>> ended;
+    for (const auto& r : output.reports) {
+        if (r.call == "completed" || r.call == "error") ended.emplace_back(r.call, r.sequence);
+    }
+    EXPECT_EQ(ended, (std::vector<std::pair<std::string, uint32_t>>{{"completed", 1}, {"error", 2}, {"completed", 3}}));
+    EXPECT_EQ(contents("f3"), "abc");
+    EXPECT_EQ(manager.getReasonAborting(), halt ? 0xA001 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SkipOrHalt, LastStepFailureTest, ::testing::Bool());
+
 // The writer waits on the digest stage's queue; the stage's end wakes it at
 // once. A missed wake-up would sleep out the 30 s bound of the wait.
 TEST_F(WriterTest, TheDigestStagesEndWakesTheWriter) {

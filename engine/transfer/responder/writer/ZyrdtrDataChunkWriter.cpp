@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
 
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
@@ -146,6 +149,12 @@ void ZyrdtrDataChunkWriter::setup() {
             _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_NOTIFY_ACK_ON_TRANSFER_, manager.getProtocolVersion());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup notify_ack %d", _notifyAck ? 1 : 0);
     if (_notifyAck) _pacer.start();
+    _finisher = std::make_unique<ZyrdtrWriteFinisher>(
+        [this](ZyrdtrWriteFinisher::Job& job) {
+            _finishCommitted(job);
+            _wakeForWriteAnswers(true);
+        },
+        [this](_zyr::util::ZyruFileSystemIdentity::Scope& scope) { _manager().actAsUser(scope); });
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
 }
@@ -164,6 +173,7 @@ uint8_t ZyrdtrDataChunkWriter::perform() {
 void ZyrdtrDataChunkWriter::_onLoopEnded() noexcept {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "run remove_skippig_file [on_finished].");
     try {
+        _settleFinished();
         _removeSkippingFile();
     } catch (const std::exception& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
@@ -178,6 +188,7 @@ uint8_t ZyrdtrDataChunkWriter::_performChunk() {
     if (!polled) {
         // Nothing to write for now: the session hears of the answers held
         // back before this waits for the next chunk.
+        _settleFinished();
         _wakeForWriteAnswers(false);
         polled = _previousQueue->pollFromStage(*_previousState, ended);
     }
@@ -233,6 +244,10 @@ void ZyrdtrDataChunkWriter::_moveToWorking(ZyrdtrFile& file) {
 
 void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent) {
     _session();
+    // A file in one chunk neither answers nor waits before it is committed:
+    // its writing goes on beside the last step of the files before it.
+    // Anything else follows their answers.
+    if (chunk.hasOperation() || !chunk.hasFin() || chunk.getSourceInfoOffset() != 0) _settleFinished();
     if (_isSkipping(chunk.getFileSequence())) return;
     if (!_validateChunk(file, chunk)) return;
     _statistics.startWriteChunk();
@@ -246,9 +261,8 @@ void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, con
         _writeData(file, chunk, lent);
     } catch (const VuriException& e) {
         _statistics.endWriteChunk(0);
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during writing a data chunk for a file (file=%u, %s).",
-                     file.getSequence(), e.what());
-        _handleError(file.getSequence(), _reasonOf(e), &file);
+        _settleFinished();
+        _failWriting(file, e);
     }
 }
 
@@ -356,19 +370,55 @@ void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk
         const ZyrdtDigestValue& computed = chunk.getFileDigestComputed();
         file.setDigestWriter(computed.data(), computed.length());
     }
+    // The job holds the file: the notification may complete and let go of
+    // it.
+    ZyrdtrWriteFinisher::Job job{ZyrdtrFileRef(&file), file.getSequence(), acknowledged};
+    if (_finisher != nullptr) {
+        // A failure waiting is told before this file's answer.
+        if (_finisher->hasFailed()) _settleFinished();
+        if (_finisher->post(job)) {
+            // The answer is as good as given: nothing answers before it.
+            if (_notifyAck) _pacer.acknowledged(acknowledged);
+            return;
+        }
+    }
+    if (_finishCommitted(job) && _notifyAck) _pacer.acknowledged(acknowledged);
+}
+
+bool ZyrdtrDataChunkWriter::_finishCommitted(ZyrdtrWriteFinisher::Job& job) {
     sefo::io::SefoFileAttributes attributes;
     session::VuriTransferFileAnalysisInfo analysisInfo;
-    const uint32_t sequence = file.getSequence();
-    // The notification may complete and let go of the file.
-    const ZyrdtrFileRef held(&file);
-    manager.notifyFileWriteFinished(&file, 0, &attributes, &analysisInfo);
-    if (_respondWriteFinished(sequence, 0, acknowledged, attributes.empty() ? nullptr : &attributes,
-                              analysisInfo.empty() ? nullptr : &analysisInfo) &&
-        _notifyAck)
-        _pacer.acknowledged(acknowledged);
+    _manager().notifyFileWriteFinished(job.file.get(), 0, &attributes, &analysisInfo);
+    return _respondWriteFinished(job.sequence, 0, job.acknowledged, attributes.empty() ? nullptr : &attributes,
+                                 analysisInfo.empty() ? nullptr : &analysisInfo);
+}
+
+void ZyrdtrDataChunkWriter::_settleFinished() {
+    if (_finisher == nullptr) return;
+    while (std::optional<ZyrdtrWriteFinisher::Failure> failed = _finisher->settle()) {
+        ZyrdtrFile& file = *failed->job.file;
+        // Failed as a file whose last step failed here: a VuriException
+        // fails the file, anything else ends the transfer.
+        try {
+            std::rethrow_exception(failed->error);
+        } catch (const VuriException& e) {
+            _failWriting(file, e);
+        }
+    }
+}
+
+void ZyrdtrDataChunkWriter::_failWriting(ZyrdtrFile& file, const VuriException& e) {
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during writing a data chunk for a file (file=%u, %s).",
+                 file.getSequence(), e.what());
+    _failFile(file.getSequence(), _reasonOf(e), &file);
 }
 
 void ZyrdtrDataChunkWriter::_handleError(uint32_t sequence, uint16_t reason, ZyrdtrFile* file) {
+    _settleFinished();
+    _failFile(sequence, reason, file);
+}
+
+void ZyrdtrDataChunkWriter::_failFile(uint32_t sequence, uint16_t reason, ZyrdtrFile* file) {
     ZyrdtrManager& manager = _manager();
     // A failure answer carries no position: what the file wrote is told
     // first, as the acknowledgements held back by their pacing would have
@@ -401,6 +451,7 @@ void ZyrdtrDataChunkWriter::_removeSkippingFile() {
 }
 
 void ZyrdtrDataChunkWriter::_finish(uint8_t result) {
+    _settleFinished();
     _wakeForWriteAnswers(false);
     ZyrdtrManager& manager = _manager();
     manager.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_WRITER_, result, _state);

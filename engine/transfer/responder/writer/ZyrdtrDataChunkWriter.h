@@ -11,6 +11,7 @@
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/writer/ZyrdtrAcknowledgePacer.h"
 #include "engine/transfer/responder/writer/ZyrdtrDataChunkWriterStatistics.h"
+#include "engine/transfer/responder/writer/ZyrdtrWriteFinisher.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/output/ZyrdrTransferFileResult.h"
 
@@ -24,6 +25,10 @@ namespace session {
 class ZyrpSessionResponder_;
 }
 }  // namespace _zyr::driver::transfer
+
+namespace _zyr::driver {
+class VuriException;
+}
 
 namespace _zyr::driver::transfer::responder {
 
@@ -86,10 +91,22 @@ private:
     // the offer, or a chunk that does not continue a resumed file.
     static void _checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
     void _finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged);
+    // A committed file's last step: its attributes, its record and the
+    // answer; true once the answer was taken. On the finisher's thread, or
+    // here when there is none.
+    bool _finishCommitted(ZyrdtrWriteFinisher::Job& job);
+    // Waits for the finisher to have run every file posted, and fails each
+    // whose step failed, in order.
+    void _settleFinished();
     bool _isSkipping(uint32_t sequence);
     bool _validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
     void _moveToWorking(ZyrdtrFile& file);
+    // Answers the failure once the files committed before have been
+    // answered (_settleFinished).
     void _handleError(uint32_t sequence, uint16_t reason, ZyrdtrFile* file);
+    void _failFile(uint32_t sequence, uint16_t reason, ZyrdtrFile* file);
+    // Logs and fails the file with the failure of its writing.
+    void _failWriting(ZyrdtrFile& file, const VuriException& e);
     void _removeSkippingFile();
     void _finish(uint8_t result);
     // Offers until the session takes the answer or the operation aborts;
@@ -144,6 +161,12 @@ private:
     std::deque<ZyrdrTransferFileResult> _directoryEnterResults;
     // The links made for the peer, by path.
     std::unordered_set<std::string> _createdLinks;
+    // Runs the last step of the files committed beside the writing of the
+    // next ones. A failure that halts the transfer is told before the
+    // answers of the files committed after it, which still get their last
+    // step. Last, so that its thread ends before the rest of this module
+    // goes.
+    std::unique_ptr<ZyrdtrWriteFinisher> _finisher;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,111 @@
+// The thread that runs the last step of each committed file beside the data
+// chunk writer: the steps in the order posted, off the poster's thread, all
+// done by a settle; a failing step handed back before any step after it
+// runs; no thread without the user's identity.
+#include "engine/transfer/responder/writer/ZyrdtrWriteFinisher.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace zyrdtr_write_finisher_test {
+
+using _zyr::driver::transfer::responder::ZyrdtrWriteFinisher;
+using Scope = _zyr::util::ZyruFileSystemIdentity::Scope;
+
+// Records each step's file and thread; the step of failing throws.
+struct Steps {
+    std::mutex lock;
+    std::vector<uint32_t> ran;
+    std::vector<std::thread::id> threads;
+    uint32_t failing = 0;
+
+    ZyrdtrWriteFinisher::Step step() {
+        return [this](ZyrdtrWriteFinisher::Job& job) {
+            if (job.sequence == failing) throw std::runtime_error("step failed");
+            const std::lock_guard<std::mutex> guard(lock);
+            ran.push_back(job.sequence);
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+};
+
+ZyrdtrWriteFinisher::Job jobOf(uint32_t sequence) {
+    ZyrdtrWriteFinisher::Job job;
+    job.sequence = sequence;
+    return job;
+}
+
+std::vector<uint32_t> sequences(uint32_t from, uint32_t to, uint32_t except = 0) {
+    std::vector<uint32_t> out;
+    for (uint32_t s = from; s <= to; ++s) {
+        if (s != except) out.push_back(s);
+    }
+    return out;
+}
+
+// Fewer files than a batch and many batches: each settle returns with every
+// step posted run, in order, on a thread other than the poster's.
+TEST(ZyrdtrWriteFinisher, ASettleReturnsOnceEveryStepPostedRanInOrderOffThePostersThread) {
+    for (const uint32_t count : {3u, static_cast<uint32_t>(5 * ZyrdtrWriteFinisher::BATCH_ + 3)}) {
+        SCOPED_TRACE(count);
+        Steps steps;
+        ZyrdtrWriteFinisher finisher(steps.step(), [](Scope&) {});
+        for (uint32_t s = 1; s <= count; ++s) ASSERT_TRUE(finisher.post(jobOf(s)));
+        EXPECT_FALSE(finisher.settle());
+        EXPECT_EQ(steps.ran, sequences(1, count));
+        for (const std::thread::id& id : steps.threads) EXPECT_NE(id, std::this_thread::get_id());
+        // Nothing posted since: a settle returns at once.
+        EXPECT_FALSE(finisher.settle());
+        EXPECT_EQ(steps.ran.size(), count);
+    }
+}
+
+// A failing step stops the thread at its file: the settle hands it back with
+// what it threw before any later step runs, and the next settle runs them.
+TEST(ZyrdtrWriteFinisher, AFailedStepIsHandedBackBeforeTheStepsAfterItRun) {
+    Steps steps;
+    steps.failing = 3;
+    ZyrdtrWriteFinisher finisher(steps.step(), [](Scope&) {});
+    for (uint32_t s = 1; s <= 6; ++s) ASSERT_TRUE(finisher.post(jobOf(s)));
+    const std::optional<ZyrdtrWriteFinisher::Failure> failed = finisher.settle();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->job.sequence, 3u);
+    EXPECT_THROW(std::rethrow_exception(failed->error), std::runtime_error);
+    EXPECT_EQ(steps.ran, sequences(1, 2));
+    EXPECT_FALSE(finisher.hasFailed());
+    EXPECT_FALSE(finisher.settle());
+    EXPECT_EQ(steps.ran, sequences(1, 6, 3));
+}
+
+// A failure waits for its settle while more files are posted behind it, as
+// many as a writer commits before it looks: none of them runs before it.
+TEST(ZyrdtrWriteFinisher, FilesPostedBehindAFailureWaitForIt) {
+    Steps steps;
+    steps.failing = 1;
+    ZyrdtrWriteFinisher finisher(steps.step(), [](Scope&) {});
+    const auto count = static_cast<uint32_t>(3 * ZyrdtrWriteFinisher::BATCH_);
+    for (uint32_t s = 1; s <= count; ++s) ASSERT_TRUE(finisher.post(jobOf(s)));
+    const std::optional<ZyrdtrWriteFinisher::Failure> failed = finisher.settle();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->job.sequence, 1u);
+    EXPECT_TRUE(steps.ran.empty());
+    EXPECT_FALSE(finisher.settle());
+    EXPECT_EQ(steps.ran, sequences(2, count));
+}
+
+// A thread that cannot act as the user runs nothing: the poster runs the
+// step itself.
+TEST(ZyrdtrWriteFinisher, WithoutTheUsersIdentityNothingIsPosted) {
+    Steps steps;
+    ZyrdtrWriteFinisher finisher(steps.step(), [](Scope&) { throw std::runtime_error("not the user"); });
+    EXPECT_FALSE(finisher.post(jobOf(1)));
+    EXPECT_FALSE(finisher.post(jobOf(2)));
+    EXPECT_FALSE(finisher.settle());
+    EXPECT_TRUE(steps.ran.empty());
+}
+
+}  // namespace zyrdtr_write_finisher_test

@@ -1,0 +1,107 @@
+#include "engine/transfer/responder/writer/ZyrdtrWriteFinisher.h"
+
+#include <system_error>
+#include <utility>
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+// Files posted and not yet run beyond which a post waits for the thread: it
+// runs far less per file than the writer, so only a thread kept off its core
+// lets them pile up.
+constexpr size_t CAPACITY = 8 * ZyrdtrWriteFinisher::BATCH_;
+}  // namespace
+
+ZyrdtrWriteFinisher::ZyrdtrWriteFinisher(Step step, Identity identity)
+    : _step(std::move(step)), _identity(std::move(identity)) {}
+
+ZyrdtrWriteFinisher::~ZyrdtrWriteFinisher() {
+    {
+        const std::lock_guard<std::mutex> guard(_lock);
+        _stopping = true;
+    }
+    _work.notify_one();
+    if (_thread.joinable()) _thread.join();
+}
+
+bool ZyrdtrWriteFinisher::post(Job job) {
+    std::unique_lock<std::mutex> guard(_lock);
+    if (!_started) {
+        _started = true;
+        try {
+            _thread = std::thread([this] { _loop(); });
+        } catch (const std::system_error&) {
+            _usable = false;
+            return false;
+        }
+        _done.wait(guard, [&] { return _ready; });
+    }
+    if (!_usable) return false;
+    if (_queue.size() >= CAPACITY) {
+        if (!_running) _work.notify_one();
+        _done.wait(guard, [&] { return _failure || _queue.size() < CAPACITY; });
+    }
+    _queue.push_back(std::move(job));
+    if (!_running && !_failure && _queue.size() == BATCH_) _work.notify_one();
+    return true;
+}
+
+bool ZyrdtrWriteFinisher::hasFailed() const {
+    const std::lock_guard<std::mutex> guard(_lock);
+    return _failure.has_value();
+}
+
+std::optional<ZyrdtrWriteFinisher::Failure> ZyrdtrWriteFinisher::settle() {
+    std::unique_lock<std::mutex> guard(_lock);
+    if (!_failure && (!_queue.empty() || _running)) {
+        _settling = true;
+        if (!_running) _work.notify_one();
+        _done.wait(guard, [&] { return _failure || (_queue.empty() && !_running); });
+        _settling = false;
+    }
+    std::optional<Failure> failure = std::move(_failure);
+    _failure.reset();
+    return failure;
+}
+
+void ZyrdtrWriteFinisher::_loop() {
+    _zyr::util::ZyruFileSystemIdentity::Scope scope;
+    bool acting = true;
+    try {
+        _identity(scope);
+    } catch (...) {
+        acting = false;
+    }
+    std::unique_lock<std::mutex> guard(_lock);
+    _ready = true;
+    _usable = acting;
+    _done.notify_all();
+    if (!acting) return;
+    for (;;) {
+        _work.wait(guard, [&] {
+            return _stopping || (!_failure && !_queue.empty() && (_settling || _queue.size() >= BATCH_));
+        });
+        // What is left at the end was never settled for: the writer that
+        // posted it has ended, and nothing waits for its answers.
+        if (_stopping) return;
+        _running = true;
+        while (!_queue.empty() && !_failure) {
+            Job job = std::move(_queue.front());
+            _queue.pop_front();
+            guard.unlock();
+            std::exception_ptr error;
+            try {
+                _step(job);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            guard.lock();
+            if (error) _failure = Failure{std::move(job), error};
+            if (_queue.size() == CAPACITY - 1) _done.notify_all();
+        }
+        _running = false;
+        _done.notify_all();
+    }
+}
+
+}  // namespace _zyr::driver::transfer::responder

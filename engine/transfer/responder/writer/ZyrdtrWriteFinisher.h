@@ -1,0 +1,87 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/runtime/process/ZyruFileSystemIdentity.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
+
+namespace _zyr::driver::transfer::responder {
+
+// The last step of each file the data chunk writer has committed (its
+// attributes set, its record closed, the peer answered), run on a thread of
+// its own, one file after the other in the order they were committed, while
+// the writer goes on with the next files. The thread acts as the user the
+// writer acts for, and is made at the first file.
+//
+// The thread is woken once a batch of files waits, or when the writer
+// settles: a settle returns once every file posted has had its step, so that
+// whatever the writer does next (an answer of its own, an operation, its
+// wait for more chunks, its end) follows them as it followed them when the
+// writer ran the steps itself. A step that throws stops the thread at that
+// file: the next settle hands it back with what it threw, the files after
+// it waiting for the settle after that, so that the writer fails the file
+// before any later one is answered.
+class ZyrdtrWriteFinisher {
+public:
+    struct Job {
+        ZyrdtrFileRef file;
+        uint32_t sequence = 0;
+        uint64_t acknowledged = 0;
+    };
+    struct Failure {
+        Job job;
+        std::exception_ptr error;
+    };
+    using Step = std::function<void(Job&)>;
+    // Gives the calling thread the file-system identity the steps need;
+    // throws when it cannot.
+    using Identity = std::function<void(_zyr::util::ZyruFileSystemIdentity::Scope&)>;
+    // Files posted before the thread is woken for them.
+    static constexpr size_t BATCH_ = 16;
+
+    ZyrdtrWriteFinisher(Step step, Identity identity);
+    // Ends the thread; what is posted and not settled for is dropped (its
+    // writer has ended).
+    ~ZyrdtrWriteFinisher();
+    ZyrdtrWriteFinisher(const ZyrdtrWriteFinisher&) = delete;
+    ZyrdtrWriteFinisher& operator=(const ZyrdtrWriteFinisher&) = delete;
+
+    // Queues the file's step; false, with nothing queued, when no thread can
+    // run it (none could be made, or it could not act as the user): the
+    // caller runs the step itself.
+    bool post(Job job);
+    // A step failed and waits for the next settle.
+    bool hasFailed() const;
+    // Waits until every file posted has had its step; a step that failed is
+    // handed back instead, and the files after it wait for the next settle.
+    std::optional<Failure> settle();
+
+private:
+    bool _start();
+    void _loop();
+
+    const Step _step;
+    const Identity _identity;
+    mutable std::mutex _lock;
+    std::condition_variable _work;  // the thread waits on it
+    std::condition_variable _done;  // a settle waits on it
+    std::deque<Job> _queue;
+    std::optional<Failure> _failure;
+    bool _settling = false;
+    bool _running = false;  // the thread is running steps
+    bool _stopping = false;
+    bool _usable = true;
+    bool _started = false;
+    bool _ready = false;  // the thread has taken the identity, or failed to
+    std::thread _thread;
+};
+
+}  // namespace _zyr::driver::transfer::responder
