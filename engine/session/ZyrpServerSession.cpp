@@ -556,6 +556,9 @@ void ZyrpServerSession::_sendReported(M* message, int stepBefore, int stepAfter,
         (_handler->*complete)(message);
         _SNIOnMessage(&Intercepter::onCompleted, stepAfter, message, flag);
     } catch (...) {
+        // Not a scope guard: the intercepter and the handler hear of the failure
+        // here, and a throw of theirs from a destructor while unwinding would end
+        // the process.
         undo();
         _SNIOnMessage(&Intercepter::onFail, stepBefore, message, flag);
         (_handler->*fail)(message);

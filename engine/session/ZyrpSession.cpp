@@ -304,6 +304,8 @@ void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {
         _throwIfServerStoppedWaiting(e, __LINE__);
         throw;
     } catch (...) {
+        // Not a scope guard: restore calls on the channel, which may throw, and
+        // must run before an I/O failure above is translated.
         restore();
         throw;
     }
@@ -441,6 +443,9 @@ void ZyrpSession::sendHello(bool exchange) {
         handler.completeHello(next);
         intercepter.onCompleted(props, Step::STEP_HELLO_, next, exchange);
     } catch (...) {
+        // Not a scope guard: the intercepter and the handler hear of the failure
+        // here, and a throw of theirs from a destructor while unwinding would end
+        // the process.
         intercepter.onFail(props, Step::STEP_WELCOME_, next, exchange);
         handler.failHello(next);
         intercepter.onFailed(props, Step::STEP_HELLO_, next, exchange);
@@ -529,6 +534,9 @@ void ZyrpSession::sendRequest(bool exchange) {
         handler.completeRequest(next);
         intercepter.onCompleted(props, Step::STEP_REQUEST_, next, exchange);
     } catch (...) {
+        // Not a scope guard: the intercepter and the handler hear of the failure
+        // here, and a throw of theirs from a destructor while unwinding would end
+        // the process.
         if (secure) secure->takeSource();
         intercepter.onFail(props, Step::STEP_RESPONSE_, next, exchange);
         handler.failRequest(next);

@@ -306,6 +306,8 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
     try {
         while (pieces.total() > 0) _send_acquiring(pieces, flags);
     } catch (...) {
+        // Not a scope guard: shift refuses, with an exception, a count beyond
+        // what is buffered, and a destructor while unwinding must not throw.
         _sendBuffer.shift(buffered - pieces.part[0].iov_len);
         throw;
     }

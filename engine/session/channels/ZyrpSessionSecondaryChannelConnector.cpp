@@ -83,6 +83,8 @@ _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::conne
             throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         }
     } catch (...) {
+        // Not a scope guard: the listener hears of the failure here and may
+        // throw, which a destructor while unwinding must not.
         event.setErrno(errno);
         if (listener != nullptr) listener->onConnectFailed(event);
         throw;

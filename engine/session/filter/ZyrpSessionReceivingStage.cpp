@@ -109,6 +109,8 @@ void ZyrpSessionReceivingStage::_deliverTo(M* message) {
     try {
         (_deliverHandler->*ZyrpMessageKind<M>::notify)(message);
     } catch (...) {
+        // Not a scope guard: the hand-back, which follows on success too, throws
+        // for a receiver without a network endpoint.
         receiver->onNotified(message);
         throw;
     }

@@ -271,6 +271,8 @@ void ZyrpSessionSender::_run() {
             wait = w == 0 ? 1000 : (w >= SEND_MAX_WAIT_ / 2 ? SEND_MAX_WAIT_ : w * 2);
         } while (!_isFinished());
     } catch (...) {
+        // Not a scope guard: failing the unwritten messages tells the listener,
+        // which may throw, and a destructor while unwinding must not.
         releaseMessage(keepAlive);
         _failUnwritten(slots);
         throw;
@@ -327,6 +329,8 @@ void ZyrpSessionSender::_write(M* message) {
         }
         (_handler->*Kind::complete)(message);
     } catch (...) {
+        // Not a scope guard: the listener hears of the failure here and may
+        // throw, which a destructor while unwinding must not.
         if (_tep != nullptr) raise(_listener, &ZyrpMessageEventListener::onSendingFailed, message);
         try {
             (_handler->*Kind::fail)(message);
@@ -354,6 +358,8 @@ void ZyrpSessionSender::_writeEnvelope(E* envelope, void (transport::ZyrtEndPoin
         (static_cast<transport::ZyrtEndPoint*>(_tep)->*send)(envelope);
         if (envelope->isDataChunkAsNonEncoded()) _content.add(envelope->_length(), since);
     } catch (...) {
+        // Not a scope guard: the log line names the exception being handled, and
+        // failing the source tells the listener.
         logCaughtInFlight(CLAZZ, __LINE__);
         _fail(envelope->takeSource());
         delete envelope;

@@ -45,6 +45,8 @@ bool pausing(session::ZyrpSessionInitiator_& session, Ask&& ask) {
         session.requestPause(false);
         return answer;
     } catch (...) {
+        // Not a scope guard: resuming queues an event, which may fail to
+        // allocate, and a destructor while unwinding must not throw.
         session.requestPause(false);
         throw;
     }

@@ -16,6 +16,7 @@
 #include "sefo/_std/portable.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoStdException.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
@@ -86,14 +87,9 @@ std::string listJson(const std::vector<Record>& records, bool withLine) {
 
 std::vector<Record> readStream(const std::string& text) {
     FILE* stream = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    sefo::_rt::SefoScopeGuard close([stream] { std::fclose(stream); });
     std::vector<Record> records;
-    try {
-        while (auto r = Record::createInstanceByImport(stream)) records.push_back(*r);
-    } catch (...) {
-        std::fclose(stream);
-        throw;
-    }
-    std::fclose(stream);
+    while (auto r = Record::createInstanceByImport(stream)) records.push_back(*r);
     return records;
 }
 
