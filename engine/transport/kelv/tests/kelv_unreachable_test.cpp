@@ -22,27 +22,40 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The loop-back address of the family, at port.
+sockaddr_in6 loopback(int family, uint16_t port) {
+    sockaddr_in6 a{};
+    if (family == AF_INET6) {
+        a.sin6_family = AF_INET6;
+        a.sin6_port = htons(port);
+        a.sin6_addr = in6addr_loopback;
+    } else {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&a);
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+    return a;
+}
+
 // A listener in a child process that accepts one session on port and then
-// waits to be killed; its pid, once it accepted (-1 otherwise).
-pid_t acceptingChild(uint16_t port, int& told) {
+// waits to be killed; its pid (-1: none), and in told the pipe on which it
+// says 'l' once it listens ('f': it cannot) and 'a' once it accepted.
+pid_t acceptingChild(int family, uint16_t port, int& told) {
     int ready[2];
     if (pipe(ready) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
         close(ready[0]);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        kelv_instance* instance = kelv_server_instance_init2(reinterpret_cast<sockaddr*>(&a), 0, 0, 1);
+        const sockaddr_in6 a = loopback(family, port);
+        kelv_instance* instance = kelv_server_instance_init2(reinterpret_cast<const sockaddr*>(&a), 1, 0, 1);
         const int listener = instance != nullptr ? kelv_new_socket(instance) : -1;
-        if (listener > 0 && kelv_listen(listener, port) == 0) {
-            const char ok = 'l';
-            if (write(ready[1], &ok, 1) != 1) _exit(1);
-            if (kelv_accept(listener) > 0) {
-                const char accepted = 'a';
-                if (write(ready[1], &accepted, 1) != 1) _exit(1);
-            }
+        const bool listening = listener > 0 && kelv_listen(listener, port) == 0;
+        const char state = listening ? 'l' : 'f';
+        if (write(ready[1], &state, 1) != 1 || !listening) _exit(1);
+        if (kelv_accept(listener) > 0) {
+            const char accepted = 'a';
+            if (write(ready[1], &accepted, 1) != 1) _exit(1);
         }
         for (;;) pause();
     }
@@ -58,23 +71,40 @@ bool childTold(int fd, char c) {
     return poll(&p, 1, 60000) == 1 && read(fd, &got, 1) == 1 && got == c;
 }
 
-TEST(KelvUnreachable, AKilledPeersPortUnreachableEndsABlockedReceiveAndFailsTheLaterCalls) {
+struct Road {
+    const char* name;
+    int family;   // the listener's
+    bool mapped;  // the client's socket is IPv6 and reaches the IPv4 listener by its mapped address
+};
+
+class KelvUnreachable : public ::testing::TestWithParam<Road> {};
+
+// Over IPv4 and IPv6, whose errors the socket reports apart, and from a
+// dual-stack socket to an IPv4 peer, whose errors come as IPv4's.
+TEST_P(KelvUnreachable, AKilledPeersPortUnreachableEndsABlockedReceiveAndFailsTheLaterCalls) {
+    const int family = GetParam().family;
     const uint16_t port = kelvtest::freeUdpPort();
     int told = -1;
-    const pid_t child = acceptingChild(port, told);
+    const pid_t child = acceptingChild(family, port, told);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(childTold(told, 'l'));
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    kelv_instance* instance = kelv_client_instance_init2(reinterpret_cast<sockaddr*>(&a), 0, 0);
+    if (!childTold(told, 'l')) {
+        close(told);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        if (family == AF_INET6) GTEST_SKIP() << "no IPv6 loop-back";
+        FAIL() << "the listener did not start";
+    }
+    sockaddr_in6 a = loopback(GetParam().mapped ? AF_INET6 : family, port);
+    if (GetParam().mapped) inet_pton(AF_INET6, "::ffff:127.0.0.1", &a.sin6_addr);
+    kelv_instance* instance = kelv_client_instance_init2(reinterpret_cast<const sockaddr*>(&a), 0, 0);
     ASSERT_NE(instance, nullptr);
     const int client = kelv_new_socket(instance);
     // A receive that nothing ends waits this long, then fails with EAGAIN.
     const kelv_timeval patience{20, 0};
     ASSERT_EQ(kelv_posix_setsockopt(client, 0, KELV_SO_RCVTIMEO, &patience, sizeof(patience)), 0);
-    const bool connected = kelv_posix_connect(client, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    const bool connected =
+        kelv_posix_connect(client, reinterpret_cast<const sockaddr*>(&a),
+                           a.sin6_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in)) == 0;
     const bool accepted = connected && childTold(told, 'a');
     close(told);
     kill(child, SIGKILL);
@@ -108,6 +138,11 @@ TEST(KelvUnreachable, AKilledPeersPortUnreachableEndsABlockedReceiveAndFailsTheL
     kelv_instance_close(instance);
     ASSERT_TRUE(connected && accepted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, KelvUnreachable,
+                         ::testing::Values(Road{"ipv4", AF_INET, false}, Road{"ipv6", AF_INET6, false},
+                                           Road{"ipv4_from_a_dual_stack_socket", AF_INET, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The clock values the cases place the session's PING and the peer's
 // datagrams at.
