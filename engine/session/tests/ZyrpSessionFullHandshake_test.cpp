@@ -25,7 +25,7 @@ namespace {
 
 using namespace _zyr::proto;
 
-struct Outcome {
+struct HandshakeOutcome {
     int clientReason = -1;  // -1: negotiate returned
     bool clientEstablished = false;
     int serverReason = -1;
@@ -34,11 +34,11 @@ struct Outcome {
 
 // Both sides over one TCP pair or the in-process loop-back; the requesting
 // side offers AES and plain.
-Outcome handshake(bool loopback, bool acceptUnverified) {
+HandshakeOutcome handshake(bool loopback, bool acceptUnverified) {
     zyrsesstest::BothSidesSystemScope system;
     zyrttest::LoopbackPair pair;
     _zyr::transport::ZyrtLocalLoopbackChannel channel;
-    Outcome outcome;
+    HandshakeOutcome outcome;
 
     zyrsesstest::ScriptedBackEnd backEnd;
     backEnd.required = false;
@@ -87,7 +87,7 @@ Outcome handshake(bool loopback, bool acceptUnverified) {
 }
 
 TEST(ZyrpSessionFullHandshake, BothSidesEstablishAPlainSessionOnlyWhenTheClientAcceptsAnUnverifiedServer) {
-    const Outcome accepted = handshake(false, true);
+    const HandshakeOutcome accepted = handshake(false, true);
     EXPECT_EQ(accepted.clientReason, -1);
     EXPECT_TRUE(accepted.clientEstablished);
     EXPECT_EQ(accepted.serverReason, -1);
@@ -95,7 +95,7 @@ TEST(ZyrpSessionFullHandshake, BothSidesEstablishAPlainSessionOnlyWhenTheClientA
 
     // By default the requesting side refuses to go on in the clear with a
     // server that proved no key, and tells the accepting side why.
-    const Outcome refused = handshake(false, false);
+    const HandshakeOutcome refused = handshake(false, false);
     EXPECT_EQ(refused.clientReason, 0x900A);
     EXPECT_FALSE(refused.serverEstablished);
     EXPECT_NE(refused.serverReason, -1);
@@ -103,7 +103,7 @@ TEST(ZyrpSessionFullHandshake, BothSidesEstablishAPlainSessionOnlyWhenTheClientA
 
 // On the loop-back no key is needed: both sides are one process.
 TEST(ZyrpSessionFullHandshake, TheLoopBackEstablishesWithoutAKey) {
-    const Outcome outcome = handshake(true, false);
+    const HandshakeOutcome outcome = handshake(true, false);
     EXPECT_EQ(outcome.clientReason, -1);
     EXPECT_TRUE(outcome.clientEstablished);
     EXPECT_EQ(outcome.serverReason, -1);

@@ -44,7 +44,7 @@ struct Case {
     uint32_t timeout = 20;
 };
 
-std::string peerScript() {
+std::string acceptingPeerScript() {
     return std::string(ZYR_SOURCE_DIR) + "/testsupport/fakepeer/accepting.py";
 }
 
@@ -65,7 +65,7 @@ uint16_t runCase(
     zyrsesstest::TcpListener listener;
     zyrtest::CommandResult peer;
     std::thread peerThread([&] {
-        peer = zyrtest::runCommand({"python3", peerScript(), std::to_string(listener.port()), c.name, keyDir});
+        peer = zyrtest::runCommand({"python3", acceptingPeerScript(), std::to_string(listener.port()), c.name, keyDir});
     });
     const int sock = listener.accept();
     uint16_t reason = 0;

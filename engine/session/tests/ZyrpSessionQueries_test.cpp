@@ -24,7 +24,7 @@ using _zyr::proto::ZyrpServerSession;
 using _zyr::proto::ZyrpSession;
 using _zyr::proto::ZyrpSessionProperties;
 
-ZyrpSessionProperties* plainProperties() {
+ZyrpSessionProperties* loopbackProperties() {
     ZyrpSessionProperties* properties = ZyrpSessionProperties::createInstance(1);
     properties->addBlockCipherTransformation(0x01);
     return properties;
@@ -35,9 +35,10 @@ class NegotiatedLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
         server.reset(ZyrpServerSession::buildAsLocalLoopback(
-            channel.getServer(), _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(), plainProperties(),
+            channel.getServer(), _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(), loopbackProperties(),
             &serverIntercepter));
-        client.reset(ZyrpSession::buildAsLocalLoopback(channel.getClient(), plainProperties(), &intercepter, nullptr));
+        client.reset(
+            ZyrpSession::buildAsLocalLoopback(channel.getClient(), loopbackProperties(), &intercepter, nullptr));
         std::thread serverThread([&] { accepted.reset(server->negotiate(&serverOperation)); });
         client->negotiate(&operation);
         serverThread.join();

@@ -11,6 +11,8 @@
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/session/events/ZyrpMessageEvent.h"
+#include "engine/session/events/ZyrpMessageEventListener.h"
 #include "engine/session/threads/ZyrpSessionReceiver.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
 #include "testsupport/ThreadFutexCalls.h"

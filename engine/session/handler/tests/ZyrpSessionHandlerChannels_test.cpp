@@ -31,7 +31,7 @@ namespace {
 
 class ChannelsTest : public session_log_capture::SessionLogCapture {};
 
-struct Offer {
+struct ChannelOffer {
     uint16_t port;
     bool tcp, kelv;
     uint16_t kelvPort;
@@ -42,10 +42,10 @@ struct Offer {
 // A RESPONSE with a session properties body that carries the identifier
 // and the offers.
 std::unique_ptr<ZyrpResponseMessage> responseOffering(const ZyrpSessionIdentifier& id,
-                                                      std::initializer_list<Offer> offers) {
+                                                      std::initializer_list<ChannelOffer> offers) {
     std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(true));
     response->setSessionIdEncoded(id.getEncodedLength(), id.getEncodedPtr());
-    for (const Offer& o : offers) {
+    for (const ChannelOffer& o : offers) {
         response->addSessionSecondaryChannelOption(o.port, o.tcp, o.kelv, o.kelvPort, o.wss, o.ws,
                                                    static_cast<uint16_t>(o.hostname.size()), o.hostname.data());
     }

@@ -18,12 +18,14 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
+#include "engine/session/tests/ZyrpSessionHandlerFixture.h"
 
 namespace {
 
 using _zyr::proto::ZyrpException;
 using _zyr::proto::ZyrpSessionChannelDefaultHandler;
 using _zyr::proto::ZyrpSessionHandler;
+using _zyr::proto::ZyrpSessionHandlerTestAccess;
 using _zyr::proto::ZyrpSessionProperties;
 using _zyr::proto::ZyrpString;
 using _zyr::proto::msg::ZyrpHelloMessage;

@@ -28,7 +28,7 @@
 #include "engine/operations/remove/VuriRemoveLoader.h"
 #include "engine/operations/remove/initiator/ZyrdrInitiator.h"
 #include "engine/operations/remove/session/VuriRemoveSessionNegotiationIntercepter.h"
-#include "engine/operations/tests/VuriOwningHalfPeer.h"
+#include "engine/operations/halves/tests/VuriOwningHalfPeer.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
