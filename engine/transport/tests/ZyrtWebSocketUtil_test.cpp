@@ -342,7 +342,9 @@ TEST(ZyrtWebSocketUtilStream, TheDrainRateIsWhatThePeerTakes) {
         sender.s_close(false, false);
         reading.join();
         if (c.pace == 0) {
-            EXPECT_GT(rate, took / 4) << "took " << took;
+            // The fault this guards read 12-13 MB/s with 3 GB/s going
+            // through (a 250th); a loaded sanitized run reads a sixth.
+            EXPECT_GT(rate, took / 16) << "took " << took;
         } else {
             EXPECT_GT(rate, c.pace / 3.0) << "took " << took;
             EXPECT_LT(rate, c.pace * 3.0) << "took " << took;
