@@ -1,5 +1,6 @@
 #include "testsupport/StagedAllocationFailure.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -14,6 +15,7 @@
 namespace {
 
 thread_local bool failNext = false;
+std::atomic<long long> made{0};
 
 }  // namespace
 
@@ -37,12 +39,17 @@ bool takeBackAllocationFailure() {
     return pending;
 }
 
+long long allocationsMade() {
+    return canStageAllocationFailure() ? made.load(std::memory_order_relaxed) : -1;
+}
+
 }  // namespace zyrtest
 
 #ifndef ZYR_UNDER_ADDRESS_SANITIZER
 namespace {
 
 void* allocate(std::size_t n) noexcept {
+    made.fetch_add(1, std::memory_order_relaxed);
     if (failNext) {
         failNext = false;
         return nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
@@ -31,7 +32,6 @@
 #include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/rt/string.h"
 
 using _zyr::proto::msg::ZyrpReasonCodes;
 
@@ -51,12 +51,18 @@ std::string asString(const char* bytes, uint16_t length) {
 }
 
 // "./a/b/" and "a/b/." become "a/b"; keepLeadingSlash false also drops one
-// leading "/".
-std::string normalise(const std::string& path, bool keepLeadingSlash) {
-    std::string normalised =
-        sefo::io::SefoFile::normalizeTrailingDirectorySeparator(sefo::_rt::tcut_curdir_description(path), false);
-    if (!keepLeadingSlash && !normalised.empty() && normalised.front() == '/') normalised.erase(0, 1);
-    return normalised;
+// leading "/". Cut on the peer's bytes, so that the name is made once.
+std::string normalise(const char* bytes, uint16_t length, bool keepLeadingSlash) {
+    std::string_view path = bytes == nullptr ? std::string_view() : std::string_view(bytes, length);
+    if (path.size() >= 3 && path.substr(0, 2) == "./") path.remove_prefix(2);
+    const size_t n = path.size();
+    if (n >= 2 && path.back() == '/') {
+        path.remove_suffix(1);
+    } else if (n >= 3 && path[n - 2] == '/' && path[n - 1] == '.') {
+        path.remove_suffix(2);
+    }
+    if (!keepLeadingSlash && !path.empty() && path.front() == '/') path.remove_prefix(1);
+    return std::string(path);
 }
 
 }  // namespace
@@ -102,7 +108,10 @@ bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName,
 std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isFile, bool isLink, bool isPath) const {
     const responder::ZyrdtrDestination* destination = _manager.getDestination();
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::string target = destination->getPath();
+    // Room for the whole name at once.
+    std::string target;
+    target.reserve(destination->getPath().size() + 1 + normalised.size());
+    target = destination->getPath();
     const auto join = [&] {
         if (target.empty() || target.back() != '/') target += '/';
         target += normalised;
@@ -168,7 +177,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
                                         std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter,
                                         bool directoryExit, bool includesSourceDirectoryName, uint16_t abortReason) {
     _waitForLoaded();
-    std::string normalised = normalise(asString(path, pathLength), false);
+    std::string normalised = normalise(path, pathLength, false);
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq received_specifier normalized %s", normalised.c_str());
     if (_manager.getDestination() == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     if (_cutsSourceDirectoryName(includesSourceDirectoryName, normalised,
@@ -191,7 +200,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         bool refused = linkTarget.find('\0') != std::string::npos;
         if (!refused && !normalised.empty()) {
             try {
-                responder::ZyrdtrDestination::_checkPeerPath(normalised);
+                responder::ZyrdtrDestination::_checkPeerName(normalised);
             } catch (const sefo::_rt::SefoException&) {
                 refused = true;
             }
@@ -308,7 +317,7 @@ void ZyrdtResponder_::notifyDirectoryRequest(bool, bool, uint8_t attributesType,
     _waitForLoaded();
     const responder::ZyrdtrDestination* destination = _manager.getDestination();
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::string relative = normalise(asString(path, pathLength), true);
+    std::string relative = normalise(path, pathLength, true);
     if (_cutsSourceDirectoryName(includesSourceDirectoryName, relative, false)) relative = _cutFirstDir(relative);
     std::unique_ptr<responder::ZyrdtrDirectory> directory(
         responder::ZyrdtrDirectory::createInstance(destination->getPath(), relative));

@@ -321,7 +321,7 @@ namespace {
 // Whether path is its own lexically normal form: no root name, no empty,
 // "." or ".." element and no separator at its end. Most paths a transfer
 // reports are, and need no taking apart.
-bool isLexicallyNormal(const std::string& path) {
+bool hasNormalElements(const std::string& path) {
     const size_t n = path.size();
     if (n == 0 || path[n - 1] == '/' || (n > 1 && path[0] == '/' && path[1] == '/')) return false;
     for (size_t pos = path[0] == '/' ? 1 : 0; pos <= n;) {
@@ -338,9 +338,13 @@ bool isLexicallyNormal(const std::string& path) {
 
 }  // namespace
 
+bool SefoFile::isLexicallyNormal(const std::string& path) {
+    return path.find('\0') == std::string::npos && hasNormalElements(path);
+}
+
 std::string SefoFile::lexicallyNormal(const std::string& input) {
     std::string path(input.c_str());
-    if (isLexicallyNormal(path)) return path;
+    if (hasNormalElements(path)) return path;
     const size_t n = path.size();
     if (n == 0) return std::string();
 

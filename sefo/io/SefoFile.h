@@ -53,6 +53,9 @@ public:
     // The lexically normal form of a path (collapsed separators, "." and ".."
     // resolved on the text alone, a trailing separator kept as "/.").
     static std::string lexicallyNormal(const std::string& path);
+    // Whether the path is its own lexically normal form: no root name, no
+    // empty, "." or ".." element, no separator at its end and no NUL byte.
+    static bool isLexicallyNormal(const std::string& path);
 
     // ---- path forms ----
     virtual SefoFile* createClone() const;

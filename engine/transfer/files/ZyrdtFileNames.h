@@ -15,13 +15,19 @@ namespace _zyr::driver::transfer {
 struct ZyrdtFileNames {
     // The normalized path is the path's own, normalized: the file's path is
     // read once.
-    explicit ZyrdtFileNames(const ZyrdtFile& file)
-        : path(file.getPath()),
-          normalizedPath(sefo::io::SefoFile::normalizeTrailingDirectorySeparator(
-              sefo::io::SefoFile::lexicallyNormal(path), false)) {}
+    explicit ZyrdtFileNames(const ZyrdtFile& file) : path(file.getPath()), normalizedPath(normalized(path)) {}
 
     std::string path;
     std::string normalizedPath;
+
+private:
+    // Nearly every path is its own normal form, which is then copied rather
+    // than taken apart and put together twice.
+    static std::string normalized(const std::string& path) {
+        if (sefo::io::SefoFile::isLexicallyNormal(path)) return path;
+        return sefo::io::SefoFile::normalizeTrailingDirectorySeparator(sefo::io::SefoFile::lexicallyNormal(path),
+                                                                       false);
+    }
 };
 
 // The record status of a rejected file: "NG" when the reason has its top

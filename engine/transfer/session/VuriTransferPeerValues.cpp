@@ -17,7 +17,7 @@ void refuse(const char* clazz, int line, const std::string& message, uint16_t re
 void checkDirectory(const char* clazz, const std::string& name, const char* what, int line) {
     if (name.empty()) return;
     try {
-        responder::ZyrdtrDestination::_checkPeerPath(name);
+        responder::ZyrdtrDestination::_checkPeerName(name);
     } catch (const sefo::io::SefoIOException&) {
         refuse(clazz, line,
                std::string("The peer's ") + what + " (" + safe(name) +

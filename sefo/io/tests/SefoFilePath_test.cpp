@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -68,7 +69,16 @@ TEST(SefoFilePath, NormalForm) {
         {".a/..b/b.", ".a/..b/b."},
         {"/...", "/..."},
     };
-    for (const auto& r : rows) EXPECT_EQ(SefoFile(r.in).getNormalizedPath(), r.out) << "[" << r.in << "]";
+    for (const auto& r : rows) {
+        EXPECT_EQ(SefoFile(r.in).getNormalizedPath(), r.out) << "[" << r.in << "]";
+        // Said only of a path that is its normal form, and of every row
+        // given back because it is one.
+        const bool normal = SefoFile::isLexicallyNormal(r.in);
+        if (normal) EXPECT_EQ(r.out, r.in);
+        EXPECT_EQ(normal, &r >= &rows[std::size(rows) - 4]) << "[" << r.in << "]";
+    }
+    // A NUL ends the path for every other use of it.
+    EXPECT_FALSE(SefoFile::isLexicallyNormal(std::string("a\0/../b", 7)));
 }
 
 TEST(SefoFilePath, TrailingSeparatorRemoval) {

@@ -107,11 +107,15 @@ bool ZyrdtiFileFinderRules::requireToPerformAsSymlink(const Place& place, const 
 }
 
 bool ZyrdtiFileFinderRules::_rejectsByFilter(const std::string& specifier, bool isDirectory) const {
+    const filter::VuriTransferFileFilterList& filters = _manager.getSyncExFileFilterList();
+    // No rule rejects nothing: the specifier is made only for the rules, or
+    // for the debug lines that tell it.
+    if (filters.empty() && !SEFOLogWritesDebug()) return false;
     bool accepted = false;
     bool rejected = false;
-    const bool matched = _manager.getSyncExFileFilterList().performFilter(
-        filter::VuriTransferFileFilter::normalizePathSpecifier(specifier), isDirectory,
-        filter::VuriTransferFileFilter::OP_SOURCE_LISTING, accepted, rejected);
+    const bool matched =
+        filters.performFilter(filter::VuriTransferFileFilter::normalizePathSpecifier(specifier), isDirectory,
+                              filter::VuriTransferFileFilter::OP_SOURCE_LISTING, accepted, rejected);
     return matched && rejected;
 }
 

@@ -32,6 +32,7 @@
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 #include "testsupport/ProcessCpu.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/StagedAllocationFailure.h"
 #include "testsupport/TempDir.h"
 
 namespace zyrn_in_point_transfer_test {
@@ -577,6 +578,41 @@ TEST(ZyrnInPointTransfer, TheTimesOfTheFilesCommittedAreSetBesideTheirWriter) {
             EXPECT_EQ(st.st_mtim.tv_sec, dayOld[1].tv_sec) << fileOf("copy", d, f);
         }
     }
+}
+
+// A run over an up-to-date mirror (UPDATE, with the permissions kept) sends
+// every file's offer and finds it needs nothing: what each file costs both
+// sides in allocations is its offer and answer, its records on each side
+// and the looks at it, read from the difference between two mirrors of
+// different sizes, so that what a run costs whatever its files drops out.
+TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
+    if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
+    zyrsesstest::BothSidesSystemScope system;
+    constexpr int FILES = 50;
+    const auto allocationsOfAnUpdate = [](int directories) {
+        zyrtest::TempDir dir;
+        ::mkdir(dir.file("tree").c_str(), 0755);
+        for (int d = 0; d < directories; ++d) {
+            const std::string sub = "tree/d" + std::to_string(d);
+            ::mkdir(dir.file(sub).c_str(), 0755);
+            for (int f = 0; f < FILES; ++f) dir.write(sub + "/f" + std::to_string(f), std::string(1 + f, 'a'));
+        }
+        EXPECT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+        ZyrnInitiatorTransferProperties properties = localCopy(dir.file("tree") + "/", dir.file("copy"), "NONE");
+        properties.setCopyInRecursive(true);
+        properties.setPreservePermission(true);
+        properties.setCopyMode(_zyr::driver::transfer::ZyrdtCopyMode::UPDATE);
+        properties.setVerifyPayload(false);
+        const long long before = zyrtest::allocationsMade();
+        EXPECT_EQ(runCopy(properties), 0);
+        return zyrtest::allocationsMade() - before;
+    };
+    const long long few = allocationsOfAnUpdate(2);
+    const long long many = allocationsOfAnUpdate(10);
+    const double aFile = static_cast<double>(many - few) / (8 * FILES);
+    // 49.5 a file when the judgement copied each offer's path and the
+    // receiving side made each peer's name three times over; 42 now.
+    EXPECT_LE(aFile, 46.0) << few << " allocations for 100 files, " << many << " for 500";
 }
 
 // A mirroring run of a folder named without a closing "/" mirrors it into

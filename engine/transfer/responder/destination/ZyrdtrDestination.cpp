@@ -47,17 +47,27 @@ ZyrdtrDestination* ZyrdtrDestination::createClone() const {
     return allocateOrThrow(CLAZZ, __LINE__, [this] { return new ZyrdtrDestination(*this); });
 }
 
-std::string ZyrdtrDestination::_checkPeerPath(std::string_view peerPath) {
+void ZyrdtrDestination::_checkPeerName(std::string_view peerPath) {
     if (peerPath.empty()) refuse(__LINE__, peerPath, "is empty");
     if (peerPath.find('\0') != std::string_view::npos) refuse(__LINE__, peerPath, "holds a NUL byte");
     if (peerPath.front() == '/') refuse(__LINE__, peerPath, "is absolute");
+    size_t start = 0;
+    while (start <= peerPath.size()) {
+        size_t end = peerPath.find('/', start);
+        if (end == std::string_view::npos) end = peerPath.size();
+        if (peerPath.substr(start, end - start) == "..") refuse(__LINE__, peerPath, "climbs with \"..\"");
+        start = end + 1;
+    }
+}
+
+std::string ZyrdtrDestination::_checkPeerPath(std::string_view peerPath) {
+    _checkPeerName(peerPath);
     std::string relative;
     size_t start = 0;
     while (start <= peerPath.size()) {
         size_t end = peerPath.find('/', start);
         if (end == std::string_view::npos) end = peerPath.size();
         const std::string_view component = peerPath.substr(start, end - start);
-        if (component == "..") refuse(__LINE__, peerPath, "climbs with \"..\"");
         if (!component.empty() && component != ".") {
             if (!relative.empty()) relative += '/';
             relative.append(component);

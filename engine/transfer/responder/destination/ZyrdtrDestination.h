@@ -46,6 +46,8 @@ public:
     // NUL byte, a leading "/" or a ".." component throws SefoIOException
     // with EINVAL.
     static std::string _checkPeerPath(std::string_view peerPath);
+    // The same refusals, for a caller that needs no relative name made.
+    static void _checkPeerName(std::string_view peerPath);
     // The peer's name below the destination's path, checked as above.
     std::string resolvePeerPath(std::string_view peerPath) const;
     // Opens the peer's name (checked as above) beneath the destination

@@ -16,7 +16,7 @@ public:
     ZyrdtrFile* f = nullptr;
 
     const std::string& getSpecifier() const override { return f->getSpecifier(); }
-    std::string getPath() const override { return f->getPath(); }
+    const std::string& getPath() const override { return f->getPath(); }
     uint32_t getSequence() const override { return f->getSequence(); }
     uint32_t getSourceIndex() const override { return f->getSourceIndex(); }
     uint64_t getFileSize() const override { return f->getFileSize(); }

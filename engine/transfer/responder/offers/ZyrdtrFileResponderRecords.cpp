@@ -177,9 +177,9 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
     // replaced otherwise, never followed, so where it leads is no part of
     // the judgement (a mirror made again refused every link leading out of
     // the root that it had made itself).
-    const bool linkItself = record.isToPerformAsLink();
-    const VuriDocumentRoot::ResolvedByCaller resolved = [this, &record, linkItself] {
-        return _entries.resolvedBeneath(record.getAbsolutePath(), &_look, linkItself);
+    // Two words of capture, which std::function keeps without an allocation.
+    const VuriDocumentRoot::ResolvedByCaller resolved = [this, &record] {
+        return _entries.resolvedBeneath(record.getAbsolutePath(), &_look, record.isToPerformAsLink());
     };
     if (_manager.acquire(record, static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false, _checked,
                          resolved))

@@ -51,7 +51,7 @@ public:
 
     virtual const std::string& getSpecifier() const = 0;
     // The destination path.
-    virtual std::string getPath() const = 0;
+    virtual const std::string& getPath() const = 0;
     virtual uint32_t getSequence() const = 0;
     virtual uint32_t getSourceIndex() const = 0;
     virtual uint64_t getFileSize() const = 0;

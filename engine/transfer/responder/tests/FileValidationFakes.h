@@ -33,7 +33,7 @@ struct FakeOffer : ZyrdtrFileOffer {
     uint16_t deletingReason = 0;
 
     const std::string& getSpecifier() const override { return specifier; }
-    std::string getPath() const override { return path; }
+    const std::string& getPath() const override { return path; }
     uint32_t getSequence() const override { return sequence; }
     uint32_t getSourceIndex() const override { return sourceIndex; }
     uint64_t getFileSize() const override { return size; }
