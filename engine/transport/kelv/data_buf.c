@@ -87,9 +87,11 @@ static uint64_t wrap_for_write(const kelv_data_buf* buf) {
  * walks the first part of the ring only, which stays in the cache, where a
  * grown ring was written through, each page made on its first touch, once
  * every 100 MiB. Both ends look: the reader as it releases and the writer
- * before it writes, since a release that empties a receive ring mostly finds
- * the session thread receiving into its room, which holds it (the first
- * touch of the pages was then a quarter of that thread's time). */
+ * before it writes, since a release that empties a receive ring often finds
+ * the session thread receiving into its room, which holds it. A ring that
+ * never empties (a reader that stays behind) still runs through its size:
+ * the first touch of its pages is then up to a quarter of the receiving
+ * session thread's time in a fresh process. */
 static void restart_if_empty(kelv_data_buf* buf) {
     if (buf->head_seq == buf->write_head_seq && buf->copying == 0) buf->ring_start = 0;
 }
