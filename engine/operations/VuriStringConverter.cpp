@@ -204,11 +204,14 @@ ZyrpString* VuriStringConverter::convert(const std::string& text) const {
 }
 
 std::string VuriStringConverter::invertWhole(const ZyrpString& text) const {
-    _checkHost();
     const auto* bytes = reinterpret_cast<const char*>(text.getBytesPtr());
-    const size_t length = bytes != nullptr ? text.getLength() : 0;
-    if (_isSameByteEncoding()) return std::string(bytes != nullptr ? bytes : "", length);
-    return recode(std::string_view(bytes, length), _transferEncoding, _hostEncoding, __LINE__);
+    return invertWhole(bytes != nullptr ? std::string_view(bytes, text.getLength()) : std::string_view());
+}
+
+std::string VuriStringConverter::invertWhole(std::string_view bytes) const {
+    _checkHost();
+    if (_isSameByteEncoding()) return std::string(bytes);
+    return recode(bytes, _transferEncoding, _hostEncoding, __LINE__);
 }
 
 std::string VuriStringConverter::invert(const ZyrpString& text) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/session/ZyrpSessionStringConverter.h"
 
@@ -40,6 +41,8 @@ public:
     // The transfer bytes as host text, a zero byte kept where the peer put
     // one, so that a name holding one can be refused rather than cut short.
     std::string invertWhole(const _zyr::proto::ZyrpString& text) const;
+    // The same of bytes as the peer's message holds them, uncopied.
+    std::string invertWhole(std::string_view bytes) const;
 
     const std::string& getHostEncoding() const { return _hostEncoding; }
     const std::string& getTransferEncoding() const { return _transferEncoding; }

@@ -55,10 +55,11 @@ public:
     }
 
     // As invert, a zero byte kept (VuriStringConverter::invertWhole).
-    std::string invertWhole(const _zyr::proto::ZyrpString& text) {
+    // Of the bytes as the peer's message holds them.
+    std::string invertWhole(std::string_view bytes) {
         const VuriStringConverter& converter = _checkConverter();
         _statistics.startInvert();
-        std::string inverted = converter.invertWhole(text);
+        std::string inverted = converter.invertWhole(bytes);
         _statistics.endInvert();
         return inverted;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/session/ZyrpString.h"
 
@@ -13,8 +14,11 @@ namespace _zyr::driver {
 // name. Empty without bytes.
 template <class Half>
 std::string hostPath(Half& half, uint16_t length, const uint8_t* bytes, char separator, bool keepZero = false) {
-    const _zyr::proto::ZyrpString text(length, bytes);
-    std::string path = keepZero ? half.invertWhole(text) : half.invert(text);
+    // Kept whole, the name is read where the message holds it.
+    std::string path = keepZero ? half.invertWhole(length != 0 && bytes != nullptr
+                                                       ? std::string_view(reinterpret_cast<const char*>(bytes), length)
+                                                       : std::string_view())
+                                : half.invert(_zyr::proto::ZyrpString(length, bytes));
     if (separator != '/' && separator != '\0') {
         for (char& c : path) {
             if (c == separator) c = '/';

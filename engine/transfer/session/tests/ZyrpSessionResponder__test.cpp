@@ -25,6 +25,8 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
+#include "engine/operations/halves/VuriHostPath.h"
+#include "testsupport/StagedAllocationFailure.h"
 #include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::transfer::session::ZyrpSessionResponder_;
@@ -104,6 +106,21 @@ TEST(ZyrpSessionResponder_, AFileRequestElementReachesTheFacadeWithItsDirectorie
                   "notifyFileRequest 8 src=0 kind=010 path=plain/name target=- as=1000011 digest=7:32 len=0 attrs=0:0 "
                   "mtime=- resume=0 dirs=0 extra=000 abort=0",
               }));
+}
+
+// A file's name is read whole where the peer's message holds it, a zero
+// byte kept for the receiver to refuse: the one allocation is the name
+// made (it was first copied into a protocol string of its own, and wiped).
+TEST(ZyrpSessionResponder_, AFilesNameIsReadFromTheMessageWithOneAllocation) {
+    if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
+    RecordingResponder facade;
+    const std::string name("a-folder-of-some-length\\with\0a-zero-and-a-file", 46);
+    const long long before = zyrtest::allocationsMade();
+    const std::string read = _zyr::driver::hostPath(facade, static_cast<uint16_t>(name.size()),
+                                                    reinterpret_cast<const uint8_t*>(name.data()), '\\', true);
+    EXPECT_EQ(zyrtest::allocationsMade() - before, 1);
+    EXPECT_EQ(read, std::string("a-folder-of-some-length/with\0a-zero-and-a-file", 46));
+    EXPECT_EQ(_zyr::driver::hostPath(facade, 0, nullptr, '/', true), "");
 }
 
 TEST(ZyrpSessionResponder_, AFacadeFailureReachesTheSessionAsAProtocolFailureWithItsCause) {
