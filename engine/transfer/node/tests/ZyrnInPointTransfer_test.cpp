@@ -615,6 +615,44 @@ TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
     EXPECT_LE(aFile, 46.0) << few << " allocations for 100 files, " << many << " for 500";
 }
 
+// Freeing the file a commit replaces is no work of the thread that commits:
+// the file is held by its name across the rename, and the hold's close,
+// which frees it, comes on the thread beside that finishes the file.
+TEST(ZyrnInPointTransfer, TheFilesReplacedByTheCommitsAreFreedBesideTheirWriter) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=openat,close,renameat,renameat2");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
+    ASSERT_FALSE(writers.empty()) << traced.lines;
+    const auto threadOf = [](const std::string& line) { return line.substr(0, line.find(' ')); };
+    std::map<std::string, std::string> holding;  // descriptor -> the thread that opened it to hold
+    size_t held = 0;
+    size_t freedBeside = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        const size_t result = line.rfind(" = ");
+        if (result == std::string::npos) continue;
+        const std::string value = line.substr(result + 3);
+        if (line.find(" openat(") != std::string::npos && line.find("O_PATH") != std::string::npos &&
+            line.find("O_DIRECTORY") == std::string::npos && writers.count(threadOf(line)) != 0 && value[0] != '-') {
+            holding[value.substr(0, value.find(' '))] = threadOf(line);
+            ++held;
+        }
+        const size_t close = line.find(" close(");
+        if (close == std::string::npos) continue;
+        const std::string fd = line.substr(close + 7, line.find(')', close) - close - 7);
+        const auto found = holding.find(fd);
+        if (found == holding.end()) continue;
+        if (found->second != threadOf(line)) ++freedBeside;
+        holding.erase(found);
+    }
+    constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
+    EXPECT_EQ(held, FILES) << traced.lines;
+    EXPECT_EQ(freedBeside, FILES) << traced.lines;
+}
+
 // A mirroring run of a folder named without a closing "/" mirrors it into
 // its namesake in the destination: what else the destination holds lies
 // under no source, is never deleted, and is not walked (as rsync --delete

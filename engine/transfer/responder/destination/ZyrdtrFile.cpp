@@ -598,6 +598,7 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
         onBeforeOverwrite(manager);
         _writer->fixAtomicLikeSaving();
     }
+    _replacedHold = _writer->takeReplacedHold();
     const struct stat* committed = _writer->committedStatus();
     _committedStatusKnown = committed != nullptr;
     if (committed != nullptr) _committedStatus = *committed;
@@ -607,6 +608,7 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
 
 void ZyrdtrFile::releaseWriter() {
     _committedDirectory.reset();
+    _replacedHold.release();
     if (!_writer) return;
     _writer->_close(static_cast<int64_t>(getFileSize()));
     _writer.reset();

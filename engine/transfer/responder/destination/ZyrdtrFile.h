@@ -344,6 +344,9 @@ private:
     // The directory the commit renamed the file into, with committedStatus,
     // until the writer is released: the file's attributes are written there.
     std::shared_ptr<const ZyrdtrBeneathDirectory> _committedDirectory;
+    // The file the commit replaced, until the writer is released: its last
+    // close frees it there, after the file's last step.
+    ZyrdtrReplacedFileHold _replacedHold;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;
     uint64_t _written64 = 0;

@@ -722,6 +722,7 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     struct stat replaced = _replaced;
     _replacesEntry = _temporary && (_replacedLooked || _destinationDirectory->lookAt(_destinationName, replaced));
     const bool replacing = _replacesEntry && S_ISREG(replaced.st_mode);
+    _replacesFile = replacing;
     if (_temporary) {
         _closedStatus = _lockedStatus;
         _closedStatusKnown = _lockedStatusKnown || ::fstat(fd, &_closedStatus) == 0;
@@ -853,9 +854,14 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         _cleanTempFile();
         movedOutFailure(__LINE__, targetPath);
     }
+    // A complete file over a file: the one replaced is freed where the hold
+    // is let go, not in the rename.
+    if (!exchange && _savingCompleted && _replacesFile)
+        _replacedHold = ZyrdtrReplacedFileHold::of(*target, _destinationName);
     if ((exchange ? _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE)
                   : _temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName)) != 0) {
         const int e = errno;
+        _replacedHold.release();
         if (e == ENOENT && _closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, made)) throw notFound();
         // A complete file in a directory on another file system is copied
         // beside the destination and committed from there; it is never lost.

@@ -11,6 +11,7 @@
 
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrAllocationAhead.h"
+#include "engine/transfer/responder/writer/ZyrdtrReplacedFileHold.h"
 
 namespace sefo::io {
 class SefoFile;
@@ -189,6 +190,10 @@ public:
         return _committedByRename ? _destinationDirectory : none;
     }
 
+    // The file the commit replaced, held past the rename (see
+    // ZyrdtrReplacedFileHold), handed over once; nothing held otherwise.
+    ZyrdtrReplacedFileHold takeReplacedHold() { return std::move(_replacedHold); }
+
     // The path of the file being written (the temporary file when there is
     // one); empty without application I/O.
     const std::string& getWritingPath() const { return _writingPath; }
@@ -282,8 +287,11 @@ private:
     // abort (besideExisting, or a resumed leftover).
     bool _keepBeside = false;
     bool _replacesDirectory = false;
-    // Whether something had the destination's name as the file closed.
+    // Whether something had the destination's name as the file closed, and
+    // whether it was a regular file.
     bool _replacesEntry = false;
+    bool _replacesFile = false;
+    ZyrdtrReplacedFileHold _replacedHold;
     // The regular file the caller found at the destination's name, when it
     // looked (replacedLooked).
     bool _replacedLooked = false;
