@@ -44,8 +44,8 @@ def check(condition, message):
 
 
 def start_server(server, work, wrap=(), protocol="tcp"):
-    """The test server and the port of the protocol ("tcp" or "kelv") it
-    listens on."""
+    """The test server and the port of the protocol ("tcp", "ws" or "kelv")
+    it listens on."""
     # A bare host key (no certificate): the client checks it against the
     # known hosts and asks about an unknown one.
     key = os.path.join(work, "hostkey.pem")
@@ -60,19 +60,19 @@ def start_server(server, work, wrap=(), protocol="tcp"):
     os.makedirs(os.path.join(root, "docs"))
     with open(os.path.join(root, "hello.txt"), "w") as f:
         f.write("hello\n")
-    extra = ["kelv=0"] if protocol == "kelv" else []
+    extra = [] if protocol == "tcp" else [protocol + "=0"]
     process = subprocess.Popen([*wrap, server, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal", "sessions=4",
                                 *extra],
                                stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), text=True)
     deadline = time.monotonic() + 30
-    kelv_port = None
+    other_port = None
     while time.monotonic() < deadline:
         line = process.stdout.readline()
         # The other transports' lines come before the TCP one.
-        if line.startswith("listening-kelv "):
-            kelv_port = int(line.split()[1])
+        if line.startswith(f"listening-{protocol} "):
+            other_port = int(line.split()[1])
         if line.startswith("listening "):
-            return process, kelv_port if protocol == "kelv" else int(line.split()[1])
+            return process, other_port if protocol != "tcp" else int(line.split()[1])
         if not line and process.poll() is not None:
             break
     raise Failure("the test server did not start: " + open(os.path.join(work, "server.err")).read())
@@ -274,7 +274,7 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
     body returns is printed. The words of wrap run the program and the
-    server, and the site connects over protocol ("tcp" or "kelv"). desktop(x), when given, runs on the fresh X
+    server, and the site connects over protocol ("tcp", "ws" or "kelv"). desktop(x), when given, runs on the fresh X
     server before the program starts (a tray, say); before_start(env), when
     given, may change the program's environment just before it starts. A failure is told with the screen, the
     program's status, the windows shown, the end of the client's log and
@@ -311,7 +311,9 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
             print("window shown:", repr(x.name(window)), x.geometry(window))
         log = client_log(work)
         if os.path.exists(log):
-            lines = [l for l in open(log, errors="replace") if "style_found" not in l and "icon_theme" not in l]
+            # The window's clock writes its lines every second.
+            lines = [l for l in open(log, errors="replace")
+                     if "style_found" not in l and "icon_theme" not in l and "cmdr_win::on_timeout" not in l]
             print("client log (end):\n" + "".join(lines[-25:]))
         if os.path.exists(os.path.join(work, "client.out")):
             print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])

@@ -13,9 +13,11 @@ time and the session's speed limited:
 Every transfer ends completed (the client's log) with its file identical to
 its source. The rows are read from the screen: a row's bar is the run of
 its direction's colour (green down, blue up) in the queue's progress
-column. Screenshots go to <build>/screenshots/program/ ("at-once-").
+column. Over TCP both pairs run at 512K; over WebSocket and Kelv the two
+downloads run at 100K. Screenshots go to <build>/screenshots/program/
+("at-once-", "at-once-ws-", "at-once-kelv-").
 
-Usage: transfers_at_once_under_xvfb.py <client program> <test server> <build folder>"""
+Usage: transfers_at_once_under_xvfb.py tcp|ws|kelv <client program> <test server> <build folder>"""
 import filecmp
 import json
 import os
@@ -27,17 +29,32 @@ import program_under_xvfb as program_test  # noqa: E402
 import session_rows_under_xvfb as rows_test  # noqa: E402
 from program_under_xvfb import Failure, check, log_in, wait_for  # noqa: E402
 
-# The session's limit (the queue's speed box starts at it) and the sizes:
-# alone, a download of SIZE takes SIZE / LIMIT seconds; side by side, two
-# share the limit. The second download starts SECOND_AFTER seconds after the
-# first and must move bytes within MOVES_WITHIN of its click, while the
-# first still runs; had it to wait for the first's end, that wait would be
-# SIZE / LIMIT - SECOND_AFTER.
-LIMIT_TEXT, LIMIT = "512K", 512 * 1024
-SIZE = 16 * LIMIT
-SECOND_AFTER, MOVES_WITHIN = 4, 10
-# An upload and a download go different ways, each at the limit.
-BESIDE_SIZE = 8 * LIMIT
+
+class Run:
+    """A run over one transport: the transport of its session, the
+    session's limit (the queue's speed box starts at it) and the sizes.
+    Alone, a download of size takes size / the limit seconds; side by side,
+    two share the limit. The second download starts SECOND_AFTER seconds after
+    the first and must move bytes within moves_within seconds of its click,
+    while the first still runs; had it to wait for the first's end, that
+    wait would be size / the limit - SECOND_AFTER. An upload and a download go
+    different ways, each at the limit (beside: the size of each, or None to
+    leave the pair out)."""
+
+    def __init__(self, transport, limit_text, size, moves_within, beside):
+        self.transport, self.limit_text = transport, limit_text
+        self.size, self.moves_within, self.beside = size, moves_within, beside
+        self.prefix = "at-once" if transport == "tcp" else "at-once-" + transport
+
+
+SECOND_AFTER = 4
+# Over WebSocket and Kelv the second download's start and its first chunks
+# come behind what the server holds ahead of the first, the longest at the
+# slower limit: on two busy cores its bar showed 3.2-10.2 s after its click,
+# where waiting for the first's end would take 20 s.
+RUNS = {"tcp": Run("tcp", "512K", 16 * 512 * 1024, 10, 8 * 512 * 1024),
+        "ws": Run("ws", "100K", 24 * 100 * 1024, 14, None),
+        "kelv": Run("kelv", "100K", 24 * 100 * 1024, 14, None)}
 # The time between two looks at the rows while both run.
 LOOK_APART = 3
 # The bars' colours (the progress painter's): green for a download, blue
@@ -45,19 +62,22 @@ LOOK_APART = 3
 DOWN_INK, UP_INK = (0x06, 0xB0, 0x25), (0x26, 0x45, 0xB0)
 
 
-def allow_two_at_a_limit(env):
-    """The preferences with two transfers at once and the initial limit."""
-    path = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog", "preferences.json")
-    prefs = json.load(open(path))
-    prefs.update({"transferControlConcurrentLimit": 2, "transferControlSpeedLimit": LIMIT_TEXT})
-    json.dump(prefs, open(path, "w"))
+def allow_two_at_a_limit(limit_text):
+    """What sets the preferences to two transfers at once and the initial
+    limit."""
+    def allow(env):
+        path = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog", "preferences.json")
+        prefs = json.load(open(path))
+        prefs.update({"transferControlConcurrentLimit": 2, "transferControlSpeedLimit": limit_text})
+        json.dump(prefs, open(path, "w"))
+    return allow
 
 
-def bars(x, window, shots):
+def bars(x, window, shots, prefix):
     """The queue's progress bars from the top row down, each (ink, filled
     width in pixels): a bar is a band of lines that hold pixels of a
     direction's colour, which the bar's chunk is filled with."""
-    path = os.path.join(shots, "at-once-scan.png")
+    path = os.path.join(shots, prefix + "-scan.png")
     _, _, rows = x.screenshot(path, window)
     os.unlink(path)
     found = []
@@ -106,14 +126,16 @@ def completed(log, count):
 
 
 class AtOnce:
-    def __init__(self, work, log):
-        self.log = log
+    def __init__(self, run, work, log):
+        self.run, self.log = run, log
         self.local, self.root = os.path.join(work, "local"), os.path.join(work, "root")
         self.ended = 0
         # Made before the session lists its folders.
         os.makedirs(self.local)
-        for folder, name, size in ((self.root, "one.bin", SIZE), (self.root, "two.bin", SIZE),
-                                   (self.root, "three.bin", BESIDE_SIZE), (self.local, "up.bin", BESIDE_SIZE)):
+        files = [(self.root, "one.bin", run.size), (self.root, "two.bin", run.size)]
+        if run.beside:
+            files += [(self.root, "three.bin", run.beside), (self.local, "up.bin", run.beside)]
+        for folder, name, size in files:
             rows_test.sh(folder, f"head -c {size} /dev/urandom > {name}")
 
     def begin(self, session):
@@ -138,18 +160,18 @@ class AtOnce:
 
     def moving(self, what, inks, since):
         """Waits until the queue shows a bar for each transfer, each having
-        moved bytes, within MOVES_WITHIN seconds of since and before any of
-        them has ended; how long it took."""
+        moved bytes, within the run's moves_within seconds of since and
+        before any of them has ended; how long it took."""
         def all_moving():
             check(not completed(self.log, self.ended + 1)[0],
                   f"{what}: a transfer ended before the last one moved a byte (bars {self.bars()})")
             return [ink for ink, _ in self.bars()] == inks
         try:
-            wait_for(all_moving, "", since + MOVES_WITHIN - time.monotonic())
+            wait_for(all_moving, "", since + self.run.moves_within - time.monotonic())
         except Failure as failure:
             self.session.shoot("not-moving")
-            raise Failure(str(failure) or f"{what}: {MOVES_WITHIN} s after the last click the queue shows the "
-                          f"bars {self.bars()}, not one moving a transfer")
+            raise Failure(str(failure) or f"{what}: {self.run.moves_within} s after the last click the queue shows "
+                          f"the bars {self.bars()}, not one moving a transfer")
         return time.monotonic() - since
 
     def both_advance(self, what, inks):
@@ -175,7 +197,7 @@ class AtOnce:
         return [[w for _, w in look] for look in shown]
 
     def bars(self):
-        return bars(self.x, self.session.window, self.session.shots)
+        return bars(self.x, self.session.window, self.session.shots, self.run.prefix)
 
     def end(self, what, pairs):
         """Both transfers end completed with their files identical."""
@@ -190,13 +212,13 @@ class AtOnce:
         first = self.start("remote", "one.bin")
         time.sleep(max(0.0, first + SECOND_AFTER - time.monotonic()))
         second = self.start("remote", "two.bin")
-        took = self.moving("two downloads", [DOWN_INK, DOWN_INK], second)
-        print(f"figure second_download_moving_after_s {took:.2f}")
+        what = f"two downloads over {self.run.transport} at {self.run.limit_text}"
+        took = self.moving(what, [DOWN_INK, DOWN_INK], second)
+        print(f"figure second_download_moving_after_s {self.run.transport} {self.run.limit_text} {took:.2f}")
         self.session.shoot("two-downloads")
-        widths = self.both_advance("two downloads", [DOWN_INK, DOWN_INK])
-        print(f"figure two_downloads_bar_widths {widths}")
-        self.end("two downloads", [(os.path.join(self.root, n), os.path.join(self.local, n))
-                                   for n in ("one.bin", "two.bin")])
+        widths = self.both_advance(what, [DOWN_INK, DOWN_INK])
+        print(f"figure two_downloads_bar_widths {self.run.transport} {widths}")
+        self.end(what, [(os.path.join(self.root, n), os.path.join(self.local, n)) for n in ("one.bin", "two.bin")])
 
     def upload_beside_download(self):
         # The rows of the downloads before are gone (5 s after their end).
@@ -213,22 +235,25 @@ class AtOnce:
 
 
 def main():
-    client, server, build = sys.argv[1:4]
+    transport, client, server, build = sys.argv[1:5]
+    run = RUNS[transport]
     shots = os.path.join(build, "screenshots", "program")
 
     def body(x, work, env, program):
-        scene = AtOnce(work, program_test.client_log(work))
-        session = rows_test.Session(x, log_in(x), shots, "at-once")
+        scene = AtOnce(run, work, program_test.client_log(work))
+        session = rows_test.Session(x, log_in(x), shots, run.prefix)
         scene.begin(session)
         scene.two_downloads()
-        scene.upload_beside_download()
+        if run.beside:
+            scene.upload_beside_download()
         program_test.end_session(x, session.window, shots)
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")
-        return "two transfers ran at once, each row advancing to its end; screenshots in " + shots
+        return f"two transfers ran at once over {transport}, each row advancing to its end; screenshots in {shots}"
 
-    return program_test.run_program_test(client, server, shots, "kob-xvfb-at-once-", body,
-                                         before_start=allow_two_at_a_limit)
+    return program_test.run_program_test(client, server, shots, f"kob-xvfb-{run.prefix}-", body,
+                                         failure_screen=f"{run.prefix}-failure-screen.png",
+                                         before_start=allow_two_at_a_limit(run.limit_text), protocol=transport)
 
 
 if __name__ == "__main__":
