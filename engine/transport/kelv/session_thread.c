@@ -610,15 +610,17 @@ static void session_pass(kelv_instance* instance, uint64_t now) {
                 if (s->close_start == 0) s->close_start = now;
                 /* Differs from the documented pass, which keeps a closing
                  * session with bytes in its rings for 100 s: one whose peer
-                 * is gone has no one to send them to or take them from, and
-                 * goes once its handle lets go (which may read what arrived
-                 * first), so that the close waits for nothing. */
-                if (buffers_empty(s) || atomic_load(&s->error) != 0) {
-                    if (!atomic_load(&s->held)) {
-                        close_session(instance, s, &instance->tx);
-                        continue;
-                    }
-                } else if (now - s->close_start > 100000000u) {
+                 * is gone has no one to send them to or take them from (a
+                 * closing session sends nothing and takes no acknowledgement),
+                 * and goes once its handle lets go (which may read what
+                 * arrived first), so that the close waits for nothing: bytes
+                 * its application never read (a last reply it had no use
+                 * for) do not keep it, since nobody can read them now. */
+                if (!atomic_load(&s->held)) {
+                    close_session(instance, s, &instance->tx);
+                    continue;
+                }
+                if (!buffers_empty(s) && atomic_load(&s->error) == 0 && now - s->close_start > 100000000u) {
                     kelv_log_printf(
                         "%s[L%d] close time out: send_buf.head_seq = %llx, send_buf.write_head_seq = %llx, "
                         "recv_buf.head_seq = %llx, recv_buf.write_head_seq = %llx\n",

@@ -331,6 +331,40 @@ TEST(KelvSocket, AnOrderlyCloseWaitsWithoutSleepingAtEitherEnd) {
     EXPECT_EQ(atomic_load(&pair.serverInstance->closes_out_of_time), 0u);
 }
 
+// A close whose session still holds bytes from the peer that the application
+// never read (a last reply it had no use for) ends once the FINs are
+// exchanged, whichever end closes first: nobody can read them after the
+// close, and they kept the session until its close waited out its 10 s.
+TEST(KelvSocket, UnreadBytesFromThePeerDoNotHoldTheClose) {
+    for (bool clientCloses : {true, false}) {
+        SCOPED_TRACE(clientCloses ? "the reader closes first" : "the peer closes first");
+        KelvPair pair;
+        ASSERT_TRUE(pair.connected());
+        const std::string reply = kelvtest::randomBytes(100, 23);
+        ASSERT_EQ(kelvtest::sendAll(pair.server, reply), reply.size());
+        // One byte read: the datagram with the rest has arrived.
+        ASSERT_EQ(kelvtest::recvExactly(pair.client, 1), reply.substr(0, 1));
+        const auto start = std::chrono::steady_clock::now();
+        if (clientCloses) {
+            std::thread peer([&] {
+                char byte;
+                EXPECT_EQ(kelv_recv(pair.server, &byte, 1), 0);
+                EXPECT_EQ(kelv_socket_close(pair.server), 0);
+            });
+            EXPECT_EQ(kelv_socket_close(pair.client), 0);
+            peer.join();
+        } else {
+            // The peer's close ends once this end has answered its FIN.
+            EXPECT_EQ(kelv_socket_close(pair.server), 0);
+            EXPECT_EQ(kelv_socket_close(pair.client), 0);
+        }
+        pair.client = pair.server = -1;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(atomic_load(&pair.clientInstance->closes_out_of_time), 0u);
+        EXPECT_EQ(atomic_load(&pair.serverInstance->closes_out_of_time), 0u);
+    }
+}
+
 // Both ends of many sessions close at the same moment, on a machine kept
 // busy meanwhile: FINs cross, and each end must still see its peer's FIN or
 // FINACK, so that no close waits out its ten-second limit (which each
