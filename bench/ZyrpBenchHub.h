@@ -42,25 +42,25 @@ public:
         for (uint8_t* b : _buffers) std::free(b);
     }
 
-    uint16_t nextMessage(_zyr::proto::msg::ZyrpRequestMessage**, _zyr::proto::msg::ZyrpResponseMessage**,
-                         _zyr::proto::msg::ZyrpFileRequestMessage**, ZyrpDataChunkMessage** dataChunk,
-                         _zyr::proto::msg::ZyrpFileResponseMessage**, _zyr::proto::msg::ZyrpFileSyncRequestMessage**,
-                         _zyr::proto::msg::ZyrpFileSyncResponseMessage**, _zyr::proto::msg::ZyrpTextBlockMessage**,
-                         _zyr::proto::msg::ZyrpSignalMessage**, _zyr::proto::msg::ZyrpNopMessage**, bool*) override {
+    _zyr::proto::ZyrpNextMessages nextMessage(_zyr::transport::ZyrtMessageKinds wanted) override {
+        _zyr::proto::ZyrpNextMessages next;
         uint8_t* buffer = nullptr;
         size_t position = 0;
         {
             // Bonded channels pull from several threads.
             std::lock_guard<std::mutex> g(_lock);
-            if (dataChunk == nullptr || !_open || _handedOut >= _messages || _buffers.empty()) return 0;
+            if (!wanted.contains(_zyr::transport::ZyrtMessageKind::DATA_CHUNK) || !_open || _handedOut >= _messages ||
+                _buffers.empty())
+                return next;
             buffer = _buffers.back();
             _buffers.pop_back();
             position = _handedOut++;
         }
         ZyrpSingleDataChunkMessage* m = ZyrpSingleDataChunkMessage::createInstance(1);
         m->setData(position * PAYLOAD, PAYLOAD, buffer);
-        *dataChunk = m;
-        return 1;
+        next.put<ZyrpDataChunkMessage>(m);
+        next.count = 1;
+        return next;
     }
     void waitForNextMessage(int microseconds) override {
         std::unique_lock<std::mutex> g(_lock);

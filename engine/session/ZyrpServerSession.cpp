@@ -446,11 +446,10 @@ void ZyrpServerSession::receiveHello() {
 }
 
 ZyrpResponseMessage* ZyrpServerSession::_nextResponse() {
-    ZyrpResponseMessage* response = nullptr;
-    _handler->nextMessage(nullptr, &response, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr);
+    Held<ZyrpResponseMessage> response =
+        _handler->nextMessage(_zyr::transport::ZyrtMessageKind::RESPONSE).take<ZyrpResponseMessage>();
     if (response == nullptr) throw ZyrpException(CLAZZ, __LINE__, 0);
-    return response;
+    return response.release();
 }
 
 void ZyrpServerSession::sendResponse(bool opParamExchange) {

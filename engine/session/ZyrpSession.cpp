@@ -510,11 +510,10 @@ void ZyrpSession::sendRequest(bool exchange) {
     ZyrpSessionPrimaryChannel& channel = _checkPrimaryChannel();
     ZyrpSessionNegotiationIntercepter& intercepter = _checkIntercepter();
     ZyrpSessionProperties& props = handler._checkProps();
-    ZyrpRequestMessage* next = nullptr;
-    handler.nextMessage(&next, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr);
-    if (next == nullptr) throw ZyrpException(CLAZZ, __LINE__, "No request message to send.", 0);
-    Held<ZyrpRequestMessage> request(next);
+    Held<ZyrpRequestMessage> request =
+        handler.nextMessage(transport::ZyrtMessageKind::REQUEST).take<ZyrpRequestMessage>();
+    if (request == nullptr) throw ZyrpException(CLAZZ, __LINE__, "No request message to send.", 0);
+    ZyrpRequestMessage* next = request.get();
     intercepter.onNextMessage(props, Step::STEP_RESPONSE_, next, exchange);
     next->_fix2send();
     std::unique_ptr<ZyrpSecureMessage> secure;

@@ -36,13 +36,12 @@ namespace {
 // REQUEST on every other turn.
 class OrderCheckingHub : public zyrsesstest::StubSessionHub {
 public:
-    uint16_t nextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage**, ZyrpFileRequestMessage**,
-                         ZyrpDataChunkMessage**, ZyrpFileResponseMessage**, ZyrpFileSyncRequestMessage**,
-                         ZyrpFileSyncResponseMessage**, ZyrpTextBlockMessage**, ZyrpSignalMessage**, ZyrpNopMessage**,
-                         bool*) override {
-        if (request == nullptr || (++_turns % 2) == 0) return 0;
-        *request = ZyrpRequestMessage::createInstance(false);
-        return 1;
+    _zyr::proto::ZyrpNextMessages nextMessage(_zyr::transport::ZyrtMessageKinds wanted) override {
+        _zyr::proto::ZyrpNextMessages next;
+        if (!wanted.contains(_zyr::transport::ZyrtMessageKind::REQUEST) || (++_turns % 2) == 0) return next;
+        next.put(ZyrpRequestMessage::createInstance(false));
+        next.count = 1;
+        return next;
     }
     void notifyRequest(ZyrpRequestMessage* m) override { _check(m); }
     void notifyResponse(ZyrpResponseMessage* m) override { _check(m); }
@@ -59,23 +58,14 @@ private:
     unsigned _turns = 0;
 };
 
-void dispose(ZyrpMessage* m) {
-    if (m != nullptr && m->release()) delete m;
-}
-
 void pull(ZyrpSessionChannelBondingFilter& filter) {
-    ZyrpRequestMessage* request = nullptr;
-    ZyrpResponseMessage* response = nullptr;
-    ZyrpSignalMessage* signal = nullptr;
-    ZyrpNopMessage* nop = nullptr;
+    using K = _zyr::transport::ZyrtMessageKind;
     try {
-        filter.nextMessage(&request, &response, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &signal, &nop);
+        // What comes is released with the value.
+        filter.nextMessage(K::REQUEST | K::RESPONSE | K::SIGNAL | K::NOP);
     } catch (const sefo::_rt::SefoException&) {
         // A full window while stopping.
     }
-    for (ZyrpMessage* m : {static_cast<ZyrpMessage*>(request), static_cast<ZyrpMessage*>(response),
-                           static_cast<ZyrpMessage*>(signal), static_cast<ZyrpMessage*>(nop)})
-        dispose(m);
 }
 
 void checkProof(ZyrpSessionSecondaryChannelAuthenticationHandler& authentication, const ZyrpHelloMessage& hello) {

@@ -2,7 +2,6 @@
 
 #include <type_traits>
 
-#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
@@ -69,24 +68,6 @@ bool takePlain(_zyr::transport::ZyrtReceived& received, F&& f) {
         default:
             return false;
     }
-}
-
-// Puts a plain message into the holder of its kind (which must be
-// offered); false for a message of no plain kind.
-inline bool placePlain(const _zyr::transport::ZyrtMessageHolders& h, msg::ZyrpMessage* m) {
-    return dispatchPlain(m, [&](auto* plain) {
-        using M = std::remove_pointer_t<decltype(plain)>;
-        if constexpr (std::is_same_v<M, msg::ZyrpRequestMessage>) *h.request = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpResponseMessage>) *h.response = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpFileRequestMessage>) *h.fileRequest = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpFileResponseMessage>) *h.fileResponse = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpFileSyncRequestMessage>) *h.fileSyncRequest = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpFileSyncResponseMessage>) *h.fileSyncResponse = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) *h.dataChunk = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpTextBlockMessage>) *h.textBlock = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpSignalMessage>) *h.signal = plain;
-        if constexpr (std::is_same_v<M, msg::ZyrpNopMessage>) *h.nop = plain;
-    });
 }
 
 }  // namespace _zyr::proto

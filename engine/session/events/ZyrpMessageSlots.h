@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+#include <type_traits>
+
+#include "engine/session/operations/ZyrpNextMessages.h"
 #include "engine/transport/ZyrtReceived.h"
 
 namespace _zyr::proto {
@@ -25,19 +27,37 @@ struct ZyrpMessageSlots {
 
     void clear() { *this = ZyrpMessageSlots{}; }
 
-    // Every slot as a holder, all offered.
-    _zyr::transport::ZyrtMessageHolders holders() {
-        return {&request,   &response,  &fileRequest, &fileResponse, &fileSyncRequest, &fileSyncResponse,
-                &dataChunk, &textBlock, &signal,      &nop,          &compressed,      &secure};
+    // The slot of messages of class M.
+    template <class M>
+    M*& slotOf() {
+        if constexpr (std::is_same_v<M, msg::ZyrpRequestMessage>) return request;
+        if constexpr (std::is_same_v<M, msg::ZyrpResponseMessage>) return response;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileRequestMessage>) return fileRequest;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileResponseMessage>) return fileResponse;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileSyncRequestMessage>) return fileSyncRequest;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileSyncResponseMessage>) return fileSyncResponse;
+        if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) return dataChunk;
+        if constexpr (std::is_same_v<M, msg::ZyrpTextBlockMessage>) return textBlock;
+        if constexpr (std::is_same_v<M, msg::ZyrpSignalMessage>) return signal;
+        if constexpr (std::is_same_v<M, msg::ZyrpNopMessage>) return nop;
+        if constexpr (std::is_same_v<M, msg::ZyrpCompressedMessage>) return compressed;
+        if constexpr (std::is_same_v<M, msg::ZyrpSecureMessage>) return secure;
     }
+    // Puts a plain message into the slot of its kind; false for a message
+    // of no plain kind.
+    bool placePlain(msg::ZyrpMessage* message);
     // Moves the message a receive brought into the slot of its kind.
     void take(_zyr::transport::ZyrtReceived& received);
+    // Moves what a pull brought into the slots of their kinds, and the
+    // slots' messages into a pull's value.
+    void take(ZyrpNextMessages& next);
+    void moveInto(ZyrpNextMessages& next);
 
-    // Fills the slots from a stage's nextMessage with all twelve kinds.
+    // Fills the slots from a sending stage's nextMessage.
     template <class Stage>
     void pullFrom(Stage* stage) {
-        stage->nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest,
-                           &fileSyncResponse, &textBlock, &signal, &nop, &compressed, &secure);
+        ZyrpNextMessages next = stage->nextMessage();
+        take(next);
     }
     bool empty() const {
         return request == nullptr && response == nullptr && fileRequest == nullptr && fileResponse == nullptr &&

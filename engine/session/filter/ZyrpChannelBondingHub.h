@@ -24,14 +24,11 @@ public:
     // Adds the channel and binds it (the channel's bindChannelBondingFilter).
     virtual void registerChannel(ZyrpSessionChannel* channel) = 0;
 
-    // The outgoing pull of one channel; a null slot is a kind this channel
-    // cannot carry. Placed messages belong to the caller.
-    virtual void nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                             msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                             msg::ZyrpFileResponseMessage** fileResponse,
-                             msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                             msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
-                             msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) = 0;
+    // The outgoing pull of one channel, of the kinds in wanted (those this
+    // channel can carry), numbered for the bonded stream; what comes belongs
+    // to the caller. Where the documented interface fills ten holders, this
+    // returns one value, as the session hub's nextMessage does.
+    virtual ZyrpNextMessages nextMessage(transport::ZyrtMessageKinds wanted) = 0;
     // The idle wait of a channel's thread for the next message, with the
     // kinds its channel carries: header (every kind but DATA CHUNK) and
     // content (DATA CHUNK).

@@ -57,27 +57,6 @@ long long elapsedMicroseconds(const struct timespec& from, const struct timespec
     return (to.tv_sec - from.tv_sec) * 1000000LL + (to.tv_nsec - from.tv_nsec) / 1000;
 }
 
-// Calls use on every slot in stamping order: request, response, file
-// request, data chunk, file response, file sync request, file sync
-// response, text block, signal, NOP.
-template <class Use>
-void forEachSlot(Use use, msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                 msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                 msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                 msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
-                 msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) {
-    use(request);
-    use(response);
-    use(fileRequest);
-    use(dataChunk);
-    use(fileResponse);
-    use(fileSyncRequest);
-    use(fileSyncResponse);
-    use(textBlock);
-    use(signal);
-    use(nop);
-}
-
 }  // namespace
 
 void ZyrpSessionChannelBondingFilter::setOutboundCapacity(uint64_t bytes) {
@@ -210,14 +189,11 @@ uint32_t ZyrpSessionChannelBondingFilter::getAcknowledgedSequence() {
 
 // ------------------------------------------------------------------ outbound
 
-void ZyrpSessionChannelBondingFilter::nextMessage(
-    msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
-    msg::ZyrpDataChunkMessage** dataChunk, msg::ZyrpFileResponseMessage** fileResponse,
-    msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-    msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) {
-    if (!_started.load(std::memory_order_acquire)) return;
-    while (!_pullStep(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse,
-                      textBlock, signal, nop)) {}
+ZyrpNextMessages ZyrpSessionChannelBondingFilter::nextMessage(transport::ZyrtMessageKinds wanted) {
+    ZyrpNextMessages next;
+    if (!_started.load(std::memory_order_acquire)) return next;
+    while (!_pullStep(wanted, next)) {}
+    return next;
 }
 
 void ZyrpSessionChannelBondingFilter::_waitSlice(std::unique_lock<std::mutex>& guard) {
@@ -225,11 +201,7 @@ void ZyrpSessionChannelBondingFilter::_waitSlice(std::unique_lock<std::mutex>& g
     if (_thread.isStop()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
-bool ZyrpSessionChannelBondingFilter::_pullStep(
-    msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
-    msg::ZyrpDataChunkMessage** dataChunk, msg::ZyrpFileResponseMessage** fileResponse,
-    msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-    msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) {
+bool ZyrpSessionChannelBondingFilter::_pullStep(transport::ZyrtMessageKinds wanted, ZyrpNextMessages& next) {
     if (_handler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const uint32_t ack = _inbound.getSequence();
     std::unique_lock<std::mutex> guard(_lock);
@@ -240,22 +212,16 @@ bool ZyrpSessionChannelBondingFilter::_pullStep(
     }
     if (_unacknowledged() < _outboundCapacity) {
         _busy = true;
-        bool finalizing = false;
         uint16_t produced;
         {
             sefo::_rt::SefoScopeGuard undo([&] { _busy = false; });
-            produced = _handler->nextMessage(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest,
-                                             fileSyncResponse, textBlock, signal, nop, &finalizing);
-            if (finalizing) {
+            next = _handler->nextMessage(wanted);
+            produced = next.count;
+            if (next.finalizing) {
                 for (ZyrpSessionChannel* channel : _channels) channel->setNoBlockRecvMessageBoundary();
             }
-            forEachSlot(
-                [&](auto** slot) {
-                    if (slot != nullptr && *slot != nullptr) _stamp(*slot, ack);
-                },
-                request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse, textBlock,
-                signal, nop);
-            if (produced == 0) _prepareNop(nop, ack);
+            next.forEach([&](transport::ZyrtReceived& r) { _stamp(r.message.get(), ack); });
+            if (produced == 0) _prepareNop(wanted, next, ack);
             undo.dismiss();
         }
         _busy = false;
@@ -275,7 +241,7 @@ bool ZyrpSessionChannelBondingFilter::_pullStep(
         }
         throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__);
     }
-    if (_prepareNop(nop, ack)) {
+    if (_prepareNop(wanted, next, ack)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "update_seq win_full send[%lu/%lu, seq=%lu, ack=%lu], recv[ack=%lu], nop",
                       static_cast<unsigned long>(_unacknowledged()), static_cast<unsigned long>(_outboundCapacity),
                       static_cast<unsigned long>(_outboundSequence), static_cast<unsigned long>(_acknowledgedSequence),
@@ -295,13 +261,14 @@ void ZyrpSessionChannelBondingFilter::_stamp(msg::ZyrpMessage* message, uint32_t
     ++_outboundSequence;
 }
 
-bool ZyrpSessionChannelBondingFilter::_prepareNop(msg::ZyrpNopMessage** slot, uint32_t ack) {
-    if (slot == nullptr || *slot != nullptr) return false;
+bool ZyrpSessionChannelBondingFilter::_prepareNop(transport::ZyrtMessageKinds wanted, ZyrpNextMessages& next,
+                                                  uint32_t ack) {
+    if (!wanted.contains(transport::ZyrtMessageKind::NOP) || next.has<msg::ZyrpNopMessage>()) return false;
     const struct timespec current = now(__LINE__);
     if (elapsedMicroseconds(_lastNopTime, current) < NOP_INTERVAL_USEC_ && !_isAcknowledgementDue(ack)) return false;
     msg::ZyrpNopMessage* nop = msg::ZyrpNopMessage::createInstance(false);
     _stamp(nop, ack);
-    *slot = nop;
+    next.put(nop);
     _lastNopTime = current;
     return true;
 }

@@ -95,11 +95,7 @@ public:
     void updateBufferSize(uint64_t size);
     void updateBlockSize(uint32_t size);
 
-    void nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                     msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                     msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                     msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
-                     msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) override;
+    ZyrpNextMessages nextMessage(transport::ZyrtMessageKinds wanted) override;
     void waitForNextMessage(int microseconds, bool header, bool content) override;
     bool isFinishedOutbound() override;
 
@@ -133,14 +129,14 @@ public:
 
 private:
     // One attempt of a pull; false when the caller must try again.
-    bool _pullStep(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                   msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                   msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                   msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
-                   msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop);
+    // One try at the session's next messages, into next; false when it
+    // waited instead.
+    bool _pullStep(transport::ZyrtMessageKinds wanted, ZyrpNextMessages& next);
     // Lock held for all three.
     void _stamp(msg::ZyrpMessage* message, uint32_t ack);
-    bool _prepareNop(msg::ZyrpNopMessage** slot, uint32_t ack);
+    // A NOP of the filter's own into next, when NOP is wanted, next holds
+    // none and one is due.
+    bool _prepareNop(transport::ZyrtMessageKinds wanted, ZyrpNextMessages& next, uint32_t ack);
     bool _isAcknowledgementDue(uint32_t ack) const { return ack - _lastAcknowledgementSent >= ACK_STRIDE_; }
     void _determineOutboundCapacity();
     uint32_t _unacknowledged() const { return _outboundSequence - _acknowledgedSequence; }

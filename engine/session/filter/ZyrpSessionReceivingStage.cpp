@@ -62,7 +62,7 @@ void ZyrpSessionReceivingStage::_pollInput(ZyrpMessageSlots& slots, bool secureT
         slots.compressed = static_cast<msg::ZyrpCompressedMessage*>(m);
         return;
     }
-    if (!placePlain(slots.holders(), m)) {
+    if (!slots.placePlain(m)) {
         releaseMessage(m);
         throw ZyrpException(_tag, __LINE__, "Unknown type message.", 0);
     }

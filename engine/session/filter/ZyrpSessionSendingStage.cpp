@@ -42,35 +42,28 @@ ZyrpSessionSendingStage::~ZyrpSessionSendingStage() {
     _teardownThread();
 }
 
-void ZyrpSessionSendingStage::nextMessage(
-    msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
-    msg::ZyrpDataChunkMessage** dataChunk, msg::ZyrpFileResponseMessage** fileResponse,
-    msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-    msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
-    msg::ZyrpCompressedMessage** compressed, msg::ZyrpSecureMessage** secure) {
+ZyrpNextMessages ZyrpSessionSendingStage::nextMessage() {
+    ZyrpNextMessages next;
     if (_isInline() && _output.size() == 0) _roundInline();
     msg::ZyrpMessage* m = _output.poll();
-    if (m == nullptr) return;
+    if (m == nullptr) return next;
     if (m->isSecure()) {
         if (_passesSecure()) {
-            *secure = static_cast<msg::ZyrpSecureMessage*>(m);
-            return;
+            next.put(static_cast<msg::ZyrpSecureMessage*>(m));
+            return next;
         }
         releaseMessage(m);
         throw ZyrpException(_tag, __LINE__, "Unexpected secure message.", 0);
     }
     if (m->isCompressed()) {
-        *compressed = static_cast<msg::ZyrpCompressedMessage*>(m);
-        return;
+        next.put(static_cast<msg::ZyrpCompressedMessage*>(m));
+        return next;
     }
-    const _zyr::transport::ZyrtMessageHolders holders{
-        request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
-        dataChunk, textBlock, signal,      nop,          compressed,      secure};
-    const bool known = placePlain(holders, m);
-    if (!known) {
+    if (!dispatchPlain(m, [&](auto* plain) { next.put(plain); })) {
         releaseMessage(m);
         throw ZyrpException(_tag, __LINE__, "Unknown type message.", 0);
     }
+    return next;
 }
 
 void ZyrpSessionSendingStage::waitForNextMessage(int microseconds) {
@@ -97,20 +90,21 @@ bool ZyrpSessionSendingStage::_pollSession(ZyrpMessageSlots& s, bool& noBlock) {
     if (_bonding != nullptr) {
         const bool header = carriesHeader(_channel);
         const bool content = carriesContent(_channel);
-        _bonding->nextMessage(header ? &s.request : nullptr, header ? &s.response : nullptr,
-                              header ? &s.fileRequest : nullptr, content ? &s.dataChunk : nullptr,
-                              header ? &s.fileResponse : nullptr, header ? &s.fileSyncRequest : nullptr,
-                              header ? &s.fileSyncResponse : nullptr, header ? &s.textBlock : nullptr,
-                              header ? &s.signal : nullptr, header ? &s.nop : nullptr);
+        ZyrpNextMessages next = _bonding->nextMessage(carriedKinds(header, content));
+        s.take(next);
         return true;
     }
     if (_sourceHandler == nullptr) return false;
     // Without content the SIGNAL slot stays out too: an operation's SIGNAL
     // leaves only behind what it queued before it, which may be content.
+    using K = _zyr::transport::ZyrtMessageKind;
     const bool content = _takesContent();
-    _sourceHandler->nextMessage(&s.request, &s.response, &s.fileRequest, content ? &s.dataChunk : nullptr,
-                                &s.fileResponse, &s.fileSyncRequest, &s.fileSyncResponse,
-                                content ? &s.textBlock : nullptr, content ? &s.signal : nullptr, &s.nop, &noBlock);
+    const _zyr::transport::ZyrtMessageKinds always = K::REQUEST | K::RESPONSE | K::FILE_REQUEST | K::FILE_RESPONSE |
+                                                     K::FILE_SYNC_REQUEST | K::FILE_SYNC_RESPONSE | K::NOP;
+    ZyrpNextMessages next =
+        _sourceHandler->nextMessage(content ? always | K::DATA_CHUNK | K::TEXT_BLOCK | K::SIGNAL : always);
+    s.take(next);
+    noBlock = next.finalizing;
     return true;
 }
 

@@ -32,14 +32,11 @@ class ZyrpSessionSendingStage : public ZyrpSessionStage {
 public:
     ~ZyrpSessionSendingStage() override;
 
-    // Takes at most one message off the output queue without waiting;
-    // inline, runs a round first when the queue is empty.
-    void nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                     msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                     msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                     msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
-                     msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
-                     msg::ZyrpCompressedMessage** compressed, msg::ZyrpSecureMessage** secure);
+    // Takes at most one message, of any kind, off the output queue without
+    // waiting; inline, runs a round first when the queue is empty. Where the
+    // documented interface fills twelve holders, this returns one value, as
+    // the session hub's nextMessage does.
+    ZyrpNextMessages nextMessage();
     // Waits on the output queue, 0 meaning its default of 16 ms; inline,
     // waits as the stage's idle round would.
     void waitForNextMessage(int microseconds);

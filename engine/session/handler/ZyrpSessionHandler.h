@@ -273,11 +273,7 @@ public:
     void _loadSharedKeyToSecondaryChannelsCluster();
 
     // --- Message routing. Messages are never released here.
-    uint16_t nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                         msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                         msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                         msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
-                         msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop, bool* finalizing) override;
+    ZyrpNextMessages nextMessage(transport::ZyrtMessageKinds wanted) override;
     // Waits at most the given time for something to send.
     void waitForNextMessage(int microseconds) override;
 
@@ -418,7 +414,15 @@ private:
     // also the sender waiting inside an operation's driver.
     void _wakeWaiters();
 
-    // Routing steps
+    // Routing steps. The steps place what they make into the holders of the
+    // kinds wanted (null for the others), as the operations' drivers do.
+    uint16_t _placeNextMessages(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                                msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
+                                msg::ZyrpFileResponseMessage** fileResponse,
+                                msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                                msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+                                msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal,
+                                msg::ZyrpNopMessage** nop, bool* finalizing);
     void _nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
                       msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
                       msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,

@@ -22,6 +22,7 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/events/ZyrpMessageEvent.h"
 #include "engine/session/events/ZyrpMessageEventListener.h"
+#include "engine/session/events/ZyrpMessageSlots.h"
 #include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/operations/ZyrpSessionOperationGeneralHandler.h"
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
@@ -104,13 +105,34 @@ ZyrpSessionOperationHandler* ZyrpSessionHandler::_retainOperationHandler(uint16_
 
 // --- The outgoing side
 
-uint16_t ZyrpSessionHandler::nextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
-                                         ZyrpFileRequestMessage** fileRequest, ZyrpDataChunkMessage** dataChunk,
-                                         ZyrpFileResponseMessage** fileResponse,
-                                         ZyrpFileSyncRequestMessage** fileSyncRequest,
-                                         ZyrpFileSyncResponseMessage** fileSyncResponse,
-                                         ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal,
-                                         ZyrpNopMessage** nop, bool* finalizing) {
+ZyrpNextMessages ZyrpSessionHandler::nextMessage(transport::ZyrtMessageKinds wanted) {
+    using K = transport::ZyrtMessageKind;
+    ZyrpMessageSlots placed;
+    const auto holder = [&](auto*& slot, K kind) { return wanted.contains(kind) ? &slot : nullptr; };
+    ZyrpNextMessages next;
+    {
+        // A step that fails after an earlier one placed a message leaves
+        // nothing behind.
+        sefo::_rt::SefoScopeGuard releasePlaced([&] { placed.releaseAll(); });
+        next.count = _placeNextMessages(
+            holder(placed.request, K::REQUEST), holder(placed.response, K::RESPONSE),
+            holder(placed.fileRequest, K::FILE_REQUEST), holder(placed.dataChunk, K::DATA_CHUNK),
+            holder(placed.fileResponse, K::FILE_RESPONSE), holder(placed.fileSyncRequest, K::FILE_SYNC_REQUEST),
+            holder(placed.fileSyncResponse, K::FILE_SYNC_RESPONSE), holder(placed.textBlock, K::TEXT_BLOCK),
+            holder(placed.signal, K::SIGNAL), holder(placed.nop, K::NOP), &next.finalizing);
+        releasePlaced.dismiss();
+    }
+    placed.moveInto(next);
+    return next;
+}
+
+uint16_t ZyrpSessionHandler::_placeNextMessages(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
+                                                ZyrpFileRequestMessage** fileRequest, ZyrpDataChunkMessage** dataChunk,
+                                                ZyrpFileResponseMessage** fileResponse,
+                                                ZyrpFileSyncRequestMessage** fileSyncRequest,
+                                                ZyrpFileSyncResponseMessage** fileSyncResponse,
+                                                ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal,
+                                                ZyrpNopMessage** nop, bool* finalizing) {
     _changes.markSeenBySender();
     uint16_t count = 0;
     if (!_negotiated) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/session/operations/ZyrpNextMessages.h"
+
 namespace _zyr::proto::msg {
 class ZyrpRequestMessage;
 class ZyrpResponseMessage;
@@ -59,17 +61,16 @@ public:
     virtual bool canAcceptFurtherOperation() const = 0;
     virtual bool isNoFurtherOperations() const = 0;
 
-    // The data plane's outgoing side: the ten slots (null = kind not wanted
-    // now) receive new references owned by the caller; the count of what
-    // was placed comes back, and finalizing is set when receiving must stop
-    // blocking at message boundaries.
-    virtual uint16_t nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                                 msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                                 msg::ZyrpFileResponseMessage** fileResponse,
-                                 msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
-                                 msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-                                 msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal,
-                                 msg::ZyrpNopMessage** nop, bool* finalizing) = 0;
+    // The data plane's outgoing side: what the operations and the session
+    // have to send now, of the kinds in wanted (a channel that carries no
+    // content leaves DATA CHUNK out). The documented interface fills ten
+    // holders, null for each kind not wanted, and returns the count of what
+    // it placed; here the call returns one value that holds what came, so
+    // that a caller owns the messages without clearing and searching
+    // holders, and a message it does not take is released with the value.
+    // The value is empty or complete: when the call fails after it made a
+    // message, the message is released and nothing is handed on.
+    virtual ZyrpNextMessages nextMessage(transport::ZyrtMessageKinds wanted) = 0;
     // Waits at most that long for an operation to have a message.
     virtual void waitForNextMessage(int microseconds) = 0;
     // Whether the messages of the operation with that sequence leave

@@ -153,11 +153,9 @@ public:
     // The next negotiation RESPONSE the handler sends, counted as sent;
     // null when it has none.
     std::unique_ptr<Response> response() {
-        Response* out = nullptr;
-        _handler->nextMessage(nullptr, &out, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr);
-        std::unique_ptr<Response> owned(out);
-        if (out != nullptr) _handler->completeResponse(out);
+        std::unique_ptr<Response> owned(
+            _handler->nextMessage(_zyr::transport::ZyrtMessageKind::RESPONSE).take<Response>().release());
+        if (owned) _handler->completeResponse(owned.get());
         return owned;
     }
 

@@ -104,25 +104,19 @@ public:
         _changed.notify_all();
     }
 
-    uint16_t nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                         msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
-                         msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fsRequest,
-                         msg::ZyrpFileSyncResponseMessage** fsResponse, msg::ZyrpTextBlockMessage** textBlock,
-                         msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop, bool*) override {
+    ZyrpNextMessages nextMessage(_zyr::transport::ZyrtMessageKinds wanted) override {
+        ZyrpNextMessages next;
         std::lock_guard<std::mutex> g(_lock);
-        if (_outgoing.empty()) return 0;
-        const _zyr::transport::ZyrtMessageHolders holders{request,   response,   fileRequest, fileResponse,
-                                                          fsRequest, fsResponse, dataChunk,   textBlock,
-                                                          signal,    nop,        nullptr,     nullptr};
+        if (_outgoing.empty()) return next;
         // A kind the stage does not ask for now (content while its queue
         // holds enough) waits, in order, for a later call.
-        msg::ZyrpMessage* front = _outgoing.front();
-        if ((front->isDataChunk() && dataChunk == nullptr) || (front->isTextBlock() && textBlock == nullptr) ||
-            (front->isSignal() && signal == nullptr))
-            return 0;
-        _zyr::proto::placePlain(holders, front);
-        _outgoing.pop_front();
-        return 1;
+        _zyr::proto::dispatchPlain(_outgoing.front(), [&](auto* plain) {
+            if (!wanted.contains(_zyr::transport::kindOf<std::remove_pointer_t<decltype(plain)>>)) return;
+            next.put(plain);
+            _outgoing.pop_front();
+            next.count = 1;
+        });
+        return next;
     }
     void waitForNextMessage(int microseconds) override {
         std::unique_lock<std::mutex> g(_lock);

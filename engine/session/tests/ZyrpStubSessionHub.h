@@ -5,6 +5,7 @@
 namespace zyrsesstest {
 
 namespace msg = _zyr::proto::msg;
+using _zyr::proto::ZyrpNextMessages;
 
 // A session hub whose data-plane side does nothing: established, nothing to
 // send, every hand-over ignored. Fakes override what their test watches.
@@ -20,12 +21,7 @@ public:
     bool requiresApplicationIsolationOnSessionNegotiation() const override { return false; }
     bool isPrivileged() const override { return false; }
 
-    uint16_t nextMessage(msg::ZyrpRequestMessage**, msg::ZyrpResponseMessage**, msg::ZyrpFileRequestMessage**,
-                         msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**, msg::ZyrpFileSyncRequestMessage**,
-                         msg::ZyrpFileSyncResponseMessage**, msg::ZyrpTextBlockMessage**, msg::ZyrpSignalMessage**,
-                         msg::ZyrpNopMessage**, bool*) override {
-        return 0;
-    }
+    ZyrpNextMessages nextMessage(_zyr::transport::ZyrtMessageKinds) override { return {}; }
     void waitForNextMessage(int) override {}
     bool isFinished(bool) override { return false; }
     void completeRequest(msg::ZyrpRequestMessage*) override {}

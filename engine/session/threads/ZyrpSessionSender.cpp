@@ -193,16 +193,12 @@ void ZyrpSessionSender::_pollNextMessage(ZyrpMessageSlots& s) {
     if (_bondingSource != nullptr) {
         const bool header = carriesHeader(_channel);
         const bool content = carriesContent(_channel);
-        _bondingSource->nextMessage(header ? &s.request : nullptr, header ? &s.response : nullptr,
-                                    header ? &s.fileRequest : nullptr, content ? &s.dataChunk : nullptr,
-                                    header ? &s.fileResponse : nullptr, header ? &s.fileSyncRequest : nullptr,
-                                    header ? &s.fileSyncResponse : nullptr, header ? &s.textBlock : nullptr,
-                                    header ? &s.signal : nullptr, header ? &s.nop : nullptr);
+        ZyrpNextMessages next = _bondingSource->nextMessage(carriedKinds(header, content));
+        s.take(next);
     } else if (_handlerSource != nullptr) {
-        bool noBlock = false;
-        _handlerSource->nextMessage(&s.request, &s.response, &s.fileRequest, &s.dataChunk, &s.fileResponse,
-                                    &s.fileSyncRequest, &s.fileSyncResponse, &s.textBlock, &s.signal, &s.nop, &noBlock);
-        if (noBlock && _tep != nullptr) _tep->setNoBlockRecvMessageBoundary();
+        ZyrpNextMessages next = _handlerSource->nextMessage(carriedKinds(true, true));
+        s.take(next);
+        if (next.finalizing && _tep != nullptr) _tep->setNoBlockRecvMessageBoundary();
     } else if (_encrypter != nullptr) {
         s.pullFrom(_encrypter);
     } else if (_compressor != nullptr) {

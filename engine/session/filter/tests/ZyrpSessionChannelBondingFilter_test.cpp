@@ -61,18 +61,17 @@ protected:
 // Hands out what the test queues and records what is delivered.
 class RecordingHub : public zyrsesstest::StubSessionHub {
 public:
-    uint16_t nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
-                         msg::ZyrpFileRequestMessage**, msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**,
-                         msg::ZyrpFileSyncRequestMessage**, msg::ZyrpFileSyncResponseMessage**,
-                         msg::ZyrpTextBlockMessage**, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
-                         bool* finalizing) override {
-        uint16_t n = 0;
-        if (giveSignal && signal != nullptr) *signal = msg::ZyrpSignalMessage::createInstance(0x9FFD, false), ++n;
-        if (giveResponse && response != nullptr) *response = msg::ZyrpResponseMessage::createInstance(false), ++n;
-        if (giveRequest && request != nullptr) *request = msg::ZyrpRequestMessage::createInstance(false), ++n;
-        if (giveNop && nop != nullptr) *nop = msg::ZyrpNopMessage::createInstance(false), ++n;
-        *finalizing = finalize;
-        return n;
+    _zyr::proto::ZyrpNextMessages nextMessage(_zyr::transport::ZyrtMessageKinds wanted) override {
+        using K = _zyr::transport::ZyrtMessageKind;
+        _zyr::proto::ZyrpNextMessages next;
+        if (giveSignal && wanted.contains(K::SIGNAL)) next.put(msg::ZyrpSignalMessage::createInstance(0x9FFD, false));
+        if (giveResponse && wanted.contains(K::RESPONSE)) next.put(msg::ZyrpResponseMessage::createInstance(false));
+        if (giveRequest && wanted.contains(K::REQUEST)) next.put(msg::ZyrpRequestMessage::createInstance(false));
+        if (giveNop && wanted.contains(K::NOP)) next.put(msg::ZyrpNopMessage::createInstance(false));
+        next.count = static_cast<uint16_t>(next.has<msg::ZyrpSignalMessage>() + next.has<msg::ZyrpResponseMessage>() +
+                                           next.has<msg::ZyrpRequestMessage>() + next.has<msg::ZyrpNopMessage>());
+        next.finalizing = finalize;
+        return next;
     }
     void notifyRequest(msg::ZyrpRequestMessage* m) override { _delivered(m); }
     void notifyNop(msg::ZyrpNopMessage* m) override { _delivered(m); }
@@ -136,33 +135,20 @@ msg::ZyrpDataChunkMessage* receivedChunk(uint32_t sequence, size_t size) {
     return m;
 }
 
-void dispose(msg::ZyrpMessage* m) {
-    _zyr::proto::releaseMessage(m);
-}
-
-// One pull with the slots a header-and-content channel offers.
+// One pull of the kinds a header-and-content channel carries.
 struct Pulled {
-    msg::ZyrpRequestMessage* request = nullptr;
-    msg::ZyrpResponseMessage* response = nullptr;
-    msg::ZyrpFileRequestMessage* fileRequest = nullptr;
-    msg::ZyrpDataChunkMessage* dataChunk = nullptr;
-    msg::ZyrpFileResponseMessage* fileResponse = nullptr;
-    msg::ZyrpFileSyncRequestMessage* fileSyncRequest = nullptr;
-    msg::ZyrpFileSyncResponseMessage* fileSyncResponse = nullptr;
-    msg::ZyrpTextBlockMessage* textBlock = nullptr;
-    msg::ZyrpSignalMessage* signal = nullptr;
-    msg::ZyrpNopMessage* nop = nullptr;
+    _zyr::proto::ZyrpNextMessages next;
+    _zyr::proto::Held<msg::ZyrpRequestMessage> request;
+    _zyr::proto::Held<msg::ZyrpResponseMessage> response;
+    _zyr::proto::Held<msg::ZyrpSignalMessage> signal;
+    _zyr::proto::Held<msg::ZyrpNopMessage> nop;
 
-    explicit Pulled(ZyrpSessionChannelBondingFilter& f) {
-        f.nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest, &fileSyncResponse,
-                      &textBlock, &signal, &nop);
-    }
-    ~Pulled() {
-        dispose(request);
-        dispose(response);
-        dispose(signal);
-        dispose(nop);
-    }
+    explicit Pulled(ZyrpSessionChannelBondingFilter& f)
+        : next(f.nextMessage(_zyr::proto::carriedKinds(true, true))),
+          request(next.take<msg::ZyrpRequestMessage>()),
+          response(next.take<msg::ZyrpResponseMessage>()),
+          signal(next.take<msg::ZyrpSignalMessage>()),
+          nop(next.take<msg::ZyrpNopMessage>()) {}
 };
 
 class BondingFilter : public ::testing::Test {

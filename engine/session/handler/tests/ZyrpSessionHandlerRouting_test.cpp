@@ -44,32 +44,24 @@ using zyrsesstest::ZyrpSessionHandlerTestAccess;
 
 namespace {
 
-// One pass of a sender over every slot, the messages disposed of.
+// One pass of a sender over every kind, or over the NOP only (offerNop)
+// or every kind but it; what came is released at the end.
 struct Slots {
-    ZyrpRequestMessage* request = nullptr;
-    ZyrpResponseMessage* response = nullptr;
-    ZyrpFileRequestMessage* fileRequest = nullptr;
-    ZyrpDataChunkMessage* dataChunk = nullptr;
-    ZyrpFileResponseMessage* fileResponse = nullptr;
-    ZyrpFileSyncRequestMessage* fileSyncRequest = nullptr;
-    ZyrpFileSyncResponseMessage* fileSyncResponse = nullptr;
-    ZyrpTextBlockMessage* textBlock = nullptr;
-    ZyrpSignalMessage* signal = nullptr;
-    ZyrpNopMessage* nop = nullptr;
-    bool finalizing = false;
-    ~Slots() {
-        dispose(request);
-        dispose(response);
-        dispose(signal);
-        dispose(nop);
-    }
-    // Every slot offered, or only the NOP slot (offerNop) or none of it.
+    _zyr::proto::ZyrpNextMessages got;
+    _zyr::proto::Held<ZyrpRequestMessage> request;
+    _zyr::proto::Held<ZyrpResponseMessage> response;
+    _zyr::proto::Held<ZyrpNopMessage> nop;
+
     uint16_t next(ZyrpSessionHandler& h, bool offerNop = true, bool offerOthers = true) {
-        return h.nextMessage(offerOthers ? &request : nullptr, offerOthers ? &response : nullptr,
-                             offerOthers ? &fileRequest : nullptr, offerOthers ? &dataChunk : nullptr,
-                             offerOthers ? &fileResponse : nullptr, offerOthers ? &fileSyncRequest : nullptr,
-                             offerOthers ? &fileSyncResponse : nullptr, offerOthers ? &textBlock : nullptr,
-                             offerOthers ? &signal : nullptr, offerNop ? &nop : nullptr, &finalizing);
+        using K = _zyr::transport::ZyrtMessageKind;
+        const _zyr::transport::ZyrtMessageKinds others = K::REQUEST | K::RESPONSE | K::FILE_REQUEST | K::DATA_CHUNK |
+                                                         K::FILE_RESPONSE | K::FILE_SYNC_REQUEST |
+                                                         K::FILE_SYNC_RESPONSE | K::TEXT_BLOCK | K::SIGNAL;
+        got = h.nextMessage((offerOthers ? others : K::NONE) | (offerNop ? K::NOP : K::NONE));
+        request = got.take<ZyrpRequestMessage>();
+        response = got.take<ZyrpResponseMessage>();
+        nop = got.take<ZyrpNopMessage>();
+        return got.count;
     }
 };
 
@@ -143,13 +135,6 @@ TEST_F(RoutingTest, ThePendingNopWaitsForAnEmptyNopSlotAndIsHandedOutOnce) {
         EXPECT_EQ(s.next(*handler, false), 0);
     }
     EXPECT_TRUE(ZyrpSessionHandlerTestAccess::hasPendingNop(*handler));
-    {
-        Slots s;
-        s.nop = ZyrpNopMessage::createInstance(false);  // already filled
-        handler->nextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &s.nop,
-                             &s.finalizing);
-    }
-    EXPECT_TRUE(ZyrpSessionHandlerTestAccess::hasPendingNop(*handler));
     const int before = heard.nextMessages;
     Slots s;
     EXPECT_EQ(s.next(*handler), 1);
@@ -178,7 +163,7 @@ TEST_F(RoutingTest, SentMessagesAreCountedAndTheirOperationTold) {
         Slots s;
         if (s.next(*handler) == 0) continue;
         ASSERT_NE(s.request, nullptr);
-        handler->completeRequest(s.request);
+        handler->completeRequest(s.request.get());
         break;
     }
     EXPECT_EQ(driverOf(0).count("completeRequest"), 1u);
@@ -376,7 +361,7 @@ TEST_F(RoutingTest, APeersAnswerWaitsUntilTheOperationHasSeenItsOwnMessageWritte
     ASSERT_NE(s.request, nullptr);
     std::thread sender([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        handler->completeRequest(s.request);
+        handler->completeRequest(s.request.get());
     });
     auto early = owned(ZyrpRequestMessage::createInstance(false));
     early->setOperationSequence(9);

@@ -38,7 +38,6 @@ using _zyr::proto::msg::ZyrpNopMessage;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
 using _zyr::proto::msg::ZyrpSignalMessage;
-using zyrsesstest::dispose;
 using zyrsesstest::FakeDriver;
 using zyrsesstest::makeHandler;
 using zyrsesstest::Role;
@@ -49,30 +48,20 @@ using zyrsesstest::ZyrpSessionHandler;
 // ends outlasts the test's limit.
 constexpr int HALF_AN_HOUR_USEC = 1'800'000'000;
 
-// What one look of the sending thread took, disposed of afterwards.
+// What one look of the sending thread took, released afterwards.
 struct Look {
-    ZyrpRequestMessage* request = nullptr;
-    ZyrpResponseMessage* response = nullptr;
-    _zyr::proto::msg::ZyrpFileRequestMessage* fileRequest = nullptr;
-    _zyr::proto::msg::ZyrpDataChunkMessage* dataChunk = nullptr;
-    _zyr::proto::msg::ZyrpFileResponseMessage* fileResponse = nullptr;
-    _zyr::proto::msg::ZyrpFileSyncRequestMessage* fileSyncRequest = nullptr;
-    _zyr::proto::msg::ZyrpFileSyncResponseMessage* fileSyncResponse = nullptr;
-    _zyr::proto::msg::ZyrpTextBlockMessage* textBlock = nullptr;
-    ZyrpSignalMessage* signal = nullptr;
-    ZyrpNopMessage* nop = nullptr;
-    bool finalizing = false;
+    _zyr::proto::ZyrpNextMessages got;
+    _zyr::proto::Held<ZyrpRequestMessage> request;
+    _zyr::proto::Held<ZyrpResponseMessage> response;
+    _zyr::proto::Held<ZyrpSignalMessage> signal;
+    _zyr::proto::Held<ZyrpNopMessage> nop;
 
-    explicit Look(ZyrpSessionHandler& h) {
-        h.nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest, &fileSyncResponse,
-                      &textBlock, &signal, &nop, &finalizing);
-    }
-    ~Look() {
-        dispose(request);
-        dispose(response);
-        dispose(signal);
-        dispose(nop);
-    }
+    explicit Look(ZyrpSessionHandler& h)
+        : got(h.nextMessage(_zyr::proto::carriedKinds(true, true))),
+          request(got.take<ZyrpRequestMessage>()),
+          response(got.take<ZyrpResponseMessage>()),
+          signal(got.take<ZyrpSignalMessage>()),
+          nop(got.take<ZyrpNopMessage>()) {}
 };
 
 // The half at work: an adapter that is open and has nothing queued, so the
@@ -148,7 +137,7 @@ protected:
         admit(DONE_OPERATION, &done.table);
         for (int i = 0; i < 4; ++i) {
             Look look(*handler);
-            if (look.request != nullptr) handler->completeRequest(look.request);
+            if (look.request != nullptr) handler->completeRequest(look.request.get());
         }
     }
     void TearDown() override {
