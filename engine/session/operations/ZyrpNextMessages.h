@@ -57,13 +57,19 @@ public:
     }
 
 private:
-    static constexpr transport::ZyrtMessageKind ORDER_[] = {
-        transport::ZyrtMessageKind::REQUEST,           transport::ZyrtMessageKind::RESPONSE,
-        transport::ZyrtMessageKind::FILE_REQUEST,      transport::ZyrtMessageKind::DATA_CHUNK,
-        transport::ZyrtMessageKind::FILE_RESPONSE,     transport::ZyrtMessageKind::FILE_SYNC_REQUEST,
-        transport::ZyrtMessageKind::FILE_SYNC_RESPONSE, transport::ZyrtMessageKind::TEXT_BLOCK,
-        transport::ZyrtMessageKind::SIGNAL,            transport::ZyrtMessageKind::NOP,
-        transport::ZyrtMessageKind::COMPRESSED,        transport::ZyrtMessageKind::SECURE};
+    using K = transport::ZyrtMessageKind;
+    static constexpr K ORDER_[] = {K::REQUEST,
+                                   K::RESPONSE,
+                                   K::FILE_REQUEST,
+                                   K::DATA_CHUNK,
+                                   K::FILE_RESPONSE,
+                                   K::FILE_SYNC_REQUEST,
+                                   K::FILE_SYNC_RESPONSE,
+                                   K::TEXT_BLOCK,
+                                   K::SIGNAL,
+                                   K::NOP,
+                                   K::COMPRESSED,
+                                   K::SECURE};
     static constexpr size_t KINDS_ = sizeof(ORDER_) / sizeof(ORDER_[0]);
 
     template <class M>
