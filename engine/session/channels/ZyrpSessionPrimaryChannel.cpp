@@ -130,15 +130,16 @@ void ZyrpSessionPrimaryChannel::sendResp(msg::ZyrpResponseMessage* m) {
 void ZyrpSessionPrimaryChannel::sendSecure(msg::ZyrpSecureMessage* m) {
     if (_tep != nullptr) _tep->sendSecure(m);
 }
-void ZyrpSessionPrimaryChannel::receiveWelcome(msg::ZyrpWelcomeMessage** holder) {
-    ZYRP_FORWARD(receiveWelcome(holder))
-}
-void ZyrpSessionPrimaryChannel::receiveHello(msg::ZyrpHelloMessage** holder){
-    ZYRP_FORWARD(receiveHello(holder))} transport::ZyrtReceived
-    ZyrpSessionPrimaryChannel::receiveNextMessage(transport::ZyrtMessageKinds expected) {
+transport::ZyrtReceived ZyrpSessionPrimaryChannel::receiveNextMessage(transport::ZyrtMessageKinds expected) {
     if (_tep != nullptr) return _tep->receiveNextMessage(expected);
     if (_loopback != nullptr) return _loopback->receiveNextMessage(expected);
     return {};
+}
+void ZyrpSessionPrimaryChannel::receiveWelcome(msg::ZyrpWelcomeMessage** holder) {
+    ZYRP_FORWARD(receiveWelcome(holder))
+}
+void ZyrpSessionPrimaryChannel::receiveHello(msg::ZyrpHelloMessage** holder) {
+    ZYRP_FORWARD(receiveHello(holder))
 }
 void ZyrpSessionPrimaryChannel::welcomeOnNotified(msg::ZyrpWelcomeMessage* m) {
     ZYRP_FORWARD(welcomeOnNotified(m))
