@@ -20,6 +20,15 @@ public:
         return (static_cast<long long>(now.tv_sec) - since.tv_sec) * 1000000LL + (now.tv_usec - since.tv_usec);
     }
 
+    // The time micros (at least 0) after since.
+    static struct timeval addMicros(const struct timeval& since, long long micros) noexcept {
+        const long long total = static_cast<long long>(since.tv_usec) + micros;
+        struct timeval later = since;
+        later.tv_sec += static_cast<time_t>(total / 1000000LL);
+        later.tv_usec = static_cast<suseconds_t>(total % 1000000LL);
+        return later;
+    }
+
     // Replaces the clock (tests drive time with it); null restores the
     // monotonic clock.
     static void _setSource(Source source) noexcept;

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <thread>
 
 #include "engine/runtime/logging/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
@@ -72,26 +71,16 @@ constexpr size_t DIRECT_RECV_MIN = 16384;
 // the receive buffer.
 constexpr size_t DIRECT_RECV_AHEAD = 256;
 
-// The pauses between polls for a bandwidth grant or the sender's end: 0, 1,
-// 2, 4, 8, then 16 ms. A wait ends early, on the condition, once done holds.
-class BackOff {
-public:
-    void sleep() {
-        std::this_thread::sleep_for(std::chrono::microseconds(_usec));
-        _grow();
-    }
-    template <class Done>
-    void wait(std::mutex& mutex, std::condition_variable& wake, Done done) {
-        std::unique_lock<std::mutex> held(mutex);
-        wake.wait_for(held, std::chrono::microseconds(_usec), done);
-        _grow();
-    }
-
-private:
-    void _grow() { _usec = _usec == 0 ? 1000 : std::min(_usec * 2, 16000L); }
-
-    long _usec = 0;
-};
+// A caller granted nothing waits for the bucket's next interval, or less
+// when an exemption ends the wait (done). Polled at 1 to 16 ms, a reader came
+// back up to 16 ms after its interval had begun.
+template <class Done>
+void waitForGrant(const ZyrtBandwidthManagedChannelContext& channel, std::mutex& mutex, std::condition_variable& wake,
+                  Done done) {
+    const long long micros = channel.microsecondsToRefill();
+    std::unique_lock<std::mutex> held(mutex);
+    wake.wait_for(held, std::chrono::microseconds(micros), done);
+}
 
 [[noreturn]] void throwIO(const char* clazz, int line, const char* message) {
     throw io::ZyrtIOException(clazz, line, message);
@@ -334,7 +323,6 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
         const long long limit = channel.getLimitationInForce();
         return !receiving || limit <= 0 || debt.load() < (limit >> 3) * MOST_RECEIVE_DEBT_SECONDS;
     };
-    BackOff backOff;
     for (;;) {
         if (exempt()) {
             if (exempted != nullptr) {
@@ -353,7 +341,7 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
             const int granted = channel.acquire(wanted);
             if (granted > 0) return granted;
         }
-        backOff.wait(_grantMutex, _grantWake, exempt);
+        waitForGrant(channel, _grantMutex, _grantWake, exempt);
     }
 }
 
@@ -1103,8 +1091,8 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
     // operation's, a print of the working directory) then waits behind
     // seconds of one download's data. While a limit is in force an eighth
     // of a second of it is asked for, which the system doubles: the buffer
-    // holds what the limit grants a quarter of a second at a time, what the
-    // reader takes at once, so that the peer's backlog stays on its side,
+    // holds a quarter of a second of the limit, four of its grants, so that
+    // the peer's backlog stays on its side,
     // where its other messages can go first. A smaller buffer no longer
     // carried the limit (66 kB/s at 100 kB/s); a least of 64 KiB held 1.3 s
     // at 100 kB/s, the client's lowest preset. Once a size is set

@@ -5,6 +5,7 @@ the operations on remote files and the remote-initiated transfer; abort,
 shutdown and release; and clients that leave while an operation runs."""
 import os
 import shutil
+import statistics
 import subprocess
 import threading
 import time
@@ -1029,8 +1030,12 @@ class Operations(OperationsTest):
         # a print of the working directory and as long again for its answer.
         # Now at the client's lowest preset (100 kB/s), at 10 KiB/s and at
         # 1 MiB/s the whole operation takes a moment of the limit: what the
-        # upload sends meanwhile is a count that load does not raise.
-        for rate in 10 << 10, 100000, 1 << 20:
+        # upload sends meanwhile is a count that load does not raise. Its
+        # exchanges each waited for one of the client's quarter-second grants
+        # (half a second of the limit sent meanwhile, three quarters at
+        # 10 KiB/s); granted a sixteenth of a second at a time, an eighth to
+        # three eighths.
+        for rate, most in (10 << 10, 0.6), (100000, 0.4), (1 << 20, 0.4):
             with self.subTest(rate=rate):
                 limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8,
                                       recv_limit=rate * 8)
@@ -1053,11 +1058,8 @@ class Operations(OperationsTest):
                       "bytes meanwhile" % (time.monotonic() - began, rate, sent))
                 self.assertEqual(result, (0, 0))
                 self.assertTrue(any(c == WORKING_DIR for c, _ in notifications(self.e.data, op)))
-                # The print's three or four exchanges each wait up to one of
-                # the client's quarter-second grants, so the upload goes on
-                # for about a second of the limit; behind a whole chunk it
-                # sent 512 KiB.
-                self.assertLess(sent, 2 * rate)
+                # Behind a whole chunk it sent 512 KiB.
+                self.assertLess(sent, most * rate)
                 self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=up, reason=0x9FFD,
                                              immediately=1)["head"]["result"], 0)
                 self.wait(up)
@@ -1133,33 +1135,42 @@ class Operations(OperationsTest):
         # Its drain is now what the client has acknowledged, and the client offers an eighth
         # of a second: the first print waits for what was read ahead before
         # the pace was learnt, as over TCP (3.5-7 s), the second 1.8-4.6 s,
-        # the last 1-1.5 s; the prints after the first are bound too
-        # (a fourth figure).
-        tcp = (1 << 20, 6, 4), (100000, 40, 4)
-        web_socket = (1 << 20, 6, 4), (100000, 20, 4, 7)
-        kelv = (1 << 20, 6, 6), (100000, 20, 4, 7)
+        # the last 1-1.5 s; the prints after the first are bound too.
+        # The prints still took a second or more at any limit, as the client
+        # read a quarter of a second's grant at a time and every answer of
+        # the four waited for the next (1.28 s at 100 kB/s whatever the
+        # transport, 1.03 s at 1 MiB/s over TCP), and the finished print
+        # was held by the session's sender for the rest of a wait on the
+        # download (a quarter of a second more). Grants come a sixteenth of
+        # a second at a time now and the print is let go at once: 0.5-1 s
+        # over TCP and Kelv. Each row's first print comes right after a
+        # faster transfer in the same session (the 1 MiB/s one before the
+        # 100 kB/s one), when the server had read ahead at the faster pace
+        # (3.8-10 s over TCP at 100 kB/s); the rest are bound by their
+        # median, which load hardly moves.
+        tcp = (1 << 20, 4, 1.15), (100000, 4, 1.25)
+        web_socket = (1 << 20, 6, 1.6), (100000, 6, 2.0)
+        kelv = (1 << 20, 6, 1.1), (100000, 6, 1.2)
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":
                 self.connect_over(transport)
             with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
                 f.write(os.urandom(64 << 20))
-            for rate, bound, last, *later in rates:
+            for rate, first, later in rates:
                 with self.subTest(transport=transport, rate=rate):
                     down = self.start_limited_download(rate)
                     # Two seconds of the limit: the server has learnt its pace.
                     self.wait_for_download_bytes(2 * rate, down)
                     took = []
-                    for _ in range(3):
+                    for _ in range(5):
                         began = time.monotonic()
                         op, result = self.run_operation("operation_create_pwd")
                         took.append(time.monotonic() - began)
                         self.assertEqual(result, (0, 0))
                     print("[ figures ] a print of the working directory took %s s at %d B/s beside a download "
                           "over %s" % (", ".join("%.2f" % t for t in took), rate, transport))
-                    self.assertLess(max(took), bound)
-                    self.assertLess(took[-1], last)
-                    if later:
-                        self.assertLess(max(took[1:]), later[0])
+                    self.assertLess(took[0], first)
+                    self.assertLess(statistics.median(took[1:]), later)
                     self.abort_and_release(down)
 
     def test_two_limited_downloads_at_once_both_move_and_end_intact(self):

@@ -280,6 +280,18 @@ void ZyrpSessionOperationHandler::release() {
 
 void ZyrpSessionOperationHandler::waitForUnloading() {
     _references.fetch_or(UNLOADING, std::memory_order_acq_rel);
+    // The session's sender holds the operation while it waits on its driver
+    // for the next message, up to a quarter of a second once it idled, and
+    // nothing the finished operation does ends that wait: a print of the
+    // working directory beside a download ended that long after its last
+    // answer had come. The wait ends now; no new one can begin, as nobody
+    // can take the operation any more.
+    try {
+        int code = 0;
+        wakeForNextMessage(code);
+    } catch (...) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "wake_for_unloading failed (opseq=%u).", _sequence);
+    }
     std::unique_lock<std::mutex> guard(_referenceLock);
     ZyrpCappedPause pause;
     while ((_references.load(std::memory_order_acquire) & ~UNLOADING) != 0) pause.wait(_referenceCondition, guard);

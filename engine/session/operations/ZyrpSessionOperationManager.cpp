@@ -696,6 +696,12 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
     if (asking.handlers.size() == 1) {
         ZyrpSessionOperationHandler* handler = asking.handlers.front();
         if (!_hasOperation(handler, false)) return;
+        // Only the operation waited on is held through the wait: the first
+        // of the rotation, held too, may be one that asks for nothing more
+        // (a print of the working directory beside a download), and its
+        // unloading waited out the download's wait, up to a quarter of a
+        // second after its last answer.
+        firstHeld.letGo();
         sefo::_rt::SefoScopeGuard thrown([&] { code = ZFMP_SESS_DRIVER_THROWN_; });
         handler->waitForNextMessage(waitMicroseconds, code);
         thrown.dismiss();

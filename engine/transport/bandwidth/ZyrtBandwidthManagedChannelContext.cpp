@@ -1,5 +1,7 @@
 #include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
 
+#include <algorithm>
+
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/transport/bandwidth/ZyrtBandwidthManager.h"
 #include "engine/transport/ZyrtClock.h"
@@ -12,6 +14,11 @@ namespace _zyr::transport {
 namespace {
 
 const char* const CLAZZ = "_zyr::transport::ZyrtBandwidthManagedChannelContext";
+
+// A limit in bits per second becomes an interval's budget in bytes by this
+// shift; the bits it drops are the part of a byte carried on.
+constexpr int BUDGET_SHIFT = ZyrtBandwidthManagedChannelContext::INTERVAL_COUNT_SHIFT_ + 3;
+constexpr long long BUDGET_PART = (1LL << BUDGET_SHIFT) - 1;
 
 }  // namespace
 
@@ -83,17 +90,17 @@ void ZyrtBandwidthManagedChannelContext::_updateLimitCounter() noexcept {
     if (_limited()) _remaining = _intervalBudget;
 }
 
-// The part of a byte a quarter's budget drops is carried into the next
-// quarters until it makes a whole byte: a limit of N bytes a second moves N
-// bytes a second however small. Dropped, a limit under 32 bits a second
-// (4 bytes) had a budget of nothing, and the first message under it waited
-// for ever; a larger one moved up to 4 bytes a second less than it said.
+// The part of a byte an interval's budget drops is carried into the next
+// intervals until it makes a whole byte: a limit of N bytes a second moves N
+// bytes a second however small. Dropped, a limit under a byte an interval
+// had a budget of nothing, and the first message under it waited for ever;
+// a larger one moved up to a byte an interval less than it said.
 void ZyrtBandwidthManagedChannelContext::_refill() noexcept {
     _updateLimitCounter();
     if (_limitation <= 0) return;
-    const long long bits = (_limitation & 31) + _carriedBits;
-    _remaining += bits >> 5;
-    _carriedBits = bits & 31;
+    const long long bits = (_limitation & BUDGET_PART) + _carriedBits;
+    _remaining += bits >> BUDGET_SHIFT;
+    _carriedBits = bits & BUDGET_PART;
 }
 
 int ZyrtBandwidthManagedChannelContext::_limit(int bytes) const noexcept {
@@ -126,8 +133,24 @@ void ZyrtBandwidthManagedChannelContext::_checkToReset() {
         _refill();
         _throughput.addBytesTransfered(_acquired);
         _acquired = 0;
-        _intervalStart = now;
+        // A reader that comes back a little late for the next interval
+        // still has it begin where the last ended: begun when it came, each
+        // interval lost what the reader was late, up to a sixth of the rate
+        // on a loaded machine. One that comes later, or whose clock went
+        // back, begins a new interval now.
+        _intervalStart =
+            elapsed >= 0 && elapsed < 2 * INTERVAL_ ? ZyrtClock::addMicros(_intervalStart, INTERVAL_) : now;
     }
+}
+
+long long ZyrtBandwidthManagedChannelContext::microsecondsToRefill() const {
+    struct timeval now;
+    if (ZyrtClock::now(&now) != 0) return 1;
+    std::lock_guard<std::mutex> held(_mutex);
+    const long long elapsed = ZyrtClock::elapsedMicros(_intervalStart, now);
+    long long left = elapsed < 0 ? 1 : std::clamp<long long>(INTERVAL_ - elapsed, 1, INTERVAL_);
+    if (_parent != nullptr) left = std::min(left, _parent->microsecondsToRefill());
+    return left;
 }
 
 int ZyrtBandwidthManagedChannelContext::acquire(int bytes) {

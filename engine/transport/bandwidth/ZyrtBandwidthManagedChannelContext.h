@@ -12,14 +12,21 @@ namespace _zyr::transport {
 class ZyrtBandwidthManager;
 
 // The token bucket of one direction of a connection or of a session. It
-// refills every quarter of a second; a grant is bounded by this bucket, its
+// refills every sixteenth of a second; a grant is bounded by this bucket, its
 // parent (the session's bucket) and, when loaded, the process manager. Lock
 // order: this bucket, its parent, the manager.
+//
+// It refilled every quarter of a second, as the process manager does. A
+// reader at the limit takes each budget at once and then waits for the next,
+// and what the peer sent meanwhile (another operation's answer behind the
+// data) waited the rest of the quarter: a print of the working directory,
+// four answers in a row, took a second beside a download at any limit. A
+// sixteenth keeps the rate and lets each answer wait a sixteenth.
 class ZyrtBandwidthManagedChannelContext : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
-    static constexpr long long INTERVAL_ = 250000;
-    static constexpr int INTERVAL_COUNT_ = 4;
-    static constexpr int INTERVAL_COUNT_SHIFT_ = 2;
+    static constexpr long long INTERVAL_ = 62500;
+    static constexpr int INTERVAL_COUNT_ = 16;
+    static constexpr int INTERVAL_COUNT_SHIFT_ = 4;
 
     ZyrtBandwidthManagedChannelContext();
     ZyrtBandwidthManagedChannelContext(const ZyrtBandwidthManagedChannelContext&) = delete;
@@ -47,6 +54,9 @@ public:
     int acquire(int bytes);
     // Gives back bytes that were granted but not used.
     void revertAcquired(int bytes);
+    // Microseconds until this bucket or its parent next refills, at least 1:
+    // how long a caller granted nothing waits before it asks again.
+    long long microsecondsToRefill() const;
 
     // Bits per second granted over the last span microseconds.
     double getThroughput(int span, bool* complete) { return _throughput.getThroughput(span, complete); }
@@ -75,7 +85,7 @@ private:
     bool _inbound = false;
     long long _limitation = -1;  // bits per second
     long long _intervalBudget = 0;
-    // The bits of the quarters' budgets short of a whole byte, carried over
+    // The bits of the intervals' budgets short of a whole byte, carried over
     // since the limit was set.
     long long _carriedBits = 0;
     long long _remaining = 0;

@@ -24,7 +24,10 @@ protected:
     ZyrtFakeClock clock;
 };
 
-TEST_F(ZyrtBandwidthBucketTest, LimitBecomesBudgetPerQuarterSecond) {
+// The interval a bucket refills in: a sixteenth of a second.
+constexpr long long SLICE = ZyrtBandwidthManagedChannelContext::INTERVAL_;
+
+TEST_F(ZyrtBandwidthBucketTest, LimitBecomesBudgetPerSixteenthOfASecond) {
     struct Case {
         long long limit;
         int request;
@@ -32,13 +35,13 @@ TEST_F(ZyrtBandwidthBucketTest, LimitBecomesBudgetPerQuarterSecond) {
         int second;
         bool managed;
     } cases[] = {
-        {1000000, 40000, 31250, 0, true},
-        {1000000, 20000, 20000, 11250, true},
-        {10000000000LL, INT_MAX, 312500000, 0, true},
+        {1000000, 40000, 7812, 0, true},
+        {1000000, 5000, 5000, 2812, true},
+        {10000000000LL, INT_MAX, 78125000, 0, true},
         {10000000001LL, INT_MAX, INT_MAX, INT_MAX, false},
         {-1, 5000, 5000, 5000, false},
         {0, 1, 0, 0, true},
-        {24, 1, 0, 0, true},  // under a byte a quarter: nothing until the next one
+        {96, 1, 0, 0, true},  // under a byte an interval: nothing until the next one
     };
     for (const Case& c : cases) {
         ZyrtBandwidthManagedChannelContext bucket;
@@ -50,52 +53,75 @@ TEST_F(ZyrtBandwidthBucketTest, LimitBecomesBudgetPerQuarterSecond) {
     }
 }
 
-TEST_F(ZyrtBandwidthBucketTest, BudgetRefillsAtTheFirstRequestOfEachQuarter) {
+TEST_F(ZyrtBandwidthBucketTest, BudgetRefillsAtTheFirstRequestOfEachInterval) {
     ZyrtBandwidthManagedChannelContext bucket;
-    bucket.setBandwidthManagement(1000000);
-    EXPECT_EQ(bucket.acquire(40000), 31250);
+    bucket.setBandwidthManagement(1024000);  // 8,000 bytes an interval
+    EXPECT_EQ(bucket.acquire(40000), 8000);
     EXPECT_EQ(bucket.acquire(1), 0);
-    clock.advance(QUARTER - 1);
+    EXPECT_EQ(bucket.microsecondsToRefill(), SLICE);
+    clock.advance(SLICE - 1);
     EXPECT_EQ(bucket.acquire(1), 0);
+    EXPECT_EQ(bucket.microsecondsToRefill(), 1);
     clock.advance(1);
-    EXPECT_EQ(bucket.acquire(40000), 31250);
+    EXPECT_EQ(bucket.acquire(40000), 8000);
 
-    // An unused rest is not carried into the next quarter.
-    clock.advance(QUARTER);
+    // An unused rest is not carried into the next interval.
+    clock.advance(SLICE);
     EXPECT_EQ(bucket.acquire(1000), 1000);
-    clock.advance(QUARTER);
-    EXPECT_EQ(bucket.acquire(100000), 31250);
+    clock.advance(SLICE);
+    EXPECT_EQ(bucket.acquire(100000), 8000);
 
-    // Given-back bytes can be granted again in the same quarter.
+    // Given-back bytes can be granted again in the same interval.
     bucket.revertAcquired(5000);
     EXPECT_EQ(bucket.acquire(100000), 5000);
 }
 
-TEST_F(ZyrtBandwidthBucketTest, PartsOfAByteAQuarterAddUpToTheLimit) {
-    // A limit under 32 bit/s has a quarter's budget of less than a byte: it
-    // moved nothing at all, and the session under it waited for ever.
+TEST_F(ZyrtBandwidthBucketTest, AReaderComingBackLateLosesNoneOfTheRate) {
+    // A reader woken a few milliseconds after its interval ended began the
+    // next one then, and each interval lost what it was late. Over a
+    // second of intervals it is granted a second of the limit however late
+    // it comes within an interval, and one that idled starts afresh.
+    ZyrtBandwidthManagedChannelContext bucket;
+    bucket.setBandwidthManagement(1024000);
+    long long total = bucket.acquire(INT_MAX);
+    for (int i = 1; i < ZyrtBandwidthManagedChannelContext::INTERVAL_COUNT_; ++i) {
+        clock.advance(SLICE + (i % 2 == 1 ? 9000 : -9000));
+        total += bucket.acquire(INT_MAX);
+    }
+    EXPECT_EQ(total, 128000);
+    EXPECT_EQ(bucket.microsecondsToRefill(), SLICE - 9000);
+    clock.advance(5 * SLICE);
+    EXPECT_EQ(bucket.acquire(INT_MAX), 8000);
+    EXPECT_EQ(bucket.microsecondsToRefill(), SLICE);
+}
+
+TEST_F(ZyrtBandwidthBucketTest, PartsOfAByteAnIntervalAddUpToTheLimit) {
+    // A limit under a byte an interval has an interval's budget of less than
+    // a byte: it moved nothing at all, and the session under it waited for
+    // ever.
     struct Case {
         long long limit;
-        int quarters;
+        int seconds;
         long long total;
     } cases[] = {
-        {8, 4, 1},  // 1 byte a second
-        {8, 12, 3},
-        {24, 4, 3},    // 3 bytes a second
-        {7, 32, 7},    // 7 bits a second: 7 bytes in 8 s
-        {31, 32, 31},  // just under 4 bytes a second
-        {1000000, 4, 125000},
-        {1000008, 4, 125001},  // a quarter of a byte more than 31,250 a quarter
+        {8, 1, 1},  // 1 byte a second
+        {8, 3, 3},
+        {24, 1, 3},     // 3 bytes a second
+        {7, 8, 7},      // 7 bits a second: 7 bytes in 8 s
+        {31, 8, 31},    // just under 4 bytes a second
+        {127, 8, 127},  // just under a byte an interval
+        {1000000, 1, 125000},
+        {1000008, 1, 125001},  // a sixteenth of a byte more than 7,812.5 an interval
     };
     for (const Case& c : cases) {
         ZyrtBandwidthManagedChannelContext bucket;
         bucket.setBandwidthManagement(c.limit);
         bucket.acquire(INT_MAX);
         long long total = 0;
-        for (int quarter = 0; quarter < c.quarters; ++quarter) {
-            clock.advance(QUARTER);
+        for (int interval = 0; interval < c.seconds * ZyrtBandwidthManagedChannelContext::INTERVAL_COUNT_; ++interval) {
+            clock.advance(SLICE);
             const int granted = bucket.acquire(INT_MAX);
-            EXPECT_LE(granted, (c.limit >> 5) + 1) << c.limit;
+            EXPECT_LE(granted, (c.limit >> 7) + 1) << c.limit;
             EXPECT_EQ(bucket.acquire(INT_MAX), 0) << c.limit;
             total += granted;
         }
@@ -103,37 +129,39 @@ TEST_F(ZyrtBandwidthBucketTest, PartsOfAByteAQuarterAddUpToTheLimit) {
     }
 }
 
-TEST_F(ZyrtBandwidthBucketTest, ClockGoingBackEndsTheQuarter) {
+TEST_F(ZyrtBandwidthBucketTest, ClockGoingBackEndsTheInterval) {
     ZyrtBandwidthManagedChannelContext bucket;
-    bucket.setBandwidthManagement(1000000);
-    EXPECT_EQ(bucket.acquire(31250), 31250);
-    clock.advance(-10 * QUARTER);
+    bucket.setBandwidthManagement(1024000);
+    EXPECT_EQ(bucket.acquire(8000), 8000);
+    clock.advance(-10 * SLICE);
     EXPECT_EQ(bucket.acquire(100), 100);
-    EXPECT_EQ(bucket.acquire(40000), 31150);
+    EXPECT_EQ(bucket.acquire(40000), 7900);
+    EXPECT_EQ(bucket.microsecondsToRefill(), SLICE);
 }
 
 TEST_F(ZyrtBandwidthBucketTest, GrantedBytesFeedTheThroughput) {
     ZyrtBandwidthManagedChannelContext bucket;
     bucket.setBandwidthManagement(1000000);
-    for (int i = 0; i < 13; ++i) {
-        EXPECT_EQ(bucket.acquire(40000), 31250);
-        clock.advance(QUARTER);
+    bucket.setBandwidthManagement(1024000);
+    for (int i = 0; i < 49; ++i) {
+        EXPECT_EQ(bucket.acquire(40000), 8000);
+        clock.advance(SLICE);
     }
     bool complete = true;
-    EXPECT_DOUBLE_EQ(bucket.getThroughput(3000000, &complete), 1000000.0);  // 11 periods read
+    EXPECT_DOUBLE_EQ(bucket.getThroughput(3000000, &complete), 1024000.0);  // 47 periods read
     EXPECT_FALSE(complete);
     // A request of 0 still closes the quarter that is due.
     EXPECT_EQ(bucket.acquire(0), 0);
-    EXPECT_DOUBLE_EQ(bucket.getThroughput(3000000, &complete), 1000000.0);
+    EXPECT_DOUBLE_EQ(bucket.getThroughput(3000000, &complete), 1024000.0);
     EXPECT_TRUE(complete);
 }
 
 TEST_F(ZyrtBandwidthBucketTest, SessionBucketBoundsItsConnections) {
     ZyrtBandwidthManagedChannelContext session;
-    session.setBandwidthManagement(1000000);  // 31,250 bytes a quarter
+    session.setBandwidthManagement(4000000);  // 31,250 bytes an interval
     ZyrtBandwidthManagedChannelContext unlimited;
     ZyrtBandwidthManagedChannelContext narrow;
-    narrow.setBandwidthManagement(800000);  // 25,000 bytes a quarter
+    narrow.setBandwidthManagement(3200000);  // 25,000 bytes an interval
     unlimited.setParentBandwidthManagement(&session);
     narrow.setParentBandwidthManagement(&session);
 
@@ -141,7 +169,7 @@ TEST_F(ZyrtBandwidthBucketTest, SessionBucketBoundsItsConnections) {
     EXPECT_EQ(unlimited.acquire(40000), 6250);
     EXPECT_EQ(unlimited.acquire(40000), 0);
     // The child's own budget is not spent by a refusal of the parent.
-    clock.advance(QUARTER);
+    clock.advance(SLICE);
     EXPECT_EQ(unlimited.acquire(30000), 30000);
     EXPECT_EQ(narrow.acquire(40000), 1250);
     EXPECT_EQ(narrow.acquire(40000), 0);
@@ -152,9 +180,9 @@ TEST_F(ZyrtBandwidthBucketTest, SessionBucketBoundsItsConnections) {
 
 TEST_F(ZyrtBandwidthBucketTest, ProcessManagerCutsAndTheSessionGetsTheRestBack) {
     ZyrtBandwidthManager::s_setup(false, false, false);
-    ZyrtBandwidthManager::getDefaultInstance(false)->setTotalBandwidthManagement(400000);  // 12,500 bytes
+    ZyrtBandwidthManager::getDefaultInstance(false)->setTotalBandwidthManagement(400000);  // 12,500 bytes a quarter
     ZyrtBandwidthManagedChannelContext session;
-    session.setBandwidthManagement(1000000);
+    session.setBandwidthManagement(4000000);  // 31,250 bytes an interval
     ZyrtBandwidthManagedChannelContext consulting;
     consulting.setParentBandwidthManagement(&session);
     consulting.loadManager();
@@ -203,7 +231,7 @@ TEST_F(ZyrtBandwidthBucketTest, RefusesNegativeRequestsAndHandOver) {
 
 TEST_F(ZyrtBandwidthBucketTest, ConcurrentConnectionsNeverOvershootTheSession) {
     ZyrtBandwidthManagedChannelContext session;
-    session.setBandwidthManagement(80000000);  // 2,500,000 bytes a quarter
+    session.setBandwidthManagement(320000000);  // 2,500,000 bytes an interval
     constexpr int THREADS = 8;
     std::vector<std::unique_ptr<ZyrtBandwidthManagedChannelContext>> connections;
     for (int i = 0; i < THREADS; ++i) {
@@ -232,9 +260,10 @@ TEST(ZyrtBandwidthBucketRealClockTest, RateHoldsOverRealTime) {
         if (granted == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         total += granted;
     }
-    // Quarters start at 0, 250 and 500 ms.
-    EXPECT_GE(total, 2 * 31250);
-    EXPECT_LE(total, 3 * 31250);
+    // Intervals start every 62.5 ms from 0 to 562.5 ms: ten of 7,812 or
+    // 7,813 bytes, nine at the least on a loaded machine.
+    EXPECT_GE(total, 9 * 7812);
+    EXPECT_LE(total, 10 * 7813);
 }
 
 }  // namespace

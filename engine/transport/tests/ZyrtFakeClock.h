@@ -6,8 +6,8 @@
 
 #include "engine/transport/ZyrtClock.h"
 
-// A quarter of a second in the clock's microseconds: the interval a bandwidth
-// bucket refills in.
+// A quarter of a second in the clock's microseconds: the interval the
+// process's bandwidth manager refills in.
 inline constexpr long long QUARTER = 250000;
 
 // A clock that moves only when the test moves it, and fails its reads while

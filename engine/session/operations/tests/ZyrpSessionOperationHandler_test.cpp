@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -223,6 +226,57 @@ TEST(ZyrpSessionOperationHandlerTest, UnloadingWaitsForEveryHolderAndRefusesNewO
     op.waitForUnloading();
     holder.join();
     EXPECT_FALSE(op.retain());
+}
+
+TEST(ZyrpSessionOperationHandlerTest, UnloadingEndsTheWaitOfTheSenderThatHoldsTheOperation) {
+    // The session's sender waits on the operation's driver holding the
+    // operation; its unloading waited out the whole wait.
+    struct WaitingDriver {
+        WaitingDriver() {
+            table.context = this;
+            table.waitForNextMessage = [](void* c, unsigned int microseconds, ZFMP_SESS_EXCEPTION*) {
+                auto* d = static_cast<WaitingDriver*>(c);
+                std::unique_lock<std::mutex> lock(d->lock);
+                d->waiting = true;
+                d->changed.notify_all();
+                d->changed.wait_for(lock, std::chrono::microseconds(microseconds), [d] { return d->woken; });
+                d->woken = false;
+                return 0;
+            };
+            table.wakeForNextMessage = [](void* c, ZFMP_SESS_EXCEPTION*) {
+                auto* d = static_cast<WaitingDriver*>(c);
+                {
+                    std::lock_guard<std::mutex> guard(d->lock);
+                    d->woken = true;
+                }
+                d->changed.notify_all();
+                return 0;
+            };
+        }
+        _ZFMP_SESS_DRIVER table{};
+        std::mutex lock;
+        std::condition_variable changed;
+        bool waiting = false;
+        bool woken = false;
+    } driver;
+    TestOperation op(5);
+    op.negotiated(true);
+    op.loadDriver(&driver.table);
+    ASSERT_TRUE(op.retain());
+    std::thread sender([&] {
+        int code = -1;
+        op.waitForNextMessage(60 * 1000 * 1000, code);
+        op.release();
+    });
+    {
+        std::unique_lock<std::mutex> lock(driver.lock);
+        driver.changed.wait(lock, [&] { return driver.waiting; });
+    }
+    const auto began = std::chrono::steady_clock::now();
+    op.waitForUnloading();
+    const auto took = std::chrono::steady_clock::now() - began;
+    sender.join();
+    EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST(ZyrpSessionOperationHandlerTest, LoadingTakesOneTableAndRefusesNull) {
