@@ -419,6 +419,10 @@ void kelv_wake_thread(kelv_instance* instance);
  * datagram joins the session thread's batch. */
 long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type, uint64_t v1,
                              uint64_t v2, uint64_t v3);
+/* RESET for a session this side does not know, to the address and UDP
+ * port a datagram of it came from. */
+long kelv_send_reset_to(kelv_instance* instance, kelv_tx* tx, const uint8_t* address, uint16_t udp_port, uint16_t port,
+                        uint16_t id);
 long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t seq, int length,
                            int new_data);
 long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session);

@@ -8,19 +8,19 @@
 
 static const char MOD[] = "kelv/src/send_packet";
 
-static socklen_t make_destination(const kelv_instance* instance, const kelv_session* session,
+static socklen_t make_destination(const kelv_instance* instance, const uint8_t* address, uint16_t udp_port,
                                   struct sockaddr_in6* out) {
     memset(out, 0, sizeof(*out));
     if (instance->ipv6) {
         out->sin6_family = AF_INET6;
-        memcpy(&out->sin6_addr, session->peer_addr, 16);
-        out->sin6_port = htons(session->peer_udp_port);
+        memcpy(&out->sin6_addr, address, 16);
+        out->sin6_port = htons(udp_port);
         return sizeof(struct sockaddr_in6);
     }
     struct sockaddr_in* v4 = (struct sockaddr_in*)out;
     v4->sin_family = AF_INET;
-    memcpy(&v4->sin_addr, session->peer_addr, 4);
-    v4->sin_port = htons(session->peer_udp_port);
+    memcpy(&v4->sin_addr, address, 4);
+    v4->sin_port = htons(udp_port);
     return sizeof(struct sockaddr_in);
 }
 
@@ -30,9 +30,10 @@ static uint8_t* tx_slot(kelv_instance* instance, kelv_tx* tx) {
     return tx->area + (size_t)tx->count * KELV_MAX_DATAGRAM;
 }
 
-/* Queues (tx) or sends (no tx) the datagram built at data. */
-static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint8_t* data, size_t length, int flags,
-                 kelv_session* new_data_owner, uint64_t seq) {
+/* Queues (tx) or sends (no tx) the datagram built at data to the peer's
+ * address and UDP port. */
+static long emit_to(kelv_instance* instance, kelv_tx* tx, const uint8_t* address, uint16_t udp_port, uint8_t* data,
+                    size_t length, int flags, kelv_session* new_data_owner, uint64_t seq) {
     if (instance->detached) {
         atomic_fetch_add(&instance->sent_while_detached, 1);
         if (instance->capture != NULL) instance->capture(instance->capture_context, data, length);
@@ -40,7 +41,7 @@ static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, ui
     }
     if (tx == NULL) {
         struct sockaddr_in6 dest;
-        const socklen_t dest_len = make_destination(instance, session, &dest);
+        const socklen_t dest_len = make_destination(instance, address, udp_port, &dest);
         long sent = (long)sendto(instance->udp, data, length, flags | MSG_NOSIGNAL, (struct sockaddr*)&dest, dest_len);
         /* The call took an ICMP error of some datagram sent before (see
          * send_messages). */
@@ -59,13 +60,20 @@ static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, ui
     tx->pinned[i] = NULL;
     memset(&tx->msgs[i].msg_hdr, 0, sizeof(tx->msgs[i].msg_hdr));
     tx->msgs[i].msg_hdr.msg_name = &tx->dest[i];
-    tx->msgs[i].msg_hdr.msg_namelen = make_destination(instance, session, &tx->dest[i]);
+    tx->msgs[i].msg_hdr.msg_namelen = make_destination(instance, address, udp_port, &tx->dest[i]);
     tx->msgs[i].msg_hdr.msg_iov = &tx->iov[first];
     tx->msgs[i].msg_hdr.msg_iovlen = 1;
     tx->owner[i] = new_data_owner;
     tx->seq[i] = seq;
     tx->count = i + 1;
     return (long)length;
+}
+
+/* Queues (tx) or sends (no tx) the datagram built at data to the session's
+ * peer. */
+static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint8_t* data, size_t length, int flags,
+                 kelv_session* new_data_owner, uint64_t seq) {
+    return emit_to(instance, tx, session->peer_addr, session->peer_udp_port, data, length, flags, new_data_owner, seq);
 }
 
 /* Queues a DATA datagram whose head is built at head and whose payload is
@@ -177,15 +185,26 @@ static void log_failure(long result, const char* what, int line) {
     if (result < 0) kelv_log_printf("%s[L%d] %s failed: errno = %d\n", MOD, line, what, errno);
 }
 
-long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type, uint64_t v1,
-                             uint64_t v2, uint64_t v3) {
+static long send_signal_to(kelv_instance* instance, kelv_tx* tx, const uint8_t* address, uint16_t udp_port,
+                           const kelv_pkt* pkt) {
     uint8_t local[KELV_SIGNAL_LEN];
     uint8_t* out = tx != NULL ? tx_slot(instance, tx) : local;
-    const kelv_pkt pkt = {.type = type, .port = session->port, .id = session->id, .v1 = v1, .v2 = v2, .v3 = v3};
-    const size_t length = kelv_pkt_build_head(&pkt, out);
-    const long result = emit(instance, tx, session, out, length, 0, NULL, 0);
+    const size_t length = kelv_pkt_build_head(pkt, out);
+    const long result = emit_to(instance, tx, address, udp_port, out, length, 0, NULL, 0);
     log_failure(result, "send_signal_packet", __LINE__);
     return result;
+}
+
+long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type, uint64_t v1,
+                             uint64_t v2, uint64_t v3) {
+    const kelv_pkt pkt = {.type = type, .port = session->port, .id = session->id, .v1 = v1, .v2 = v2, .v3 = v3};
+    return send_signal_to(instance, tx, session->peer_addr, session->peer_udp_port, &pkt);
+}
+
+long kelv_send_reset_to(kelv_instance* instance, kelv_tx* tx, const uint8_t* address, uint16_t udp_port, uint16_t port,
+                        uint16_t id) {
+    const kelv_pkt pkt = {.type = KELV_PKT_RESET, .port = port, .id = id};
+    return send_signal_to(instance, tx, address, udp_port, &pkt);
 }
 
 /* The most DATA sent within a millisecond, counted as the receiver counts

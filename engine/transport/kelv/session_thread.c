@@ -496,6 +496,15 @@ void kelv_receive_datagram_body(kelv_instance* instance, const struct sockaddr* 
             memcpy(&v4, address, 4);
             KELV_LOGV("%s[L%d] session not found: addr = %x, port = %d, id = %d, type = %x\n", MOD, __LINE__, ntohl(v4),
                       pkt.port, pkt.id, pkt.type);
+            /* Differs from the documented receive, which drops whatever
+             * names no session: a FIN is answered with RESET. This side's
+             * session went once its close had the peer's FIN or FINACK, so
+             * a FIN that comes again means its answer was lost; the peer
+             * resends it once a second, and without an answer its close
+             * waited out its 10 s. All it sent was acknowledged before its
+             * FIN went, so the RESET ends its close and loses nothing. */
+            if (pkt.type == KELV_PKT_FIN)
+                kelv_send_reset_to(instance, &instance->tx, address, udp_port, pkt.port, pkt.id);
             return;
         }
     }

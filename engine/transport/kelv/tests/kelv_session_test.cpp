@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/transport/kelv/tests/KelvFeed.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
@@ -191,6 +192,46 @@ TEST(KelvSession, DatagramsFromAnotherAddressOrPortCannotEndTheSession) {
     // A RESET from the peer ends it at once.
     f.feed(f.pkt(KELV_PKT_RESET));
     EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_CLOSED);
+}
+
+// The peer's FIN is answered and the session goes once its handle lets go;
+// the same FIN again means the FINACK was lost, and the peer's close waits
+// for an answer: it gets RESET. Nothing else for a session that has gone is
+// answered.
+TEST(KelvSession, AFinForASessionThatHasGoneIsAnsweredWithReset) {
+    KelvFeed f;
+    f.realClock = false;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    kelv_pkt fin = f.pkt(KELV_PKT_FIN);
+    fin.v1 = f.peerIsn;
+    fin.v2 = f.localIsn;
+    f.feed(fin);
+    ASSERT_EQ(atomic_load(&s->state), SESSION_STATE_FIN_RECEIVED);
+    ASSERT_EQ(f.sentOf(KELV_PKT_FINACK).size(), 1U);
+    kelv_pkt finackack = fin;
+    finackack.type = KELV_PKT_FINACKACK;
+    f.feed(finackack);
+    ASSERT_EQ(atomic_load(&s->state), SESSION_STATE_CLOSING);
+    // Let go, as the listener's close lets go of a session nobody accepted.
+    atomic_store(&s->held, 0);
+    f.instance->listens[0].backlog_count = 0;
+    atomic_store(&f.instance->clock, atomic_load(&f.instance->clock) + 1000000u);
+    kelv_session_thread_pass(f.instance);
+    kelv_tx_flush(f.instance, &f.instance->tx);
+    ASSERT_EQ(atomic_load(&s->state), SESSION_STATE_CLOSED);
+    ASSERT_TRUE(f.sentOf(KELV_PKT_RESET).empty());
+
+    for (uint32_t type : {KELV_PKT_DATA, KELV_PKT_FINACK, KELV_PKT_CONTROL_MAIN, KELV_PKT_FIN}) {
+        kelv_pkt late = fin;
+        late.type = type;
+        f.feed(late, type == KELV_PKT_DATA ? std::string("x") : std::string());
+    }
+    kelv_tx_flush(f.instance, &f.instance->tx);
+    const std::vector<kelv_pkt> resets = f.sentOf(KELV_PKT_RESET);
+    ASSERT_EQ(resets.size(), 1U);
+    EXPECT_EQ(resets[0].port, f.port);
+    EXPECT_EQ(resets[0].id, f.id);
 }
 
 TEST(KelvSession, HandshakeNeedsTheIsnsItWasGivenAndSynForAnUnknownPortIsDropped) {
