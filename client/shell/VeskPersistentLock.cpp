@@ -107,9 +107,10 @@ int lockFile(const QString& path, Clock::time_point deadline, bool& busy) {
             static_cast<void>(::pwrite(fd, &stamp, sizeof stamp, 0));
             return fd;
         }
+        // Busy only once given up on: a lock taken after some waiting was
+        // not, and its holder read and wrote under it.
         const int error = errno;
-        busy = error == EWOULDBLOCK;
-        if (!busy && error != EINTR) break;
+        if (error != EWOULDBLOCK && error != EINTR) break;
         const uint64_t stamp = stampOf(fd);
         if (stamp != seen) {
             // Another process's holder took over: the wait starts again,
@@ -118,6 +119,7 @@ int lockFile(const QString& path, Clock::time_point deadline, bool& busy) {
             deadline = Clock::now() + kLockWait;
             countHandOver();
         } else if (Clock::now() >= deadline) {
+            busy = true;
             break;
         }
         std::this_thread::sleep_for(kLockPoll);
