@@ -5,21 +5,10 @@
 
 #include "engine/session/operations/ZyrpNextMessages.h"
 
-namespace _zyr::proto::msg {
-class ZyrpRequestMessage;
-class ZyrpResponseMessage;
-class ZyrpFileRequestMessage;
-class ZyrpFileResponseMessage;
-class ZyrpFileSyncRequestMessage;
-class ZyrpFileSyncResponseMessage;
-class ZyrpDataChunkMessage;
-class ZyrpTextBlockMessage;
-class ZyrpSignalMessage;
-class ZyrpNopMessage;
-namespace filter {
+// The message classes are declared by the pull's value above.
+namespace _zyr::proto::msg::filter {
 class ZyrpMessageIOFilter;
 }
-}  // namespace _zyr::proto::msg
 
 namespace _zyr::proto::filter {
 class ZyrpChannelBondingHub;
