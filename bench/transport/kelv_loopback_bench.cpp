@@ -4,7 +4,6 @@
 // (bytes_per_second) and the process CPU seconds spent per GiB moved
 // (cpu_s_per_GiB, every thread of the process, session threads included).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/transport/ProcessCpuSeconds.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 
@@ -21,12 +21,7 @@ namespace {
 constexpr size_t STREAM = size_t{64} << 20;
 constexpr size_t CHUNK = size_t{1} << 20;
 
-double processCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using zyrbench::processCpuSeconds;
 
 // A send or receive that gives up ends the run with what it returned, in
 // place of a receiver that waits for the rest of a stream that never comes.

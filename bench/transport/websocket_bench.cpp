@@ -1,9 +1,16 @@
 // 256 MiB over loopback through the WebSocket transport, plain and over TLS
 // (ws_send and ws_recv in 64 KiB pieces between our client and our accepting
 // side), beside our TCP message endpoint carrying the same bytes as SECURE
-// AES-128-GCM messages of 64 KiB (sealed, sent, received and opened), and
-// the round trip of one byte over a WebSocket session.
+// AES-128-GCM messages of 64 KiB (sealed, sent, received and opened), beside
+// the raw rivals that carry them in the same pieces (send and recv on a
+// loopback TCP connection, and OpenSSL's own TLS over one), and the round
+// trip of one byte over a WebSocket session. The 256 MiB rows report the
+// CPU seconds both ends spent per GiB (cpu_s_per_GiB, every thread of the
+// process): what TLS adds to the raw connection is the floor of what it
+// adds to the WebSocket one.
 #include <benchmark/benchmark.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/transport/ProcessCpuSeconds.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
@@ -20,12 +28,14 @@
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "engine/transport/ws/tests/WsCertificates.h"
 #include "engine/transport/ws/ws_api.h"
+#include "engine/transport/ws/ws_client_tls.h"
 
 namespace {
 
 using _zyr::proto::msg::ZyrpMessageHeader;
 using _zyr::proto::msg::ZyrpSecureMessage;
 using _zyr::transport::ZyrtTxCtrlEndPoint;
+using zyrbench::processCpuSeconds;
 using zyrptest::BlobMessage;
 using zyrptest::Bytes;
 using zyrptest::ZyrpMessageIOFilter;
@@ -78,10 +88,19 @@ struct WsPair {
     }
 };
 
+// The moved bytes and the CPU both ends spent per GiB of them, from the CPU
+// seconds read before the first iteration.
+void reportStream(benchmark::State& state, double cpuStart) {
+    const double bytes = static_cast<double>(state.iterations()) * TOTAL;
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["cpu_s_per_GiB"] = (processCpuSeconds() - cpuStart) / (bytes / (1 << 30));
+}
+
 // toServer: our client sends (masked frames, as the engine does); otherwise
 // the accepting side sends (unmasked frames).
 void BM_WebSocket256MiB(benchmark::State& state, bool tls, bool toServer) {
     std::vector<uint8_t> piece(PIECE, 0x5a);
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         WsPair pair(tls);
         if (pair.client < 0 || pair.server < 0) {
@@ -101,7 +120,7 @@ void BM_WebSocket256MiB(benchmark::State& state, bool tls, bool toServer) {
         for (size_t done = 0; done < TOTAL; done += PIECE) ws_send(from, piece.data(), PIECE, 0);
         receiver.join();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
+    reportStream(state, cpuStart);
 }
 BENCHMARK_CAPTURE(BM_WebSocket256MiB, plain_up, false, true)
     ->Unit(benchmark::kMillisecond)
@@ -124,6 +143,7 @@ constexpr uint8_t SHA_256 = 7;
 
 void BM_TcpEndpointSecureGcm256MiB(benchmark::State& state) {
     const Bytes payload = zyrptest::compressible(PIECE);
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         zyrttest::LoopbackPair sockets;
         std::unique_ptr<ZyrtTxCtrlEndPoint> client(ZyrtTxCtrlEndPoint::createWithSocket(sockets.client));
@@ -161,9 +181,104 @@ void BM_TcpEndpointSecureGcm256MiB(benchmark::State& state) {
         }
         receiver.join();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
+    reportStream(state, cpuStart);
 }
 BENCHMARK(BM_TcpEndpointSecureGcm256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The raw rival of the plain rows: the pieces by send and recv.
+void BM_Tcp256MiB(benchmark::State& state) {
+    std::vector<uint8_t> piece(PIECE, 0x5a);
+    const double cpuStart = processCpuSeconds();
+    for (auto _ : state) {
+        zyrttest::LoopbackPair sockets;
+        std::thread receiver([&] {
+            std::vector<uint8_t> in(PIECE);
+            for (size_t done = 0; done < TOTAL;) {
+                const ssize_t n = ::recv(sockets.server, in.data(), in.size(), 0);
+                if (n <= 0) return;
+                done += static_cast<size_t>(n);
+            }
+        });
+        for (size_t done = 0; done < TOTAL;) {
+            const ssize_t n = ::send(sockets.client, piece.data() + done % PIECE, PIECE - done % PIECE, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        receiver.join();
+        ::close(sockets.client);
+    }
+    reportStream(state, cpuStart);
+}
+BENCHMARK(BM_Tcp256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The TLS ends of the raw rival: a listener with the test certificate and
+// the suites our listener prefers, a client that verifies it.
+struct RawTls {
+    SSL_CTX* server = nullptr;
+    SSL_CTX* client = nullptr;
+};
+
+const RawTls& rawTls() {
+    static const RawTls made = [] {
+        RawTls t;
+        const std::string dir = certificateDir();
+        t.server = SSL_CTX_new(TLS_server_method());
+        t.client = SSL_CTX_new(TLS_client_method());
+        if (t.server == nullptr || t.client == nullptr || dir.empty() ||
+            SSL_CTX_use_certificate_chain_file(t.server, (dir + "/server.pem").c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(t.server, (dir + "/server.key").c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_set_ciphersuites(t.server, WS_TLS13_DEFAULT_SUITES) != 1 ||
+            SSL_CTX_load_verify_locations(t.client, (dir + "/ca.pem").c_str(), nullptr) != 1) {
+            return RawTls{};
+        }
+        SSL_CTX_set_options(t.server, SSL_OP_CIPHER_SERVER_PREFERENCE);
+        SSL_CTX_set_verify(t.client, SSL_VERIFY_PEER, nullptr);
+        return t;
+    }();
+    return made;
+}
+
+// The raw rival of the TLS rows: the pieces by SSL_write and SSL_read, on
+// the library's own socket BIO with its defaults (one record a system call).
+void BM_Tls256MiB(benchmark::State& state) {
+    const RawTls& tls = rawTls();
+    if (tls.server == nullptr) {
+        state.SkipWithError("no TLS contexts");
+        return;
+    }
+    std::vector<uint8_t> piece(PIECE, 0x5a);
+    const double cpuStart = processCpuSeconds();
+    for (auto _ : state) {
+        zyrttest::LoopbackPair sockets;
+        SSL* client = SSL_new(tls.client);
+        SSL* server = SSL_new(tls.server);
+        SSL_set_fd(client, sockets.client);
+        SSL_set_fd(server, sockets.server);
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(client), "127.0.0.1");
+        std::thread receiver([&] {
+            if (SSL_accept(server) != 1) return;
+            std::vector<uint8_t> in(PIECE);
+            for (size_t done = 0; done < TOTAL;) {
+                const int n = SSL_read(server, in.data(), static_cast<int>(in.size()));
+                if (n <= 0) return;
+                done += static_cast<size_t>(n);
+            }
+        });
+        bool sent = SSL_connect(client) == 1;
+        for (size_t done = 0; sent && done < TOTAL; done += PIECE) sent = SSL_write(client, piece.data(), PIECE) > 0;
+        if (!sent) ::shutdown(sockets.client, SHUT_RDWR);
+        receiver.join();
+        SSL_free(client);
+        SSL_free(server);
+        ::close(sockets.client);
+        if (!sent) {
+            state.SkipWithError("the TLS connection failed");
+            return;
+        }
+    }
+    reportStream(state, cpuStart);
+}
+BENCHMARK(BM_Tls256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One byte there and back, our client to an echo on our accepting side.
 void BM_WebSocketRoundTrip1Byte(benchmark::State& state) {
