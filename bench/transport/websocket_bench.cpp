@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <memory>
@@ -29,6 +28,7 @@
 #include "engine/transport/ws/tests/WsCertificates.h"
 #include "engine/transport/ws/ws_api.h"
 #include "engine/transport/ws/ws_client_tls.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -44,14 +44,13 @@ constexpr size_t PIECE = 64 * 1024;
 constexpr size_t TOTAL = size_t{256} << 20;
 
 // A test CA and the TLS listener's certificate it signs, made once by
-// openssl.
+// openssl in a folder removed when the benchmarks end; empty when they
+// cannot be made.
 std::string certificateDir() {
-    static std::string dir;
-    if (!dir.empty()) return dir;
-    char name[] = "/tmp/zyr-ws-bench-XXXXXX";
-    if (mkdtemp(name) == nullptr) return dir;
-    dir = name;
-    if (!wsMakeCa(dir) || !wsMakeSignedCertificate(dir, "server", "IP:127.0.0.1")) dir.clear();
+    static const zyrtest::TempDir folder;
+    static const std::string dir =
+        wsMakeCa(folder.path()) && wsMakeSignedCertificate(folder.path(), "server", "IP:127.0.0.1") ? folder.path()
+                                                                                                    : std::string();
     return dir;
 }
 
