@@ -22,6 +22,11 @@ STARTED, WRITTEN, FINISHED, COMPLETED, FAILED, FILE_FAILURE = (0x04800000, 0x042
 LIST_LINE, LIST_EXIT_WITH_CODE, LIST_EXIT = 0x01010000, 0x01100000, 0x01080000
 WORKING_DIR = 0x02000000
 CONFIRM_MODE = 11  # the overwrite mode that asks
+# The desktop client's saving: each file written through a temporary file,
+# kept in the partial folder (the setting's) on an abort.
+CLIENT_SAVING = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_params=1,
+                     atomic_like_saving_prefix=".part.", atomic_like_saving_suffix="RAND",
+                     atomic_like_saving_random_suffix_length=6, atomic_like_saving_keep_on_abort=1)
 
 
 def texts(*items):
@@ -330,10 +335,7 @@ class Operations(OperationsTest):
         # writing the whole file anew beside it, into a folder destination
         # and as a single-file destination alike.
         source = self.big_file()
-        saving = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_params=1,
-                      atomic_like_saving_prefix=".part.", atomic_like_saving_suffix="RAND",
-                      atomic_like_saving_random_suffix_length=6, atomic_like_saving_keep_on_abort=1,
-                      atomic_like_saving_part_dir=".partial")
+        saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=".partial")
         self.start_server(sessions=4)
         made = set()
         for destination, name in ((".", "big.bin"), ("single", "single")):
@@ -381,10 +383,7 @@ class Operations(OperationsTest):
         # at its commit (0xA015). Now the live partial file stays and both
         # end 0, the partial folder going once the first has committed.
         source = self.big_file(8)
-        saving = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_params=1,
-                      atomic_like_saving_prefix=".part.", atomic_like_saving_suffix="RAND",
-                      atomic_like_saving_random_suffix_length=6, atomic_like_saving_keep_on_abort=1,
-                      atomic_like_saving_part_dir=".partial")
+        saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=".partial")
         self.start_server(sessions=4)
         upload = dict(source_paths=texts(source), destination_path=".", destination_host="127.0.0.1",
                       destination_port=self.server.port, **saving)
@@ -421,6 +420,37 @@ class Operations(OperationsTest):
             self.assertEqual(a.read(), b.read())
         self.assertEqual(os.stat(os.path.join(self.server.root, "big.bin")).st_ino, live)
         self.assertEqual(os.listdir(self.server.root), ["big.bin"], "a partial folder or file stayed")
+
+    def test_a_partial_folder_goes_once_empty_whatever_form_its_setting_takes(self):
+        # With the desktop client's saving each file is written in the
+        # partial folder beside it, which goes once its file is committed.
+        # A setting with a "." level or an empty one names the same folder:
+        # with them an empty partial folder stayed in every folder written
+        # to, up and down, after a transfer that succeeded.
+        tree, _ = self.make_tree()
+
+        def folders(top):
+            return sorted(os.path.relpath(d, top) for d, _, _ in os.walk(top))
+        for setting in (".partial", ".partial/.", "./p//q/."):
+            with self.subTest(setting=setting):
+                up, back = os.path.join(self.server.root, "up"), os.path.join(self.local, "back")
+                shutil.rmtree(up, ignore_errors=True)
+                shutil.rmtree(back, ignore_errors=True)
+                os.makedirs(back)
+                saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=setting)
+                _, result = self.run_operation("operation_create_transfer", source_paths=texts(tree),
+                                               destination_path="up", copy_in_recursive=1,
+                                               destination_host="127.0.0.1", destination_port=self.server.port,
+                                               **saving)
+                self.assertEqual(result, (0, 0))
+                _, result = self.run_operation("operation_create_transfer", source_paths=texts("up"),
+                                               destination_path=back, copy_in_recursive=1,
+                                               source_host="127.0.0.1", source_port=self.server.port, **saving)
+                self.assertEqual(result, (0, 0))
+                for top in (up, os.path.join(back, "up")):
+                    self.assertEqual(folders(top), folders(tree), "a partial folder stayed")
+                    self.assertEqual(tree_contents(top), tree_contents(tree))
+                self.assertEqual(os.listdir(back), ["up"])
 
     def test_a_folder_with_a_path_too_long_is_named_to_the_client_and_the_rest_arrives(self):
         # A chain of folders whose path passes 2,048 bytes beside files and

@@ -1,11 +1,11 @@
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "sefo/_std/log.h"
 
@@ -23,15 +23,8 @@ std::string ZyrdtrProperties::getProtectedPartialDirectory() const {
         return std::string();
     const std::string& setting = getAtomicLikeSavingPartialDirectory();
     if (setting.empty() || setting.front() == '/') return std::string();
-    std::string path;
-    for (size_t start = 0; start <= setting.size();) {
-        const size_t end = std::min(setting.find('/', start), setting.size());
-        const std::string level = setting.substr(start, end - start);
-        if (level == "..") return std::string();
-        if (!level.empty() && level != ".") path += (path.empty() ? "" : "/") + level;
-        start = end + 1;
-    }
-    return path;
+    const std::string path = ZyrdtrBeneathDirectory::normal(setting);
+    return ("/" + path + "/").find("/../") == std::string::npos ? path : std::string();
 }
 
 void ZyrdtrProperties::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::ZyrnProperties& properties,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -120,6 +121,20 @@ std::string ZyrdtrBeneathDirectory::parentOf(const std::string& path) {
 
 std::string ZyrdtrBeneathDirectory::joined(const std::string& directory, const std::string& relative) {
     return directory == "/" ? "/" + relative : directory + "/" + relative;
+}
+
+std::string ZyrdtrBeneathDirectory::normal(const std::string& path) {
+    std::string out = !path.empty() && path.front() == '/' ? "/" : "";
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view level(path.data() + start, end - start);
+        if (!level.empty() && level != ".") {
+            if (!out.empty() && out.back() != '/') out += '/';
+            out += level;
+        }
+        start = end + 1;
+    }
+    return out;
 }
 
 std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {

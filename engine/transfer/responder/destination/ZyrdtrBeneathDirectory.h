@@ -48,6 +48,10 @@ public:
     static std::string nameOf(const std::string& path);
     // The relative path under the directory, one separator between them.
     static std::string joined(const std::string& directory, const std::string& relative);
+    // The path without its empty and "." levels ("a//./b/." is "a/b", "/"
+    // stays), absolute or relative as it was; ".." levels stay, for the walk
+    // to refuse.
+    static std::string normal(const std::string& path);
     // Whether name is one plain component: not empty, ".", "..", and
     // without "/" or NUL.
     static bool isPlainName(const std::string& name);

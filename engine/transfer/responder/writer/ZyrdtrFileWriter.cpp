@@ -343,15 +343,19 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
 // setting lies under the transfer's directory (relativeToFile: under the
 // destination file's own directory); an absolute one is taken as it is, but
 // one from the peer only when it lies beneath the transfer's directory.
+// Either is taken by its levels: a setting ending in "." (".partial/.")
+// named the directory made for it ".", which its removal once empty never
+// took, so that every folder written to kept an empty partial directory.
 std::string ZyrdtrFileWriter::_directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const {
     if (setting.find('\0') != std::string::npos) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     if (setting.empty()) return _destinationDirectory->getPath();
+    const std::string levels = ZyrdtrBeneathDirectory::normal(setting);
     if (setting[0] != '/')
-        return ZyrdtrBeneathDirectory::joined(relativeToFile ? _destinationDirectory->getPath() : _root, setting);
-    if (fromPeer && !beneath(_root, setting))
+        return ZyrdtrBeneathDirectory::joined(relativeToFile ? _destinationDirectory->getPath() : _root, levels);
+    if (fromPeer && !beneath(_root, levels))
         throw sefo::_rt::SefoIllegalArgumentException(
             CLAZZ, __LINE__, "A directory the peer names for temporary files must lie beneath the destination.");
-    return ZyrdtrBeneathDirectory::trimmed(setting);
+    return levels;
 }
 
 std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& setting, bool relativeToFile,
