@@ -135,16 +135,24 @@ TEST(ZyrdtrFileWriter, CommitPutsTheTemporaryFileOverTheDestinationInOneRename) 
 }
 
 // A commit that cannot rename leaves the destination as it was and takes
-// the temporary file away; nothing is deleted ahead of the rename.
+// the temporary file away, and the partial directory it was written in
+// with it; nothing is deleted ahead of the rename.
 TEST(ZyrdtrFileWriter, FailedCommitKeepsTheDestination) {
-    TempDir root;
-    ::mkdir(root.file("dest").c_str(), 0755);
-    root.write("dest/inside", "kept");
-    auto w = writer(root, "dest", atomic());
-    finish(*w, "new");
-    EXPECT_EQ(reasonOf([&] { w->fixAtomicLikeSaving(); }), ZyrdtrFileWriter::REASON_COMMIT_FAILED_);
-    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
-    EXPECT_EQ(readFile(root.file("dest/inside")), "kept");
+    for (const char* partial : {"", "part"}) {
+        SCOPED_TRACE(partial);
+        TempDir root;
+        ::mkdir(root.file("dest").c_str(), 0755);
+        root.write("dest/inside", "kept");
+        ZyrdtrFileWriterSettings s = atomic();
+        s.keepOnAbort = *partial != '\0';
+        s.partialDirectory = partial;
+        auto w = writer(root, "dest", s);
+        finish(*w, "new");
+        EXPECT_EQ(reasonOf([&] { w->fixAtomicLikeSaving(); }), ZyrdtrFileWriter::REASON_COMMIT_FAILED_);
+        w.reset();
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+        EXPECT_EQ(readFile(root.file("dest/inside")), "kept");
+    }
 }
 
 // A directory of the user's on another file system (/dev/shm), where the

@@ -873,7 +873,10 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             _commitByCopy(*target);
             return true;
         }
+        // The file goes, and the partial directory it was written in once
+        // empty, as after a commit.
         _cleanTempFile();
+        _cleanTempDir();
         if (partial) removeEmptyLevels(*partial, madeLevels);
         ioFailure(
             __LINE__,
