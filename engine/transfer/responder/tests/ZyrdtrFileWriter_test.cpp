@@ -654,6 +654,25 @@ TEST(ZyrdtrFileWriter, AFreshFileTakesOnlyAFreePartialName) {
     finish(*w, "again");
     ASSERT_TRUE(w->fixAtomicLikeSaving());
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+
+    // An absolute partial directory is the user's and stays; one removed
+    // (with the earlier run's data in it) before the commit is not made
+    // again to look for that data.
+    TempDir elsewhere;
+    const std::string absolute = elsewhere.file("abs");
+    ::mkdir(absolute.c_str(), 0755);
+    elsewhere.write("abs/dest", "an earlier run's data");
+    s.keepOnPartialDirectory = false;
+    s.keepOnAbort = true;
+    s.partialDirectory = absolute;
+    s.settingsFromPeer = false;
+    w = writer(root, "dest", s);
+    EXPECT_EQ(w->getWritingPath().rfind(root.file(".dest."), 0), 0u) << w->getWritingPath();
+    std::filesystem::remove_all(absolute);
+    finish(*w, "third");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "third");
+    EXPECT_FALSE(exists(absolute));
 }
 
 // The offset the writer reports is the descriptor's: moved by writes in

@@ -1063,8 +1063,9 @@ void ZyrdtrFileWriter::_removeStalePartial() {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier partial file was failed (%s).",
                          partial->pathOf(_destinationName).c_str());
         // A partial directory of the file's own is removed once empty, as
-        // one made for it would be; an absolute one is the user's.
-        removeEmptyLevels(*partial, _partialDirectoryRelative ? 1 : 0);
+        // one made for it would be; of an absolute one, the user's, only
+        // what this look made again after it was removed.
+        removeEmptyLevels(*partial, std::max<size_t>(made, _partialDirectoryRelative ? 1 : 0));
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
     }
