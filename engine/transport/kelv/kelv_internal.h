@@ -440,7 +440,9 @@ void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx);
  * from it any more (kelv_free_data_buf's results). */
 int kelv_send_buf_release(kelv_instance* instance, kelv_session* session, uint64_t seq);
 /* The part of a receive ring of that size that this side offers the peer:
- * all of it, or KELV_SO_RCVWND where that is less. */
+ * three quarters of it, or KELV_SO_RCVWND where that is less. The rest takes
+ * what the acknowledgements let the peer send beyond the offered room before
+ * a report restates it (see kelv_ack_passes_room). */
 uint64_t kelv_offered_ring(kelv_session* session, uint64_t ring);
 /* The window this side may advertise: what the offered part of the receive
  * ring can still hold beyond its readable position; that part's size goes
@@ -512,11 +514,12 @@ void kelv_loss_list_fill(kelv_session* session, uint64_t f, uint64_t e);
  * peer had no room left for a datagram and the application has taken the
  * room out. */
 int kelv_window_reopened(kelv_session* session);
-/* 1 when, under KELV_SO_RCVWND, an acknowledgement of what has arrived would
- * let the peer send beyond the room this side offers: the peer's limit moves
- * on with every acknowledgement by the window of the last CONTROL_MAIN, and
- * the application has read so much less than arrived since that the peer
- * would pass the room by more than a quarter of it. */
+/* 1 when an acknowledgement of what has arrived would let the peer send
+ * beyond the room this side offers: the peer's limit moves on with every
+ * acknowledgement by the window of the last CONTROL_MAIN, and the
+ * application has read so much less than arrived since that the peer would
+ * pass the room by more than a quarter of it. A CONTROL_MAIN, which states
+ * the room anew, then goes in place of the acknowledgement or ahead of it. */
 int kelv_ack_passes_room(kelv_session* session);
 /* Microseconds until this session's sender has something to do, 0 = now,
  * UINT64_MAX = nothing pending. */

@@ -246,9 +246,21 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
                 new_data ? session : NULL, seq);
 }
 
+/* Differs from the documented window, which offers the whole ring: the
+ * peer's limit is its last acknowledgement plus the window of the last
+ * CONTROL_MAIN, so every acknowledgement of bytes the application had not
+ * read yet let it run on past the ring's end, and the datagrams beyond it
+ * had no place and were dropped (on loop-back, a reader a few milliseconds
+ * behind cost thousands of datagrams a GiB, each sent again once the peer
+ * heard of the hole, the window cut as for congestion, and a lost tail
+ * waited out the send time-out). The quarter kept back takes what the
+ * acknowledgements let the peer send beyond the offered room before a
+ * CONTROL_MAIN restates it (kelv_ack_passes_room), with a sixteenth of the
+ * ring to spare for a datagram that starts just inside the limit. */
 uint64_t kelv_offered_ring(kelv_session* session, uint64_t ring) {
     const uint64_t cap = atomic_load(&session->recv_window_cap);
-    return cap != 0 && cap < ring ? cap : ring;
+    const uint64_t most = ring - ring / 4;
+    return cap != 0 && cap < most ? cap : most;
 }
 
 uint64_t kelv_advertised_window(kelv_session* session, uint64_t* ring) {

@@ -72,6 +72,16 @@ static void update_readable(kelv_session* s, uint64_t e) {
     pthread_mutex_unlock(&buf->mutex);
 }
 
+/* A report that states the room ahead of an acknowledgement that would let
+ * the peer pass it (see kelv_ack_passes_room): the acknowledgement then
+ * names the same position as the report and moves the peer's limit no
+ * further, whichever of the two the peer's sender hears last. */
+static void restate_room_if_passed(kelv_instance* instance, kelv_session* s) {
+    if (!kelv_ack_passes_room(s)) return;
+    kelv_send_control_main_packet(instance, &instance->tx, s);
+    s->report_deadline = 0;
+}
+
 static void scan_nacks(kelv_instance* instance, kelv_session* s, uint64_t now) {
     const uint64_t readable = s->recv_buf.readable_seq;
     int kept = 0;
@@ -82,6 +92,7 @@ static void scan_nacks(kelv_instance* instance, kelv_session* s, uint64_t now) {
                 KELV_LOGV("%s[L%d] %llu: control loss packet: readable_seq = %llx, start_seq = %llx, end_seq = %llx\n",
                           MOD, __LINE__, (unsigned long long)now, (unsigned long long)readable,
                           (unsigned long long)n->start, (unsigned long long)n->end);
+                restate_room_if_passed(instance, s);
                 kelv_send_control_loss_packet(instance, &instance->tx, s, n->start, n->end);
                 continue;
             }
@@ -216,18 +227,17 @@ int kelv_window_reopened(kelv_session* s) {
 }
 
 /* Differs from the documented acknowledgements, which a receiver sends as
- * CONTROL_SINGLE whatever its window: the peer's limit is its last
- * acknowledgement plus the window of the last CONTROL_MAIN, so each
- * CONTROL_SINGLE moved it on by what had arrived, read or not. Under a
+ * CONTROL_SINGLE (or CONTROL_LOSS) whatever its window: the peer's limit is
+ * its last acknowledgement plus the window of the last CONTROL_MAIN, so each
+ * acknowledgement moved it on by what had arrived, read or not. Under a
  * receive limit the application reads slowly, and the peer took megabytes
  * beyond the room offered between two reports (3.8 MB at 1 MiB/s, where an
  * eighth of a second was offered): every other message of the session waited
- * seconds behind them. There, an acknowledgement that would pass the room by
- * more than a quarter is a CONTROL_MAIN, which states the room anew. Without
- * the limit nothing changes: the whole ring is offered, and a fast
- * application empties it as the acknowledgements move the peer on. */
+ * seconds behind them. Without the limit, a reader that fell behind let the
+ * peer past the ring's end (see kelv_offered_ring). An acknowledgement that
+ * would pass the room by more than a quarter is a CONTROL_MAIN, which states
+ * the room anew. */
 int kelv_ack_passes_room(kelv_session* s) {
-    if (atomic_load(&s->recv_window_cap) == 0) return 0;
     const offered_room room = room_now(s);
     const uint64_t window = s->last_adv_limit > s->last_adv_ack ? s->last_adv_limit - s->last_adv_ack : 0;
     return room.readable + window > room.end + room.ring / 4;
@@ -353,11 +363,7 @@ void kelv_received_control_loss(kelv_instance* instance, kelv_session* s, const 
 
 void kelv_received_ping(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt) {
     take_rtt(s, pkt->v1);
+    /* The echo acknowledges too. */
+    restate_room_if_passed(instance, s);
     kelv_send_control_single_packet(instance, &instance->tx, s, pkt->v2);
-    /* The echo acknowledges too; a report right behind it takes back what
-     * it would give beyond the room (see kelv_ack_passes_room). */
-    if (kelv_ack_passes_room(s)) {
-        kelv_send_control_main_packet(instance, &instance->tx, s);
-        s->report_deadline = 0;
-    }
 }

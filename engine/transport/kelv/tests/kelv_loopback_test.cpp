@@ -1,10 +1,15 @@
 // Two Kelv instances in one process, and in two processes, exchange streams
 // of 0 bytes, 1 byte and 1 MiB in every congestion mode; what arrives is
-// checked byte for byte against the sender's generator.
+// checked byte for byte against the sender's generator. A reader that falls
+// behind costs the sender no resend.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "engine/transport/kelv/tests/KelvPair.h"
 #include "engine/transport/kelv/tests/KelvStreams.h"
 
 namespace {
@@ -17,6 +22,34 @@ TEST(KelvLoopback, StreamsArriveWholeInEveryCongestionMode) {
             EXPECT_TRUE(kelvtest::streamAcrossProcesses(mode, size, static_cast<unsigned>(size + mode + 7)));
         }
     }
+}
+
+// The reader looks away for a moment after every megabyte, as one that
+// writes to a slow disk on a busy machine does: the sender waits for room and
+// sends nothing twice, on loop-back where nothing is lost. Each
+// acknowledgement of what the reader had not taken yet let the sender run on
+// past the end of the receiving ring, whose datagrams were dropped and sent
+// again once their hole was reported.
+TEST(KelvLoopback, AReaderThatFallsBehindCostsTheSenderNoResend) {
+    kelvtest::KelvPair pair(FAIR, "127.0.0.1", 0, int64_t{1} << 20);
+    ASSERT_TRUE(pair.connected());
+    const std::string stream = kelvtest::randomBytes(size_t{24} << 20, 31);
+    std::thread writer([&] { EXPECT_EQ(kelvtest::sendAll(pair.server, stream), stream.size()); });
+    std::string got;
+    got.reserve(stream.size());
+    std::vector<char> piece(64 << 10);
+    while (got.size() < stream.size()) {
+        const ssize_t n = kelv_recv(pair.client, piece.data(), piece.size());
+        if (n <= 0) break;
+        got.append(piece.data(), static_cast<size_t>(n));
+        if (got.size() % (1 << 20) < static_cast<size_t>(n)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    writer.join();
+    EXPECT_TRUE(got == stream);
+    kelv_statistics st{};
+    socklen_t length = sizeof(st);
+    ASSERT_EQ(kelv_posix_getsockopt(pair.server, 0, KELV_SO_STATISTICS, &st, &length), 0);
+    EXPECT_EQ(st.retrans, 0u);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // one keeps the first ring's room. A ring that grows behind a hole is offered
 // at once. A report that left the peer no room is
 // followed by one that offers it again once the application reads, and a
-// sender left without room probes for it. Under a window cap, the
-// acknowledgements of what arrived unread let the peer no further than the
-// room.
+// sender left without room probes for it. The acknowledgements of what
+// arrived unread let the peer no further than the room, with a window cap or
+// without one, where the room beyond it is the ring's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,8 +53,13 @@ TEST(KelvReceiveWindow, APeerThatFillsHalfTheFirstRingARoundTripIsOfferedTheGrow
     EXPECT_LE(windowAfter(KELV_BUF_GROW_MARK / 4), uint64_t{KELV_BUF_INITIAL});
 }
 
+// The part of a ring that a session offers its peer without a window cap.
+constexpr uint64_t offeredOf(uint64_t ring) {
+    return ring - ring / 4;
+}
+
 // A session whose ring keeps its first size, filled by the peer to the last
-// byte.
+// byte it was offered.
 struct FilledRing {
     FilledRing() {
         f.realClock = false;
@@ -62,7 +67,7 @@ struct FilledRing {
         f.instance->listens[0].options.rcvbuf = KELV_BUF_INITIAL;
         s = f.establish();
         if (s == nullptr) return;
-        stream = kelvtest::randomBytes(KELV_BUF_INITIAL, 5);
+        stream = kelvtest::randomBytes(offeredOf(KELV_BUF_INITIAL), 5);
         for (size_t at = 0; at < stream.size(); at += 1200)
             f.data(stream, at, std::min<size_t>(1200, stream.size() - at));
     }
@@ -162,55 +167,66 @@ TEST(KelvReceiveWindow, ASenderWhosePeerOfferedNoRoomProbesAfterTheSendTimeOut) 
     EXPECT_TRUE(dataSentAt(kStart + 4 * 1000 + 100002).empty());
 }
 
-TEST(KelvReceiveWindow, UnderAWindowCapAcknowledgementsLetThePeerNoFurtherThanTheRoom) {
+TEST(KelvReceiveWindow, AcknowledgementsLetThePeerNoFurtherThanTheRoomNorPastTheRing) {
     // The application reads nothing while the peer sends as far as it may:
     // to its last acknowledgement plus the window of the last report. Each
-    // acknowledgement moved that limit on by what had arrived, so that the
-    // peer sent without end beyond the 64 KiB offered.
-    constexpr uint64_t kCap = 64 << 10;
-    KelvFeed f;
-    f.realClock = false;
-    atomic_store(&f.instance->clock, kStart);
-    kelv_session* s = f.establish();
-    ASSERT_NE(s, nullptr);
-    atomic_store(&s->recv_window_cap, kCap);
-    f.sent.clear();
-    kelv_send_control_main_packet(f.instance, nullptr, s);
-    uint64_t window = 0, limit = 0;
-    size_t seen = 0;
-    auto follow = [&] {
-        for (; seen < f.sent.size(); ++seen) {
-            kelv_pkt p;
-            const std::string& d = f.sent[seen];
-            if (kelv_pkt_parse(reinterpret_cast<const uint8_t*>(d.data()), d.size(), &p) != KELV_PARSE_OK) continue;
-            if (p.type == KELV_PKT_CONTROL_MAIN) window = p.window;
-            if (p.type == KELV_PKT_CONTROL_MAIN || p.type == KELV_PKT_CONTROL_SINGLE) limit = p.ack + window;
-        }
+    // acknowledgement moved that limit on by what had arrived: under a cap
+    // the peer sent without end beyond the 64 KiB offered, and without one
+    // it ran past the ring's end, whose datagrams were dropped.
+    struct Case {
+        const char* name;
+        uint64_t ring, cap;
     };
-    follow();
-    ASSERT_EQ(limit, f.peerIsn + kCap);
-    const std::string stream = kelvtest::randomBytes(1 << 20, 9);
-    uint64_t at = 0;
-    for (int count = 0; at < stream.size() && f.peerIsn + at < limit; ++count) {
-        f.data(stream, at, 1200);
-        at += 1200;
-        if (count % 8 == 7) {
-            // The peer's round-trip probe, whose echo acknowledges too.
-            kelv_pkt ping = f.pkt(KELV_PKT_PING);
-            ping.v1 = 1000;
-            ping.v2 = kStart;
-            f.feed(ping);
-        }
+    for (const Case& c : {Case{"a 64 KiB cap", 0, 64 << 10}, Case{"a 256 KiB ring", 256 << 10, 0}}) {
+        SCOPED_TRACE(c.name);
+        KelvFeed f;
+        f.realClock = false;
+        atomic_store(&f.instance->clock, kStart);
+        if (c.ring != 0) f.instance->listens[0].options.rcvbuf = static_cast<int64_t>(c.ring);
+        kelv_session* s = f.establish();
+        ASSERT_NE(s, nullptr);
+        if (c.cap != 0) atomic_store(&s->recv_window_cap, c.cap);
+        const uint64_t room = c.cap != 0 ? c.cap : offeredOf(c.ring);
+        f.sent.clear();
+        kelv_send_control_main_packet(f.instance, nullptr, s);
+        uint64_t window = 0, limit = 0;
+        size_t seen = 0;
+        auto follow = [&] {
+            for (; seen < f.sent.size(); ++seen) {
+                kelv_pkt p;
+                const std::string& d = f.sent[seen];
+                if (kelv_pkt_parse(reinterpret_cast<const uint8_t*>(d.data()), d.size(), &p) != KELV_PARSE_OK) continue;
+                if (p.type == KELV_PKT_CONTROL_MAIN) window = p.window;
+                if (p.type == KELV_PKT_CONTROL_MAIN || p.type == KELV_PKT_CONTROL_SINGLE) limit = p.ack + window;
+            }
+        };
         follow();
+        ASSERT_EQ(limit, f.peerIsn + room);
+        const std::string stream = kelvtest::randomBytes(1 << 20, 9);
+        uint64_t at = 0;
+        for (int count = 0; at < stream.size() && f.peerIsn + at < limit; ++count) {
+            f.data(stream, at, 1200);
+            at += 1200;
+            if (count % 8 == 7) {
+                // The peer's round-trip probe, whose echo acknowledges too.
+                kelv_pkt ping = f.pkt(KELV_PKT_PING);
+                ping.v1 = 1000;
+                ping.v2 = kStart;
+                f.feed(ping);
+            }
+            follow();
+        }
+        EXPECT_GT(at, room);
+        EXPECT_LE(at, room + room / 4 + 2 * 1200);
+        // Every byte the peer was let send has its place.
+        EXPECT_EQ(s->recv_buf.readable_seq, f.peerIsn + at);
+        // Once the application reads, the peer is offered room again.
+        ASSERT_EQ(kelv_free_data_buf(&s->recv_buf, f.peerIsn + at), 0);
+        atomic_store(&f.instance->clock, kStart + 2000);
+        kelv_session_thread_pass(f.instance);
+        follow();
+        EXPECT_EQ(limit, f.peerIsn + at + room);
     }
-    EXPECT_GT(at, kCap);
-    EXPECT_LE(at, kCap + kCap / 4 + 2 * 1200);
-    // Once the application reads, the peer is offered room again.
-    ASSERT_EQ(kelv_free_data_buf(&s->recv_buf, f.peerIsn + at), 0);
-    atomic_store(&f.instance->clock, kStart + 2000);
-    kelv_session_thread_pass(f.instance);
-    follow();
-    EXPECT_EQ(limit, f.peerIsn + at + kCap);
 }
 
 }  // namespace kelv_receive_window_test

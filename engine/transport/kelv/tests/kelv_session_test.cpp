@@ -81,12 +81,15 @@ TEST(KelvSession, AdvertisedWindowNeverExceedsWhatTheRingHolds) {
     const auto reports = f.sentOf(KELV_PKT_CONTROL_MAIN);
     ASSERT_FALSE(reports.empty());
     const kelv_pkt& last = reports.back();
-    // Nothing was read: the ring holds its size less the unread bytes.
-    EXPECT_EQ(last.window, s->recv_buf.buf_size - stream.size());
+    // Nothing was read: the part of the ring offered less the unread bytes.
+    // A quarter is kept back for what acknowledgements let the peer send
+    // before the next report.
+    const uint64_t offered = s->recv_buf.buf_size - s->recv_buf.buf_size / 4;
+    EXPECT_EQ(last.window, offered - stream.size());
     EXPECT_EQ(last.ack, f.peerIsn + stream.size());
     drain(s);
     kelv_send_control_main_packet(f.instance, nullptr, s);
-    EXPECT_EQ(f.sentOf(KELV_PKT_CONTROL_MAIN).back().window, s->recv_buf.buf_size);
+    EXPECT_EQ(f.sentOf(KELV_PKT_CONTROL_MAIN).back().window, offered);
 }
 
 TEST(KelvSession, LossReportSplitsItsRangesOverFragments) {
