@@ -8,7 +8,9 @@ time and the session's speed limited:
   still runs (it does not wait for the first's end), and while both run
   each row's progress bar grows between every two looks a few seconds
   apart;
-- an upload beside a download: so too.
+- an upload beside a download: so too;
+- an upload that asks whether to overwrite the server's copy beside a
+  download: while the question waits, the download goes on.
 
 Every transfer ends completed (the client's log) with its file identical to
 its source. The rows are read from the screen: a row's bar is the run of
@@ -134,7 +136,8 @@ class AtOnce:
         os.makedirs(self.local)
         files = [(self.root, "one.bin", run.size), (self.root, "two.bin", run.size)]
         if run.beside:
-            files += [(self.root, "three.bin", run.beside), (self.local, "up.bin", run.beside)]
+            files += [(self.root, "three.bin", run.beside), (self.local, "up.bin", run.beside),
+                      (self.root, "four.bin", run.size)]
         for folder, name, size in files:
             rows_test.sh(folder, f"head -c {size} /dev/urandom > {name}")
 
@@ -220,6 +223,33 @@ class AtOnce:
         print(f"figure two_downloads_bar_widths {self.run.transport} {widths}")
         self.end(what, [(os.path.join(self.root, n), os.path.join(self.local, n)) for n in ("one.bin", "two.bin")])
 
+    def question_beside_download(self):
+        """An upload whose file the server has already asks whether to
+        overwrite it; while that question waits for its answer, the download
+        beside it goes on (its bar grows between two looks), and after Yes
+        both end completed."""
+        wait_for(lambda: not self.bars(), "the finished transfers' rows stayed in the queue", 20)
+        rows_test.sh(self.local, f"head -c {self.run.beside} /dev/urandom > up.bin")
+        self.start("remote", "four.bin")
+        what = "a download beside an upload's overwrite question"
+        self.moving(what, [DOWN_INK], time.monotonic())
+        self.start("local", "up.bin")
+        question = self.x.wait_window("^Confirmation$", 20)
+        time.sleep(0.5)
+        self.session.shoot("overwrite-question-beside-download", question)
+        before = self.bars()
+        time.sleep(2 * LOOK_APART)
+        after = self.bars()
+        # The screen: a shot of the session window alone shows the question
+        # over it as a black box.
+        program_test.shoot(self.x, self.session.shots, f"{self.run.prefix}-screen-download-beside-the-question")
+        check(len(before) == 1 and len(after) == 1 and after[0][1] > before[0][1],
+              f"{what}: the download's bar stood still while the question waited ({before} -> {after})")
+        self.x.key(question, "Return")
+        self.x.wait_gone("^Confirmation$")
+        self.end(what, [(os.path.join(self.root, "four.bin"), os.path.join(self.local, "four.bin")),
+                        (os.path.join(self.local, "up.bin"), os.path.join(self.root, "up.bin"))])
+
     def upload_beside_download(self):
         # The rows of the downloads before are gone (5 s after their end).
         wait_for(lambda: not self.bars(), "the finished downloads' rows stayed in the queue", 20)
@@ -246,6 +276,7 @@ def main():
         scene.two_downloads()
         if run.beside:
             scene.upload_beside_download()
+            scene.question_beside_download()
         program_test.end_session(x, session.window, shots)
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")

@@ -80,7 +80,7 @@ void ZyrdtiFileRequester::_putWaiting(Lock& lock, ZyrdtFileMap& table, ZyrdtiFil
 void ZyrdtiFileRequester::setup() {
     ZyrdtiManager& manager = _manager();
     ZyrpSessionInitiator_& session = _session();
-    for (ZyrdtFileQueue* queue : {&_waiting, &_retry, &_preConfirmed, &_digest, &_digested, &_accepted})
+    for (ZyrdtFileQueue* queue : {&_waiting, &_retry, &_toAsk, &_preConfirmed, &_digest, &_digested, &_accepted})
         queue->setCapacity(NO_BOUND);
     _preConfirming.setCapacity(NO_BOUND);
     _confirming.setCapacity(NO_BOUND);
@@ -130,9 +130,10 @@ uint8_t ZyrdtiFileRequester::perform() {
 }
 
 uint8_t ZyrdtiFileRequester::_body() {
+    const bool asked = _askHalf();
     const bool offered = _preConfirmHalf();
     const bool confirmed = _confirmHalf();
-    if (offered || confirmed) {
+    if (asked || offered || confirmed) {
         if (_blockSizePending.exchange(false)) _session().requestHeaderBlockSizeUsing(_blockSize);
         return STEP_PROGRESS_;
     }
@@ -146,7 +147,8 @@ bool ZyrdtiFileRequester::_waitIdle() {
     // short pauses while one may come.
     {
         Lock lock = _lockIfDigesting();
-        if (_digest.size() != 0 || _underDigest || _digested.size() != 0 || _retry.size() != 0) return false;
+        if (_digest.size() != 0 || _underDigest || _digested.size() != 0 || _retry.size() != 0 || _toAsk.size() != 0)
+            return false;
     }
     // The next work is a pre-confirm answer while offers are out, else a
     // file the finder lists; the one wait ends as soon as it comes.
@@ -165,8 +167,9 @@ bool ZyrdtiFileRequester::_isDrained() {
     // the one it is in, so looking at the containers in the order the files
     // pass through them sees every file that is still on its way.
     Lock lock = _lockIfDigesting();
-    return _waiting.size() == 0 && _preConfirming.size() == 0 && _retry.size() == 0 && _preConfirmed.size() == 0 &&
-           _digest.size() == 0 && !_underDigest && _digested.size() == 0 && _confirming.size() == 0;
+    return _waiting.size() == 0 && _preConfirming.size() == 0 && _toAsk.size() == 0 && _retry.size() == 0 &&
+           _preConfirmed.size() == 0 && _digest.size() == 0 && !_underDigest && _digested.size() == 0 &&
+           _confirming.size() == 0;
 }
 
 void ZyrdtiFileRequester::_flushAll() {

@@ -36,8 +36,12 @@ class ZyrdtiManager;
 //
 // Its worker thread runs the steps, the session's thread delivers the
 // answers and the digest calculator's thread takes and returns the files to
-// digest. When the transfer calculates digests one lock serialises them;
-// every wait on a full queue, table or session queue lets it go first.
+// digest. A question to the user about overwriting the peer's copy is asked
+// on the worker thread: the session's thread only hands the file over, so
+// that the other operations the session carries keep moving while the user
+// thinks (asked where the answer came, it held every one of them). When the
+// transfer calculates digests one lock serialises them; every wait on a
+// full queue, table or session queue lets it go first.
 // Without digests each file is touched by one thread at a time as it moves
 // between the self-locking queues and tables.
 class ZyrdtiFileRequester : public VuriRunner, public ZyrdtiFileDigestRequests {
@@ -134,6 +138,9 @@ private:
     uint8_t _body();
     bool _preConfirmHalf();
     bool _confirmHalf();
+    // Asks the user about the next file the peer would overwrite and goes
+    // on by the answer; false when none waits.
+    bool _askHalf();
     bool _isDrained();
     // An idle step's one wait for the work most likely to come next; true
     // when it was woken (the step then counts as progress, with no pause
@@ -162,6 +169,9 @@ private:
     void _reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_t reason);
     void _failAnswered(ZyrdtFileMap& table, ZyrdtiFile& file);
     void _requestAbort(Lock& lock, ZyrdtiFile& file, uint16_t reason);
+    // A file the peer's copy of which is not to be overwritten: aborted and
+    // rejected with 0x2C04.
+    void _refuseOverwrite(Lock& lock, ZyrdtiFile& file);
     void _recordCounterStat(ZyrdtiFile& file, const FileResponse& response);
     // True once the peer has answered full for longer than the limit with
     // nothing moving meanwhile; any other pre-confirm answer starts afresh.
@@ -177,6 +187,9 @@ private:
     ZyrdtFileQueue _waiting;
     ZyrdtFileMap _preConfirming;
     ZyrdtFileQueue _retry;
+    // Files whose overwrite question waits for the worker (out of the
+    // pre-confirm table).
+    ZyrdtFileQueue _toAsk;
     ZyrdtFileQueue _preConfirmed;
     ZyrdtFileQueue _digest;
     ZyrdtFileQueue _digested;

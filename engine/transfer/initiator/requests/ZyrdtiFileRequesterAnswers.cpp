@@ -129,13 +129,18 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             _continuePreConfirmed(lock, file, 0, false);
             return;
         case ZyrpReasonCodes::REASON_CONFIRM_OVERWRITE:
-            if (manager.isAvailableForInteraction() && _askOverwrite(file)) {
-                _continuePreConfirmed(lock, file, 0, false);
+            // Built differently from the documented step, which asks here
+            // on the session's thread: the question then held the session's
+            // every other operation (a download beside this upload stood
+            // still until the user answered). The worker asks instead.
+            // The file leaves the pre-confirm table for the worker's queue,
+            // so that a second answer for it is the peer's fault as before.
+            if (manager.isAvailableForInteraction()) {
+                _offerWaiting(lock, _toAsk, file, __LINE__);
+                _preConfirming.remove(file.getSequence());
                 return;
             }
-            _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
-            _requestAbort(lock, file, ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE);
-            _reject(_preConfirming, file, ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE);
+            _refuseOverwrite(lock, file);
             return;
         case ZyrpReasonCodes::REASON_CONFIRM_RESUME_DIFFERENCE:
             file.setNeededToDiffStrict(true);
@@ -173,6 +178,12 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             _reject(_preConfirming, file, reason);
             return;
     }
+}
+
+void ZyrdtiFileRequester::_refuseOverwrite(Lock& lock, ZyrdtiFile& file) {
+    _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
+    _requestAbort(lock, file, ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE);
+    _reject(_preConfirming, file, ZyrpReasonCodes::REASON_NOT_CONFIRMED_OVERWRITE);
 }
 
 bool ZyrdtiFileRequester::_stalledOnFullQueue(bool full) {

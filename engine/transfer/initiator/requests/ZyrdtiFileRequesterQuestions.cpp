@@ -1,10 +1,12 @@
-// The file requester's questions to the user, asked while a pre-confirm
-// answer is handled: whether a file may overwrite the peer's copy, and
-// whether a file passes the application's file filter.
+// The file requester's questions to the user: whether a file may overwrite
+// the peer's copy (on the worker, after the pre-confirm answer handed the
+// file over), and whether a file passes the application's file filter
+// (while its pre-confirm answer is handled).
 #include <ctime>
 #include <string>
 #include <utility>
 
+#include "engine/operations/VuriException.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtSharedCodes.h"
@@ -149,6 +151,29 @@ bool ZyrdtiFileRequester::_askOverwrite(ZyrdtiFile& file) {
                   static_cast<long long>(source.size), ZyrdtSafeName::escape(destination.path).c_str(),
                   static_cast<long long>(destination.size));
     return pausing(_session(), [&] { return manager.requestConfirmUI(path, source, destination); });
+}
+
+bool ZyrdtiFileRequester::_askHalf() {
+    const ZyrdtiFileRef file = _sending(_toAsk.poll());
+    if (!file) return false;
+    bool overwrite = false;
+    try {
+        // Without the requester's lock: the digest calculator goes on
+        // while the user thinks.
+        overwrite = _askOverwrite(*file);
+    } catch (const VuriException& e) {
+        if (!e.isThrownByAnotherReason()) _reject(_preConfirming, *file, ZyrpReasonCodes::REASON_GENERAL_ERROR);
+        throw;
+    } catch (...) {
+        _reject(_preConfirming, *file, ZyrpReasonCodes::REASON_GENERAL_ERROR);
+        throw;
+    }
+    Lock lock = _lockIfDigesting();
+    if (overwrite)
+        _continuePreConfirmed(lock, *file, 0, false);
+    else
+        _refuseOverwrite(lock, *file);
+    return true;
 }
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -21,6 +21,8 @@
 #include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
+#include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
+#include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -422,6 +424,61 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"UnknownSequence", false, {}, nullptr, nullptr},
         HostileCase{"OverwriteWithoutTheDestinationsStat", false, {{0x2002, 0}}, "argument", "rejected 1 NG 65535"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// The peer's answer that a file would overwrite its copy comes on the
+// session's thread, which carries the session's other operations too: it
+// hands the question to the worker and returns unasked, and the worker asks
+// and goes on as the user answered (yes: confirm; no: abort and reject with
+// 0x2C04).
+TEST_F(Requester, TheOverwriteQuestionIsAskedByTheWorkerNotWhereThePeersAnswerCame) {
+    namespace ti = _zyr::driver::transfer::interaction;
+    class Answering : public ti::ZyrdtOverwriteConfirmationEventHandler {
+    public:
+        std::vector<std::string> asked;
+        bool yes = true;
+
+    protected:
+        sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+            const ti::ZyrdtOverwriteConfirmationEvent& event) override {
+            asked.push_back(event.getSourcePath());
+            return ti::ZyrdtOverwriteConfirmationEventResponse::createInstance(yes, false);
+        }
+    } handler;
+    start();
+    manager.setOverwriteConfirmationEventHandler(&handler);
+    const std::unique_ptr<sefo::io::SefoFileAttributes> theirs(
+        sefo::io::SefoFileAttributes::createByLoadStat(tmp.path(), 0));
+    const auto wouldOverwrite = [&](uint32_t sequence) {
+        Response r;
+        r.sequence = sequence;
+        r.reason = 0x2002;
+        r.attributesType = theirs->getType();
+        r.attributesLength = static_cast<uint16_t>(theirs->getLength());
+        r.attributes = theirs->getBufferPtr();
+        requester.notifyFileResponse(r);
+    };
+    list(1);
+    list(2);
+    ASSERT_EQ(requester.perform(), PROGRESS);
+    ASSERT_EQ(requester.perform(), PROGRESS);
+    wouldOverwrite(1);
+    wouldOverwrite(2);
+    EXPECT_TRUE(handler.asked.empty()) << "asked where the peer's answer came";
+
+    ASSERT_EQ(requester.perform(), PROGRESS);
+    ASSERT_EQ(handler.asked.size(), 1u);
+    EXPECT_EQ(requests().back(), "conf 1");
+    handler.yes = false;
+    ASSERT_EQ(requester.perform(), PROGRESS);
+    ASSERT_EQ(handler.asked.size(), 2u);
+    EXPECT_EQ(aborts(), std::vector<std::string>{"abort 2 11268"});
+    EXPECT_TRUE(has(outcomes(), "rejected 2 OK 11268"));
+
+    answer(1, 0);
+    finderDone();
+    EXPECT_EQ(runToEnd(), FINISHED);
+    EXPECT_EQ(handler.asked.size(), 2u);
+}
 
 // While a file is written the peer's acknowledgements become the bytes
 // written: one that goes back counts nothing and the next is not counted
