@@ -47,9 +47,12 @@ QString VeskSessionOperationOutcome::failureText() const {
 
 QString VeskSessionOperationOutcome::endNotes(bool brief) const {
     QStringList notes;
-    if (passedOverCount() > 0) {
-        notes << (brief ? VeskUtility::formatTransferPassedOverBrief(passedOverCount())
-                        : VeskUtility::formatTransferPassedOver(passedOverCount()));
+    if (const uint64_t count = passedOverCount(); count > 0 && _passedOverWithLinks.load()) {
+        notes << (brief ? VeskUtility::formatTransferPassedOverWithLinksBrief(count)
+                        : VeskUtility::formatTransferPassedOverWithLinks(count));
+    } else if (count > 0) {
+        notes << (brief ? VeskUtility::formatTransferPassedOverBrief(count)
+                        : VeskUtility::formatTransferPassedOver(count));
     }
     if (grownCount() > 0) {
         notes << (brief ? VeskUtility::formatTransferGrownBrief(grownCount())

@@ -24,7 +24,12 @@ public:
     void fileGrown() { _saturatingIncrement(_grownCount); }
     // The detail has the grown file's row: the bytes it was listed with.
     void nameGrownFile(const QString& path, int64_t listedBytes);
-    void setPassedOverCount(uint64_t count) { _passedOverCount = count; }
+    // withLinks: the count holds every link, as a synchronisation without
+    // its links option leaves each out.
+    void setPassedOverCount(uint64_t count, bool withLinks = false) {
+        _passedOverWithLinks = withLinks;
+        _passedOverCount = count;
+    }
     void setFailureText(const QString& text);
 
     // Each count stops at its largest value instead of wrapping.
@@ -51,6 +56,7 @@ private:
 
     std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0}, _grownCount{0};
     std::atomic<uint64_t> _passedOverCount{0};
+    std::atomic<bool> _passedOverWithLinks{false};
     mutable QMutex _mutex;  // the names and the text
     QList<QPair<QString, uint16_t>> _failedFiles;
     QString _lastFailedFileName;

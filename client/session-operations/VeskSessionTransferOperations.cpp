@@ -85,11 +85,12 @@ void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder)
 // text, which is made when the completion is told, still has it.
 // Whatever the count meets (a lost engine), and a cancel or suspend asked
 // for while it walks, leave the completed run as it is, without a count.
-// Each remote folder comes with the local one its run writes it into.
+// Each remote folder comes with the local one its run writes it into;
+// withLinks when the run leaves out every link.
 void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress* progress,
                                  VeskSessionOperation* operation, fs::KobZyrFileSystem* fileSystem,
-                                 std::vector<std::pair<std::string, std::string>> folders) {
-    progress->setBeforeCompleted([tag, progress, operation, fileSystem, folders = std::move(folders)] {
+                                 std::vector<std::pair<std::string, std::string>> folders, bool withLinks = false) {
+    progress->setBeforeCompleted([tag, progress, operation, fileSystem, folders = std::move(folders), withLinks] {
         const auto stopped = [progress] { return progress->wasCanceled(); };
         try {
             uint64_t count = 0;
@@ -111,7 +112,7 @@ void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress
                 qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [canceled].", tag);
                 return;
             }
-            operation->setPassedOverCount(count);
+            operation->setPassedOverCount(count, withLinks);
             qDebug("kob::cmdr::%s::thread::run passed_over %llu.", tag, static_cast<unsigned long long>(count));
         } catch (const std::exception& e) {
             qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [%s].", tag, e.what());
@@ -249,13 +250,14 @@ protected:
                 // The hidden entries the run leaves out are counted, so
                 // that its end can say so.
                 if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
-                    _operation->setPassedOverCount(countPassedOver(_operation->sourcePrefix(), !keepsLinks(options)));
+                    _operation->setPassedOverCount(countPassedOver(_operation->sourcePrefix(), !keepsLinks(options)),
+                                                   !keepsLinks(options));
                 }
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
                 if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
                     countPassedOverAtCompletion("sync2local_op", _progress, _operation, _fileSystem,
-                                                {{source, utf8(_destination)}});
+                                                {{source, utf8(_destination)}}, !keepsLinks(options));
                 }
                 _fileSystem->syncFrom(source, destination, &options, _progress);
             }

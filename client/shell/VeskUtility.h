@@ -169,6 +169,9 @@ public:
     // A transfer's end that passed hidden entries over: how many, and the
     // preference that takes them along.
     static QString formatTransferPassedOver(uint64_t count);
+    // So too for a synchronisation without its links option, which leaves
+    // out every link, one that leads somewhere too: the option takes those.
+    static QString formatTransferPassedOverWithLinks(uint64_t count);
     // A source the engine sent as it was listed though it grew while it was
     // sent, as its row says it; and as a transfer's end names such files,
     // one line each, and how many more grew than are named.
@@ -177,6 +180,7 @@ public:
     // The same two notes in brief, for the status bar's one line beside its
     // indicators: how many, and for the passed-over entries the preference.
     static QString formatTransferPassedOverBrief(uint64_t count);
+    static QString formatTransferPassedOverWithLinksBrief(uint64_t count);
     static QString formatTransferGrownBrief(uint32_t grownFiles);
     // The failed files a transfer's end names, one line each with the
     // engine's reason, and how many more failed than are named.

@@ -93,6 +93,18 @@ QString VeskUtility::formatTransferPassedOverBrief(uint64_t count) {
         .arg(QString::number(count));
 }
 
+QString VeskUtility::formatTransferPassedOverWithLinks(uint64_t count) {
+    return tr("%1 hidden entries or links were left out; \"Show hidden files\" in the File Viewer preferences "
+              "takes the hidden ones along, the synchronization's option \"--links\" the links.")
+        .arg(QString::number(count));
+}
+
+QString VeskUtility::formatTransferPassedOverWithLinksBrief(uint64_t count) {
+    if (count == 1) return tr("1 hidden entry or link left out; \"Show hidden files\" or \"--links\" takes it along.");
+    return tr("%1 hidden entries or links left out; \"Show hidden files\" and \"--links\" take them along.")
+        .arg(QString::number(count));
+}
+
 QString VeskUtility::formatTransferGrownBrief(uint32_t grownFiles) {
     if (grownFiles == 1) return tr("1 file grew while sent; its listed size was sent.");
     return tr("%1 files grew while sent; their listed sizes were sent.").arg(QString::number(grownFiles));

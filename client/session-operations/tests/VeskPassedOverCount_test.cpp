@@ -6,6 +6,7 @@
 
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/tests/SessionFixture.h"
+#include "client/shell/VeskUtility.h"
 
 namespace {
 
@@ -66,11 +67,14 @@ TEST_F(Session, ADownloadCountsTheLinksItLeftOutThatTheServerCannotLookThrough) 
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(sh(local + "/t", "ls -A | sort | tr '\\n' ' '"), "a alive alive-absolute ");
     EXPECT_EQ(op->passedOverCount(), 5u);
+    EXPECT_EQ(op->endNotes(true), VeskUtility::formatTransferPassedOverBrief(5));
 }
 
 // A synchronisation without its links option leaves out every link, the
 // ones that lead somewhere too: both ways they are counted with the hidden
-// entries, and the row's Source names the file below the synchronised
+// entries, and the end names them links with the option that takes them
+// (not "dead links" for "Show hidden files", which takes no good link
+// along); the row's Source names the file below the synchronised
 // folder, where its engine names it from, not below the pane's folder.
 TEST_F(Session, ASynchronisationCountsTheLinksItLeftOutAndItsSourceNamesTheRealPath) {
     const std::string tree =
@@ -93,6 +97,11 @@ TEST_F(Session, ASynchronisationCountsTheLinksItLeftOutAndItsSourceNamesTheRealP
         ASSERT_TRUE(settle(op));
         EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED) << op->failureText().toStdString();
         EXPECT_EQ(op->passedOverCount(), 3u);
+        for (const bool brief : {true, false}) {
+            const QString said = op->endNotes(brief);
+            EXPECT_TRUE(said.contains(QStringLiteral("\"--links\"")) && !said.contains(QStringLiteral("dead")))
+                << said.toStdString();
+        }
         EXPECT_TRUE(QFileInfo::exists(op->sourcePath())) << op->sourcePath().toStdString();
     }
     EXPECT_EQ(sh(local + "/got", "find . | sort | tr '\\n' ' '"), ". ./sub ./sub/a ");

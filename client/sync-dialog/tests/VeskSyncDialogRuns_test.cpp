@@ -502,10 +502,12 @@ TEST_F(SyncRuns, ARunToLocalThatLeftHiddenEntriesOutSaysHowMany) {
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED) << op->failureText().toStdString();
     EXPECT_EQ(sh(local, "cd dst && find . -mindepth 1 | LC_ALL=C sort"), "./a\n./sub\n./sub/b\n");
     EXPECT_EQ(op->passedOverCount(), 3u);
-    const QString said = VeskUtility::formatTransferPassedOver(3);
+    // Without its links option the run leaves links out, which the words
+    // name with the option.
+    const QString said = VeskUtility::formatTransferPassedOverWithLinks(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
     EXPECT_EQ(messages.value(0),
-              QStringLiteral("File transfer is completed. ") + VeskUtility::formatTransferPassedOverBrief(3));
+              QStringLiteral("File transfer is completed. ") + VeskUtility::formatTransferPassedOverWithLinksBrief(3));
     kobtest::expectStatusMessageWhole(window.get());
     const auto* model = session->operationQueueWidget()->model();
     EXPECT_EQ(model->index(model->operations().indexOf(op), VeskSessionOperationQueueModel::COL_PROGRESS)
