@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -58,6 +59,32 @@ public:
         _elementCame.notify_all();
         return true;
     }
+    // offer for a producer that goes straight on to its next element: a
+    // consumer asleep is left asleep while fewer than HELD_BATCH_ elements
+    // wait, and the producer wakes it with releaseHeld() before it waits
+    // for anything or runs out of elements. A consumer woken for every
+    // element (a small file's one chunk) took it, found the list empty and
+    // slept again, a wake-up and a switch per element. For the producer's
+    // thread only; a consumer's own bounded wait ends a hold it missed.
+    bool offerHeld(Element* element, uint64_t size) {
+        {
+            const _zyr::util::ZyruBriefLockGuard guard(_mutex);
+            if (!_hasRoom()) return false;
+            _elements.emplace_back(element, size);
+            _bytes += size;
+            const bool held = _elements.size() < HELD_BATCH_;
+            _held.store(held, std::memory_order_relaxed);
+            if (held) return true;
+        }
+        _elementCame.notify_all();
+        return true;
+    }
+    // Wakes a consumer that offerHeld left asleep.
+    void releaseHeld() {
+        if (!_held.load(std::memory_order_relaxed)) return;
+        _held.store(false, std::memory_order_relaxed);
+        _elementCame.notify_all();
+    }
     // The oldest element, or null.
     Element* poll() {
         Element* element = nullptr;
@@ -75,6 +102,7 @@ public:
         return element;
     }
     void waitForOffer(uint32_t microseconds) {
+        releaseHeld();
         std::unique_lock<std::mutex> lock = _zyr::util::uniqueLockBriefly(_mutex);
         waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_hasRoom(); });
     }
@@ -107,6 +135,8 @@ public:
     }
 
 private:
+    static constexpr size_t HELD_BATCH_ = 4;
+
     bool _hasRoom() const { return _bytes < _capacity; }
 
     uint64_t _capacity;
@@ -119,6 +149,9 @@ private:
     _zyr::util::ZyruWakeCondition _roomMade;
     std::deque<std::pair<Element*, uint64_t>> _elements;
     uint64_t _bytes = 0;
+    // Whether an offerHeld left a consumer unwoken: set and cleared by the
+    // one producer that holds, read by any thread that waits for room.
+    std::atomic<bool> _held{false};
 };
 
 }  // namespace _zyr::driver::transfer

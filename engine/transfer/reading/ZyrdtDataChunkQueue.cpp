@@ -24,6 +24,11 @@ bool ZyrdtDataChunkQueue::offer(ZyrdtDataChunk* chunk) {
     return _chunks.offer(chunk, chunk->getDataSize());
 }
 
+bool ZyrdtDataChunkQueue::offerHeld(ZyrdtDataChunk* chunk) {
+    if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    return _chunks.offerHeld(chunk, chunk->getDataSize());
+}
+
 std::unique_ptr<ZyrdtDataChunk> ZyrdtDataChunkQueue::pollFromStage(const VuriModuleState& stage, bool& ended) {
     ended = false;
     if (std::unique_ptr<ZyrdtDataChunk> chunk = poll()) return chunk;

@@ -27,6 +27,10 @@ public:
     // Takes the chunk over when there is room; false, leaving it to the
     // caller, when full. A null chunk throws SefoNullPointerException.
     bool offer(ZyrdtDataChunk* chunk);
+    // offer leaving a poller asleep for a few chunks, and its release (see
+    // ZyrdtBoundedFifo::offerHeld).
+    bool offerHeld(ZyrdtDataChunk* chunk);
+    void releaseHeld() { _chunks.releaseHeld(); }
     // The oldest chunk, or null when empty.
     std::unique_ptr<ZyrdtDataChunk> poll() { return std::unique_ptr<ZyrdtDataChunk>(_chunks.poll()); }
     // The oldest chunk of a previous stage's queue. While the stage works and

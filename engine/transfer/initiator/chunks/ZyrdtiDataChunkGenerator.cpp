@@ -173,6 +173,7 @@ void ZyrdtiDataChunkGenerator::_onLoopEnded() noexcept {
 }
 
 void ZyrdtiDataChunkGenerator::_finish(uint8_t result) {
+    _chunks.releaseHeld();
     if (_skipSupplier) {
         _session().flushDataChunks();
         _session().noFurtherRequests();
@@ -183,7 +184,14 @@ void ZyrdtiDataChunkGenerator::_finish(uint8_t result) {
 uint8_t ZyrdtiDataChunkGenerator::perform() {
     return _performFrameEnding(
         TAG_, _state, "You have a security error during generating data chunks to transfer",
-        [this] { _finish(STEP_ABORTED_); }, [this] { return _performFiles(); });
+        [this] { _finish(STEP_ABORTED_); },
+        [this] {
+            // A step that does not go straight on to the next read leaves no
+            // chunk unseen by a sleeping supplier.
+            const uint8_t result = _performFiles();
+            if (result != STEP_PROGRESS_) _chunks.releaseHeld();
+            return result;
+        });
 }
 
 uint8_t ZyrdtiDataChunkGenerator::_performFiles() {
@@ -199,6 +207,7 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     ZyrdtFileRef next = _acceptedFiles->poll();
     if (!next) {
+        _chunks.releaseHeld();
         // No file to read for now: what the session holds back goes out,
         // the last file's final chunk included, before the wait once it is
         // due (ZyrdtiUnflushedChunks), else after a wait that ran out.
@@ -233,6 +242,7 @@ bool ZyrdtiDataChunkGenerator::_startReading() {
     ZyrdtiFile& file = *_currentFile;
     if (manager.getAheadListing()) {
         if (!manager.moveListingToWorking(file.getSequence())) {
+            _chunks.releaseHeld();
             manager.waitForMoveListingToWorking(0);
             return false;
         }
@@ -334,6 +344,7 @@ void ZyrdtiDataChunkGenerator::_notifyFileError(ZyrdtiFile& file, uint16_t reaso
                                                 manager.getProtocolVersion())) {
         // An abort of the transfer ends the tries: the peer then hears of
         // the whole transfer instead.
+        _chunks.releaseHeld();
         while (!_session().requestFileRequestToAbort(&file, reason) && !_hasAbort() && !isStop())
             _session().waitForRequestFileRequestToAbort(0);
     } else {

@@ -271,6 +271,7 @@ ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t
         }
         _throwOnAbort(__LINE__);
         if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+        _chunks.releaseHeld();
         _zyr::_rt::ZyrSystem::waitForPayloadBuffer();
     }
 }
@@ -278,7 +279,8 @@ ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t
 // A local copy reads on only while the receiving half keeps up; each wait
 // is bounded and followed by the abort check.
 void ZyrdtiDataChunkGenerator::_waitForWindow(size_t request) {
-    if (!_window) return;
+    if (!_window || _window->reserve(request, 0)) return;
+    _chunks.releaseHeld();
     while (!_window->reserve(request, WINDOW_WAIT_MICROSECONDS)) {
         _throwOnAbort(__LINE__);
         if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
@@ -351,7 +353,10 @@ void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> 
         }
         return;
     }
-    while (!_chunks.offer(chunk.get())) {
+    // A file's last chunk is followed at once by the next file's read: the
+    // supplier is left asleep for a few of them (small files' one chunks)
+    // and woken before this thread waits for anything.
+    while (!(chunk->hasFin() ? _chunks.offerHeld(chunk.get()) : _chunks.offer(chunk.get()))) {
         _chunks.waitForOffer(0);
         _throwOnAbort(__LINE__);
         if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);

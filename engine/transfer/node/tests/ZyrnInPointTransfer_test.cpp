@@ -615,6 +615,36 @@ TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
     EXPECT_LE(aFile, 46.0) << few << " allocations for 100 files, " << many << " for 500";
 }
 
+// Small files are read one chunk each, and the thread that passes the
+// chunks on was woken for every one of them: it took the chunk, found
+// nothing more and slept again. The reading thread now wakes it once for
+// a few files, and before it waits for anything.
+TEST(ZyrnInPointTransfer, TheReaderOfSmallFilesWakesTheirSupplierOnceForSeveral) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=openat,futex");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    // The thread that opens the sources to read them.
+    std::set<std::string> readers;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("/tree/d1/f") != std::string::npos && line.find("O_RDONLY") != std::string::npos &&
+            line.find("O_DIRECTORY") == std::string::npos && line.find("O_PATH") == std::string::npos)
+            readers.insert(line.substr(0, line.find(' ')));
+    }
+    ASSERT_EQ(readers.size(), 1u) << traced.lines;
+    size_t wakes = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (readers.count(line.substr(0, line.find(' '))) != 0 && line.find("FUTEX_WAKE") != std::string::npos &&
+            line.find(" = 0") == std::string::npos)
+            ++wakes;
+    }
+    constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
+    // A wake-up that woke somebody for about every file before.
+    EXPECT_LE(wakes, FILES / 2) << wakes;
+    EXPECT_EQ(zyrtest::runCommand({"diff", "-r", dir.file("tree"), dir.file("copy")}).status, 0);
+}
+
 // Freeing the file a commit replaces is no work of the thread that commits:
 // the file is held by its name across the rename, and the hold's close,
 // which frees it, comes on the thread beside that finishes the file.
