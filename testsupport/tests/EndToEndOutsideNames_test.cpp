@@ -3,6 +3,7 @@
 // outside file planted in the root, a link swapped while a link of it is
 // made, and link texts that lead outside once moved, linked or copied. The
 // file outside stays as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +155,38 @@ TEST_F(EndToEndOutsideNames, AnInPlaceUploadOntoAPlantedHardLinkReplacesIt) {
     // A file with one name is still written in place.
     EXPECT_EQ(zyrtest::readFile(plain), "plain, the newer\n");
     EXPECT_EQ(statOf(plain).st_ino, plainInode);
+}
+
+// A mirror that passes over hl, a hard link of a file outside the root
+// holding what the source's hl holds (its size and time match, or by
+// checksum its content), gives it none of the source's attributes: the file
+// outside keeps its mode and time, where it took the source's.
+TEST_F(EndToEndOutsideNames, AMirrorPassingOverAPlantedHardLinkLeavesTheFileOutsideAsItWas) {
+    ASSERT_EQ(::chmod(outside.c_str(), 0644), 0);
+    ASSERT_EQ(::link(outside.c_str(), (root + "/hl").c_str()), 0);
+    const std::string mine = work.file("mine");
+    ::mkdir(mine.c_str(), 0755);
+    const std::string source = work.write("mine/hl", "outside\n");
+    ASSERT_EQ(::chmod(source.c_str(), 0600), 0);
+    const std::string port = serve({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const struct {
+        const char* word;
+        time_t sourceTime;
+    } rows[] = {{"links", 1600000000}, {"checksum", 1600000009}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
+        const struct timespec outsideTimes[2] = {{1600000000, 0}, {1600000000, 0}};
+        const struct timespec sourceTimes[2] = {{row.sourceTime, 0}, {row.sourceTime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, outside.c_str(), outsideTimes, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), sourceTimes, 0), 0);
+        const Said up = run(port, {"recursive", "sync", row.word, "upload", mine + "/", "."});
+        EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+        const struct stat st = statOf(outside);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << "the mode changed outside the root";
+        EXPECT_EQ(st.st_mtime, 1600000000) << "the time changed outside the root";
+        EXPECT_EQ(zyrtest::readFile(outside), "outside\n");
+    }
 }
 
 // A server-side copy puts the link a/b/sl, whose text ../../f.txt leads to

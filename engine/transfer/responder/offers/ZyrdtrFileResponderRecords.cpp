@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 
+#include <sys/stat.h>
+
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
@@ -121,6 +123,17 @@ void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& rec
     if (!_manager.isSyncExRsyncCompatible() || !_manager.getProperties().isSyncExUseChecksum() || peer == nullptr ||
         !record.isToPerformAsRegularFile())
         return;
+    // Beneath document roots a file with more than one name stays as it is:
+    // its other name may lie outside them (a hard link planted there), and
+    // it is not written, so not replaced by a file of its own either.
+    struct stat st {};
+    const ZyrdtrDestination* destination = _manager.getDestination();
+    if (_manager.hasDocumentRoots() &&
+        (destination == nullptr || !destination->lookAtHeld(record.getPath(), st) || st.st_nlink > 1)) {
+        _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__, "identical_file_attrs skipped [other_names] %s",
+                      record.getPath().c_str());
+        return;
+    }
     try {
         record.setFileAttributesToWrite(static_cast<uint8_t>(peer->getType()), peer->getBufferPtr(), peer->getLength());
         _manager.modifyFileAttributes(record);
