@@ -90,8 +90,9 @@ int32_t cryptId(const std::string& name) {
 }
 
 // The desktop client's synchronisation settings of a run like rsync -a's:
-// a file is sent unless its size and modification time both match, and
-// links are made as links (-l), of files and of folders alike.
+// a file is sent unless its size and modification time both match, links
+// are made as links (-l), of files and of folders alike, and modes are
+// kept (-p), of what is there already too.
 template <class Settings>
 void applySync(Settings& p) {
     p.setSyncEx(true);
@@ -102,6 +103,7 @@ void applySync(Settings& p) {
     p.setSyncExIncludeSizeDifferent(true);
     p.setSyncExExcludeModifiedSizeIdent(true);
     p.setPreservePermission(true);
+    p.setPreservePermissionMode(true);
     p.setPreserveModified(true);
     p.setPreservePermissionTimestampsOnDirectoryExit(true);
 }

@@ -144,6 +144,8 @@ public:
     bool isSyncExSourceSizeIdent() const;
     bool isSyncExSourceSizeDifferent() const { return !isSyncExSourceSizeIdent(); }
     bool isSyncExSourceDifferentByChecksum() const { return !isEqualDigests(); }
+    // Whether times a few seconds apart count as the same.
+    bool hasModifyWindow() const { return _modifyWindow != 0; }
     bool isDifferentUptoResumePosition() const { return !isEqualDigests(); }
 
     // The destination already is a link to the requested target (letter

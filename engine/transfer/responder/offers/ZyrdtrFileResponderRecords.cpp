@@ -109,19 +109,39 @@ void ZyrdtrFileResponderRecords::notifyFileCompleted(ZyrdtFile& file, uint16_t r
 }
 void ZyrdtrFileResponderRecords::notifyFileRejected(ZyrdtFile& file, uint16_t reason) {
     ZyrdtrFile& record = _record(file);
-    if (reason == Codes::REASON_NOT_DIFFERENT) _giveIdenticalFileItsAttributes(record);
+    if (reason == Codes::REASON_NOT_DIFFERENT || reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT)
+        _giveIdenticalFileItsAttributes(record, reason);
     _manager.notifyFileRejected(&record, reason);
 }
 
-// A file that is not sent because its checksum found the destination holding
-// its content already still gets the attributes the run keeps, as rsync -c
-// gives such a file the source's time: skipped, it kept an older time. Only
-// a checksum run: a file passed over by its times (an update run's newer
-// destination file) stays as it is, as rsync --update leaves it.
-void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& record) {
+// A file that is not sent because the destination holds it already still
+// gets the attributes the run keeps, as rsync gives an up-to-date file its
+// mode, owner and time: one its checksum found identical kept an older
+// time, and one whose size and time match kept its old mode (a file made
+// private on the source stayed readable by all on the mirror). Only those
+// two: a file passed over by its times (an update run's newer destination
+// file) stays as it is, as rsync --update leaves it, and so does one whose
+// time lies within the modify window, as rsync leaves that time. A file
+// whose size and time match only in runs that keep times, whose time is
+// then left as it is: a run writing in place without them would touch it.
+void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& record, uint16_t reason) {
     const sefo::io::SefoFileAttributes* peer = record.getCounterFileAttributes();
-    if (!_manager.isSyncExRsyncCompatible() || !_manager.getProperties().isSyncExUseChecksum() || peer == nullptr ||
-        !record.isToPerformAsRegularFile())
+    const bool timesKept =
+        _manager.isPreserveFileAttributesModified(false, false) || _manager.isPreserveFileAttributesAll(false, false);
+    const bool identical = reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT
+                               ? timesKept && !record.hasModifyWindow()
+                               : _manager.getProperties().isSyncExUseChecksum();
+    if (!_manager.isSyncExRsyncCompatible() || !identical || peer == nullptr || !record.isToPerformAsRegularFile())
+        return;
+    // A file whose size and time match and whose mode is the source's
+    // already has what a run keeping no owners would give it: nothing is
+    // written, as an up-to-date mirror would pay a change per file for it.
+    const bool ownersKept = _manager.isPreserveFileAttributesAll(false, false) ||
+                            _manager.isPreserveFileAttributesOwnerGroup(false, false) ||
+                            _manager.isPreserveFileAttributesOwner(false, false) ||
+                            _manager.isPreserveFileAttributesGroup(false, false);
+    if (reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT && !ownersKept && record.hasFileAttributes() &&
+        (record.getMode() & 07777) == (peer->getMode() & 07777))
         return;
     // Beneath document roots a file with more than one name stays as it is:
     // its other name may lie outside them (a hard link planted there), and

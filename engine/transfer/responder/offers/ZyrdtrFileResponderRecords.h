@@ -72,7 +72,7 @@ public:
     void notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence, const std::string& path) override;
 
 private:
-    void _giveIdenticalFileItsAttributes(ZyrdtrFile& record);
+    void _giveIdenticalFileItsAttributes(ZyrdtrFile& record, uint16_t reason);
     static ZyrdtrFile& _record(ZyrdtFile& file);
     static ZyrdtrFile& _record(const ZyrdtrFileOffer& offer);
 
