@@ -446,6 +446,7 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         return ::sendmsg(use.sock(), &message, with | MSG_NOSIGNAL);
     };
     ZyrtDrainRate::Hold hold = ZyrtDrainRate::Hold::UNTOLD;
+    _calling(monitored);
     const ssize_t result = _paced(use.sock(), std::min(limit, pieces.total()), flags, hold, monitored->error, sendWith);
     _sent(use.sock(), result, hold, monitored);
     return result;
@@ -511,6 +512,7 @@ uint8_t* ZyrtSocketUtil::s_reserve(size_t length, size_t& room) {
         uint8_t* at = nullptr;
         Monitored monitored;
         ZyrtDrainRate::Hold hold = ZyrtDrainRate::Hold::UNTOLD;
+        _calling(&monitored);
         const ssize_t result = _paced(sock, count, 0, hold, monitored.error,
                                       [&](int with) { return _sys_reserve(sock, count, with, &at); });
         if (result > 0 && at != nullptr) {
@@ -604,6 +606,7 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     Use use(*this, __LINE__, "No socket is bound at _recv.");
     if (_recvLimitChanged) _size_rcvbuf(use.sock());
     _statistics->startRx();
+    _calling(monitored);
     ssize_t result;
     if (granted > wanted) {
         iovec parts[2] = {{data, wanted}, {ahead, granted - wanted}};
@@ -696,6 +699,10 @@ void ZyrtSocketUtil::_retryOrThrow(ssize_t result, const Monitored& monitored, s
     throwIO(_clazz, __LINE__, isSend ? "Socket error in sending on a socket." : _texts.recvError);
 }
 
+void ZyrtSocketUtil::_calling(Monitored* monitored) {
+    monitored->called = ZyrtClock::now(&monitored->began) == 0;
+}
+
 void ZyrtSocketUtil::_handle_timeout_monitor(int sock, long result, Monitored* monitored, const char* label) {
     const int error = monitored->error;
     std::lock_guard<std::mutex> held(_monitorMutex);
@@ -704,8 +711,13 @@ void ZyrtSocketUtil::_handle_timeout_monitor(int sock, long result, Monitored* m
     if (wouldBlock && !monitored->progressed) {
         if (!_monitorActive) {
             _monitorActive = true;
-            const int clockError = ZyrtClock::now(&_monitorStart);
-            if (clockError != 0) {
+            // The silence began with the call that waited in vain, not at its
+            // end: counted from its end, a wait of the socket's per-call time
+            // came on top of the time-out (a silent server given 5 s was
+            // given up after 9 s, waited on 3 s at a time).
+            if (monitored->called) {
+                _monitorStart = monitored->began;
+            } else if (const int clockError = ZyrtClock::now(&_monitorStart); clockError != 0) {
                 _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
                 throw sefo::_rt::SefoStdException(_clazz, __LINE__, clockError);
             }
@@ -755,8 +767,11 @@ bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, si
         _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoStdException(_clazz, __LINE__, clockError);
     }
-    const long long elapsed = static_cast<long long>(now.tv_sec) - start.tv_sec;
-    if (elapsed >= timeout) {
+    // Whole seconds of the two times alone would give up to a second early.
+    const long long elapsedUs = (static_cast<long long>(now.tv_sec) - start.tv_sec) * 1000000LL +
+                                (static_cast<long long>(now.tv_usec) - start.tv_usec);
+    const long long elapsed = elapsedUs / 1000000LL;
+    if (elapsedUs >= static_cast<long long>(timeout) * 1000000LL) {
         _SEFOLogInfo(_clazz, 0, __LINE__, "A transport was timed out (sock=%d, elapsed=%lld sec).", _sock.load(),
                      elapsed);
         return true;

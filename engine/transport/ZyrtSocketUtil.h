@@ -290,13 +290,18 @@ private:
     void _sendBuffered(Pieces& pieces, size_t buffered, int flags);
     // Sends what the bandwidth limit grants of pieces and consumes it.
     size_t _send_acquiring(Pieces& pieces, int flags);
-    // The outcome of one system call for the time-out monitor.
+    // The outcome of one system call for the time-out monitor, and when the
+    // call began (see _calling).
     struct Monitored {
         bool active = false;
         bool progressed = false;
         unsigned int count = 0;
         int error = 0;
+        bool called = false;
+        struct timeval began {};
     };
+    // Notes that the system call of monitored begins now.
+    static void _calling(Monitored* monitored);
     // One system call with at most limit bytes of pieces.
     ssize_t _send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored);
     // The send call of bytes, made as the drain measure wants it (asked not

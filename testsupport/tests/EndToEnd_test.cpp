@@ -108,12 +108,15 @@ TEST_F(EndToEnd, NoServerListeningGivesAConnectionFailure) {
 
 // A server that takes the connection and never says a word: over TCP it
 // never greets, over WebSocket it never answers the upgrade (or the TLS
-// handshake), or the HTTP proxy before it never answers the CONNECT.
+// handshake), or the HTTP proxy before it never answers the CONNECT. The
+// client's session runs the echo operation, or with a verb an operation of
+// the tools API, whose connect waits on the socket a few seconds at a time.
 struct Silence {
     const char* name;
     const char* transport;
     bool viaProxy;
     const char* reason;  // what the client ends with
+    const char* verb = nullptr;
 };
 
 class EndToEndSilentServer : public EndToEnd, public ::testing::WithParamInterface<Silence> {};
@@ -121,7 +124,9 @@ class EndToEndSilentServer : public EndToEnd, public ::testing::WithParamInterfa
 // The silent server is given up after the transport time-out asked for, not
 // after a multiple of it, the handshake's or the library's default, nor
 // never: runs asking 2 s and 6 s, made at once, end in that order, each no
-// sooner than it asked, and the longer one well before twice its time. A
+// sooner than it asked, and the longer one within a moment of its time (it
+// took 9 s through the tools API, the socket's wait of 3 s in vain counted
+// only from its end). A
 // client still connecting after 40 s is killed, so that a connect that
 // never ends fails the test instead of holding it up.
 TEST_P(EndToEndSilentServer, ASilentServerIsGivenUpAfterTheTransportTimeOutAskedFor) {
@@ -134,6 +139,7 @@ TEST_P(EndToEndSilentServer, ASilentServerIsGivenUpAfterTheTransportTimeOutAsked
     const auto asking = [&](const char* timeout) {
         std::vector<std::string> extra = words;
         extra.emplace_back(timeout);
+        if (silence.verb != nullptr) extra.emplace_back(silence.verb);
         return extra;
     };
     const auto started = std::chrono::steady_clock::now();
@@ -156,13 +162,14 @@ TEST_P(EndToEndSilentServer, ASilentServerIsGivenUpAfterTheTransportTimeOutAsked
     EXPECT_GE(shortEnd, 2s);
     EXPECT_GE(longEnd, 6s);
     EXPECT_LT(shortEnd + 2s, longEnd);
-    EXPECT_LT(longEnd, 11s);  // twice the time asked for, less a second
+    EXPECT_LT(longEnd, 8500ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndSilentServer,
                          ::testing::Values(Silence{"tcp", "tcp", false, "0x9009"}, Silence{"ws", "ws", false, "0xB002"},
                                            Silence{"wss", "wss", false, "0xB002"},
-                                           Silence{"ws_through_a_proxy", "ws", true, "0xB002"}),
+                                           Silence{"ws_through_a_proxy", "ws", true, "0xB002"},
+                                           Silence{"tcp_tools_api", "tcp", false, "0x9009", "pwd"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The server dies while the client waits for its WELCOME: the client ends

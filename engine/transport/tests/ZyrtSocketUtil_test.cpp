@@ -216,8 +216,9 @@ TEST(ZyrtSocketUtil, EndOfStreamBetweenMessagesIsZeroAndInsideOneFails) {
 }
 
 TEST(ZyrtSocketUtil, TimeOuts) {
-    // Nothing moves: the second one-second socket time-out ends the call
-    // (the first starts the monitor).
+    // Nothing moves: the first one-second socket wait in vain ends the call,
+    // the time-out counted from the wait's start (counted from its end, a
+    // second wait came on top of the time-out).
     {
         zyrttest::LoopbackPair pair;
         CountingSocketUtil util(pair.client);
@@ -233,8 +234,8 @@ TEST(ZyrtSocketUtil, TimeOuts) {
         } catch (const ZyrtIOException& e) {
             EXPECT_NE(messageOf(e).find("A transport on a socket was timed out."), std::string::npos);
         }
-        EXPECT_EQ(util.empty, 2);
-        EXPECT_GE(secondsSince(start), 1.9);
+        EXPECT_EQ(util.empty, 1);
+        EXPECT_GE(secondsSince(start), 0.9);
     }
     // Short mode: a wait for a new message gives control back after its
     // first 0.5 s time-out (the 30 s time-out would end it with
