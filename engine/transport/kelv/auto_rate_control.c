@@ -282,6 +282,15 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     s->max_inflight = max64(s->max_inflight, f);
     int grow = 1;
     if (s->max_inflight + 3 * m + 12 < s->eff_window) grow = s->eff_window < s->max_inflight * 17 / 16 ? 2 : 0;
+    /* Differs from the documented growth rule, which counts a window as
+     * used only when nearly full: slow start paces twice the window over a
+     * round trip while a round's acknowledgements come back as fast as the
+     * round before went out, so the pace trails the window they open and it
+     * is never quite full. Slow start grew by 1.3-1.5x a round trip in
+     * place of 2x and took 2.5 s to fill a path of 200 ms. In slow start a
+     * window counts as used while more than half of it is in flight, as
+     * TCP's slow start judges it. */
+    if (grow == 0 && s->in_hystart && s->mode != MODEST && s->eff_window < 2 * s->max_inflight) grow = 2;
     if (grow != 0) s->bw_span_full = 1;
     const uint64_t forward = max64(m, w > p ? w - p : 0);
     if (w > s->round_end) {

@@ -1,8 +1,9 @@
 // The window modes' congestion control on a clock the test sets: long CUBIC
-// epochs, the window after a slow-start exit by a rise of the round trip, the
-// slow-start pace and the PING ahead of a pass's burst, the reaction from a
-// window far larger than any link needs, FAIR's window held to the measured
-// rate over the shortest round trip, and peak rates a peer claims.
+// epochs, the window after a slow-start exit by a rise of the round trip,
+// slow start's growth under its pace, the slow-start pace and the PING ahead
+// of a pass's burst, the reaction from a window far larger than any link
+// needs, FAIR's window held to the measured rate over the shortest round
+// trip, and peak rates a peer claims.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -44,12 +45,15 @@ struct WindowRig {
     uint64_t cwnd() const { return atomic_load(&s.cwnd); }
 
     // A CONTROL_SINGLE that acknowledges `bytes` more; the window after it.
-    uint64_t ack(uint64_t bytes, uint32_t peak = 0) {
+    uint64_t ack(uint64_t bytes, uint32_t peak = 0) { return ackLeaving(bytes, cwnd(), peak); }
+
+    // The same, leaving `inFlight` bytes in flight after it.
+    uint64_t ackLeaving(uint64_t bytes, uint64_t inFlight, uint32_t peak = 0) {
         kelv_pkt p{};
         p.type = KELV_PKT_CONTROL_SINGLE;
         p.write_head = s.peer_write_head + bytes;
         p.peak = peak;
-        s.send_next_seq = p.write_head + cwnd();
+        s.send_next_seq = p.write_head + inFlight;
         kelv_rate_control_on_ack(instance.get(), &s, &p);
         s.window_base = s.peer_write_head = p.write_head;
         return cwnd();
@@ -134,6 +138,30 @@ TEST(KelvRateControl, ARoundTripRiseEndsSlowStartInTheRoundItShows) {
         EXPECT_FALSE(rig.s.in_hystart) << base;
         EXPECT_EQ(atomic_load(&rig.s.cong), 0u) << base;
         EXPECT_LT(ackRound(rig), atExit * 11 / 10) << base;
+    }
+}
+
+TEST(KelvRateControl, SlowStartDoublesItsWindowWhilePacingKeepsItPartlyFull) {
+    // A round acknowledges the window it started with while the pace
+    // leaves only part of the growing window in flight, as slow start's
+    // pace does at 200 ms: with more than half in flight the window still
+    // doubles in the round; with less than half the sender is held by
+    // something else (its application, the peer's room), and the window
+    // stays.
+    struct Case {
+        int mode;
+        uint64_t inFlightPercent;
+        bool doubles;
+    };
+    for (const Case& c : {Case{FAIR, 60, true}, Case{FAIR_FAST_START, 60, true}, Case{FAIR, 40, false}}) {
+        WindowRig rig(c.mode, 1000 * kSecond, 200000);
+        const uint64_t start = rig.cwnd(), piece = start / 20;
+        for (int i = 0; i < 20; ++i) rig.ackLeaving(piece, rig.cwnd() * c.inFlightPercent / 100);
+        ASSERT_TRUE(rig.s.in_hystart) << c.mode << " " << c.inFlightPercent;
+        if (c.doubles)
+            EXPECT_GE(rig.cwnd(), start + 20 * piece) << c.mode << " " << c.inFlightPercent;
+        else
+            EXPECT_EQ(rig.cwnd(), start) << c.mode << " " << c.inFlightPercent;
     }
 }
 
