@@ -433,7 +433,7 @@ void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
 }
 
 bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason) {
-    if (reason <= 0x7FFF || reason == R::REASON_FILE_SIZE_OVER_LIMIT) return true;
+    if (!R::isFailure(reason) || reason == R::REASON_FILE_SIZE_OVER_LIMIT) return true;
     return reason == R::REASON_SOURCE_DIRECTORY_OMITTED &&
            (type == SESS_OP_TYPE_SYNC_TO_REMOTE || type == SESS_OP_TYPE_SYNC_TO_LOCAL);
 }

@@ -1,5 +1,6 @@
 #include "engine/session/filter/ZyrpSessionCompressor.h"
 
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/protocol/bodies/handshake/algorithms/ZyrpStructCompressorExtensionBody.h"
 #include "engine/protocol/framing/filters/ZyrpMessageCompressionFilter.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
@@ -58,11 +59,11 @@ void ZyrpSessionCompressor::setChannelBondingFilter(ZyrpChannelBondingHub* filte
 }
 
 void ZyrpSessionCompressor::completeCompressed(msg::ZyrpCompressedMessage* message) {
-    delete message;
+    releaseMessage(message);
 }
 
 void ZyrpSessionCompressor::failCompressed(msg::ZyrpCompressedMessage* message) {
-    delete message;
+    releaseMessage(message);
 }
 
 void ZyrpSessionCompressor::onNoTransportWorkAnyMore() {

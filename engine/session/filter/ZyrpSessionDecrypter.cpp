@@ -1,5 +1,6 @@
 #include "engine/session/filter/ZyrpSessionDecrypter.h"
 
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/session/ZyrpAllocating.h"
@@ -136,7 +137,7 @@ void ZyrpSessionDecrypter::_notifyCompressed(msg::ZyrpCompressedMessage* message
         _decompressor->notifyCompressed(message);
         return;
     }
-    delete message;
+    releaseMessage(message);
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     if (_bonding != nullptr || _deliverHandler != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);

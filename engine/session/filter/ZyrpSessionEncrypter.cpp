@@ -1,6 +1,7 @@
 #include "engine/session/filter/ZyrpSessionEncrypter.h"
 
 #include <memory>
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
@@ -69,11 +70,11 @@ void ZyrpSessionEncrypter::setChannelBondingFilter(ZyrpChannelBondingHub* filter
 }
 
 void ZyrpSessionEncrypter::completeSecure(msg::ZyrpSecureMessage* message) {
-    delete message;
+    releaseMessage(message);
 }
 
 void ZyrpSessionEncrypter::failSecure(msg::ZyrpSecureMessage* message) {
-    delete message;
+    releaseMessage(message);
 }
 
 void ZyrpSessionEncrypter::setNoBlockRecvMessageBoundary() {

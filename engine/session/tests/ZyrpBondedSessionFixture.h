@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
@@ -175,21 +176,19 @@ private:
         std::unique_ptr<msg::ZyrpWelcomeMessage> welcome(msg::ZyrpWelcomeMessage::createInstance(false));
         welcome->_fix2send();
         tep->sendWelcome(welcome.get());
-        msg::ZyrpHelloMessage* hello = nullptr;
-        tep->receiveHello(&hello);
-        if (hello == nullptr) throw std::runtime_error("no hello");
-        const uint16_t index = hello->getSecondaryChannelRequestChannelIndex();
+        msg::ZyrpHelloMessage* received = nullptr;
+        tep->receiveHello(&received);
+        if (received == nullptr) throw std::runtime_error("no hello");
+        uint16_t index = 0;
         bool bound = false;
-        try {
+        {
+            const _zyr::proto::Held<msg::ZyrpHelloMessage> hello(received);
+            index = hello->getSecondaryChannelRequestChannelIndex();
             bound = _serverCluster->bindTransport(tep.get(), index, hello->getSecondaryChannelRequestEncryptedPtr(),
                                                   hello->getSecondaryChannelRequestEncryptedLength(),
                                                   hello->getSecondaryChannelRequestMacPtr(),
                                                   hello->getSecondaryChannelRequestMacLength(), nullptr);
-        } catch (...) {
-            tep->helloOnNotified(hello);
-            throw;
         }
-        tep->helloOnNotified(hello);
         if (!bound) throw std::runtime_error("not bound");
         _zyr::transport::ZyrtTxCtrlEndPoint* channelTep = tep.release();  // the channel's now
         std::unique_ptr<msg::ZyrpResponseMessage> response(msg::ZyrpResponseMessage::createInstance(false));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/runtime/ZyrpHeldMessage.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
@@ -172,7 +173,7 @@ template <class M>
 void ZyrpSessionReceiver::_notify(M* message) {
     if constexpr (std::is_same_v<M, msg::ZyrpNopMessage>) {
         if (_sessionBonding != nullptr && !message->hasMessageSequence()) {
-            delete message;
+            releaseMessage(message);
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_nop_msg keep_alive_multi_conn_received.");
             return;
         }
@@ -198,7 +199,7 @@ void ZyrpSessionReceiver::_notifySecure(msg::ZyrpSecureMessage* message) {
         _decrypter->notifySecure(message);
         return;
     }
-    delete message;
+    releaseMessage(message);
     if (_bondingSink == nullptr && _handlerSink == nullptr && _decompressor == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
@@ -211,7 +212,7 @@ void ZyrpSessionReceiver::_notifyCompressed(msg::ZyrpCompressedMessage* message)
         _decompressor->notifyCompressed(message);
         return;
     }
-    delete message;
+    releaseMessage(message);
     if (_bondingSink == nullptr && _handlerSink == nullptr && _decrypter == nullptr) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
