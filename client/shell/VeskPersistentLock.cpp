@@ -122,6 +122,7 @@ int lockFile(const QString& path, Clock::time_point deadline, bool& busy) {
             busy = true;
             break;
         }
+        // A lock retry: another process's holder tells no one when it lets go.
         std::this_thread::sleep_for(kLockPoll);
     }
     if (busy) qInfo().noquote() << "kob::prsst::prsst_lock::lock skipped [busy]" << path;

@@ -321,6 +321,8 @@ SefoFileLock_* SefoRandomAccessFile::_lock(int64_t position, int64_t size, bool 
         auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (waited.count() >= maxWaitMillis)
             throw SefoIOException(CLAZZ, __LINE__, "Acquiring a lock to the file timed out.", ETIMEDOUT);
+        // A lock retry: a lock held by another process tells no one when it
+        // goes.
         std::this_thread::sleep_for(std::chrono::microseconds(LOCK_RETRY_MICROS_));
     }
 }

@@ -121,6 +121,8 @@ size_t ZyrpSessionSecondaryChannelCluster::_countToStart(int32_t maximumDegree) 
     return wanted < _channels.size() ? wanted : _channels.size();
 }
 
+// The interval the settings ask for between two channels' starts: it waits
+// for nothing.
 void ZyrpSessionSecondaryChannelCluster::_pauseBetweenStarts() const {
     if (_concurrentStartInterval > 0) std::this_thread::sleep_for(std::chrono::milliseconds(_concurrentStartInterval));
 }

@@ -25,6 +25,8 @@ std::string multiRunIdentifier(const std::string& directory) {
         std::string name = _zyr::util::ZyruUniqueFileGenerator::generate(directory, "zyr.mr.", "",
                                                                          "multi-running recording context", true);
         if (!name.empty()) return name;
+        // The names tried were taken: another process making its files here
+        // may let one go a moment later, and tells no one.
         std::this_thread::sleep_for(IDENTIFIER_RETRY);
     }
     _SEFOLogUnexpected(ZyrRecordContextImpl::CLAZZ_, 0, __LINE__, "Internal error.");

@@ -141,6 +141,8 @@ void ZyrdtFileReader::_lockFile(uint32_t lockRetries, uint32_t retryInterval) {
                 _fileLock = channel.tryLock(0, WHOLE_FILE, true);
                 if (_fileLock != nullptr) break;
                 ++failed;
+                // A lock retry at the settings' interval: a lock held by
+                // another process tells no one when it goes.
                 std::this_thread::sleep_for(std::chrono::seconds(retryInterval));
             }
         }

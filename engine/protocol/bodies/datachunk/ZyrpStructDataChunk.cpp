@@ -139,6 +139,8 @@ ZyrpPooledBytes ZyrpStructDataChunk::_try_malloc(filter::ZyrpMessageIOFilter* io
     for (;;) {
         if (ZyrpPooledBytes block = ZyrpBlockPool::shared().tryTake(size)) return block;
         if (io->isApplicationFinished()) throw ZyrpStructException(CLAZZ, __LINE__);
+        // Payload memory refused for now is asked for again after a pause:
+        // a release in another process wakes no one here.
         ::usleep(RETRY_MICROSECONDS);
     }
 }

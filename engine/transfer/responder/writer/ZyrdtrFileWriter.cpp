@@ -577,6 +577,8 @@ void ZyrdtrFileWriter::_lockFile(uint32_t retries, uint32_t interval) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             ioFailure(__LINE__, "Locking " + _writingPath + " was failed.", errno);
         ++failed;
+        // A lock retry at the settings' interval: a lock held by another
+        // process tells no one when it goes.
         std::this_thread::sleep_for(std::chrono::seconds(interval));
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel done : flock=%d, num_retries=%u.", _locked ? 1 : 0,
