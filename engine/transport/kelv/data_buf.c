@@ -20,6 +20,8 @@ static uint8_t* ring_alloc(uint64_t size) {
     return malloc(size);
 }
 
+/* The instance's budget is only ever tried, 10 ms apart, never waited on:
+ * a ring's growth never queues behind another's on the budget's mutex. */
 static void budget_lock(kelv_budget* budget) {
     while (pthread_mutex_trylock(&budget->mutex) != 0) {
         const struct timespec pause = {0, 10 * 1000 * 1000};

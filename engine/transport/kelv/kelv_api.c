@@ -1237,6 +1237,8 @@ int kelv_select(kelv_instance* instance, kelv_fd_set* read_set, kelv_fd_set* wri
             if (write_set != NULL) *write_set = ready > 0 ? write_out : (kelv_fd_set){{0}};
             return ready;
         }
+        /* Readiness changes on the session thread, which rings no one: the
+         * select looks again every millisecond (the engine never selects). */
         sleep_usec(1000);
     }
 }

@@ -12,6 +12,8 @@
 
 static const char MOD[] = "kelv/src/kelv_api";
 
+/* The test's pauses are its measurement's: probes paced 10 ms apart and
+ * echoes given their round trip; no event stands for them. */
 static void sleep_msec(long msec) {
     const struct timespec pause = {msec / 1000, (msec % 1000) * 1000000};
     nanosleep(&pause, NULL);
