@@ -13,6 +13,7 @@
 #include "client/shell/VeskClientLog.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/data/arg/arg.h"
+#include "zyrtpipc/notifications.h"
 
 namespace zyrtpc {
 
@@ -426,18 +427,23 @@ uint16_t ZyrTerminalProxyClientHandler::_routeData(__ZYRTPIPC_DATA* data) {
 
 namespace {
 
+constexpr uint16_t TCP_THROUGHPUT = ZYRTPIPC_NOTIFY_THROUGHPUT_OF(ZYRTPIPC_NOTIFY_PROTOCOL_TCP);
+constexpr uint16_t KELV_THROUGHPUT = ZYRTPIPC_NOTIFY_THROUGHPUT_OF(ZYRTPIPC_NOTIFY_PROTOCOL_KELV);
+constexpr uint16_t WS_THROUGHPUT = ZYRTPIPC_NOTIFY_THROUGHPUT_OF(ZYRTPIPC_NOTIFY_PROTOCOL_WS);
+constexpr uint16_t MIXED_THROUGHPUT = ZYRTPIPC_NOTIFY_THROUGHPUT_OF(ZYRTPIPC_NOTIFY_PROTOCOL_MIXED);
+
 bool startsNotification(uint16_t code) {
     switch (code) {
-        case 0x0304:
-        case 0x0308:
-        case 0x0340:
-        case 0x0380:
-        case 0x1340:
-        case 0x0601:
-        case 0x0608:
-        case 0x0620:
-        case 0x0640:
-        case 0x0680:
+        case ZYRTPIPC_NOTIFY_CONNECTION_CONNECTED:
+        case ZYRTPIPC_NOTIFY_SESSION_NEGOTIATED:
+        case ZYRTPIPC_NOTIFY_CONNECTION_CONNECTING:
+        case ZYRTPIPC_NOTIFY_HOSTNAME_RESOLVING:
+        case ZYRTPIPC_NOTIFY_AUTHENTICATION_COMPLETED:
+        case ZYRTPIPC_NOTIFY_RECORDING_PATH:
+        case MIXED_THROUGHPUT:
+        case WS_THROUGHPUT:
+        case KELV_THROUGHPUT:
+        case TCP_THROUGHPUT:
             return true;
         default:
             return false;
@@ -446,7 +452,7 @@ bool startsNotification(uint16_t code) {
 
 // How many texts complete a notification.
 int textsToComplete(uint16_t code) {
-    return code == 0x0304 || code == 0x0308 ? 3 : 1;
+    return code == ZYRTPIPC_NOTIFY_CONNECTION_CONNECTED || code == ZYRTPIPC_NOTIFY_SESSION_NEGOTIATED ? 3 : 1;
 }
 
 std::string textOf(const __ZYRTPIPC_DATA* data) {
@@ -465,12 +471,12 @@ void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DAT
         case ZYRTPIPC_DATA_TYPE_UINT32: {
             const uint32_t value = reinterpret_cast<ZYRTPIPC_DataArgUint32*>(data)->value;
             const auto code = static_cast<uint16_t>(value >> 16);
-            if ((value & 0xFFFF) == 0 && (code == 0x1380 || startsNotification(code))) {
+            if ((value & 0xFFFF) == 0 && (code == ZYRTPIPC_NOTIFY_AUTHENTICATION_STARTED || startsNotification(code))) {
                 if (_pending)
                     qInfo("kob::zyrtpc::handler::recv_data dropped [incomplete, %04X].",
                           _pending->command << 8 | _pending->flags);
                 _pending.reset();
-                if (code == 0x1380) {
+                if (code == ZYRTPIPC_NOTIFY_AUTHENTICATION_STARTED) {
                     _client->onAuthenticating();
                 } else {
                     _pending.emplace();
@@ -487,7 +493,8 @@ void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DAT
         case ZYRTPIPC_DATA_TYPE_UINT16:
             if (_pending) {
                 const uint16_t code = _pending->command << 8 | _pending->flags;
-                if (code == 0x0304 || code == 0x0308 || code == 0x1340) {
+                if (code == ZYRTPIPC_NOTIFY_CONNECTION_CONNECTED || code == ZYRTPIPC_NOTIFY_SESSION_NEGOTIATED ||
+                    code == ZYRTPIPC_NOTIFY_AUTHENTICATION_COMPLETED) {
                     _pending->value16 = reinterpret_cast<ZYRTPIPC_DataArgUint16*>(data)->value;
                 }
             }
@@ -495,7 +502,9 @@ void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DAT
         case ZYRTPIPC_DATA_TYPE_UINT64:
             if (_pending) {
                 const uint16_t code = _pending->command << 8 | _pending->flags;
-                if ((code == 0x0608 || code == 0x0620 || code == 0x0640 || code == 0x0680) && _pending->values64 < 2) {
+                if ((code == MIXED_THROUGHPUT || code == WS_THROUGHPUT || code == KELV_THROUGHPUT ||
+                     code == TCP_THROUGHPUT) &&
+                    _pending->values64 < 2) {
                     _pending->value64[_pending->values64++] = reinterpret_cast<ZYRTPIPC_DataArgUint64*>(data)->value;
                 }
             }
@@ -523,34 +532,34 @@ void ZyrTerminalProxyClientHandler::_completePending() {
     const uint16_t code = n.command << 8 | n.flags;
     try {
         switch (code) {
-            case 0x0380:
+            case ZYRTPIPC_NOTIFY_HOSTNAME_RESOLVING:
                 _client->onHostnameResolving(n.text[0]);
                 break;
-            case 0x0340:
+            case ZYRTPIPC_NOTIFY_CONNECTION_CONNECTING:
                 _client->onConnecting(n.text[0]);
                 break;
-            case 0x0304:
+            case ZYRTPIPC_NOTIFY_CONNECTION_CONNECTED:
                 _client->onConnectionNegotiated(n.text[0], n.value16, n.value32, n.text[1], n.text[2]);
                 break;
-            case 0x0308:
+            case ZYRTPIPC_NOTIFY_SESSION_NEGOTIATED:
                 _client->onSessionNegotiated(n.value16, n.text[0], n.text[1], n.text[2]);
                 break;
-            case 0x1340:
+            case ZYRTPIPC_NOTIFY_AUTHENTICATION_COMPLETED:
                 _client->onAuthenticationNegotiated(n.value16 == 0, n.text[0], n.value16);
                 break;
-            case 0x0601:
+            case ZYRTPIPC_NOTIFY_RECORDING_PATH:
                 _client->onStatRecordingPathNotified(n.text[0]);
                 break;
-            case 0x0608:
+            case MIXED_THROUGHPUT:
                 _client->onMixedStatNotified(n.text[0], n.value64[0], n.value64[1]);
                 break;
-            case 0x0620:
+            case WS_THROUGHPUT:
                 _client->onWsStatNotified(n.text[0], n.value64[0], n.value64[1]);
                 break;
-            case 0x0640:
+            case KELV_THROUGHPUT:
                 _client->onKelvStatNotified(n.text[0], n.value64[0], n.value64[1]);
                 break;
-            case 0x0680:
+            case TCP_THROUGHPUT:
                 _client->onTcpStatNotified(n.text[0], n.value64[0], n.value64[1]);
                 break;
             default:

@@ -10,6 +10,7 @@
 #include "engine/tools-api/evt/session/ZyrConnectionEventListener.h"
 #include "engine/tools-api/evt/session/ZyrOperationEventListener.h"
 #include "engine/tools-api/evt/session/ZyrSessionEventListener.h"
+#include "zyrtpipc/notifications.h"
 
 namespace _zyr::_pi::terminal {
 
@@ -21,12 +22,13 @@ class ZyrTerminalProxyTerminalEventListener : public zyr::evt::session::ZyrConne
                                               public zyr::evt::session::ZyrAuthenticationEventListener,
                                               public zyr::evt::session::ZyrOperationEventListener {
 public:
-    static constexpr uint32_t HOSTNAME_RESOLVING = 0x03800000;
-    static constexpr uint32_t CONNECTION_CONNECTING = 0x03400000;
-    static constexpr uint32_t CONNECTION_CONNECTED = 0x03040000;
-    static constexpr uint32_t SESSION_NEGOTIATED = 0x03080000;
-    static constexpr uint32_t AUTHENTICATION_STARTED = 0x13800000;
-    static constexpr uint32_t AUTHENTICATION_COMPLETED = 0x13400000;
+    static constexpr uint32_t HOSTNAME_RESOLVING = ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_HOSTNAME_RESOLVING);
+    static constexpr uint32_t CONNECTION_CONNECTING = ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_CONNECTION_CONNECTING);
+    static constexpr uint32_t CONNECTION_CONNECTED = ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_CONNECTION_CONNECTED);
+    static constexpr uint32_t SESSION_NEGOTIATED = ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_SESSION_NEGOTIATED);
+    static constexpr uint32_t AUTHENTICATION_STARTED = ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_AUTHENTICATION_STARTED);
+    static constexpr uint32_t AUTHENTICATION_COMPLETED =
+        ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_AUTHENTICATION_COMPLETED);
 
     void setup(ZyrTerminalProxyTerminalContext* context, ZyrTerminalProxySender* sender);
     void teardown() {}

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/tools-api/stat/ZyrTransportStatisticsListeners.h"
+#include "zyrtpipc/notifications.h"
 
 namespace _zyr::_pi::terminal {
 
@@ -31,12 +32,12 @@ struct ZyrTerminalProxyTerminalStatisticsProxyMixedStat {
 class ZyrTerminalProxyTerminalStatisticsProxy {
 public:
     // The protocol codes, bits 16-23 of a throughput notification's code.
-    static constexpr uint8_t TCP = 0x80;
-    static constexpr uint8_t KELV = 0x40;
-    static constexpr uint8_t WS = 0x20;
-    static constexpr uint8_t MIXED = 0x08;
-    static constexpr uint32_t THROUGHPUT = 0x06000000;
-    static constexpr uint32_t RECORDING_PATH = 0x06010000;
+    static constexpr uint8_t TCP = ZYRTPIPC_NOTIFY_PROTOCOL_TCP;
+    static constexpr uint8_t KELV = ZYRTPIPC_NOTIFY_PROTOCOL_KELV;
+    static constexpr uint8_t WS = ZYRTPIPC_NOTIFY_PROTOCOL_WS;
+    static constexpr uint8_t MIXED = ZYRTPIPC_NOTIFY_PROTOCOL_MIXED;
+    static constexpr uint32_t THROUGHPUT = ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_THROUGHPUT);
+    static constexpr uint32_t RECORDING_PATH = ZYRTPIPC_NOTIFY_ARGUMENT(ZYRTPIPC_NOTIFY_RECORDING_PATH);
 
     virtual ~ZyrTerminalProxyTerminalStatisticsProxy();
 
