@@ -113,6 +113,8 @@ bool ZyrTerminalProxyClient::_connect() {
         if (_signals.cancelled() && !_aborted) abort(0);
         _connected = _aborted ? false : _connectCheckResult();
     } catch (const fs::KobFileSystemException& e) {
+        // Not a scope guard: each kind of failure is logged apart, before
+        // the tear-down's own lines.
         qDebug("kob::zyrtpc::term::connect ex_thrown [fs_exception disconnected=%d %s].", e.disconnected() ? 1 : 0,
                e.what());
         _teardown(false);

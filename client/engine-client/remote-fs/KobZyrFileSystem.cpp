@@ -528,6 +528,8 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
         }
         releaser.releaseNow();
     } catch (const KobFileSystemException& e) {
+        // Not a scope guard: the progress listener hears of each kind of
+        // failure apart.
         if (progress != nullptr) {
             progress->onFailureText(e.what());
             e.disconnected() ? progress->onDisconnected() : progress->onFailed();

@@ -335,6 +335,8 @@ void ZyrtTxCtrlEndPoint::_receiveHandshake(M** holder, bool (ZyrpMessageHeader::
     } catch (const io::ZyrtIOException&) {
         throw;
     } catch (...) {
+        // Not a scope guard: only a failure other than the transport's own
+        // leaves the stream out of step, and a guard cannot tell them apart.
         _closeDesynchronised();
         throw;
     }
@@ -361,6 +363,8 @@ ZyrtReceived ZyrtTxCtrlEndPoint::receiveNextMessage(ZyrtMessageKinds expected) {
         // boundary leaves the stream usable.
         throw;
     } catch (...) {
+        // Not a scope guard: as in the handshake's receive, the close is for
+        // failures other than the transport's own.
         _closeDesynchronised();
         throw;
     }

@@ -41,6 +41,9 @@ void ZyrdtiFileRequester::notifyFileResponse(const FileResponse& response) {
             else
                 _onConfirmAnswer(lock, *file, response);
         } catch (const VuriException& e) {
+            // Not a scope guard: failing the file tells the manager's
+            // listeners and may end the transfer, which may throw, and a
+            // failure thrown for another reason keeps the file.
             if (e.isThrownByAnotherReason()) throw;
             _failAnswered(*table, *file);
             throw;
