@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,11 +14,11 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/shell/VeskPersistentUtility.h"
+#include "sefo/_std/childwait.h"
 #include "zyrtpipc/local_socket.h"
 
 extern char** environ;
@@ -59,12 +58,6 @@ std::vector<std::string> engineEnvironment(const std::string& folder) {
     return entries;
 }
 
-// A descriptor that turns readable when the process ends; -1 where the
-// kernel gives none.
-int openPidFd(pid_t pid) {
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
-
 // What the engine's start shows: a name made in its socket's folder
 // (inotify) and its end (its pid's descriptor), so that the connect is tried
 // again when either comes rather than after each pause. Differs from the
@@ -74,7 +67,7 @@ int openPidFd(pid_t pid) {
 class EngineStartWatch {
 public:
     EngineStartWatch(const std::string& folder, pid_t pid)
-        : _made(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _ended(openPidFd(pid)) {
+        : _made(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), _ended(Sefo_open_pidfd(pid)) {
         if (_made >= 0 && ::inotify_add_watch(_made, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
             ::close(_made);
             _made = -1;
@@ -104,28 +97,6 @@ private:
     int _made;
     int _ended;
 };
-
-// Waits at most waitMs for the child to end and reaps it: the pid's
-// descriptor tells its end at once; where the kernel gives none, it is
-// asked every 2 ms. The pid when it was reaped, else 0.
-pid_t waitForExit(pid_t pid, int waitMs, int& status) {
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done != 0 || waitMs <= 0) return done;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    const int pidFd = openPidFd(pid);
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
-        if (pidFd >= 0) {
-            pollfd exited{pidFd, POLLIN, 0};
-            ::poll(&exited, 1, static_cast<int>(left));
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    if (pidFd >= 0) ::close(pidFd);
-    return done;
-}
 
 }  // namespace
 
@@ -207,7 +178,7 @@ void ZyrTerminalProxyClientEngineProcess::reap(int waitMs) {
     _socket = -1;
     if (_pid > 0) {
         int status = 0;
-        const pid_t done = waitForExit(_pid, waitMs, status);
+        const pid_t done = Sefo_wait_child(_pid, waitMs, &status);
         if (done == 0) {
             qInfo("kob::zyrtpc::term::reap killed the engine (pid %d).", _pid);
             ::kill(_pid, SIGKILL);

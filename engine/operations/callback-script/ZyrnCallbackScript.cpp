@@ -23,6 +23,7 @@
 #include "engine/operations/endpoint/ZyrnOwnedHandle.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/process/setuid_util.h"
+#include "sefo/_std/childwait.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -143,31 +144,16 @@ struct Launch {
     ::_exit(ZyrnCallbackScript::CHILD_FAILURE_STATUS_);
 }
 
-int64_t monotonicMsec() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Waits for the child at most timeoutSeconds, then kills its process group;
 // the child is always reaped. False when waiting failed.
 bool waitForChild(pid_t pid, int timeoutSeconds, int& status) {
-    const int64_t deadline = monotonicMsec() + int64_t{timeoutSeconds} * 1000;
-    long pauseMsec = 1;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return true;
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) {
-            std::printf("Unexpected termination of callback script (PID %u != %u).\n", static_cast<unsigned>(pid),
-                        static_cast<unsigned>(done));
-            std::fflush(stdout);
-            return false;
-        }
-        if (monotonicMsec() >= deadline) break;
-        struct timespec pause = {0, pauseMsec * 1000000L};
-        ::nanosleep(&pause, nullptr);
-        if (pauseMsec < 64) pauseMsec *= 2;
+    const pid_t done = Sefo_wait_child(pid, int64_t{timeoutSeconds} * 1000, &status);
+    if (done == pid) return true;
+    if (done < 0) {
+        std::printf("Unexpected termination of callback script (PID %u != %u).\n", static_cast<unsigned>(pid),
+                    static_cast<unsigned>(done));
+        std::fflush(stdout);
+        return false;
     }
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "Callback script did not end within %d seconds, so it was killed (PID %u).",
                  timeoutSeconds, static_cast<unsigned>(pid));

@@ -14,6 +14,7 @@
 #include "engine/operations/tests/EndPointLogCapture.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::node::ZyrnCallbackParameters;
 using _zyr::node::ZyrnCallbackScript;
@@ -196,6 +197,17 @@ TEST_F(ZyrnCallbackScriptTest, AScriptThatDoesNotEndIsKilledAndReaped) {
     EXPECT_TRUE(logged("Callback script did not end within 1 seconds, so it was killed", 3)) << all();
     EXPECT_TRUE(logged("Child process terminated with a signal on calling callback script (signal=9).", 3)) << all();
     EXPECT_TRUE(logged("callback done.", 2));
+}
+
+TEST_F(ZyrnCallbackScriptTest, AScriptIsWaitedForOnItsEndWithoutPausesOfTheClock) {
+    configure(script("home/nap.sh", "#!/bin/sh\nexec /bin/sleep 0.5\n"));
+    const zyrtest::SleepCalls sleeps;
+    if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+    run(home);
+    EXPECT_TRUE(logged("callback done.", 2)) << all();
+    // The script's own sleep counts once; a wait that paused and looked
+    // again made a dozen pauses over the half second.
+    EXPECT_LE(sleeps.calls(), 1);
 }
 
 }  // namespace zyrn_callback_script_test
