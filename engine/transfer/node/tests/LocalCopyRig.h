@@ -1,9 +1,13 @@
 #pragma once
 // What the local-copy tests share: the option set a local copy needs, a run
 // of it to its exit code and the digest of every file of a tree.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "engine/runtime/ZyruUserFolder.h"
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/node/ZyrnTransferFactory.h"
@@ -33,7 +37,37 @@ inline _zyr::node::ZyrnInitiatorTransferProperties localCopy(const std::string& 
     return properties;
 }
 
+// While it lives, the engine's own user folder (ZYR_USER_FOLDER) is a
+// fresh folder, unless one is named already: what a copy keeps there for
+// its user (a delayed-deletion list, removed at its end) goes into no real
+// home's ".zyr". The folder goes with it when empty, by no more calls than
+// that, which tests that trace a copy count; copies run in children that
+// end at once leave nothing behind either.
+class PrivateUserFolder {
+public:
+    PrivateUserFolder() {
+        if (std::getenv(_zyr::util::ZyruUserFolder::VARIABLE_) != nullptr) return;
+        const char* base = std::getenv("TMPDIR");
+        std::string name = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zyrtest-user.XXXXXX";
+        if (::mkdtemp(name.data()) == nullptr) return;
+        _path = name;
+        ::setenv(_zyr::util::ZyruUserFolder::VARIABLE_, (_path + "/.zyr").c_str(), 1);
+    }
+    ~PrivateUserFolder() {
+        if (_path.empty()) return;
+        ::unsetenv(_zyr::util::ZyruUserFolder::VARIABLE_);
+        ::rmdir((_path + "/.zyr").c_str());
+        ::rmdir(_path.c_str());
+    }
+    PrivateUserFolder(const PrivateUserFolder&) = delete;
+    PrivateUserFolder& operator=(const PrivateUserFolder&) = delete;
+
+private:
+    std::string _path;
+};
+
 inline uint16_t runCopy(const _zyr::node::ZyrnInitiatorTransferProperties& properties) {
+    const PrivateUserFolder folder;
     std::unique_ptr<_zyr::node::ZyrnTransferListeners> listeners;
     std::unique_ptr<_zyr::node::ZyrnTransferHandlers> handlers;
     std::unique_ptr<_zyr::node::ZyrnPoint> copy =

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferListeners.h"
 #include "engine/transfer/node/tests/LocalCopyRig.h"
+#include "engine/transfer/node/tests/RsyncOracleRig.h"
 #include "engine/transport/tests/TextLines.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 #include "testsupport/ProcessCpu.h"
@@ -64,6 +67,48 @@ TEST(ZyrnInPointTransfer, AFailedNegotiationReachesTheCallerAndAsksNoSequence) {
     std::unique_ptr<ZyrnTransferListeners> listeners;
     std::unique_ptr<ZyrnTransferHandlers> handlers;
     EXPECT_THROW(ZyrnTransferFactory::build(properties, listeners, handlers), _zyr::node::ZyrnException);
+}
+
+// A copy deleting late keeps its list of what to delete in a folder of the
+// test's own: the engine keeps the list in its user's folder, which in the
+// tests was the real home's ".zyr" (a file made there and removed for each
+// such copy).
+TEST(ZyrnInPointTransfer, ADelayedDeletionListStaysOutOfTheRealHome) {
+    zyrsesstest::BothSidesSystemScope system;
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = user->pw_dir;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, home.c_str(), IN_CREATE), 0);
+    // The folder may not be there yet; its making is watched above.
+    ::inotify_add_watch(watch, (home + "/.zyr").c_str(), IN_CREATE);
+    zyrtest::TempDir dir;
+    ASSERT_EQ(zyrtest::runCommand(
+                  {"sh", "-c", "cd \"$1\" && mkdir src dst && echo a > src/a && echo x > dst/extra", "sh", dir.path()})
+                  .status,
+              0);
+    ZyrnInitiatorTransferProperties p = localCopy(dir.file("src/"), dir.file("dst"));
+    zyrnodetest::mirroring(p);
+    p.setSyncExDeleteDelay(true);
+    EXPECT_EQ(runCopy(p), 0);
+    EXPECT_NE(::access(dir.file("dst/extra").c_str(), F_OK), 0) << "the late deletion did not run";
+    EXPECT_EQ(::access(dir.file("dst/a").c_str(), F_OK), 0);
+    std::vector<std::string> made;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof(events))) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0) made.emplace_back(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    const std::string list = ".sync.delayed_delete." + std::to_string(::getpid()) + ".";
+    for (const std::string& name : made) {
+        EXPECT_NE(name.rfind(list, 0), 0u) << name << " was made in the real home, " << home;
+        EXPECT_NE(name, ".zyr") << "made in the real home, " << home;
+    }
 }
 
 // Many small files travel in large bundles of chunks, whose sending side
