@@ -114,7 +114,8 @@ const std::vector<Record>& table() {
 // with a specifier of 20 makes a line of 176 characters.
 TEST_F(DelayedDeleteList, PythonReadsWhatItWritesAndWritesWhatItReads) {
     if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 missing";
-    const std::string check = std::string(ZYR_SOURCE_DIR) + "/engine/transfer/responder/mirroring/tests/delayed_delete_list.py";
+    const std::string check =
+        std::string(ZYR_SOURCE_DIR) + "/engine/transfer/responder/mirroring/tests/delayed_delete_list.py";
     auto list = create();
     for (const Record& r : table()) list->_export(r);
     list->fixExport();
