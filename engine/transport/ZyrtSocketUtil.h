@@ -165,6 +165,9 @@ public:
     // Bytes a second the connection's send calls have drained lately (see
     // ZyrtDrainRate).
     long long drain_tx() const noexcept { return _drained.bytesPerSecond(); }
+    // A new transfer starts: the drain is measured afresh (ZyrtDrainRate::
+    // restart). Any thread.
+    void restart_drain_tx() noexcept { _drained.restart(); }
     // Bytes the send limit has granted so far.
     long long acquired_tx() const { return static_cast<long long>(_statistics->txAcquire()); }
     long long limit_rx() const { return _rxChannel.getLimitation(); }

@@ -134,6 +134,9 @@ public:
     long long drain_tx() const {
         return _forward([](auto& u) { return u.drain_tx(); }, -1LL);
     }
+    void restart_drain_tx() {
+        _forward([](auto& u) { u.restart_drain_tx(); });
+    }
     void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer) {
         _forward([&](auto& u) { u.queryTransportEndPointDescription(protocol, local, peer); });
     }

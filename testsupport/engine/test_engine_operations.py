@@ -1111,6 +1111,20 @@ class Operations(OperationsTest):
         self.wait(op)
         self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
 
+    def download_at_full_speed(self):
+        """Downloads down.bin without a limit, returning as soon as the
+        engine tells that it has ended (not polling at leisure), so that a
+        transfer started next follows its last byte within milliseconds; its
+        id, to be released."""
+        back = os.path.join(self.local, "full.%d" % self.session_port)
+        os.makedirs(back)
+        op = self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                  destination_path=back, source_host="127.0.0.1", source_port=self.session_port)
+        deadline = time.monotonic() + E.TIMEOUT
+        while self.e.call("operation_is_working", term_id=self.term, operation_id=op)["fields"]["working"]["value"]:
+            self.assertLess(time.monotonic(), deadline)
+        return op
+
     def wait_for_download_bytes(self, count, op):
         """Waits until the engine has read count more bytes from the session:
         what the kernel counts on the session's TCP connection, or over Kelv
@@ -1177,18 +1191,34 @@ class Operations(OperationsTest):
         # faster transfer in the same session (the 1 MiB/s one before the
         # 100 kB/s one), when the server had read ahead at the faster pace
         # (3.8-10 s over TCP at 100 kB/s); the rest are bound by their
-        # median, which load hardly moves.
-        tcp = (1 << 20, 4, 1.15), (100000, 4, 1.25)
+        # median, which load hardly moves. The 1 MiB/s row comes right after
+        # a download at full speed, begun a few milliseconds after its end:
+        # the server's measure of what its connection drains still read the
+        # full speed (gigabytes a second), as the link had not been quiet for
+        # long enough to be taken as new, and the limited download's chunks
+        # were read ahead at 512 KiB and 4 MiB, which the measure, coming
+        # down over seconds, did not take back: the prints took 2.5-3.5 s over
+        # TCP and 7 s over Kelv (57 s over TCP at 100 kB/s in a run that let
+        # the link rest a few milliseconds less), and 4.5 s over TCP at 100
+        # kB/s after the 1 MiB/s row. A transfer's first file now has the
+        # connection measured afresh.
+        tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25)
         web_socket = (1 << 20, 6, 1.6), (100000, 6, 2.0)
-        kelv = (1 << 20, 6, 1.1), (100000, 6, 1.2)
+        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2)
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":
                 self.connect_over(transport)
             with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
                 f.write(os.urandom(64 << 20))
+            full = self.download_at_full_speed()
             for rate, first, later in rates:
                 with self.subTest(transport=transport, rate=rate):
                     down = self.start_limited_download(rate)
+                    if full is not None:
+                        self.assertEqual(self.wait(full), (0, 0))
+                        self.assertEqual(self.e.call("operation_release", term_id=self.term,
+                                                     operation_id=full)["head"]["result"], 0)
+                        full = None
                     # Two seconds of the limit: the server has learnt its pace.
                     self.wait_for_download_bytes(2 * rate, down)
                     took = []

@@ -441,6 +441,10 @@ long long ZyrtTxCtrlEndPoint::drain_tx() const {
     return _util != nullptr ? _util->drain_tx() : -1;
 }
 
+void ZyrtTxCtrlEndPoint::restart_drain_tx() {
+    if (_util != nullptr) _util->restart_drain_tx();
+}
+
 void ZyrtTxCtrlEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);

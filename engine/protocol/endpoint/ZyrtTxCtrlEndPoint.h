@@ -167,6 +167,8 @@ public:
     long long limit_tx_in_force() const;
     // ZyrtSocketUtil::drain_tx; -1 without a transport.
     long long drain_tx() const;
+    // ZyrtSocketUtil::restart_drain_tx; nothing without a transport.
+    void restart_drain_tx();
 
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;

@@ -301,6 +301,12 @@ void ZyrpSessionSecondaryChannelCluster::setReceiveBandwidthExempt(bool exempt) 
     }
 }
 
+void ZyrpSessionSecondaryChannelCluster::restartSendPace() {
+    for (ZyrpSessionSecondaryChannel* channel : _channels) {
+        if (auto* tep = channel->getTxcTep()) tep->restart_drain_tx();
+    }
+}
+
 void ZyrpSessionSecondaryChannelCluster::updateBandwidthManagement(int64_t send, int64_t receive) {
     int64_t primarySend = 0, primaryReceive = 0;
     bool loadManager = false, disabled = false;

@@ -123,6 +123,8 @@ public:
     void updateBandwidthManagement(int64_t send, int64_t receive);
     // Every channel receives without its bandwidth grants while exempt.
     void setReceiveBandwidthExempt(bool exempt);
+    // Every channel measures its drain afresh (ZyrpSessionHub::restartSendPace).
+    void restartSendPace();
     uint32_t getStatisticsRecordingInterval() const;
     const _zyr::util::ZyruStatisticsRecorderParameters* getStatisticsRcordingParameters() const;
     virtual bool runStatisticsRecording(struct timeval* next, bool force);

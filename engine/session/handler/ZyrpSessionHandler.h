@@ -377,6 +377,7 @@ public:
     void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     bool isBandwidthExempt(uint16_t operationSequence) const override;
     int64_t getSendPaceInForce() const override;
+    void restartSendPace() override;
     void _checkPrimaryChannel() const;
     void _checkSecondaryChannelCluster() const;
     // Process separation carries secondary channels over IPC: this process

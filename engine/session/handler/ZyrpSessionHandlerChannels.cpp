@@ -101,6 +101,13 @@ int64_t ZyrpSessionHandler::getSendPaceInForce() const {
     return _primaryChannel != nullptr ? _primaryChannel->getSendPaceInForce() : -1;
 }
 
+void ZyrpSessionHandler::restartSendPace() {
+    if (_primaryChannel != nullptr) {
+        if (auto* tep = _primaryChannel->getTxcTep()) tep->restart_drain_tx();
+    }
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->restartSendPace();
+}
+
 // --- Secondary channels
 
 void ZyrpSessionHandler::_loadSupposedSecondaryChannels(msg::ZyrpResponseMessage* response) {

@@ -68,6 +68,10 @@ public:
     // Bits per second the session's sending goes at now (its limit, or the
     // drain of its connection where that is less); -1 while unknown.
     virtual int64_t getSendPaceInForce() const { return -1; }
+    // A transfer's data starts: the session's connections measure their
+    // drain afresh, as the peer may read it at another pace than the last
+    // transfer's.
+    virtual void restartSendPace() {}
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;

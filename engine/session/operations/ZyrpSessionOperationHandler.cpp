@@ -146,6 +146,10 @@ int64_t ZyrpSessionOperationHandler::getSendPaceInForce() const {
     return _hub != nullptr ? _hub->getSendPaceInForce() : -1;
 }
 
+void ZyrpSessionOperationHandler::restartSendPace() {
+    if (_hub != nullptr) _hub->restartSendPace();
+}
+
 bool ZyrpSessionOperationHandler::_hasProtocolVersion() const {
     const ZyrpSessionHub* hub = _sessionHandler();
     return hub->isEstablished() || hub->hasValidatedProtocolVersion() || hub->hasNegotiatingProtocolVersion();

@@ -75,6 +75,9 @@ public:
     // The session's ZyrpSessionHub::getSendPaceInForce; -1 before the
     // operation has a session.
     int64_t getSendPaceInForce() const;
+    // The session's ZyrpSessionHub::restartSendPace; nothing before the
+    // operation has a session.
+    void restartSendPace();
     virtual bool isSessionLevel() const { return _sessionLevel; }
     virtual bool isStarted() const { return _started; }
     virtual void onStarted() { _started = true; }

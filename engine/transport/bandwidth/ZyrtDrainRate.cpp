@@ -52,6 +52,10 @@ void ZyrtDrainRate::begin(uint64_t bytes) noexcept {
 
 void ZyrtDrainRate::end(uint64_t taken, Hold hold) noexcept {
     _callSince.store(0, std::memory_order_relaxed);
+    // Measured by its calls, the link went at the last transfer's pace in a
+    // call begun before a restart; measured by its counts, the restart
+    // begins at the next reading.
+    if (!_reported && _restarted()) return;
     const int64_t lasted = nanosBetween(_began, Clock::now());
     if (hold == Hold::HELD || (hold == Hold::UNTOLD && lasted >= WAITING_NANOS_)) _held = true;
     if (!_reported) _add(taken, lasted, CALL_SPAN_NANOS_);
@@ -62,11 +66,15 @@ bool ZyrtDrainRate::deliveryDue(Clock::time_point now) const noexcept {
 }
 
 void ZyrtDrainRate::delivered(uint64_t total, uint64_t waiting, Clock::time_point now) noexcept {
+    // What was delivered since the last reading went, at least in part, at
+    // the pace of the transfer before a restart: the new measure begins at
+    // this reading.
+    const bool restarted = _restarted();
     if (!_reported) {
         _reported = true;
         _bytes = bytesAt(static_cast<double>(_rate.load(std::memory_order_relaxed)), DELIVERY_PRIME_NANOS_);
         _nanoseconds = DELIVERY_PRIME_NANOS_;
-    } else {
+    } else if (!restarted) {
         const uint64_t taken = total > _lastTotal ? total - _lastTotal : 0;
         const int64_t lasted = nanosBetween(_lastAt, now);
         // The link set the pace over an interval in which it held a send.
@@ -158,8 +166,33 @@ void ZyrtDrainRate::_publish() noexcept {
     _rate.store(rate >= 9e18 ? INT64_MAX : static_cast<int64_t>(rate), std::memory_order_relaxed);
 }
 
+void ZyrtDrainRate::restart() noexcept {
+    _restartsAsked.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool ZyrtDrainRate::_restartPending() const noexcept {
+    return _restartsAsked.load(std::memory_order_acquire) != _restartsMade.load(std::memory_order_acquire);
+}
+
+bool ZyrtDrainRate::_restarted() noexcept {
+    const uint32_t asked = _restartsAsked.load(std::memory_order_acquire);
+    if (asked == _restartsMade.load(std::memory_order_relaxed)) return false;
+    const int64_t span = _reported ? DELIVERY_PRIME_NANOS_ : CALL_SPAN_NANOS_;
+    _bytes = bytesAt(FIRST_BYTES_PER_SECOND_, span);
+    _nanoseconds = span;
+    _held = false;
+    _freeBytes = 0;
+    _freeNanoseconds = 0;
+    _quietNanoseconds = 0;
+    _publish();
+    // Published before it counts as made: a reader never sees the old rate
+    // once the restart was asked for.
+    _restartsMade.store(asked, std::memory_order_release);
+    return true;
+}
+
 int64_t ZyrtDrainRate::bytesPerSecond() const noexcept {
-    const int64_t rate = _rate.load(std::memory_order_relaxed);
+    const int64_t rate = _restartPending() ? FIRST_BYTES_PER_SECOND_ : _rate.load(std::memory_order_relaxed);
     const int64_t since = _callSince.load(std::memory_order_acquire);
     if (since == 0) return rate;
     const int64_t waited = nanosOf(Clock::now()) - since;

@@ -55,6 +55,13 @@ public:
     // The link has delivered total bytes since the connection began (each
     // count at least the one before), and waiting bytes wait to leave.
     void delivered(uint64_t total, uint64_t waiting, Clock::time_point now) noexcept;
+    // A new transfer starts, whose peer may read at another pace than the
+    // last one's (a download at a limit right after one at full speed, the
+    // two a few milliseconds apart): the connection is measured afresh, as
+    // a new one is. Any thread may ask; the rate reads as a new
+    // connection's at once, and the sender's thread starts the measure over
+    // at its next send.
+    void restart() noexcept;
     int64_t bytesPerSecond() const noexcept;
 
 private:
@@ -66,6 +73,10 @@ private:
     // pace for that long.
     void _idled(int64_t nanoseconds) noexcept;
     void _publish() noexcept;
+    // Starts the measure over where restart asked for it since; whether it
+    // did.
+    bool _restarted() noexcept;
+    bool _restartPending() const noexcept;
 
     // The measure: bytes over nanoseconds, both halved as they pass a span.
     uint64_t _bytes;
@@ -85,6 +96,9 @@ private:
     // How long the link has idled since.
     int64_t _quietNanoseconds = 0;
     std::atomic<int64_t> _rate;
+    // The restarts asked for, and how many of them the measure has made.
+    std::atomic<uint32_t> _restartsAsked{0};
+    std::atomic<uint32_t> _restartsMade{0};
     // The call under way: its start on the clock (0 for none) and length.
     std::atomic<int64_t> _callSince{0};
     std::atomic<uint64_t> _callBytes{0};

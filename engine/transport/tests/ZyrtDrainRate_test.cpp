@@ -54,6 +54,19 @@ Clock::time_point readAtThePeersRate(ZyrtDrainRate& rate, Clock::time_point star
     }
     return at;
 }
+
+// A new connection's link that takes a megabyte every millisecond, nothing
+// waiting, for 50 ms; the time of its last count.
+Clock::time_point takeEverythingFromTheStart(ZyrtDrainRate& rate, uint64_t& delivered) {
+    Clock::time_point at = Clock::now();
+    rate.delivered(delivered, 0, at);
+    for (int i = 0; i < 50; ++i) {
+        at += std::chrono::milliseconds(1);
+        delivered += 1 << 20;
+        rate.delivered(delivered, 0, at);
+    }
+    return at;
+}
 }  // namespace
 
 // What a window left open takes at once is no speed of the link's: a peer
@@ -81,14 +94,8 @@ TEST(ZyrtDrainRate, ACountedLinkReadsThePeersPaceNotWhatItsWindowTookAtOnce) {
 // idled, and once a slow peer holds it back, that peer's pace.
 TEST(ZyrtDrainRate, ACountedLinkThatTakesEverythingReadsFastUntilAPeerHoldsItBack) {
     ZyrtDrainRate rate;
-    Clock::time_point at = Clock::now();
-    rate.delivered(0, 0, at);
     uint64_t delivered = 0;
-    for (int i = 0; i < 50; ++i) {
-        at += std::chrono::milliseconds(1);
-        delivered += 1 << 20;
-        rate.delivered(delivered, 0, at);
-    }
+    Clock::time_point at = takeEverythingFromTheStart(rate, delivered);
     EXPECT_GT(rate.bytesPerSecond(), 256 << 20);
 
     // Idle for a moment, it is taken as new: the next transfer's first
@@ -131,4 +138,29 @@ TEST(ZyrtDrainRate, OnlyHeldSendsLowerTheRateAndAnIdleLinkIsTakenAsNew) {
         rate.delivered(delivered, 0, at);
     }
     EXPECT_NEAR(rate.bytesPerSecond(), ZyrtDrainRate::FIRST_BYTES_PER_SECOND_, 64);
+}
+
+// A new transfer has the connection measured afresh: the rate reads as a new
+// connection's at once, whichever thread asked, and what the link delivered
+// across the restart, at the last transfer's pace, does not count: a peer
+// that reads the new transfer at 100 kB/s shows within a second where the
+// full speed before still weighed for seconds.
+TEST(ZyrtDrainRate, ARestartReadsAsNewAtOnceAndMeasuresOnlyWhatFollows) {
+    ZyrtDrainRate rate;
+    uint64_t delivered = 0;
+    Clock::time_point at = takeEverythingFromTheStart(rate, delivered);
+    ASSERT_GT(rate.bytesPerSecond(), 256 << 20);
+
+    std::thread([&rate] { rate.restart(); }).join();
+    EXPECT_NEAR(rate.bytesPerSecond(), ZyrtDrainRate::FIRST_BYTES_PER_SECOND_, 64);
+    at += std::chrono::milliseconds(1);
+    delivered += 1 << 20;
+    rate.begin(64 << 10);
+    rate.end(64 << 10, ZyrtDrainRate::Hold::HELD);
+    rate.delivered(delivered, 16 << 10, at);
+    EXPECT_NEAR(rate.bytesPerSecond(), ZyrtDrainRate::FIRST_BYTES_PER_SECOND_, 64);
+
+    readAtThePeersRate(rate, at, delivered, std::chrono::seconds(1), 1000);
+    EXPECT_GT(rate.bytesPerSecond(), PEER_RATE / 2);
+    EXPECT_LT(rate.bytesPerSecond(), PEER_RATE * 2);
 }

@@ -99,6 +99,7 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
     options.direct = _localAlignment;
     options.async = _asynchronous;
     options.announce = _firstReader;
+    if (_firstReader) _session().restartSendPace();
     options.dataOffset = static_cast<size_t>(_measuringOffset);
     // What is sent is what was listed, however the file changes meanwhile.
     options.endsAtSize = true;

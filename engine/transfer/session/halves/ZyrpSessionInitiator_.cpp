@@ -114,6 +114,10 @@ bool ZyrpSessionInitiator_::requestFileRequestToAbort(transfer::initiator::Zyrdt
     return _request(__LINE__, [&] { return _abort.offer(file, false, false, false, reason); });
 }
 
+void ZyrpSessionInitiator_::restartSendPace() {
+    if (_sendLimitSource != nullptr) _sendLimitSource->restartSendPace();
+}
+
 uint32_t ZyrpSessionInitiator_::cutToSendLimit(uint32_t size) const {
     const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendPaceInForce() : -1;
     if (bitsPerSecond < 0) return size;

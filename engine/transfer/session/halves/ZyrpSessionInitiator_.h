@@ -76,7 +76,13 @@ public:
     virtual void setDataChunkCapacity(uint64_t bytes);
     // Where the session's sending pace is read (the operation's handler,
     // not owned); without it nothing is cut to the pace.
-    void setSendLimitSource(const _zyr::proto::ZyrpSessionOperationHandler* handler) { _sendLimitSource = handler; }
+    void setSendLimitSource(_zyr::proto::ZyrpSessionOperationHandler* handler) { _sendLimitSource = handler; }
+    // The transfer's first file is about to be read: the session measures
+    // what its connections drain afresh, so that the pace of the transfer
+    // before (a full-speed one, its last byte a few milliseconds gone) does
+    // not size the chunks and the read-ahead of this one, which the peer
+    // may read at a limit.
+    void restartSendPace();
     // The size cut to what the session's sending passes in a sixteenth of a
     // second (never below MINIMUM_LIMITED_CHUNK_) while its pace is known (a
     // limit, or the drain of a connection that a peer reads at its own
@@ -207,7 +213,7 @@ private:
     // The capacity set, and the part of it the pace leaves now.
     uint64_t _dataChunkCapacity = 0;
     uint64_t _dataChunkCapacityInForce = 0;
-    const _zyr::proto::ZyrpSessionOperationHandler* _sendLimitSource = nullptr;
+    _zyr::proto::ZyrpSessionOperationHandler* _sendLimitSource = nullptr;
 };
 
 extern template class ZyrpSessionTransferAdapter<ZyrpSessionInitiator_,
