@@ -23,6 +23,7 @@
 #include "engine/transport/ZyrtClock.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtRefusedHandOver.h"
+#include "engine/transport/zyrt_tcp_window.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "engine/transport/ZyrtUtility.h"
 #include "sefo/_std/ZyrpReasonCodes.h"
@@ -1030,9 +1031,17 @@ bool ZyrtSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delive
 bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
     // What the socket holds, acknowledged or not, and what it holds unsent.
     int held = 0;
-    if (::ioctl(sock, SIOCOUTQ, &held) != 0 || !_tcp_unsent(sock, waiting)) return false;
+    uint64_t room = 0;
+    if (::ioctl(sock, SIOCOUTQ, &held) != 0 || zyrt_tcp_peer_window(sock, &waiting, &room) != 0) return false;
     const uint64_t inSocket = static_cast<uint64_t>(std::max(held, 0));
-    delivered = written > inSocket ? written - inSocket : 0;
+    // The peer has taken what it acknowledged as far as its application
+    // reads it: counted to the far edge of the room it offers, which moves
+    // on as the application reads. A receive buffer the peer's system had
+    // grown at full speed took the first 0.3-1 MB of the next transfer,
+    // read at a limit, in a millisecond or two, and counted by what was
+    // acknowledged that read as 3-10 MB/s: its chunks were read ahead at
+    // 512 KiB, a second or two ahead of every other message.
+    delivered = (written > inSocket ? written - inSocket : 0) + room;
     return true;
 }
 

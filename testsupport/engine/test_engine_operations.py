@@ -1201,9 +1201,14 @@ class Operations(OperationsTest):
         # TCP and 7 s over Kelv (57 s over TCP at 100 kB/s in a run that let
         # the link rest a few milliseconds less), and 4.5 s over TCP at 100
         # kB/s after the 1 MiB/s row. A transfer's first file now has the
-        # connection measured afresh.
+        # connection measured afresh. Over WebSocket the first prints still
+        # took 2-2.5 s: the client's receive buffer, grown at full speed,
+        # took the first 0.3-1 MB of the limited download at once, which read
+        # as 3-10 MB/s of what its peer acknowledged. What the peer has taken
+        # is now counted to the far edge of the room it offers, which moves
+        # on as it reads, not as its buffer fills.
         tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25)
-        web_socket = (1 << 20, 6, 1.6), (100000, 6, 2.0)
+        web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
         kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2)
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":

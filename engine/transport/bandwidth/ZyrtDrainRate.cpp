@@ -114,7 +114,7 @@ void ZyrtDrainRate::delivered(uint64_t total, uint64_t waiting, Clock::time_poin
         }
     }
     _held = false;
-    _lastTotal = std::max(total, _lastTotal);
+    _lastTotal = total;
     _lastWaiting = waiting;
     _lastAt = now;
 }

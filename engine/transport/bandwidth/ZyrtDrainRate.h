@@ -52,8 +52,10 @@ public:
     // last): reading them costs a system call, which a send of a few
     // microseconds should not pay each time.
     bool deliveryDue(Clock::time_point now) const noexcept;
-    // The link has delivered total bytes since the connection began (each
-    // count at least the one before), and waiting bytes wait to leave.
+    // The link has delivered total bytes since the connection began, and
+    // waiting bytes wait to leave. A count below the one before delivered
+    // nothing, and the next counts from it: a TCP peer counts to the edge of
+    // the room it offers, which its system may take back.
     void delivered(uint64_t total, uint64_t waiting, Clock::time_point now) noexcept;
     // A new transfer starts, whose peer may read at another pace than the
     // last one's (a download at a limit right after one at full speed, the

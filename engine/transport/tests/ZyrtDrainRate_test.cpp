@@ -164,3 +164,21 @@ TEST(ZyrtDrainRate, ARestartReadsAsNewAtOnceAndMeasuresOnlyWhatFollows) {
     EXPECT_GT(rate.bytesPerSecond(), PEER_RATE / 2);
     EXPECT_LT(rate.bytesPerSecond(), PEER_RATE * 2);
 }
+
+// A TCP peer counts to the far edge of the room it offers, which its system
+// may take back (12 MB of a window grown at full speed, once the peer reads
+// at a limit): that count delivered nothing, and the counting goes on from
+// it, so that the peer's pace shows rather than nothing until the count has
+// made up the room taken back.
+TEST(ZyrtDrainRate, ACountBelowTheOneBeforeDeliversNothingAndTheCountingGoesOnFromIt) {
+    ZyrtDrainRate rate;
+    const Clock::time_point start = Clock::now();
+    rate.delivered(0, 0, start);
+    rate.delivered(12 << 20, 0, start + std::chrono::microseconds(500));
+    uint64_t delivered = 64 << 10;
+    rate.delivered(delivered, 16 << 10, start + std::chrono::milliseconds(1));
+    EXPECT_LE(rate.bytesPerSecond(), ZyrtDrainRate::FIRST_BYTES_PER_SECOND_);
+    readAtThePeersRate(rate, start + std::chrono::milliseconds(1), delivered, std::chrono::seconds(3), 1000);
+    EXPECT_GT(rate.bytesPerSecond(), PEER_RATE / 2);
+    EXPECT_LT(rate.bytesPerSecond(), PEER_RATE * 2);
+}
