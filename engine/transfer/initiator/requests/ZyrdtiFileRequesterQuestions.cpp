@@ -162,6 +162,9 @@ bool ZyrdtiFileRequester::_askHalf() {
         // while the user thinks.
         overwrite = _askOverwrite(*file);
     } catch (const VuriException& e) {
+        // Not a scope guard: rejecting the file tells the manager's
+        // listeners and may end the transfer, which may throw, and a
+        // failure thrown for another reason keeps the file.
         if (!e.isThrownByAnotherReason()) _reject(_preConfirming, *file, ZyrpReasonCodes::REASON_GENERAL_ERROR);
         throw;
     } catch (...) {
