@@ -155,7 +155,7 @@ void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
 }
 
 void VeskSessionOperation::_onSourceTransferFailed(const QString& path, quint16 reason) {
-    _detail.failed(path, reason);
+    _detail.failed(path, reason, _pathTooLongBytes(path, reason));
 }
 
 void VeskSessionOperation::_onSourceTransferGrown(const QString& path) {
@@ -446,7 +446,9 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
         qCDebug(kobLog, "kob::cmdr::sess_op::on_file_transfer_failed skipped [ignored_reason].");
         return;
     }
-    _outcome.fileFailed(fileName, reason, _isFolderEntry(fileName));
+    // Only folders are passed over for their path's length: so counted in a
+    // download too, whose folders beneath the sources are not looked at.
+    _outcome.fileFailed(fileName, reason, _isFolderEntry(fileName) || _pathTooLongBytes(fileName, reason) >= 0);
     emit _sourceTransferFailed(fileName, reason);
     qCDebug(kobLog, "kob::cmdr::sess_op::on_file_transfer_failed done.");
 }
@@ -526,6 +528,23 @@ void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
     }
     _accepted.keepNames(paths);
     emit _sourceTransferAccepted(paths);
+}
+
+int64_t VeskSessionOperation::_pathTooLongBytes(const QString& fileName, uint16_t reason) const {
+    if (_sourcePrefix.isEmpty()) return -1;
+    const QString beneath = QDir(_sourcePrefix).relativeFilePath(QDir::cleanPath(_inSourcePrefix(fileName)));
+    if (beneath == QLatin1String("..") || beneath.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(beneath))
+        return -1;
+    return VeskSessionOperationSourceItem::pathTooLongBytesOf(beneath, reason);
+}
+
+QList<QPair<QString, QString>> VeskSessionOperation::failedFileCauses() const {
+    QList<QPair<QString, QString>> causes;
+    for (const auto& [name, reason] : _outcome.failedFiles()) {
+        causes.append(qMakePair(_inSourcePrefix(name), VeskSessionOperationSourceItem::failureCauseOf(
+                                                           reason, _pathTooLongBytes(name, reason), true)));
+    }
+    return causes;
 }
 
 QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {

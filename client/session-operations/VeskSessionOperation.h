@@ -126,6 +126,9 @@ public:
     // reason code, in its order; a relative name is taken in the source
     // prefix, as sourcePath() takes it.
     QList<QPair<QString, uint16_t>> failedFiles() const;
+    // The same files each with its cause as the user reads it: a folder
+    // passed over for its path's length says so with the length.
+    QList<QPair<QString, QString>> failedFileCauses() const;
     // How many hidden entries and dead links in the folders sent the run
     // passed over, as the "Show hidden files" preference being off has the
     // engine do (0 when it was on). A download's and a sync to the local
@@ -315,6 +318,9 @@ private:
     bool _upstream() const { return _type == SESS_OP_TYPE_UPLOAD || _type == SESS_OP_TYPE_SYNC_TO_REMOTE; }
     // Whether a failed entry, named by its source path, is a folder.
     bool _isFolderEntry(const QString& path) const;
+    // The bytes of the path beneath the source prefix of an entry the
+    // engine passed over for that path's length; -1 for any other.
+    int64_t _pathTooLongBytes(const QString& fileName, uint16_t reason) const;
     // A file name the engine reported, a relative one taken in
     // _sourcePrefix (set before the first run).
     QString _inSourcePrefix(const QString& fileName) const;

@@ -5,6 +5,8 @@
 
 #include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskUtility.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
+#include "sefo/_std/ZyrpWalkLimits.h"
 
 // ---- Source item ----
 
@@ -43,6 +45,23 @@ bool VeskSessionOperationSourceItem::fail() {
     return true;
 }
 
+int64_t VeskSessionOperationSourceItem::longestSentPath() {
+    using Limits = _zyr::proto::msg::ZyrpWalkLimits;
+    return static_cast<int64_t>(Limits::MAX_DIRECTORY_SPECIFIER_LENGTH - Limits::SPECIFIER_PREFIX_LENGTH) - 1;
+}
+
+int64_t VeskSessionOperationSourceItem::pathTooLongBytesOf(const QString& beneathSourceFolder, uint16_t reason) {
+    if (reason != _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR || beneathSourceFolder.isEmpty())
+        return -1;
+    const int64_t bytes = beneathSourceFolder.toUtf8().size();
+    return bytes > longestSentPath() ? bytes : -1;
+}
+
+QString VeskSessionOperationSourceItem::failureCauseOf(uint16_t reason, int64_t pathTooLongBytes, bool firstLineOnly) {
+    if (pathTooLongBytes >= 0) return VeskUtility::formatTransferPathTooLong(pathTooLongBytes, longestSentPath());
+    return VeskUtility::formatTransferFailureReason(reason, firstLineOnly);
+}
+
 QString VeskSessionOperationSourceItem::progressDesc(int& percent) const {
     qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc ...");
     percent = 0;
@@ -54,7 +73,7 @@ QString VeskSessionOperationSourceItem::progressDesc(int& percent) const {
         return tr("Completed");
     }
     if (_skipped) return tr("Skipped");
-    if (_failed) return tr("Failed");
+    if (_failed) return _pathTooLongBytes >= 0 ? tr("Passed over") : tr("Failed");
     if (total < 1) {
         // A symbolic link or an empty file: nothing to count.
         qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [symlink_or_zero_file].");
@@ -100,7 +119,10 @@ namespace {
 // What the engine said of a failed source, all lines or only the first, or
 // its warning of a source that grew while it was sent.
 QString causeTextOf(const VeskSessionOperationSourceItem* item, bool firstLineOnly) {
-    if (item->failed()) return VeskUtility::formatTransferFailureReason(item->failureReason(), firstLineOnly);
+    if (item->failed()) {
+        return VeskSessionOperationSourceItem::failureCauseOf(item->failureReason(), item->pathTooLongBytes(),
+                                                              firstLineOnly);
+    }
     return item->grown() ? VeskUtility::formatTransferGrown(item->transferBytes()) : QString();
 }
 

@@ -40,6 +40,22 @@ public:
     // The engine's reason code for a failed source (0 when it gave none).
     uint16_t failureReason() const { return _failureReason; }
     void setFailureReason(uint16_t reason) { _failureReason = reason; }
+    // A folder the engine passed over, failed, because its path was too
+    // long to send: the bytes of that path beneath the folder its source
+    // was chosen in (-1 for any other source), which its row names.
+    int64_t pathTooLongBytes() const { return _pathTooLongBytes; }
+    void setPathTooLongBytes(int64_t bytes) { _pathTooLongBytes = bytes; }
+    // The engine's walk enters no folder whose specifier ("./" and its path
+    // beneath the folder its source was chosen in) reaches its limit, and
+    // reports it failed with 0x9006, a reason other failures give too: the
+    // path's bytes when it is such a folder, -1 otherwise. And the longest
+    // such path the walk enters.
+    static int64_t pathTooLongBytesOf(const QString& beneathSourceFolder, uint16_t reason);
+    static int64_t longestSentPath();
+    // What the user reads of a failed source: the engine's cause, all its
+    // lines or only the first, or for a folder passed over for its path's
+    // length that length.
+    static QString failureCauseOf(uint16_t reason, int64_t pathTooLongBytes, bool firstLineOnly);
     // The engine sent the source as it was listed though it grew while it
     // was sent: its row says so beside its end.
     bool grown() const { return _grown; }
@@ -55,6 +71,7 @@ private:
     const QString _path;
     bool _started = false, _completed = false, _skipped = false, _failed = false, _grown = false;
     uint16_t _failureReason = 0;
+    int64_t _pathTooLongBytes = -1;
     std::atomic<int64_t> _transferredBytes{0}, _transferBytes{0};
 };
 

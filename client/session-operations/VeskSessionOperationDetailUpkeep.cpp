@@ -122,12 +122,15 @@ void VeskSessionOperationDetailUpkeep::skipped(const QString& path) {
     _finish(path, &VeskSessionOperationDetailModel::skip, "on_src_tx_skipped");
 }
 
-void VeskSessionOperationDetailUpkeep::failed(const QString& path, quint16 reason) {
+void VeskSessionOperationDetailUpkeep::failed(const QString& path, quint16 reason, int64_t pathTooLongBytes) {
     // A file the engine refused before it accepted or started it has no
     // row yet: it gets one, so that the detail shows which file failed.
     // The engine's cause stays with the row, so that the detail shows why.
     VeskSessionOperationSourceItem* item = _model->itemAt(_row(path).row());
-    if (item != nullptr && !item->completed() && !item->skipped()) item->setFailureReason(reason);
+    if (item != nullptr && !item->completed() && !item->skipped()) {
+        item->setFailureReason(reason);
+        item->setPathTooLongBytes(pathTooLongBytes);
+    }
     _finish(path, &VeskSessionOperationDetailModel::fail, "on_src_tx_failed");
 }
 

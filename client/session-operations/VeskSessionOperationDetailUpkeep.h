@@ -37,7 +37,8 @@ public:
     void transferred(int64_t size);
     void completed(const QString& path);
     void skipped(const QString& path);
-    void failed(const QString& path, quint16 reason);
+    // pathTooLongBytes: as the source item keeps it.
+    void failed(const QString& path, quint16 reason, int64_t pathTooLongBytes);
     // The file grew while it was sent: its row says so. False without a
     // row; else listedBytes is what the file was listed with.
     bool grown(const QString& path, int64_t& listedBytes);

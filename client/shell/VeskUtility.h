@@ -166,6 +166,10 @@ public:
     // of the client's text for it, or only the first; "Reason 0x...." for a
     // code the client has no text for, empty for 0.
     static QString formatTransferFailureReason(uint16_t reason, bool firstLineOnly);
+    // A folder the engine did not send because its path beneath the folder
+    // its source was chosen in has that many bytes, the most it sends being
+    // limit.
+    static QString formatTransferPathTooLong(int64_t bytes, int64_t limit);
     // A transfer's end that passed hidden entries over: how many, and the
     // preference that takes them along.
     static QString formatTransferPassedOver(uint64_t count);
@@ -182,9 +186,10 @@ public:
     static QString formatTransferPassedOverBrief(uint64_t count);
     static QString formatTransferPassedOverWithLinksBrief(uint64_t count);
     static QString formatTransferGrownBrief(uint32_t grownFiles);
-    // The failed files a transfer's end names, one line each with the
-    // engine's reason, and how many more failed than are named.
-    static QString formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles);
+    // The failed files a transfer's end names, one line each with its cause
+    // (empty when the engine gave none), and how many more failed than are
+    // named.
+    static QString formatTransferFailedFiles(const QList<QPair<QString, QString>>& files, uint32_t failedFiles);
 
     static QString formatUploadOverConcurrentLimitText(const QString& folder);
     static QString formatDownloadOverConcurrentLimitText(const QString& folder);

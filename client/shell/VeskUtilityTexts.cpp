@@ -64,6 +64,10 @@ QString VeskUtility::formatTransferFailureReason(uint16_t reason, bool firstLine
     return firstLineOnly ? text.section(QLatin1Char('\n'), 0, 0) : text;
 }
 
+QString VeskUtility::formatTransferPathTooLong(int64_t bytes, int64_t limit) {
+    return tr("The path is too long: %1 bytes, the limit is %2.").arg(QString::number(bytes), QString::number(limit));
+}
+
 QString VeskUtility::formatTransferPassedOver(uint64_t count) {
     return tr("%1 hidden entries or dead links were left out; \"Show hidden files\" in the File Viewer preferences "
               "takes them along.")
@@ -110,12 +114,9 @@ QString VeskUtility::formatTransferGrownBrief(uint32_t grownFiles) {
     return tr("%1 files grew while sent; their listed sizes were sent.").arg(QString::number(grownFiles));
 }
 
-QString VeskUtility::formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles) {
+QString VeskUtility::formatTransferFailedFiles(const QList<QPair<QString, QString>>& files, uint32_t failedFiles) {
     QStringList lines;
-    for (const auto& [path, reason] : files) {
-        const QString cause = formatTransferFailureReason(reason, true);
-        lines << (cause.isEmpty() ? path : tr("%1: %2").arg(path, cause));
-    }
+    for (const auto& [path, cause] : files) lines << (cause.isEmpty() ? path : tr("%1: %2").arg(path, cause));
     const uint32_t named = static_cast<uint32_t>(files.size());
     if (failedFiles > named) lines << tr("... and %1 more.").arg(QString::number(failedFiles - named));
     return lines.join(QLatin1Char('\n'));

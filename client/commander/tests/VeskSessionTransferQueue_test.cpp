@@ -541,10 +541,11 @@ TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
     EXPECT_EQ(failedRow, QStringLiteral("clash.bin  (") + cause + QLatin1Char(')'));
 }
 
-// A path longer than the server takes fails its file: the box and the
+// A folder whose path is too long to send is passed over: the box and the
 // detail stay within the window, each of the box's lines whole, and the
 // detail's rows, more than its list shows at once, are of one height with
-// each path on its line within its column, whole in its tool tip.
+// each path on its line within its column, whole in its tool tip. The box
+// and the folder's row say it was passed over for its path's length.
 TEST_F(TransferQueue, ALongPathsFailureFitsTheBoxAndTheDetailInTheWindow) {
     changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
     std::string chain = "top";
@@ -571,6 +572,9 @@ TEST_F(TransferQueue, ALongPathsFailureFitsTheBoxAndTheDetailInTheWindow) {
     for (const QString& word : informative->text().split(QRegularExpression(QStringLiteral("\\s+")))) {
         EXPECT_LE(metrics.horizontalAdvance(word), informative->width()) << word.toStdString();
     }
+    // "top/" and nine names of 240 bytes beneath the local folder.
+    const QString tooLong = QStringLiteral("The path is too long: 2172 bytes, the limit is 2045.");
+    EXPECT_TRUE(informative->text().endsWith(QStringLiteral(": ") + tooLong)) << informative->text().toStdString();
     expectScreenshot(box, QStringLiteral("queue-long-path-error"), QStringLiteral("session"));
     box->button(QMessageBox::Ok)->click();
     int detailWidth = 0;
@@ -608,9 +612,23 @@ TEST_F(TransferQueue, ALongPathsFailureFitsTheBoxAndTheDetailInTheWindow) {
             EXPECT_TRUE(QString(tip).remove(QLatin1Char('\n')).startsWith(item->path())) << tip.toStdString();
             for (const QString& line : tip.split(QLatin1Char('\n'))) EXPECT_LE(line.size(), 100);
         }
-        // The deepest folder's tip, as the pointer resting on it shows it,
-        // within the window.
-        const QModelIndex deepest = view->model()->index(rows->rowCount() - 1, column);
+        // The deepest folder is the one row passed over.
+        int passedOver = -1;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (!op->detailModel()->itemAt(row)->failed()) continue;
+            EXPECT_EQ(passedOver, -1) << row;
+            passedOver = row;
+        }
+        EXPECT_GE(passedOver, 0);
+        if (passedOver < 0) passedOver = rows->rowCount() - 1;
+        int percent = -1;
+        EXPECT_EQ(op->detailModel()->itemAt(passedOver)->progressDesc(percent), QStringLiteral("Passed over"));
+        EXPECT_TRUE(op->detailModel()->itemAt(passedOver)->path().endsWith(QStringLiteral("/d8") + QString(238, 'x')));
+        EXPECT_TRUE(rows->index(passedOver, column).data().toString().endsWith(QStringLiteral("  (") + tooLong + ')'));
+        // Its tip, as the pointer resting on it shows it, within the window.
+        const QModelIndex deepest = view->model()->index(passedOver, column);
+        view->scrollTo(deepest);
+        expectScreenshot(dialog, QStringLiteral("detail-long-path-passed-over"), QStringLiteral("session"));
         QHelpEvent rest(QEvent::ToolTip, view->visualRect(deepest).center(),
                         view->viewport()->mapToGlobal(view->visualRect(deepest).center()));
         QApplication::sendEvent(view->viewport(), &rest);

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <atomic>
 
+#include "client/session-operations/VeskSessionOperationDetailModel.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/VeskTransferPreferences.h"
@@ -447,3 +448,65 @@ TEST_F(Session, ARunTheFileSystemRefusesToStartEndsInsteadOfWaitingForever) {
 }
 
 }  // namespace
+
+// A chain of folders of 240-byte names whose deepest passes the length the
+// engine's walk enters, with two folders beside it just within and just
+// past that length: up and down alike, the folders within are made with
+// their files, and each one passed over is a folder, its detail row
+// "Passed over" and its cause, in the row and at the end, its path's length.
+TEST_F(Session, AFolderPassedOverForItsLengthIsToldSoBothWays) {
+    const auto name = [](char c, int length) { return std::string(1, c) + std::string(length - 1, 'n'); };
+    std::string chain = name('0', 240);
+    for (char c = '1'; c <= '7'; ++c) chain += "/" + name(c, 240);
+    // Beneath the chosen folder: 1927 bytes so far; the walk enters 2045.
+    const std::string within = chain + "/" + name('a', 117), past = chain + "/" + name('b', 118);
+    const std::string deepest = chain + "/" + name('8', 240);
+    const std::string make = "mkdir -p " + within + " " + past + " " + deepest +
+                             " && find . -type d -exec sh -c 'echo x > \"$1/f\"' sh {} \\;";
+    sh(local, make + " && mkdir down");
+    const std::string top = name('0', 240);
+    VeskSessionOperationQueueModel model;
+    const auto check = [&](Op* op, const std::string& made) {
+        SCOPED_TRACE(op->name().toStdString());
+        ASSERT_TRUE(settle(op));
+        EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_FAILED);
+        EXPECT_EQ(op->fileFailedCount(), 2u);
+        EXPECT_EQ(op->folderFailedCount(), 2u);
+        QStringList causes;
+        for (const auto& [path, cause] : op->failedFileCauses())
+            causes << QString::number(path.toUtf8().size() - op->sourcePrefix().toUtf8().size() - 1) + " " + cause;
+        causes.sort();
+        EXPECT_EQ(causes.join('\n').toStdString(),
+                  "2046 The path is too long: 2046 bytes, the limit is 2045.\n"
+                  "2168 The path is too long: 2168 bytes, the limit is 2045.");
+        const VeskSessionOperationDetailModel* detail = op->detailModel();
+        int passedOver = 0;
+        for (int row = 0; row < detail->rowCount(); ++row) {
+            const VeskSessionOperationSourceItem* item = detail->itemAt(row);
+            int percent = 0;
+            const QString state = item->progressDesc(percent);
+            const QString cell = detail->index(row, VeskSessionOperationDetailModel::COL_PATH).data().toString();
+            if (!item->failed()) {
+                EXPECT_EQ(state, "Completed") << cell.right(40).toStdString();
+                continue;
+            }
+            ++passedOver;
+            EXPECT_EQ(state, "Passed over");
+            EXPECT_TRUE(cell.endsWith(
+                QString::fromStdString("  (The path is too long: " + std::to_string(item->pathTooLongBytes()) +
+                                       " bytes, the limit is 2045.)")))
+                << cell.right(80).toStdString();
+        }
+        EXPECT_EQ(passedOver, 2);
+        EXPECT_EQ(sh(made, "cat " + within + "/f " + chain + "/f && test ! -e " + past + " && test ! -e " + deepest +
+                               " && echo whole"),
+                  "x\nx\nwhole\n");
+    };
+    auto* up = uploadOf(model, top);
+    up->start();
+    check(up, root);
+    sh(root, "rm -rf " + top + " && " + make);
+    auto* down = downloadOf(model, top, local + "/down");
+    down->start();
+    check(down, local + "/down");
+}

@@ -8,6 +8,7 @@
 
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
+#include "client/shell/VeskUtility.h"
 #include "testsupport/qt/KobModelCheck.h"
 
 namespace detail_model_test {
@@ -110,6 +111,41 @@ TEST(SessionOperationDetail, CellsColoursAndHeaders) {
     EXPECT_FALSE(model.index(0, 2).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(model.index(1, 2).data(Qt::ForegroundRole).value<Qt::GlobalColor>(), Qt::gray);
     EXPECT_FALSE(model.index(2, 0).isValid());
+}
+
+// A folder the engine's walk passed over for its path's length (0x9006 with
+// the path beneath the chosen folder past 2045 bytes, "./" and it reaching
+// 2048) reads "Passed over" with that length; 0x9006 for a shorter path, or
+// another reason for a long one, stays a failure with the engine's cause.
+TEST(SessionOperationDetail, AFolderPassedOverForItsLengthSaysSoWithTheLength) {
+    const struct {
+        int bytes;
+        uint16_t reason;
+        int64_t tooLong;
+    } cases[] = {{2045, 0x9006, -1}, {2046, 0x9006, 2046}, {3000, 0x9006, 3000}, {3000, 0xA005, -1}, {0, 0x9006, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(Item::pathTooLongBytesOf(QString(c.bytes, QLatin1Char('n')), c.reason), c.tooLong);
+    }
+    // Bytes, not characters: 1023 two-byte letters are 2046 bytes.
+    EXPECT_EQ(Item::pathTooLongBytesOf(QString(1023, QChar(0xE9)), 0x9006), 2046);
+
+    Model model;
+    Item* item = nullptr;
+    for (const char* path : {"d/deep", "d/other"}) {
+        const QModelIndex row = model.addSourceItem(QString::fromLatin1(path), true, false);
+        model.itemAt(row.row())->setFailureReason(0x9006);
+        ASSERT_TRUE(model.fail(row, item));
+    }
+    model.itemAt(0)->setPathTooLongBytes(2168);
+    int percent = -1;
+    EXPECT_EQ(model.itemAt(0)->progressDesc(percent), QStringLiteral("Passed over"));
+    EXPECT_EQ(model.index(0, Model::COL_PATH).data().toString(),
+              QStringLiteral("d/deep  (The path is too long: 2168 bytes, the limit is 2045.)"));
+    EXPECT_EQ(model.index(0, Model::COL_PATH).data(Qt::ForegroundRole).value<Qt::GlobalColor>(), Qt::red);
+    EXPECT_EQ(model.itemAt(1)->progressDesc(percent), QStringLiteral("Failed"));
+    EXPECT_EQ(model.index(1, Model::COL_PATH).data().toString(),
+              QStringLiteral("d/other  (") + VeskUtility::formatTransferFailureReason(0x9006, true) + ')');
 }
 
 // An operation whose runs report nothing: the test is its engine.

@@ -214,7 +214,7 @@ int failureLinesWidth(const QWidget& box) {
 // A path no blank breaks is never wrapped: one longer than the box can
 // show ran past its edge. Each is cut in its middle to the box's lines
 // (the folder it starts in and its name stay); the detail lists them whole.
-QList<QPair<QString, uint16_t>> elidedPaths(QList<QPair<QString, uint16_t>> files, const QWidget& box) {
+QList<QPair<QString, QString>> elidedPaths(QList<QPair<QString, QString>> files, const QWidget& box) {
     const QFontMetrics metrics(box.font());
     // The ": " that follows a path goes on its line too.
     const int room = failureLinesWidth(box) - metrics.horizontalAdvance(QStringLiteral(": "));
@@ -278,10 +278,10 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         // Beyond the count, which files failed and why, as the engine said:
         // the count alone leaves the user guessing.
         // A run that failed as a whole names the engine client's text.
-        box->setInformativeText(operation->fileFailedCount() > 0
-                                    ? VeskUtility::formatTransferFailedFiles(
-                                          elidedPaths(operation->failedFiles(), *box), operation->fileFailedCount())
-                                    : operation->failureText());
+        box->setInformativeText(operation->fileFailedCount() > 0 ? VeskUtility::formatTransferFailedFiles(
+                                                                       elidedPaths(operation->failedFileCauses(), *box),
+                                                                       operation->fileFailedCount())
+                                                                 : operation->failureText());
         // The box's own format reaches only its main text.
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
             label->setTextFormat(Qt::PlainText);

@@ -67,11 +67,13 @@ TEST(VeskUtilityTexts, UnknownFollowsTheSystemLocaleLanguage) {
 TEST(VeskUtilityTexts, TheFailedFilesAreNamedWithTheirReasonsAndTheRestCounted) {
     const QString write = VeskUtility::formatTransferFailureReason(0xA005, true);
     EXPECT_FALSE(write.isEmpty());
-    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("a"), 0xA005}}, 1),
-              QStringLiteral("a: ") + write);
-    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("a"), 0xA005}, {QStringLiteral("b"), 0xA0EE}}, 7),
+    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("a"), write}}, 1), QStringLiteral("a: ") + write);
+    EXPECT_EQ(VeskUtility::formatTransferFailedFiles(
+                  {{QStringLiteral("a"), write},
+                   {QStringLiteral("b"), VeskUtility::formatTransferFailureReason(0xA0EE, true)}},
+                  7),
               QStringLiteral("a: %1\nb: Reason 0xA0EE\n... and 5 more.").arg(write));
-    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("c"), 0}}, 1), QStringLiteral("c"));
+    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("c"), QString()}}, 1), QStringLiteral("c"));
 }
 
 }  // namespace

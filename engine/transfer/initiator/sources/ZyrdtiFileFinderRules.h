@@ -6,6 +6,7 @@
 #include <boost/regex_fwd.hpp>
 
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "sefo/_std/ZyrpWalkLimits.h"
 
 namespace _zyr::_rt {
 class ZyrFile;
@@ -29,7 +30,7 @@ public:
     // action. The transfer then ends with that reason, not 0 as for a step
     // that passes a deep folder over silently: a copy that left a folder
     // out is not whole, as rsync's exit 23 tells a partial transfer.
-    static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
+    static constexpr size_t MAX_PATH_LENGTH_ = _zyr::proto::msg::ZyrpWalkLimits::MAX_DIRECTORY_SPECIFIER_LENGTH;
     static constexpr char DOT_ = '.';
 
     // Where an entry was met: the walk context's values the rules read,
