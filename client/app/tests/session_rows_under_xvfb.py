@@ -14,7 +14,8 @@
   uploaded, a file uploaded into a remote folder that may not be written
   and one downloaded into such a local folder: each ends in the transfer's
   error box, which names the file with the reason the engine gave for it,
-  and what could be sent was.
+  and what could be sent was; so too a folder whose path is too long to
+  send, which is passed over while the folders above it are made.
 
 The commands are judged by stat on the real folders against a twin that
 coreutils changed the same way. Rows are chosen as a person does by
@@ -47,6 +48,8 @@ NEW_FOLDER_X = {"local": 262, "remote": 281}
 # (disabled ones are skipped).
 MENU = {"local": {"delete": 2, "rename": 3}, "remote": {"delete": 4, "rename": 5, "link": 6}}
 TRANSFER_WAIT = 60
+# The Source cell of the transfer queue's first row.
+QUEUE_FIRST_SOURCE = (600, 610)
 
 
 def sh(folder, script):
@@ -356,22 +359,34 @@ def refusals(session, work, root, log):
     sh(local, "printf s > secret.bin && mkdir tree && printf o > tree/ok.txt && printf l > tree/locked.txt && "
               "printf u > up.txt && mkdir fixed && chmod 000 secret.bin tree/locked.txt && chmod 555 fixed")
     sh(root, "mkdir fixed && printf d > down.txt && chmod 555 fixed")
+    # A chain of 240-byte names whose deepest folder is 2,168 bytes beneath
+    # the local folder, past what the engine's walk enters.
+    chain = ["deep" + "n" * 236] + [f"d{i}" + "n" * 238 for i in range(1, 9)]
+    deepest = os.path.join(local, *chain)
+    os.makedirs(deepest)
+    for depth in range(1, len(chain) + 1):
+        with open(os.path.join(local, *chain[:depth], "f"), "w") as f:
+            f.write("x")
     session.go_to("local", local)
     # Listed anew: the pane shows the folder as it was before the files
     # were made.
     session.go_to("remote", os.path.join(root, "fixed"))
     session.go_to("remote", root)
-    denied = "a003"
+    denied, too_long = "a003", "9006"
     # What is sent from where into which folder, and the file the box names
     # with its reason.
     cases = [
-        ("upload of an unreadable file", "local", None, "secret.bin", os.path.join(local, "secret.bin")),
-        ("upload of a folder with an unreadable file", "local", None, "tree", os.path.join(local, "tree/locked.txt")),
+        # First, so that its row is the queue's first.
+        ("upload of a folder too deep to send whole", "local", None, chain[0], deepest, too_long),
+        ("upload of an unreadable file", "local", None, "secret.bin", os.path.join(local, "secret.bin"), denied),
+        ("upload of a folder with an unreadable file", "local", None, "tree", os.path.join(local, "tree/locked.txt"),
+         denied),
         ("upload into a folder that may not be written", "local", ("remote", "fixed"), "up.txt",
-         os.path.join(local, "up.txt")),
-        ("download into a folder that may not be written", "remote", ("local", "fixed"), "down.txt", "down.txt"),
+         os.path.join(local, "up.txt"), denied),
+        ("download into a folder that may not be written", "remote", ("local", "fixed"), "down.txt", "down.txt",
+         denied),
     ]
-    for what, side, into, name, failed in cases:
+    for what, side, into, name, failed, reason in cases:
         if into is not None:
             session.go_to(into[0], os.path.join(root if into[0] == "remote" else local, into[1]))
         session.pick(side, name)
@@ -380,18 +395,28 @@ def refusals(session, work, root, log):
                                   f"the {what}")
         session.answer("^Transfer error$", what.replace(" ", "-"))
         told = [line for line in open(log, errors="replace") if "on_file_transfer_failed (reason=" in line]
-        check(any(f'fileName= "{failed}"' in line for line in told),
-              f"{what}: no failure was told for {failed}:\n{''.join(told)}")
-        reasons = [line.split("reason=")[1].split()[0] for line in told if f'fileName= "{failed}"' in line]
-        check(reasons[-1] == denied, f"{what}: {failed} failed with the reason {reasons[-1]}, not as denied ({denied})")
+        # The log cuts a line of a very long path: its start names it.
+        named = f'fileName= "{failed}"' if len(failed) < 1000 else f'fileName= "{failed[:1000]}'
+        check(any(named in line for line in told), f"{what}: no failure was told for {failed}:\n{''.join(told)}")
+        reasons = [line.split("reason=")[1].split()[0] for line in told if named in line]
+        check(reasons[-1] == reason, f"{what}: {failed} failed with the reason {reasons[-1]}, not {reason}")
         if into is not None:
             session.go_to(into[0], root if into[0] == "remote" else local)
+    # The deep folder's upload is the queue's first row: a click on its
+    # Source opens its detail, in which the folder passed over has its row.
+    session.press_until_shown("^Detail of transfer to ", lambda: session.x.click(session.window, *QUEUE_FIRST_SOURCE),
+                              "a click on the first transfer's Source")
+    session.answer("^Detail of transfer to ", "detail-of-the-folder-too-deep")
     check(open(os.path.join(root, "tree", "ok.txt")).read() == "o", "the readable file beside the unreadable one "
           "was not uploaded")
     check(not os.path.exists(os.path.join(root, "tree", "locked.txt")), "the unreadable file was made on the server")
     check(os.listdir(os.path.join(root, "fixed")) == [] and os.listdir(os.path.join(local, "fixed")) == [],
           "a file was made in a folder that may not be written")
-    return "each refused transfer named its file as denied, and the rest of the folder arrived"
+    made = os.path.join(root, *chain[:-1])
+    check(open(os.path.join(made, "f")).read() == "x" and not os.path.exists(os.path.join(made, chain[-1])),
+          "the folders within the length were not made with their files, or the one past it was")
+    return ("each refused transfer named its file as denied, the folder too deep as too long, and the rest of the "
+            "folder arrived")
 
 
 def run_commands(session, steps, folder, twin, side):
