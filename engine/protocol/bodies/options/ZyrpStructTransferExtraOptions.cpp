@@ -173,12 +173,12 @@ void ZyrpStructTransferExtraOptions::_walk(Self& self, Visitor& v) {
     v.num(io, self._fileIOFlags);
     // Read after the file I/O flags, which announce them.
     const auto fio = [&](uint32_t bit) { return io && (self._fileIOFlags & bit) != 0; };
-    v.num(fio(0x8000), self._fileIOLocalAlignment);
-    v.num(fio(0x4000), self._fileIORemoteAlignment);
-    v.num(fio(0x1000), self._fileIOAlignmentIOThreshold);
-    v.num(fio(0x0800), self._fileIOAsyncMaxEvents);
-    v.num(fio(0x0200), self._fileIOPreAllocation);
-    v.num(fio(0x0100), self._fileIOPreAllocationLength);
+    v.num(fio(FILE_IO_LOCAL_ALIGNMENT_), self._fileIOLocalAlignment);
+    v.num(fio(FILE_IO_REMOTE_ALIGNMENT_), self._fileIORemoteAlignment);
+    v.num(fio(FILE_IO_ALIGNMENT_IO_THRESHOLD_), self._fileIOAlignmentIOThreshold);
+    v.num(fio(FILE_IO_ASYNC_MAX_EVENTS_), self._fileIOAsyncMaxEvents);
+    v.num(fio(FILE_IO_PRE_ALLOCATION_), self._fileIOPreAllocation);
+    v.num(fio(FILE_IO_PRE_ALLOCATION_LENGTH_), self._fileIOPreAllocationLength);
 }
 
 void ZyrpStructTransferExtraOptions::_rsyncMark() {

@@ -70,6 +70,19 @@ public:
     // knows is in use, and its second level.
     static constexpr uint32_t EXTRA_RSYNC_COMPATIBLE_ = 0x8000;
     static constexpr uint32_t EXTRA_RSYNC_COMPATIBLE_2_ = 0x4000;
+    // File I/O flags: the functions the writer's side runs (its local side
+    // is its peer's remote one), and which of the file I/O values follow.
+    static constexpr uint32_t FILE_IO_DIRECT_ = 0x80000000u;
+    static constexpr uint32_t FILE_IO_ASYNC_LINUX_ = 0x40000000u;
+    static constexpr uint32_t FILE_IO_WORKS_ON_LOCAL_ = 0x00080000u;
+    static constexpr uint32_t FILE_IO_WORKS_ON_REMOTE_ = 0x00040000u;
+    static constexpr uint32_t FILE_IO_WORKS_IN_DYNAMIC_ = 0x00020000u;
+    static constexpr uint32_t FILE_IO_LOCAL_ALIGNMENT_ = 0x8000;
+    static constexpr uint32_t FILE_IO_REMOTE_ALIGNMENT_ = 0x4000;
+    static constexpr uint32_t FILE_IO_ALIGNMENT_IO_THRESHOLD_ = 0x1000;
+    static constexpr uint32_t FILE_IO_ASYNC_MAX_EVENTS_ = 0x0800;
+    static constexpr uint32_t FILE_IO_PRE_ALLOCATION_ = 0x0200;
+    static constexpr uint32_t FILE_IO_PRE_ALLOCATION_LENGTH_ = 0x0100;
     // Given path info flags.
     static constexpr uint16_t GIVEN_PATH_SOURCE_ = 0x8000;
     static constexpr uint16_t GIVEN_PATH_EXISTS_ = 0x4000;
@@ -202,17 +215,25 @@ public:
     uint16_t getAtomicLikeSavingPartialDirectoryLength() const { return _alsPartialDirectory.length(); }
     const uint8_t* getAtomicLikeSavingPartialDirectoryPtr() const { return _alsPartialDirectory.ptr(); }
     // The four below store 0 without any bit.
-    void setFileIOLocalAlignment(uint32_t n) { _setFileIO(_fileIOLocalAlignment, n, 0x8000, n != 0); }
+    void setFileIOLocalAlignment(uint32_t n) { _setFileIO(_fileIOLocalAlignment, n, FILE_IO_LOCAL_ALIGNMENT_, n != 0); }
     uint32_t getFileIOLocalAlignment() const { return _fileIOLocalAlignment; }
-    void setFileIORemoteAlignment(uint32_t n) { _setFileIO(_fileIORemoteAlignment, n, 0x4000, n != 0); }
+    void setFileIORemoteAlignment(uint32_t n) {
+        _setFileIO(_fileIORemoteAlignment, n, FILE_IO_REMOTE_ALIGNMENT_, n != 0);
+    }
     uint32_t getFileIORemoteAlignment() const { return _fileIORemoteAlignment; }
-    void setFileIOAlignmentIOThreshold(uint64_t n) { _setFileIO(_fileIOAlignmentIOThreshold, n, 0x1000, n != 0); }
+    void setFileIOAlignmentIOThreshold(uint64_t n) {
+        _setFileIO(_fileIOAlignmentIOThreshold, n, FILE_IO_ALIGNMENT_IO_THRESHOLD_, n != 0);
+    }
     uint64_t getFileIOAlignmentIOThreshold() const { return _fileIOAlignmentIOThreshold; }
-    void setFileIOAsyncMaxEvents(uint32_t n) { _setFileIO(_fileIOAsyncMaxEvents, n, 0x0800, n != 0); }
+    void setFileIOAsyncMaxEvents(uint32_t n) {
+        _setFileIO(_fileIOAsyncMaxEvents, n, FILE_IO_ASYNC_MAX_EVENTS_, n != 0);
+    }
     uint32_t getFileIOAsyncMaxEvents() const { return _fileIOAsyncMaxEvents; }
-    void setFileIOPreAllocation(uint8_t n) { _setFileIO(_fileIOPreAllocation, n, 0x0200, true); }
+    void setFileIOPreAllocation(uint8_t n) { _setFileIO(_fileIOPreAllocation, n, FILE_IO_PRE_ALLOCATION_, true); }
     uint8_t getFileIOPreAllocation() const { return _fileIOPreAllocation; }
-    void setFileIOPreAllocationLength(uint64_t n) { _setFileIO(_fileIOPreAllocationLength, n, 0x0100, true); }
+    void setFileIOPreAllocationLength(uint64_t n) {
+        _setFileIO(_fileIOPreAllocationLength, n, FILE_IO_PRE_ALLOCATION_LENGTH_, true);
+    }
     uint64_t getFileIOPreAllocationLength() const { return _fileIOPreAllocationLength; }
     void setModePlus(uint32_t m) { _setValue(_modePlus, m, FAF, 0x0080); }
     uint32_t getModePlus() const { return _modePlus; }

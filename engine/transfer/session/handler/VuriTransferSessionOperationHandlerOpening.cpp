@@ -305,7 +305,7 @@ void VuriTransferSessionOperationHandler::_writeFileIOOptions(Options& element) 
         if (o.getFileIOExtensionWorksInDynamic && o.getFileIOExtensionAlignmentIOThreshold > 0) {
             element.setFileIOAlignmentIOThreshold(static_cast<uint64_t>(o.getFileIOExtensionAlignmentIOThreshold));
         }
-        flags |= 0x80000000u;
+        flags |= Options::FILE_IO_DIRECT_;
     }
     if (o.getFileIOExtensionAsyncLinux) {
         if (o.getFileIOExtensionAsyncMaxEvents > 0) {
@@ -313,11 +313,11 @@ void VuriTransferSessionOperationHandler::_writeFileIOOptions(Options& element) 
         }
         element.setFileIOPreAllocation(static_cast<uint8_t>(o.getFileIOExtensionPreAllocation & 0xff));
         element.setFileIOPreAllocationLength(static_cast<uint64_t>(o.getFileIOExtensionPreAllocationLength));
-        flags |= 0x40000000u;
+        flags |= Options::FILE_IO_ASYNC_LINUX_;
     }
-    if (o.getFileIOExtensionWorksOnLocal) flags |= 0x00080000u;
-    if (o.getFileIOExtensionWorksOnRemote) flags |= 0x00040000u;
-    if (o.getFileIOExtensionWorksInDynamic) flags |= 0x00020000u;
+    if (o.getFileIOExtensionWorksOnLocal) flags |= Options::FILE_IO_WORKS_ON_LOCAL_;
+    if (o.getFileIOExtensionWorksOnRemote) flags |= Options::FILE_IO_WORKS_ON_REMOTE_;
+    if (o.getFileIOExtensionWorksInDynamic) flags |= Options::FILE_IO_WORKS_IN_DYNAMIC_;
     if (flags != 0) element.setFileIOFlags(flags);
 }
 
@@ -351,7 +351,7 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
          {o.getIntegrityCheckOnResume, Options::FLAGS_INTEGRITY_CHECK_ON_RESUME_},
          {o.getFixCurrentAmountOnResume, Options::FLAGS_FIX_CURRENT_AMOUNT_ON_RESUME_}});
     if (flags != 0) e.setFlags(flags);
-    if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(0x8000);
+    if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(Options::EXTRA_RSYNC_COMPATIBLE_);
     if (bufferSize) e.setBufferSize(_bufferSizeRequested);
     if (properCopy) e.setNumberOfSources(static_cast<uint32_t>(_sources.size()));
 
@@ -488,11 +488,11 @@ void VuriTransferSessionOperationHandler::_onNextResponse(ZyrpResponseMessage* r
     if (needed && _syncExOptionsExchangeable()) {
         Options& e = response->transferSyncExOptions();
         if (bufferSize) e.setBufferSize(_bufferSizeInUse);
-        if (fileFilter) e.setFlags(0x2000);
-        if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(0x8000);
-        const uint16_t flags = bits({{o.getSkipZyrFile, 0x1000},
-                                     {o.getIntegrityCheckOnResume, 0x0080},
-                                     {o.getFixCurrentAmountOnResume, 0x0040}});
+        if (fileFilter) e.setFlags(Options::FLAGS_FILE_FILTER_HANDLER_);
+        if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(Options::EXTRA_RSYNC_COMPATIBLE_);
+        const uint16_t flags = bits({{o.getSkipZyrFile, Options::FLAGS_SKIP_ZYR_FILES_},
+                                     {o.getIntegrityCheckOnResume, Options::FLAGS_INTEGRITY_CHECK_ON_RESUME_},
+                                     {o.getFixCurrentAmountOnResume, Options::FLAGS_FIX_CURRENT_AMOUNT_ON_RESUME_}});
         if (flags != 0) e.setFlags(flags);
         _writeFileIOOptions(e);
         response->fixTransferSyncExOptions();

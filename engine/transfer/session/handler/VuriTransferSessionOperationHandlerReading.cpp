@@ -247,15 +247,15 @@ void VuriTransferSessionOperationHandler::_requestOnNotifiedLoadSyncExOptions(Zy
 
 void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     Values& o = _options;
-    if (e.hasExtraOptionFlags(0x8000)) {
+    if (e.hasExtraOptionFlags(Options::EXTRA_RSYNC_COMPATIBLE_)) {
         o.isSyncExRsyncCompatible = true;
         if (_driverSessionProperties()->getPeerProtocolVersion() == VERSION_2_0_) {
             _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
             throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FEATURE_UNSUPPORTED);
         }
     }
-    if (e.hasExtraOptionFlags(0x4000)) o.isSyncExRsyncCompatible2 = true;
-    if (e.hasFlags(0x0001)) o.isSyncEx = true;
+    if (e.hasExtraOptionFlags(Options::EXTRA_RSYNC_COMPATIBLE_2_)) o.isSyncExRsyncCompatible2 = true;
+    if (e.hasFlags(Options::FLAGS_SYNC_EX_)) o.isSyncEx = true;
     if (e.hasFlags(Options::FLAGS_BUFFER_SIZE_)) {
         if (hasSequence()) {
             uint64_t chosen = e.getBufferSize();
@@ -402,20 +402,23 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     // The writer's point of view turned to this side's: the writer's own
     // side is this side's peer.
     const auto fio = [&e](uint32_t bit, bool& option) { option = option || e.hasFileIOFlags(bit); };
-    fio(0x80000000u, o.getFileIOExtensionDirect);
-    fio(0x40000000u, o.getFileIOExtensionAsyncLinux);
-    fio(0x00080000u, o.getFileIOExtensionWorksOnRemote);
-    fio(0x00040000u, o.getFileIOExtensionWorksOnLocal);
-    fio(0x00020000u, o.getFileIOExtensionWorksInDynamic);
-    if (e.hasFileIOFlags(0x8000)) o.getFileIOExtensionRemoteAlignment = e.getFileIOLocalAlignment();
-    if (e.hasFileIOFlags(0x4000)) o.getFileIOExtensionLocalAlignment = e.getFileIORemoteAlignment();
-    if (e.hasFileIOFlags(0x1000)) {
+    fio(Options::FILE_IO_DIRECT_, o.getFileIOExtensionDirect);
+    fio(Options::FILE_IO_ASYNC_LINUX_, o.getFileIOExtensionAsyncLinux);
+    fio(Options::FILE_IO_WORKS_ON_LOCAL_, o.getFileIOExtensionWorksOnRemote);
+    fio(Options::FILE_IO_WORKS_ON_REMOTE_, o.getFileIOExtensionWorksOnLocal);
+    fio(Options::FILE_IO_WORKS_IN_DYNAMIC_, o.getFileIOExtensionWorksInDynamic);
+    if (e.hasFileIOFlags(Options::FILE_IO_LOCAL_ALIGNMENT_))
+        o.getFileIOExtensionRemoteAlignment = e.getFileIOLocalAlignment();
+    if (e.hasFileIOFlags(Options::FILE_IO_REMOTE_ALIGNMENT_))
+        o.getFileIOExtensionLocalAlignment = e.getFileIORemoteAlignment();
+    if (e.hasFileIOFlags(Options::FILE_IO_ALIGNMENT_IO_THRESHOLD_)) {
         o.getFileIOExtensionAlignmentIOThreshold = peer::clampedTo<int64_t>(e.getFileIOAlignmentIOThreshold());
     }
-    if (e.hasFileIOFlags(0x0800))
+    if (e.hasFileIOFlags(Options::FILE_IO_ASYNC_MAX_EVENTS_))
         o.getFileIOExtensionAsyncMaxEvents = peer::clampedTo<int32_t>(e.getFileIOAsyncMaxEvents());
-    if (e.hasFileIOFlags(0x0200)) o.getFileIOExtensionPreAllocation = e.getFileIOPreAllocation();
-    if (e.hasFileIOFlags(0x0100)) {
+    if (e.hasFileIOFlags(Options::FILE_IO_PRE_ALLOCATION_))
+        o.getFileIOExtensionPreAllocation = e.getFileIOPreAllocation();
+    if (e.hasFileIOFlags(Options::FILE_IO_PRE_ALLOCATION_LENGTH_)) {
         o.getFileIOExtensionPreAllocationLength = peer::clampedTo<int64_t>(e.getFileIOPreAllocationLength());
     }
 }

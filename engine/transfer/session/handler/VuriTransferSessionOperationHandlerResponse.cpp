@@ -82,7 +82,7 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
         if (!response->hasTransferSyncExOptions()) continue;
         const Options& e = response->transferSyncExOptions();
         if (o.isSyncExRsyncCompatible) {
-            if (!e.hasExtraOptionFlags(0x8000)) {
+            if (!e.hasExtraOptionFlags(Options::EXTRA_RSYNC_COMPATIBLE_)) {
                 _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
                 throw ZyrpException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FEATURE_UNSUPPORTED);
             }
@@ -103,15 +103,19 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
         }
         if (e.hasFlags(Options::FLAGS_FILE_FILTER_HANDLER_)) o.isUseFileFilterHandler = true;
         peer.skipZyrFile = peer.skipZyrFile || e.hasFlags(Options::FLAGS_SKIP_ZYR_FILES_);
-        peer.integrityCheckOnResume = peer.integrityCheckOnResume || e.hasFlags(0x0080);
-        peer.fixCurrentAmountOnResume = peer.fixCurrentAmountOnResume || e.hasFlags(0x0040);
+        peer.integrityCheckOnResume =
+            peer.integrityCheckOnResume || e.hasFlags(Options::FLAGS_INTEGRITY_CHECK_ON_RESUME_);
+        peer.fixCurrentAmountOnResume =
+            peer.fixCurrentAmountOnResume || e.hasFlags(Options::FLAGS_FIX_CURRENT_AMOUNT_ON_RESUME_);
         if (e.hasFileReadWriteControlFlags(0x0008)) peer.fileIOFlags |= e.getFileIOFlags();
-        if (e.hasFileIOFlags(0x8000)) peer.localAlignment = e.getFileIOLocalAlignment();
-        if (e.hasFileIOFlags(0x4000)) peer.remoteAlignment = e.getFileIORemoteAlignment();
-        if (e.hasFileIOFlags(0x1000)) peer.alignmentIOThreshold = e.getFileIOAlignmentIOThreshold();
-        if (e.hasFileIOFlags(0x0800)) peer.asyncMaxEvents = e.getFileIOAsyncMaxEvents();
-        if (e.hasFileIOFlags(0x0200)) peer.preAllocation = e.getFileIOPreAllocation();
-        if (e.hasFileIOFlags(0x0100)) peer.preAllocationLength = e.getFileIOPreAllocationLength();
+        if (e.hasFileIOFlags(Options::FILE_IO_LOCAL_ALIGNMENT_)) peer.localAlignment = e.getFileIOLocalAlignment();
+        if (e.hasFileIOFlags(Options::FILE_IO_REMOTE_ALIGNMENT_)) peer.remoteAlignment = e.getFileIORemoteAlignment();
+        if (e.hasFileIOFlags(Options::FILE_IO_ALIGNMENT_IO_THRESHOLD_))
+            peer.alignmentIOThreshold = e.getFileIOAlignmentIOThreshold();
+        if (e.hasFileIOFlags(Options::FILE_IO_ASYNC_MAX_EVENTS_)) peer.asyncMaxEvents = e.getFileIOAsyncMaxEvents();
+        if (e.hasFileIOFlags(Options::FILE_IO_PRE_ALLOCATION_)) peer.preAllocation = e.getFileIOPreAllocation();
+        if (e.hasFileIOFlags(Options::FILE_IO_PRE_ALLOCATION_LENGTH_))
+            peer.preAllocationLength = e.getFileIOPreAllocationLength();
     }
     o.isUseFileFilterHandler = o.isUseFileFilterHandler || _fileFilterHandlerTakesPart();
 
@@ -160,15 +164,15 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
     const bool direct = o.getFileIOExtensionDirect;
     const bool dynamic = o.getFileIOExtensionWorksInDynamic;
     const bool asyncLinux = o.getFileIOExtensionAsyncLinux;
-    off(o.getFileIOExtensionDirect, 0x80000000u,
+    off(o.getFileIOExtensionDirect, Options::FILE_IO_DIRECT_,
         "Direct I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionAsyncLinux, 0x40000000u,
+    off(o.getFileIOExtensionAsyncLinux, Options::FILE_IO_ASYNC_LINUX_,
         "Linux asyncLinux I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionWorksOnLocal, 0x00040000u,
+    off(o.getFileIOExtensionWorksOnLocal, Options::FILE_IO_WORKS_ON_REMOTE_,
         "Local extension I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionWorksOnRemote, 0x00080000u,
+    off(o.getFileIOExtensionWorksOnRemote, Options::FILE_IO_WORKS_ON_LOCAL_,
         "Remote extension I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionWorksInDynamic, 0x00020000u,
+    off(o.getFileIOExtensionWorksInDynamic, Options::FILE_IO_WORKS_IN_DYNAMIC_,
         "Dynamic control of extension I/O will be disabled since the server dose not support this function.");
     // The peer's values replace this side's; a change is told only where
     // the function it belongs to was on.
