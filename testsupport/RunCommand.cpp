@@ -13,7 +13,35 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "testsupport/TempDir.h"
+
 namespace zyrtest {
+
+namespace {
+
+// The engine keeps the files of its user that no setting places (its
+// statistics, its delayed deletions) in the folder this variable names, and
+// otherwise in the home of the password database; PuTTY's tools write their
+// random seed into that home's .putty unless the other names a file.
+constexpr const char* USER_FOLDER = "ZYR_USER_FOLDER=";
+constexpr const char* PUTTY_SEED = "PUTTYRANDOMSEED=";
+
+}  // namespace
+
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> entries;
+    bool folderNamed = false;
+    bool seedNamed = false;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        entries.emplace_back(*entry);
+        folderNamed = folderNamed || entries.back().rfind(USER_FOLDER, 0) == 0;
+        seedNamed = seedNamed || entries.back().rfind(PUTTY_SEED, 0) == 0;
+    }
+    static const TempDir own;
+    if (!folderNamed) entries.push_back(USER_FOLDER + own.path());
+    if (!seedNamed) entries.push_back(PUTTY_SEED + own.file("putty-randomseed"));
+    return entries;
+}
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input) {
     int in[2], out[2], err[2];
@@ -26,13 +54,17 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
     close(in[0]);

@@ -15,6 +15,13 @@ struct CommandResult {
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");
 
+// The test's environment for a program it starts (runCommand, and
+// SpawnedProgram): where the test names none, a user folder for the
+// engine's own files (ZYR_USER_FOLDER) and a random-seed file for PuTTY's
+// tools (PUTTYRANDOMSEED) of the test process's own, so that no program a
+// test starts writes into the real home. Laid out before a fork.
+std::vector<std::string> childEnvironment();
+
 // The program's path as PATH finds it; empty when it is not there.
 std::string programPath(const std::string& name);
 

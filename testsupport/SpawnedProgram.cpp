@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "testsupport/TempDir.h"
+#include "testsupport/RunCommand.h"
 
 extern char** environ;
 
@@ -21,28 +21,6 @@ namespace zyrtest {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// The engine keeps the files of its user that no setting places (its
-// statistics, its delayed deletions) in the folder this variable names, and
-// otherwise in the home of the password database: a program a test starts
-// gets a folder of the test process's own unless the test named one.
-constexpr const char* USER_FOLDER = "ZYR_USER_FOLDER=";
-
-// The test's environment with that folder added where it names none, laid
-// out before the fork.
-std::vector<std::string> childEnvironment() {
-    std::vector<std::string> entries;
-    bool named = false;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        entries.emplace_back(*entry);
-        named = named || entries.back().rfind(USER_FOLDER, 0) == 0;
-    }
-    if (!named) {
-        static const TempDir folder;
-        entries.push_back(USER_FOLDER + folder.path());
-    }
-    return entries;
-}
 
 // The "rchar" count of /proc/PID/io; 0 when it cannot be read.
 uint64_t readCharacters(pid_t pid) {
@@ -84,7 +62,7 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv, const std::
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    const std::vector<std::string> environment = childEnvironment();
+    const std::vector<std::string> environment = zyrtest::childEnvironment();
     std::vector<char*> envp;
     for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);

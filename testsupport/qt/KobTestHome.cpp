@@ -48,6 +48,9 @@ KobTestHome::KobTestHome() {
     // The engines a test starts keep their own user's files (statistics,
     // delayed deletions) there too, not in the home of the password database.
     setVariable("ZYR_USER_FOLDER", home() + "/.zyr");
+    // PuTTY's tools write their random seed there too: they look for it in
+    // the home of the password database, not in HOME.
+    setVariable("PUTTYRANDOMSEED", home() + "/.putty-randomseed");
     // No test reaches the developer's session bus, and with it the keyring:
     // a test that needs one starts its own (testsupport/secretservice).
     setVariable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtimeDir() + "/no-bus");

@@ -1,6 +1,9 @@
 #include "testsupport/RunCommand.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -21,6 +24,25 @@ TEST(RunCommand, ReportsExitStatusAndStandardError) {
     const zyrtest::CommandResult r = zyrtest::runCommand({"sh", "-c", "echo oops >&2; exit 3"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "oops\n");
+}
+
+// PuTTY's tools keep their random seed in a file of the test process's own,
+// never in the real home's .putty: puttygen wrote ~/.putty/randomseed on
+// every key a test made.
+TEST(RunCommand, GivesPuttysToolsASeedFileOutsideTheRealHome) {
+    const std::string given = zyrtest::runCommand({"/usr/bin/printenv", "PUTTYRANDOMSEED"}).out;
+    ASSERT_FALSE(given.empty()) << "no seed file is named";
+    const std::string seed = given.substr(0, given.find('\n'));
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_NE(seed.rfind(user->pw_dir, 0), 0u) << seed;
+    if (!zyrtest::haveProgram("puttygen")) GTEST_SKIP() << "puttygen missing";
+    const std::string key = seed + ".key";
+    ASSERT_EQ(
+        zyrtest::runCommand({"puttygen", "-q", "-t", "ed25519", "-o", key, "--new-passphrase", "/dev/null"}).status, 0);
+    struct stat st {};
+    EXPECT_EQ(::stat(seed.c_str(), &st), 0) << "puttygen wrote its seed elsewhere";
+    ::unlink(key.c_str());
 }
 
 }  // namespace
