@@ -55,9 +55,16 @@ bool ZyrdtManager::usesMirroring() const {
     return p.isSyncEx() ? p.isSyncExDeleteExtraneousFromDestination() : isSyncForCopy();
 }
 
+// Only the synchronisation mode resumes without being asked: there alone do
+// both sides run the digests that check the part the destination holds. An
+// in-place write outside it reaches the receiving side with the rsync mark
+// too (the in-place bit carries it on the wire), and a resume implied there
+// compared digests the sending side never made: the upload onto a shorter or
+// an equally long file ended "Internal error". Such a write starts over at
+// the file's first byte.
 bool ZyrdtManager::isSyncExRsyncCompatibleResumeImplied() const {
     const ZyrdtProperties& p = _transferProperties();
-    if (!p.isSyncExRsyncCompatible() || p.isSyncExWholeFile()) return false;
+    if (!p.isSyncEx() || !p.isSyncExRsyncCompatible() || p.isSyncExWholeFile()) return false;
     if (p.isSyncExInplace()) return true;
     if (p.getAtomicLikeSavingKeepOnAbort() && !p.getAtomicLikeSavingPartialDirectory().empty()) {
         return true;

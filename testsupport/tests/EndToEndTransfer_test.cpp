@@ -329,6 +329,49 @@ TEST_F(EndToEndTransfer, AReplacedFileKeepsItsModeAsRsyncWithoutPermissionsLeave
     }
 }
 
+// An in-place upload outside the synchronisation mode writes the file into
+// the one already there, whatever that holds: a shorter or an equally long
+// file ended "Internal error" and kept its old bytes, a resume being judged
+// by digests the sending side never made. It ends as rsync --inplace -I leaves
+// a twin of it: the source's bytes in the same inode.
+TEST_F(EndToEndTransfer, AnInPlaceUploadOverwritesWhatTheDestinationHoldsAsRsyncDoes) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    const std::string mine = work.file("mine.bin");
+    zyrtest::makePatternFile(mine, 1000000, 3);
+    const std::string bytes = zyrtest::readFile(mine);
+    struct Row {
+        const char* name;
+        std::string old;
+    };
+    const Row rows[] = {{"its_first_part", bytes.substr(0, 300000)},
+                        {"shorter", std::string(300000, 'x')},
+                        {"equally_long", std::string(bytes.size(), 'x')},
+                        {"longer", bytes + std::string(500000, 'x')},
+                        {"empty", ""}};
+    const auto inodeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const std::string port = startTransferServer({"sessions=" + std::to_string(std::size(rows))});
+    ASSERT_FALSE(port.empty());
+    ::mkdir(work.file("twin").c_str(), 0755);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string there = work.write("root/" + std::string(row.name), row.old);
+        const std::string twin = work.write("twin/" + std::string(row.name), row.old);
+        const ino_t inode = inodeOf(there);
+        const Said said = transfer(port, "31", false, {"inplace", "upload", mine, row.name});
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.told();
+        // A copy, not a mirror: sent whatever the size and time say.
+        const auto rsync = zyrtest::runCommand({"rsync", "--inplace", "--ignore-times", mine, twin});
+        ASSERT_EQ(rsync.status, 0) << rsync.err;
+        const std::string arrived = zyrtest::readFile(there);
+        EXPECT_TRUE(arrived == zyrtest::readFile(twin)) << arrived.size() << " bytes arrived";
+        EXPECT_TRUE(arrived == bytes) << arrived.size() << " bytes arrived";
+        EXPECT_EQ(inodeOf(there), inode) << "not written in place";
+    }
+}
+
 // A folder whose path below the source reaches 2,048 bytes is passed over
 // with what it holds, and the walk goes on: with the default fail action,
 // which halts at a failed file, every other entry arrives all the same, both

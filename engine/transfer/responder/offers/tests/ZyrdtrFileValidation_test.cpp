@@ -430,6 +430,9 @@ const OptionsRow kOptionRows[] = {
      [](const Options& o) { return !o.integrityCheckOnResume; }},
     {"in-place implies resuming", [](Values& v) { v.isSyncEx = v.isSyncExRsyncCompatible = v.isSyncExInplace = true; },
      [](const Options& o) { return o.rsyncResumeImplied; }},
+    {"in-place outside the synchronisation mode implies no resume",
+     [](Values& v) { v.isSyncExRsyncCompatible = v.isSyncExInplace = true; },
+     [](const Options& o) { return !o.rsyncResumeImplied; }},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, OptionsOfManager, ::testing::ValuesIn(kOptionRows));
 
