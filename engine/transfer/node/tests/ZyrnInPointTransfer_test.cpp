@@ -436,9 +436,22 @@ TEST(ZyrnInPointTransfer, TheSendingSideNamesEachSourceFileInAFewCalls) {
     const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file,fcntl");
     if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
     const size_t calls = callsNaming(traced.lines, tree);
+    // A descriptor counts unless it was last opened by a whole path outside
+    // the tree: the test's own helpers (a folder removed as the traced child
+    // ends) may set the flag on theirs.
     size_t closeOnExecAfterwards = 0;
+    std::map<std::string, bool> outsideTree;
     for (const std::string& line : zyrttest::lines(traced.lines)) {
-        if (line.find("F_SETFD") != std::string::npos) ++closeOnExecAfterwards;
+        const size_t result = line.rfind(") = ");
+        const size_t quote = line.find('"');
+        if (line.find("open") != std::string::npos && result != std::string::npos && quote != std::string::npos) {
+            const std::string path = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            outsideTree[line.substr(result + 4, line.find(' ', result + 4) - result - 4)] =
+                path.rfind('/', 0) == 0 && path.rfind(tree, 0) != 0;
+        }
+        const size_t call = line.find("fcntl(");
+        if (call == std::string::npos || line.find("F_SETFD") == std::string::npos) continue;
+        if (!outsideTree[line.substr(call + 6, line.find(',', call) - call - 6)]) ++closeOnExecAfterwards;
     }
     EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
     EXPECT_EQ(closeOnExecAfterwards, 0u);
