@@ -39,6 +39,9 @@ extern "C" pid_t Sefo_wait_child(pid_t pid, int64_t waitMs, int* status) {
             pollfd ended{pidFd, POLLIN, 0};
             ::poll(&ended, 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
         } else {
+            // A kernel without pid descriptors (before 5.3) gives no event
+            // for a child's end that a library may wait on without taking
+            // over SIGCHLD from its program; only there is it asked again.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
