@@ -452,6 +452,51 @@ class Operations(OperationsTest):
                     self.assertEqual(tree_contents(top), tree_contents(tree))
                 self.assertEqual(os.listdir(back), ["up"])
 
+    def test_a_two_level_partial_folder_goes_whichever_of_two_uploads_ends_last(self):
+        # Two sessions upload a file each into one folder with a partial
+        # folder of two levels. The first makes both levels, the second finds
+        # them there; each is held at a low rate until its partial file is
+        # written, then let go in turn. The one to end last removes the
+        # whole partial folder: the second, which had made none of it, took
+        # away only its lower level and left ".partial" behind.
+        self.start_server(sessions=4)
+        big = self.big_file(4)
+        sources = []
+        for name in ("one.bin", "two.bin"):
+            sources.append(os.path.join(self.local, name))
+            shutil.copyfile(big, sources[-1])
+        saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=".partial/sub")
+        for last in (0, 1):
+            with self.subTest(ending_last=last):
+                running = []
+                for source in sources:
+                    e = self.start_engine()
+                    self.assertEqual(e.begin()["head"]["result"], 0)
+                    term, _ = self.connect_terminal(e)
+                    e.call("term_modify_bwlimit", term_id=term, send_limit=256 << 10, recv_limit=256 << 10)
+                    op = e.call("operation_create_transfer", term_id=term, source_paths=texts(source),
+                                destination_path=".", destination_host="127.0.0.1",
+                                destination_port=self.server.port, **saving)["head"]["operation_id"]
+                    self.assertEqual(e.call("operation_start", term_id=term, operation_id=op)["head"]["result"], 0)
+                    partial = os.path.join(self.server.root, ".partial", "sub", os.path.basename(source))
+                    deadline = time.monotonic() + E.TIMEOUT
+                    while not os.path.exists(partial):
+                        self.assertLess(time.monotonic(), deadline)
+                        time.sleep(0.02)
+                    running.append((e, term, op))
+                for e, term, op in (running[1 - last], running[last]):
+                    e.call("term_modify_bwlimit", term_id=term, send_limit=1 << 40, recv_limit=1 << 40)
+                    deadline = time.monotonic() + E.TIMEOUT
+                    while e.call("operation_is_working", term_id=term, operation_id=op)["fields"]["working"]["value"]:
+                        self.assertLess(time.monotonic(), deadline)
+                        time.sleep(0.05)
+                    ended = e.call("operation_get_result", term_id=term, operation_id=op)["fields"]
+                    self.assertEqual((ended["exit_code"]["value"], ended["reason"]["value"]), (0, 0))
+                self.assertEqual(sorted(os.listdir(self.server.root)), ["one.bin", "two.bin"],
+                                 "a partial folder stayed")
+                for name in ("one.bin", "two.bin"):
+                    os.unlink(os.path.join(self.server.root, name))
+
     def test_a_folder_with_a_path_too_long_is_named_to_the_client_and_the_rest_arrives(self):
         # A chain of folders whose path passes 2,048 bytes beside files and
         # folders enough that some come after it in any listing order. Both

@@ -415,7 +415,13 @@ void ZyrdtrFileWriter::_setupPartialDirectory(const ZyrdtrFileWriterSettings& s)
         return;
     }
     _partialDirectory = path;
-    _partialDirectoryRelative = s.partialDirectory[0] != '/';
+    // Every level of a relative setting is the file's own (".partial/sub"
+    // has two): whichever of the transfers writing there ends last removes
+    // them all once they are empty, not only the level it found missing.
+    if (s.partialDirectory[0] != '/') {
+        const std::string levels = ZyrdtrBeneathDirectory::normal(s.partialDirectory);
+        _partialDirectoryOwnLevels = levels.empty() ? 0 : 1 + std::count(levels.begin(), levels.end(), '/');
+    }
 }
 
 void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
@@ -553,7 +559,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     _temporaryDirectory = std::move(partial);
     // A partial directory of the file's own goes once empty, whichever run
     // or file made it; of an absolute one only what was made here.
-    _temporaryDirectoryLevels = std::max<size_t>(made, _partialDirectoryRelative ? 1 : 0);
+    _temporaryDirectoryLevels = std::max(made, _partialDirectoryOwnLevels);
     _temporaryName = _destinationName;
     _writingPath = path;
     _temporary = true;
@@ -1067,7 +1073,7 @@ void ZyrdtrFileWriter::_removeStalePartial() {
         // A partial directory of the file's own is removed once empty, as
         // one made for it would be; of an absolute one, the user's, only
         // what this look made again after it was removed.
-        removeEmptyLevels(*partial, std::max<size_t>(made, _partialDirectoryRelative ? 1 : 0));
+        removeEmptyLevels(*partial, std::max(made, _partialDirectoryOwnLevels));
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
     }

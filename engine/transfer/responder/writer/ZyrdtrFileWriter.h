@@ -277,7 +277,7 @@ private:
     std::string _temporaryName;
     ZyrdtrLiveTemporaryFiles::Hold _ownTemporary;  // see _heldIn
     std::string _partialDirectory;                 // path; empty for none
-    bool _partialDirectoryRelative = false;
+    size_t _partialDirectoryOwnLevels = 0;         // levels of a relative setting
     std::string _writingPath;
     bool _temporary = false;
     bool _savingCompleted = false;
