@@ -107,6 +107,9 @@ void VeskSessionOperation::_finish(SESS_OP_RESULT r) {
             }
         }
         if (result == SESS_OP_RESULT_FAILED) _sourceFileName = _outcome.lastFailedFileName();
+        // A run that sent nothing, every file kept as the user chose, names
+        // the last file it passed over, as a run that sent names its last.
+        if (_sourceFileName.isEmpty()) _sourceFileName = _outcome.lastNotOverwrittenFileName();
         // The result and the time are there before anyone can see the
         // state finished.
         _result = result;
@@ -442,6 +445,7 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
     qCDebug(kobLog) << "kob::cmdr::sess_op::on_file_transfer_failed (reason=" << Qt::hex << reason
                     << "fileName=" << fileName << ") ...";
     if (_ignoreTransferFailure(_type, reason)) {
+        if (reason == R::REASON_NOT_CONFIRMED_OVERWRITE) _outcome.fileNotOverwritten(fileName);
         emit _sourceTransferSkipped(fileName);
         qCDebug(kobLog, "kob::cmdr::sess_op::on_file_transfer_failed skipped [ignored_reason].");
         return;

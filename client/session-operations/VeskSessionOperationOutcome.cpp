@@ -15,6 +15,22 @@ void VeskSessionOperationOutcome::fileFailed(const QString& fileName, uint16_t r
     if (folder) _saturatingIncrement(_folderFailedCount);
 }
 
+void VeskSessionOperationOutcome::fileNotOverwritten(const QString& fileName) {
+    QMutexLocker lock(&_mutex);
+    _notOverwritten.insert(fileName);
+    _lastNotOverwrittenFileName = fileName;
+}
+
+uint64_t VeskSessionOperationOutcome::notOverwrittenCount() const {
+    QMutexLocker lock(&_mutex);
+    return static_cast<uint64_t>(_notOverwritten.size());
+}
+
+QString VeskSessionOperationOutcome::lastNotOverwrittenFileName() const {
+    QMutexLocker lock(&_mutex);
+    return _lastNotOverwrittenFileName;
+}
+
 void VeskSessionOperationOutcome::nameGrownFile(const QString& path, int64_t listedBytes) {
     QMutexLocker lock(&_mutex);
     if (_grownFiles.size() < MAX_FAILED_FILES_NAMED_) _grownFiles.append(qMakePair(path, listedBytes));
@@ -53,6 +69,10 @@ QString VeskSessionOperationOutcome::endNotes(bool brief) const {
     } else if (count > 0) {
         notes << (brief ? VeskUtility::formatTransferPassedOverBrief(count)
                         : VeskUtility::formatTransferPassedOver(count));
+    }
+    if (const uint64_t count = notOverwrittenCount(); count > 0) {
+        notes << (brief ? VeskUtility::formatTransferNotOverwrittenBrief(count)
+                        : VeskUtility::formatTransferNotOverwritten(count));
     }
     if (grownCount() > 0) {
         notes << (brief ? VeskUtility::formatTransferGrownBrief(grownCount())

@@ -3,11 +3,13 @@
 // reported failed (counted, and the first of them named with their reason
 // codes), the overwrite questions answered No, the files that grew while
 // they were sent, the entries passed over and the engine client's text of
-// the failure that ended the last run. The finishing rule and the texts
+// the failure that ended the last run, the files kept as the user chose
+// not to overwrite them. The finishing rule and the texts
 // read it; the run's worker thread writes it. Thread safe.
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +24,9 @@ public:
     void fileFailed(const QString& fileName, uint16_t reason, bool folder);
     void negativeUserResponse() { _saturatingIncrement(_negativeUserResponseCount); }
     void fileGrown() { _saturatingIncrement(_grownCount); }
+    // The engine passed a file over as the user chose not to overwrite it;
+    // a resumed run that passes it over again counts it once.
+    void fileNotOverwritten(const QString& fileName);
     // The detail has the grown file's row: the bytes it was listed with.
     void nameGrownFile(const QString& path, int64_t listedBytes);
     // withLinks: the count holds every link, as a synchronisation without
@@ -38,6 +43,8 @@ public:
     uint32_t negativeUserResponseCount() const { return _negativeUserResponseCount.load(); }
     uint32_t grownCount() const { return _grownCount.load(); }
     uint64_t passedOverCount() const { return _passedOverCount.load(); }
+    uint64_t notOverwrittenCount() const;
+    QString lastNotOverwrittenFileName() const;
     // Whether a file failed, and whether an overwrite was declined: a
     // completed run then ends failed, or done.
     bool hasNegativeResult() const { return fileFailedCount() != 0; }
@@ -47,7 +54,8 @@ public:
     QString lastFailedFileName() const;
     QList<QPair<QString, int64_t>> grownFiles() const;
     QString failureText() const;
-    // The entries passed over and the files that grew, one note a line;
+    // The entries passed over, the files not overwritten and the files
+    // that grew, one note a line;
     // in brief, each a count, on one line.
     QString endNotes(bool brief) const;
 
@@ -60,6 +68,8 @@ private:
     mutable QMutex _mutex;  // the names and the text
     QList<QPair<QString, uint16_t>> _failedFiles;
     QString _lastFailedFileName;
+    QSet<QString> _notOverwritten;
+    QString _lastNotOverwrittenFileName;
     QList<QPair<QString, int64_t>> _grownFiles;
     QString _failureText;
 };

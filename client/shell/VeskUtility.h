@@ -186,6 +186,10 @@ public:
     static QString formatTransferPassedOverBrief(uint64_t count);
     static QString formatTransferPassedOverWithLinksBrief(uint64_t count);
     static QString formatTransferGrownBrief(uint32_t grownFiles);
+    // Files the user chose not to overwrite (No, No to All): how many were
+    // passed over and kept as they were at the destination; and in brief.
+    static QString formatTransferNotOverwritten(uint64_t count);
+    static QString formatTransferNotOverwrittenBrief(uint64_t count);
     // The failed files a transfer's end names, one line each with its cause
     // (empty when the engine gave none), and how many more failed than are
     // named.

@@ -114,6 +114,21 @@ QString VeskUtility::formatTransferGrownBrief(uint32_t grownFiles) {
     return tr("%1 files grew while sent; their listed sizes were sent.").arg(QString::number(grownFiles));
 }
 
+QString VeskUtility::formatTransferNotOverwritten(uint64_t count) {
+    if (count == 1)
+        return tr(
+            "1 file was passed over as you chose not to overwrite it; the destination's file is kept as it "
+            "was.");
+    return tr("%1 files were passed over as you chose not to overwrite them; the destination's files are kept as "
+              "they were.")
+        .arg(QString::number(count));
+}
+
+QString VeskUtility::formatTransferNotOverwrittenBrief(uint64_t count) {
+    if (count == 1) return tr("1 file not overwritten, as you chose.");
+    return tr("%1 files not overwritten, as you chose.").arg(QString::number(count));
+}
+
 QString VeskUtility::formatTransferFailedFiles(const QList<QPair<QString, QString>>& files, uint32_t failedFiles) {
     QStringList lines;
     for (const auto& [path, cause] : files) lines << (cause.isEmpty() ? path : tr("%1: %2").arg(path, cause));

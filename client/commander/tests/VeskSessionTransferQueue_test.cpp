@@ -694,6 +694,8 @@ TEST_F(TransferQueue, AFailedFolderIsNamedButNotCountedAsAFailedFile) {
     expectScreenshot(window.get(), QStringLiteral("queue-folder-failed-row"), QStringLiteral("session"));
 }
 
+// Files kept by "No to all" are listed grey in the detail, and the row
+// names its source and says what it passed over, in the status bar in brief.
 TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
     changePreferences([](VeskPreferences& p) {
         p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
@@ -702,6 +704,9 @@ TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
     sh(root, "echo new-a > a.txt && echo new-b > b.txt");
     sh(local, "echo old-a > a.txt && echo old-b > b.txt");
     refreshBoth();
+    QStringList messages;
+    QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                     [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
     selectNames(session->remotePane(), {"a.txt", "b.txt"});
     session->_remoteDownload();
     VeskSessionOperation* op = queue->model()->operationAt(0);
@@ -713,6 +718,18 @@ TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_DONE);
     EXPECT_EQ(sh(local, "cat a.txt b.txt"), "old-a\nold-b\n");
+    const QAbstractItemModel* queueRows = queue->model();
+    EXPECT_EQ(queueRows->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data().toString(),
+              QStringLiteral("Done"));
+    const QString source = queueRows->index(0, VeskSessionOperationQueueModel::COL_SOURCE).data().toString();
+    EXPECT_TRUE(source == QString::fromStdString(root + "/a.txt") || source == QString::fromStdString(root + "/b.txt"))
+        << source.toStdString();
+    EXPECT_EQ(queueRows->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
+              VeskUtility::formatTransferNotOverwritten(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+    EXPECT_EQ(messages.value(0),
+              QStringLiteral("File transfer is done. ") + VeskUtility::formatTransferNotOverwrittenBrief(2));
+    expectScreenshot(window.get(), QStringLiteral("queue-not-overwritten-row"), QStringLiteral("session"));
     // Both skipped files have their row, grey and "Skipped"; the count is
     // of the files that arrived.
     const VeskSessionOperationDetailModel* detail = op->detailModel();
