@@ -81,6 +81,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
         return;
     }
     if (loginWindow != nullptr) _loginWindow = loginWindow;
+    qDebug("kob::cmdr::cmdr_win::connect %s@%s ...", qUtf8Printable(owned->username()), qUtf8Printable(owned->host()));
     QString password = owned->password();
     if (loginWindow != nullptr) {
         const QVariant given = loginWindow->property("password");
@@ -118,6 +119,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
                 if (index == _tabs->currentIndex()) _updateWindowTitle(w);
             }
         }
+        if (!connected) qDebug("kob::cmdr::cmdr_win::connect skipped [connect_fail].");
         if (w == _currentSession()) _updateStatusBar(w);
     });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
@@ -134,10 +136,12 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
             &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
+    qDebug("kob::cmdr::cmdr_win::connect session_signals_setup.");
     widget->setupOnPost(_generateSessionTitleSuffixed(widget->title()));
     const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->icon(), widget->titleSuffixed());
     _addCloseButton(widget);
     _tabs->setCurrentIndex(index);
+    qDebug("kob::cmdr::cmdr_win::connect session_setup.");
     if (_sessionSetup) {
         _sessionSetup(widget);
     }
@@ -149,6 +153,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     emit sessionOpened(widget);
     widget->setup();
     widget->setupOnConnectedToCommander();
+    qDebug("kob::cmdr::cmdr_win::connect done.");
 }
 
 void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {

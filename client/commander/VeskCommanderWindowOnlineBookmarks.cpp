@@ -157,13 +157,17 @@ void VeskCommanderWindow::_loadSyncRunConfOnlineBookmarkOnConnected(const VeskEP
     // copy of the site may lack.
     std::vector<VeskEPServerConfiguration*> sites;
     const VeskEPServerConfiguration* stored = storedSite(*site, sites);
-    if (stored->syncRunConfBookmark()) {
-        qDebug("kob::cmdr::cmdr_win::load_sync_rcol_bmrk_on_connected bkmrk_found");
+    const bool found = stored->syncRunConfBookmark() != nullptr;
+    // The stored record keeps the bookmark as it was written; its counts
+    // are those of the bookmark made from it.
+    VeskSynchronizationRunConfigurationOnlineBookmark* bookmark =
+        VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*stored, this);
+    if (found) {
+        qDebug("kob::cmdr::cmdr_win::load_sync_rcol_bmrk_on_connected bkmrk_found fav_num=%d his_num=%d",
+               bookmark->numFavorites(), bookmark->numHistories());
     } else {
         qDebug("kob::cmdr::cmdr_win::load_sync_rcol_bmrk_on_connected bkmrk_not_found");
     }
-    VeskSynchronizationRunConfigurationOnlineBookmark* bookmark =
-        VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*stored, this);
     VeskPersistentUtility::deleteServerConfigurations(sites);
     if (!bookmark->retain()) {
         delete bookmark;

@@ -262,11 +262,13 @@ QString VeskSessionOperation::_createCompleteDescFullPer() const {
 }
 
 QString VeskSessionOperation::progressDesc(int& percent) {
+    qDebug("kob::cmdr::sess_op::progress_desc ...");
     // A run that ended before its listing did says how it ended, not that
     // it is still listing.
     if (_totalSizeUnknown && state() != SESS_OP_STATE_FINISHED) {
         percent = 0;
         _listingShown = true;
+        qDebug("kob::cmdr::sess_op::progress_desc done [listing].");
         return tr("Listing ...");
     }
     // A known total of 0 is complete as soon as there is nothing left.
@@ -274,29 +276,37 @@ QString VeskSessionOperation::progressDesc(int& percent) {
     const int raw = total > 0 ? static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0)
                               : (state() == SESS_OP_STATE_FINISHED ? 100 : 0);
     const int shown = std::min(raw, 100);
+    qDebug("kob::cmdr::sess_op::progress_desc %d%% (%lld/%lld).", raw, static_cast<long long>(done),
+           static_cast<long long>(total));
     if (state() == SESS_OP_STATE_FINISHED) {
         switch (result()) {
             case SESS_OP_RESULT_CANCELED:
                 percent = shown;
+                qDebug("kob::cmdr::sess_op::progress_desc done [canceled].");
                 return tr("Canceled");
             case SESS_OP_RESULT_FAILED:
                 percent = 0;
+                qDebug("kob::cmdr::sess_op::progress_desc done [failed].");
                 return tr("Failed");
             case SESS_OP_RESULT_DONE:
                 percent = 100;
+                qDebug("kob::cmdr::sess_op::progress_desc done [done].");
                 return tr("Done");
             case SESS_OP_RESULT_COMPLETED:
                 percent = 100;
+                qDebug("kob::cmdr::sess_op::progress_desc done [completed].");
                 return tr("Completed");
             default:
                 break;
         }
     }
     percent = shown;
-    if (state() == SESS_OP_STATE_SUSPENDED) return tr("Suspended");
     // All bytes are there but the engine has not yet reported the end of
     // the run: the operation is still working, and says so.
-    return QString::number(shown) + QLatin1Char('%');
+    const QString text =
+        state() == SESS_OP_STATE_SUSPENDED ? tr("Suspended") : QString::number(shown) + QLatin1Char('%');
+    qDebug().noquote() << "kob::cmdr::sess_op::progress_desc done " + text + ".";
+    return text;
 }
 
 QDateTime VeskSessionOperation::_runEnd() const {
@@ -387,6 +397,8 @@ void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) 
     }
     _sourceFileSize = size;
     emit _sourceTransferStarted(fileName, size, counted);
+    qCDebug(kobLog) << "kob::cmdr::sess_op::start_file_transfer (sourceFileName=" << fileName
+                    << ", sourceFileSize=" << size << ").";
     // Differs from the documented behaviour, which refreshes the row on
     // counts only: the Source cell names this file, and an engine that
     // stalls right after the start would leave the previous one (or none)
@@ -525,6 +537,7 @@ void VeskSessionOperation::_takeAccepted(int64_t size, int64_t transferSize, uin
 }
 
 void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
+    qCDebug(kobLog) << "kob::cmdr::sess_op::on_files_accepted_filenames (files=" << paths.size() << ") ...";
     _accepted.accept(paths);
     if (_resuming) {
         qCDebug(kobLog, "kob::cmdr::sess_op::on_files_accepted_filenames skipped [resuming].");
@@ -532,6 +545,7 @@ void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
     }
     _accepted.keepNames(paths);
     emit _sourceTransferAccepted(paths);
+    qCDebug(kobLog, "kob::cmdr::sess_op::on_files_accepted_filenames done.");
 }
 
 int64_t VeskSessionOperation::_pathTooLongBytes(const QString& fileName, uint16_t reason) const {
@@ -564,8 +578,12 @@ void VeskSessionOperation::onFailureText(const QString& text) {
 }
 
 void VeskSessionOperation::onFilesAcceptedDir(uint64_t numDirs, uint64_t numEmptyDirs) {
-    if (_resuming) return;
-    _accepted.addDirs(numDirs, numEmptyDirs);
+    qCDebug(kobLog, "kob::cmdr::sess_op::on_files_accepted_dir (numDirs=%llu, numEmptyDirs=%llu) ...",
+            static_cast<unsigned long long>(numDirs), static_cast<unsigned long long>(numEmptyDirs));
+    if (!_resuming) _accepted.addDirs(numDirs, numEmptyDirs);
+    qCDebug(kobLog, "kob::cmdr::sess_op::on_files_accepted_dir (numDirsAccepted=%llu, numEmptyDirsAccepted=%llu).",
+            static_cast<unsigned long long>(_accepted.numDirsAccepted()),
+            static_cast<unsigned long long>(_accepted.numEmptyDirsAccepted()));
 }
 
 bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath, int64_t sourceSize,

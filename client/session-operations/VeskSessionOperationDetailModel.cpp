@@ -72,8 +72,14 @@ QString VeskSessionOperationSourceItem::progressDesc(int& percent) const {
         qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [completed].");
         return tr("Completed");
     }
-    if (_skipped) return tr("Skipped");
-    if (_failed) return _pathTooLongBytes >= 0 ? tr("Passed over") : tr("Failed");
+    if (_skipped) {
+        qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [skipped].");
+        return tr("Skipped");
+    }
+    if (_failed) {
+        qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [failed].");
+        return _pathTooLongBytes >= 0 ? tr("Passed over") : tr("Failed");
+    }
     if (total < 1) {
         // A symbolic link or an empty file: nothing to count.
         qCDebug(kobLog, "kob::cmdr::sess_op_src_item::progress_desc done [symlink_or_zero_file].");

@@ -35,6 +35,8 @@ void VeskSessionOperationDetailUpkeep::allEmitDataChanged() {
 
 void VeskSessionOperationDetailUpkeep::_updateDetail(const QModelIndex& index, VeskSessionOperationSourceItem* item,
                                                      bool force) {
+    qCDebug(kobLog, "kob::cmdr::sess_op::update_detail index_valid=%d item=%p, force=%d ...", index.isValid() ? 1 : 0,
+            static_cast<const void*>(item), force ? 1 : 0);
     if (!_showing) {
         qCDebug(kobLog, "kob::cmdr::sess_op::update_detail skipped [not_shown].");
         return;
@@ -61,7 +63,11 @@ void VeskSessionOperationDetailUpkeep::_updateDetail(const QModelIndex& index, V
 }
 
 void VeskSessionOperationDetailUpkeep::_updateDetailCurrent(const QString& path, qint64 size) {
-    if (!_showing) return;
+    qCDebug(kobLog) << "kob::cmdr::sess_op::update_detail_current " << path << size << " ...";
+    if (!_showing) {
+        qCDebug(kobLog, "kob::cmdr::sess_op::update_detail_current skipped [not_shown].");
+        return;
+    }
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
     if (now - _lastCurrentAtMs <= kDetailPeriodMs) {
         qCDebug(kobLog, "kob::cmdr::sess_op::update_detail_current skipped [too_short_period].");
@@ -69,6 +75,7 @@ void VeskSessionOperationDetailUpkeep::_updateDetailCurrent(const QString& path,
     }
     _currentStarted(path, size);
     _lastCurrentAtMs = now;
+    qCDebug(kobLog, "kob::cmdr::sess_op::update_detail_current done.");
 }
 
 void VeskSessionOperationDetailUpkeep::accepted(const QStringList& paths) {

@@ -19,6 +19,8 @@ void VeskSessionOperationRecordFiles::setRecordingPath(const QString& path) {
     _remove(_prevRecordingPath, "cleanup_prev_record_file");
     _prevRecordingPath = _recordingPath;
     _recordingPath = path;
+    qDebug() << "kob::cmdr::sess_op::set_record_path done (recordingPath=" << _recordingPath
+             << ", prevRecordingPath=" << _prevRecordingPath << ").";
 }
 
 bool VeskSessionOperationRecordFiles::resumable() const {
@@ -37,6 +39,7 @@ void VeskSessionOperationRecordFiles::cleanupPreviousRecordingFile() {
 }
 
 void VeskSessionOperationRecordFiles::_remove(QString& path, const char* tag) {
+    qDebug("kob::cmdr::sess_op::%s ...", tag);
     if (path.isEmpty()) {
         qDebug("kob::cmdr::sess_op::%s skipped [%s_empty].", tag,
                qstrcmp(tag, "cleanup_record_file") == 0 ? "record_path" : "prev_record_path");

@@ -191,6 +191,7 @@ protected:
             // directory), as cp does for "dir/", where the bare name would
             // have the engine write the first file under the folder's name.
             const std::string destination = utf8(VeskUtility::ensureEndingCommonPathSeparator(_destination));
+            qDebug("kob::cmdr::%s::thread::run transfer ...", _upload ? "upld_op" : "dwld_op");
             auto transfer = [&] {
                 if (_upload) {
                     _fileSystem->copyTo(destination, &paths, &options, _progress);
@@ -244,6 +245,7 @@ protected:
             const std::string source = utf8(VeskUtility::ensureEndingCommonPathSeparator(_source));
             const std::string destination = utf8(VeskUtility::ensureEndingCommonPathSeparator(_destination));
             if (_fileSystem == nullptr) return _progress->onDisconnected();
+            qDebug("kob::cmdr::%s::thread::run synchronize ...", _toRemote ? "sync2remote_op" : "sync2local_op");
             // The remote folder comes first in both calls.
             if (_toRemote) {
                 if (!options.hasFlags(kListingOnly)) makeLastFolder(*_fileSystem, utf8(_destination));

@@ -355,6 +355,11 @@ QAction* VeskSessionOperationQueueWidget::action(const QString& id) const {
     return nullptr;
 }
 
+// Suspend, Resume and Delete only ask the operations to stop or start
+// their runs, which do the engine's work on threads of their own: nothing
+// here talks to the engine, so no "Session error" box is raised here. A
+// run that fails ends its operation with its own box, and a reconnect
+// before Resume that fails shows the session's "Connect error" box.
 void VeskSessionOperationQueueWidget::_actionOnTriggered(QAction* action) {
     const QVariant data = action != nullptr ? action->data() : QVariant();
     if (!data.isValid()) return;
