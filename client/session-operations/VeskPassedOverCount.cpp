@@ -1,7 +1,9 @@
 #include "client/session-operations/VeskPassedOverCount.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <qplatformdefs.h>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -11,15 +13,33 @@
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
-uint64_t countPassedOver(const QString& folder, bool everyLink) {
-    uint64_t count = 0;
+namespace {
+
+// Whether a device, FIFO or socket that is not hidden is one the rule leaves
+// out.
+bool leftOutAsSpecial(bool device, bool special, const PassedOverRule& rule) {
+    return (device && rule.devices) || (special && rule.specials);
+}
+
+}  // namespace
+
+PassedOver countPassedOver(const QString& folder, const PassedOverRule& rule) {
+    PassedOver count;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName().startsWith(QLatin1Char('.')) || (entry.isSymLink() && (everyLink || !entry.exists()))) {
-            ++count;
-        } else if (entry.isDir() && !entry.isSymLink()) {
-            count += countPassedOver(entry.filePath(), everyLink);
+        if (rule.hidden && entry.fileName().startsWith(QLatin1Char('.'))) {
+            ++count.entries;
+        } else if (entry.isSymLink()) {
+            if (rule.everyLink || (rule.hidden && !entry.exists())) ++count.entries;
+        } else if (entry.isDir()) {
+            count += countPassedOver(entry.filePath(), rule);
+        } else if (!entry.isFile() && (rule.devices || rule.specials)) {
+            QT_STATBUF st{};
+            if (QT_LSTAT(QFile::encodeName(entry.filePath()).constData(), &st) == 0 &&
+                leftOutAsSpecial(S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode),
+                                 S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode), rule))
+                ++count.special;
         }
     }
     return count;
@@ -52,12 +72,13 @@ bool leadsNowhere(fs::KobZyrFileSystem& fileSystem, const std::string& parent, c
 
 }  // namespace
 
-uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder,
-                         const std::function<bool()>& stopped, const std::function<bool(const std::string&)>& keptAt) {
+PassedOver countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder,
+                           const std::function<bool()>& stopped, const std::function<bool(const std::string&)>& keptAt,
+                           const PassedOverRule& rule) {
     // A server that lists in the Windows style keeps the names with a dot
     // (its hidden files are an attribute the walk's listing does not show
     // here): nothing is counted for it.
-    if (fileSystem.win32Dir() || stopped()) return 0;
+    if (fileSystem.win32Dir() || stopped()) return {};
     // The whole tree in one listing: one for each folder costs the
     // engine's round of an operation each (about 45 ms a folder here).
     // ls walks a hidden folder too; what is below it is not counted again.
@@ -70,7 +91,7 @@ uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& fo
     // With the separator ls lists what a link to a folder leads to, as the
     // walk does for a source.
     std::vector<Folder> toCome{{folder.empty() || folder.back() == '/' ? folder : folder + '/', false}};
-    uint64_t count = 0;
+    PassedOver count;
     bool halted = false, astray = false;
     try {
         fileSystem.listTree(toCome.back().path, [&](std::vector<std::unique_ptr<fs::KobZyrRemoteFile>>& entries) {
@@ -88,10 +109,19 @@ uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& fo
             for (const auto& entry : entries) {
                 const std::string& name = entry->fileNameBytes();
                 if (name.empty() || name == "." || name == "..") continue;
-                const bool hidden = name[0] == '.';
-                if (!at.passedOver &&
-                    (hidden || (entry->isSymlink() && leadsNowhere(fileSystem, at.path, *entry, byName, keptAt)))) {
-                    ++count;
+                const bool hidden = rule.hidden && name[0] == '.';
+                const QChar type = entry->type();
+                if (!at.passedOver && hidden) {
+                    ++count.entries;
+                } else if (!at.passedOver && entry->isSymlink()) {
+                    // Once the run has ended, leadsNowhere asks what it made.
+                    if ((rule.everyLink && !keptAt) ||
+                        ((rule.everyLink || rule.hidden) && leadsNowhere(fileSystem, at.path, *entry, byName, keptAt)))
+                        ++count.entries;
+                } else if (!at.passedOver &&
+                           leftOutAsSpecial(type == u'b' || type == u'c', type == u'p' || type == u's', rule) &&
+                           (!keptAt || !keptAt(at.path + name))) {
+                    ++count.special;
                 }
                 if (entry->isDirectory()) below.push_back({at.path + name + '/', at.passedOver || hidden});
             }
@@ -100,13 +130,13 @@ uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& fo
     } catch (const fs::KobFileSystemException& e) {
         if (e.disconnected()) throw;
         qInfo("kob::cmdr::passed_over::count not_listed %s [%s].", folder.c_str(), e.what());
-        return 0;
+        return {};
     }
     // A listing whose folders did not come as they were listed is not
     // trusted with a count.
     if (astray || (!halted && !toCome.empty())) {
         qInfo("kob::cmdr::passed_over::count not_counted %s [listing_astray].", folder.c_str());
-        return 0;
+        return {};
     }
     return count;
 }

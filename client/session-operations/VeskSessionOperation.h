@@ -134,7 +134,9 @@ public:
     // engine do (0 when it was on). A download's and a sync to the local
     // side's are counted once the run has completed.
     uint64_t passedOverCount() const { return _outcome.passedOverCount(); }
-    void setPassedOverCount(uint64_t count, bool withLinks = false) { _outcome.setPassedOverCount(count, withLinks); }
+    void setPassedOver(const PassedOver& count, const PassedOverRule& rule = {}) {
+        _outcome.setPassedOver(count, rule);
+    }
     // How many files the engine sent as they were listed though they grew
     // while they were sent, and the first of them (at most
     // MAX_FAILED_FILES_NAMED_), each with the bytes it was listed with.

@@ -61,14 +61,40 @@ QString VeskSessionOperationOutcome::failureText() const {
     return _failureText;
 }
 
+void VeskSessionOperationOutcome::setPassedOver(const PassedOver& count, const PassedOverRule& rule) {
+    QMutexLocker lock(&_mutex);
+    _passedOver = count;
+    _passedOverRule = rule;
+}
+
+uint64_t VeskSessionOperationOutcome::passedOverCount() const {
+    QMutexLocker lock(&_mutex);
+    return _passedOver.entries + _passedOver.special;
+}
+
 QString VeskSessionOperationOutcome::endNotes(bool brief) const {
     QStringList notes;
-    if (const uint64_t count = passedOverCount(); count > 0 && _passedOverWithLinks.load()) {
-        notes << (brief ? VeskUtility::formatTransferPassedOverWithLinksBrief(count)
-                        : VeskUtility::formatTransferPassedOverWithLinks(count));
-    } else if (count > 0) {
-        notes << (brief ? VeskUtility::formatTransferPassedOverBrief(count)
-                        : VeskUtility::formatTransferPassedOver(count));
+    PassedOver count;
+    PassedOverRule rule;
+    {
+        QMutexLocker lock(&_mutex);
+        count = _passedOver;
+        rule = _passedOverRule;
+    }
+    // Each note names the preference or option that takes its entries.
+    if (count.entries > 0 && rule.hidden && rule.everyLink) {
+        notes << (brief ? VeskUtility::formatTransferPassedOverWithLinksBrief(count.entries)
+                        : VeskUtility::formatTransferPassedOverWithLinks(count.entries));
+    } else if (count.entries > 0 && rule.hidden) {
+        notes << (brief ? VeskUtility::formatTransferPassedOverBrief(count.entries)
+                        : VeskUtility::formatTransferPassedOver(count.entries));
+    } else if (count.entries > 0) {
+        notes << (brief ? VeskUtility::formatTransferLinksLeftOutBrief(count.entries)
+                        : VeskUtility::formatTransferLinksLeftOut(count.entries));
+    }
+    if (count.special > 0) {
+        notes << (brief ? VeskUtility::formatTransferSpecialFilesLeftOutBrief(count.special)
+                        : VeskUtility::formatTransferSpecialFilesLeftOut(count.special));
     }
     if (const uint64_t count = notOverwrittenCount(); count > 0) {
         notes << (brief ? VeskUtility::formatTransferNotOverwrittenBrief(count)

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "client/session-operations/VeskPassedOverCount.h"
+
 class VeskSessionOperationOutcome {
 public:
     // How many failed and grown files are named.
@@ -29,12 +31,8 @@ public:
     void fileNotOverwritten(const QString& fileName);
     // The detail has the grown file's row: the bytes it was listed with.
     void nameGrownFile(const QString& path, int64_t listedBytes);
-    // withLinks: the count holds every link, as a synchronisation without
-    // its links option leaves each out.
-    void setPassedOverCount(uint64_t count, bool withLinks = false) {
-        _passedOverWithLinks = withLinks;
-        _passedOverCount = count;
-    }
+    // The entries the run left out, by the rule that left them out.
+    void setPassedOver(const PassedOver& count, const PassedOverRule& rule);
     void setFailureText(const QString& text);
 
     // Each count stops at its largest value instead of wrapping.
@@ -42,7 +40,8 @@ public:
     uint32_t folderFailedCount() const { return _folderFailedCount.load(); }
     uint32_t negativeUserResponseCount() const { return _negativeUserResponseCount.load(); }
     uint32_t grownCount() const { return _grownCount.load(); }
-    uint64_t passedOverCount() const { return _passedOverCount.load(); }
+    // Of every kind.
+    uint64_t passedOverCount() const;
     uint64_t notOverwrittenCount() const;
     QString lastNotOverwrittenFileName() const;
     // Whether a file failed, and whether an overwrite was declined: a
@@ -63,9 +62,9 @@ private:
     static void _saturatingIncrement(std::atomic<uint32_t>& counter);
 
     std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0}, _grownCount{0};
-    std::atomic<uint64_t> _passedOverCount{0};
-    std::atomic<bool> _passedOverWithLinks{false};
-    mutable QMutex _mutex;  // the names and the text
+    mutable QMutex _mutex;  // the names, the entries left out and the text
+    PassedOver _passedOver;
+    PassedOverRule _passedOverRule;
     QList<QPair<QString, uint16_t>> _failedFiles;
     QString _lastFailedFileName;
     QSet<QString> _notOverwritten;

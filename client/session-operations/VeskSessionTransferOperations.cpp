@@ -58,6 +58,18 @@ bool keepsLinks(const fs::KobZyrTransferOptions& options) {
     return options.hasFlags(0x20000) || options.hasFlags(0x40000);
 }
 
+// What a synchronisation leaves out, by its options: the hidden entries
+// without "Show hidden files", the links without its links option, the
+// devices and the FIFOs and sockets without theirs.
+PassedOverRule leftOutBy(const fs::KobZyrTransferOptions& options) {
+    PassedOverRule rule;
+    rule.hidden = !options.hasFlags(0x2000) && !options.hasFlags(0x4000);
+    rule.everyLink = !keepsLinks(options);
+    rule.devices = !options.hasFlags(0x10000000);
+    rule.specials = !options.hasFlags(0x20000000);
+    return rule;
+}
+
 // A remote destination that does not exist yet is made, its last folder
 // only, as rsync makes it; without it the engine fails on every entry. A
 // folder whose parent is missing is left to the run, which says so.
@@ -89,11 +101,12 @@ void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder)
 // withLinks when the run leaves out every link.
 void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress* progress,
                                  VeskSessionOperation* operation, fs::KobZyrFileSystem* fileSystem,
-                                 std::vector<std::pair<std::string, std::string>> folders, bool withLinks = false) {
-    progress->setBeforeCompleted([tag, progress, operation, fileSystem, folders = std::move(folders), withLinks] {
+                                 std::vector<std::pair<std::string, std::string>> folders,
+                                 const PassedOverRule& rule = {}) {
+    progress->setBeforeCompleted([tag, progress, operation, fileSystem, folders = std::move(folders), rule] {
         const auto stopped = [progress] { return progress->wasCanceled(); };
         try {
-            uint64_t count = 0;
+            PassedOver count;
             for (const auto& pair : folders) {
                 // Named, not bound: a lambda may not capture a structured
                 // binding under clang 14.
@@ -106,14 +119,15 @@ void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress
                     const QString local = QString::fromStdString(into + '/' + path.substr(remote.size()));
                     return QFileInfo(local).isSymLink() || QFileInfo::exists(local);
                 };
-                count += countPassedOver(*fileSystem, folder, stopped, keptAt);
+                count += countPassedOver(*fileSystem, folder, stopped, keptAt, rule);
             }
             if (stopped()) {
                 qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [canceled].", tag);
                 return;
             }
-            operation->setPassedOverCount(count, withLinks);
-            qDebug("kob::cmdr::%s::thread::run passed_over %llu.", tag, static_cast<unsigned long long>(count));
+            operation->setPassedOver(count, rule);
+            qDebug("kob::cmdr::%s::thread::run passed_over %llu.", tag,
+                   static_cast<unsigned long long>(count.entries + count.special));
         } catch (const std::exception& e) {
             qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [%s].", tag, e.what());
         }
@@ -167,7 +181,7 @@ protected:
             // The hidden entries the run leaves out are counted, so that its
             // end can say so.
             if (!options.hasFlags(0x10) && !options.hasFlags(0x20)) {
-                uint64_t passedOver = 0;
+                PassedOver passedOver;
                 std::vector<std::pair<std::string, std::string>> remoteFolders;
                 for (const QFileItem* item : _sources) {
                     if (!item->isDirectory()) continue;
@@ -180,7 +194,7 @@ protected:
                     }
                 }
                 if (_upload) {
-                    _operation->setPassedOverCount(passedOver);
+                    _operation->setPassedOver(passedOver);
                 } else {
                     countPassedOverAtCompletion("dwld_op", _progress, _operation, _fileSystem, remoteFolders);
                 }
@@ -246,20 +260,19 @@ protected:
             const std::string destination = utf8(VeskUtility::ensureEndingCommonPathSeparator(_destination));
             if (_fileSystem == nullptr) return _progress->onDisconnected();
             qDebug("kob::cmdr::%s::thread::run synchronize ...", _toRemote ? "sync2remote_op" : "sync2local_op");
+            const PassedOverRule rule = leftOutBy(options);
             // The remote folder comes first in both calls.
             if (_toRemote) {
                 if (!options.hasFlags(kListingOnly)) makeLastFolder(*_fileSystem, utf8(_destination));
-                // The hidden entries the run leaves out are counted, so
-                // that its end can say so.
-                if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
-                    _operation->setPassedOverCount(countPassedOver(_operation->sourcePrefix(), !keepsLinks(options)),
-                                                   !keepsLinks(options));
-                }
+                // The entries the run leaves out are counted, so that its
+                // end can say so.
+                if (!options.hasFlags(kListingOnly) && rule.any())
+                    _operation->setPassedOver(countPassedOver(_operation->sourcePrefix(), rule), rule);
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
-                if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
+                if (!options.hasFlags(kListingOnly) && rule.any()) {
                     countPassedOverAtCompletion("sync2local_op", _progress, _operation, _fileSystem,
-                                                {{source, utf8(_destination)}}, !keepsLinks(options));
+                                                {{source, utf8(_destination)}}, rule);
                 }
                 _fileSystem->syncFrom(source, destination, &options, _progress);
             }

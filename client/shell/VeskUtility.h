@@ -176,6 +176,11 @@ public:
     // So too for a synchronisation without its links option, which leaves
     // out every link, one that leads somewhere too: the option takes those.
     static QString formatTransferPassedOverWithLinks(uint64_t count);
+    // A synchronisation with hidden files shown that left out its links,
+    // or its devices, FIFOs and sockets: how many, and the options that
+    // take them.
+    static QString formatTransferLinksLeftOut(uint64_t count);
+    static QString formatTransferSpecialFilesLeftOut(uint64_t count);
     // A source the engine sent as it was listed though it grew while it was
     // sent, as its row says it; and as a transfer's end names such files,
     // one line each, and how many more grew than are named.
@@ -185,6 +190,8 @@ public:
     // indicators: how many, and for the passed-over entries the preference.
     static QString formatTransferPassedOverBrief(uint64_t count);
     static QString formatTransferPassedOverWithLinksBrief(uint64_t count);
+    static QString formatTransferLinksLeftOutBrief(uint64_t count);
+    static QString formatTransferSpecialFilesLeftOutBrief(uint64_t count);
     static QString formatTransferGrownBrief(uint32_t grownFiles);
     // Files the user chose not to overwrite (No, No to All): how many were
     // passed over and kept as they were at the destination; and in brief.

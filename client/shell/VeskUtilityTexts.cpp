@@ -109,6 +109,33 @@ QString VeskUtility::formatTransferPassedOverWithLinksBrief(uint64_t count) {
         .arg(QString::number(count));
 }
 
+QString VeskUtility::formatTransferLinksLeftOut(uint64_t count) {
+    if (count == 1) return tr("1 link was left out; the synchronization's option \"--links\" takes it along.");
+    return tr("%1 links were left out; the synchronization's option \"--links\" takes them along.")
+        .arg(QString::number(count));
+}
+
+QString VeskUtility::formatTransferLinksLeftOutBrief(uint64_t count) {
+    if (count == 1) return tr("1 link left out; \"--links\" takes it along.");
+    return tr("%1 links left out; \"--links\" takes them along.").arg(QString::number(count));
+}
+
+QString VeskUtility::formatTransferSpecialFilesLeftOut(uint64_t count) {
+    if (count == 1)
+        return tr(
+            "1 device, FIFO or socket was left out; the synchronization's options \"--devices\" and "
+            "\"--specials\" take such files along.");
+    return tr("%1 devices, FIFOs or sockets were left out; the synchronization's options \"--devices\" and "
+              "\"--specials\" take them along.")
+        .arg(QString::number(count));
+}
+
+QString VeskUtility::formatTransferSpecialFilesLeftOutBrief(uint64_t count) {
+    if (count == 1) return tr("1 device, FIFO or socket left out; \"--devices\" or \"--specials\" takes it along.");
+    return tr("%1 devices, FIFOs or sockets left out; \"--devices\" and \"--specials\" take them along.")
+        .arg(QString::number(count));
+}
+
 QString VeskUtility::formatTransferGrownBrief(uint32_t grownFiles) {
     if (grownFiles == 1) return tr("1 file grew while sent; its listed size was sent.");
     return tr("%1 files grew while sent; their listed sizes were sent.").arg(QString::number(grownFiles));

@@ -46,8 +46,8 @@ TEST_F(Session, BothSidesCountThePassedOverEntriesAsFindDoes) {
                                      "find . -mindepth 1 \\( -name '.*' -printf . -prune \\) -o "
                                      "\\( -type l ! -exec test -e {} \\; -printf . \\) | wc -c");
         ASSERT_EQ(found, std::to_string(c.passedOver) + "\n");
-        EXPECT_EQ(countPassedOver(QString::fromStdString(start)), c.passedOver);
-        EXPECT_EQ(countPassedOver(*fsys, start, [] { return false; }), c.passedOver);
+        EXPECT_EQ(countPassedOver(QString::fromStdString(start)).entries, c.passedOver);
+        EXPECT_EQ(countPassedOver(*fsys, start, [] { return false; }).entries, c.passedOver);
     }
 }
 
@@ -113,9 +113,9 @@ TEST_F(Session, ASynchronisationCountsTheLinksItLeftOutAndItsSourceNamesTheRealP
 TEST_F(Session, TheRemoteCountStopsWhenAskedTo) {
     sh(root, "mkdir -p c/.hiddendir c/sub && cd c && echo h > .hidden && echo h > sub/.h && ln -s nowhere dead");
     int asked = 0;
-    EXPECT_EQ(countPassedOver(*fsys, root + "/c", [&asked] { return ++asked > 1; }), 0u);
+    EXPECT_EQ(countPassedOver(*fsys, root + "/c", [&asked] { return ++asked > 1; }).entries, 0u);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(countPassedOver(*fsys, root + "/c", [] { return false; }), 4u);
+    EXPECT_EQ(countPassedOver(*fsys, root + "/c", [] { return false; }).entries, 4u);
 }
 
 }  // namespace

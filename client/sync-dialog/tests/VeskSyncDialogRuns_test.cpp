@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "client/commander/tests/CommanderTesting.h"
+#include "client/commander/tests/SessionCommandsTesting.h"
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskUtility.h"
 #include "client/commander/tests/HeldEngine.h"
@@ -515,6 +516,54 @@ TEST_F(SyncRuns, ARunToLocalThatLeftHiddenEntriesOutSaysHowMany) {
                   .toString(),
               said);
     kobtest::expectScreenshot(window.get(), QStringLiteral("to-local-passed-over"), QStringLiteral("sync"));
+}
+
+// With hidden files shown a run still leaves out what its options do not
+// take, as rsync -rt does: each link (one that leads somewhere too) and the
+// FIFO; its end says how many, each kind with the option that brings it,
+// both ways.
+TEST_F(SyncRuns, ARunWithHiddenFilesShownSaysWhichLinksAndSpecialFilesItLeftOut) {
+    kobtest::changePreferences([](VeskPreferences& p) { p.setFileViewerShowHiddenFiles(true); });
+    const char* tree =
+        "mkdir -p src/sub && echo a > src/a && echo h > src/.h && echo s > src/sub/s && "
+        "ln -s a src/link && ln -s nowhere src/sub/dead && mkfifo src/sub/fifo";
+    for (const bool toLocal : {false, true}) {
+        SCOPED_TRACE(toLocal ? "to local" : "to remote");
+        const std::string from = toLocal ? root : local, to = toLocal ? local : root;
+        sh(from, std::string("rm -rf src && ") + tree);
+        sh(to, "rm -rf dst && mkdir dst");
+        sh(twin, "rm -rf dst && mkdir dst && rsync -rt '" + from + "/src/' dst/ 2>/dev/null; true");
+        QStringList messages;
+        const auto listening =
+            QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                             [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
+        Settings s;
+        s.toLocal = toLocal;
+        Op* op = throughDialog([&](VeskSyncDialog* d) {
+            apply(d, s, QString::fromStdString(local + "/" + (toLocal ? "dst" : "src")),
+                  QString::fromStdString(root + "/" + (toLocal ? "src" : "dst")));
+            press(d->runButton());
+        });
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED) << op->failureText().toStdString();
+        EXPECT_EQ(sh(to, "cd dst && find . -mindepth 1 | LC_ALL=C sort"),
+                  sh(twin, "cd dst && find . -mindepth 1 | LC_ALL=C sort"));
+        EXPECT_EQ(op->passedOverCount(), 3u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+        EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") +
+                                         VeskUtility::formatTransferLinksLeftOutBrief(2) + QLatin1Char(' ') +
+                                         VeskUtility::formatTransferSpecialFilesLeftOutBrief(1));
+        const auto* model = session->operationQueueWidget()->model();
+        EXPECT_EQ(model->index(model->operations().indexOf(op), VeskSessionOperationQueueModel::COL_PROGRESS)
+                      .data(Qt::ToolTipRole)
+                      .toString(),
+                  VeskUtility::formatTransferLinksLeftOut(2) + QLatin1Char('\n') +
+                      VeskUtility::formatTransferSpecialFilesLeftOut(1));
+        QObject::disconnect(listening);
+        if (!toLocal) continue;
+        kobtest::expectStatusMessageWhole(window.get());
+        kobtest::expectScreenshot(window.get(), QStringLiteral("hidden-shown-links-left-out"), QStringLiteral("sync"));
+    }
 }
 
 TEST_F(SyncRuns, ClosingTheSessionDuringARunStopsTheRunBeforeItsConnectionGoes) {
