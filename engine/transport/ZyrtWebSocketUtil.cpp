@@ -23,9 +23,13 @@ namespace _zyr::transport {
 namespace {
 
 constexpr const char* kClazz = "_zyr::transport::ZyrtWebSocketUtil";
-// The least a ring's fill mark holds: at 64 KiB each ring held 0.65 s at
-// 100 kB/s, the client's lowest preset, ahead of every other message.
+// The least the send ring's fill mark holds: at 64 KiB the ring held 0.65 s
+// at 100 kB/s, the client's lowest preset, ahead of every other message.
 constexpr unsigned long long kLeastRingMark = 8 << 10;
+// What the receive ring holds under a receive limit: a sixty-fourth of a
+// second of it, never below the least.
+constexpr unsigned long long kReceiveMarkPerSecond = 64;
+constexpr unsigned long long kLeastReceiveMark = 1 << 10;
 
 // The name is the macro's own spelling, the bits its low 32 bits (the width
 // handed to the transport).
@@ -122,9 +126,16 @@ void ZyrtWebSocketUtil::_sys_hold_received(int sock, long long limit) {
     // 1 MiB/s ahead of every other answer of the peer's. With a mark it
     // reads only a moment of the limit beyond what we have yet to take, and
     // TCP's flow control holds the peer back, whose other messages then go
-    // first.
+    // first. The TCP socket beneath already holds a quarter of a second of
+    // the limit, from which the service thread refills the ring within a
+    // moment of our read: the ring need not hold a grant's worth of its own.
+    // At an eighth of a second it added that to the wait of every answer (a
+    // print's four answers 1.1-1.4 s at 100 kB/s and 1 MiB/s, 0.6-1.1 s over
+    // TCP); at a sixty-fourth the limit is carried as well.
     const unsigned long long mark =
-        limit > 0 ? std::max<unsigned long long>(static_cast<unsigned long long>(limit) / 8 / 8, kLeastRingMark) : 0;
+        limit > 0 ? std::max<unsigned long long>(static_cast<unsigned long long>(limit) / 8 / kReceiveMarkPerSecond,
+                                                 kLeastReceiveMark)
+                  : 0;
     if (ws_setsockopt(sock, WS_SO_RCVMARK, &mark, sizeof(mark)) != 0)
         _SEFOLogDebug(kClazz, 0, __LINE__, "set receive mark skipped (sock=%d, errno=%d)", sock, errno);
     const int tcpSock = getTcpSock();

@@ -1251,10 +1251,17 @@ class Operations(OperationsTest):
         # took the first 0.3-1 MB of the limited download at once, which read
         # as 3-10 MB/s of what its peer acknowledged. What the peer has taken
         # is now counted to the far edge of the room it offers, which moves
-        # on as it reads, not as its buffer fills.
+        # on as it reads, not as its buffer fills. Over WebSocket each answer
+        # still waited a tenth of a second or more longer than over TCP
+        # (1.1-1.25 s a print at 1 MiB/s against 0.8-0.9 s): the session's
+        # receive ring held an eighth of a second of the limit on top of the
+        # socket's quarter. It holds a sixty-fourth now, and the prints
+        # beside a 1 MiB/s download take what TCP's take; bound by TCP's in
+        # the same run, as load moves both.
         tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
         kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2)
+        over_tcp = {}
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":
                 self.connect_over(transport)
@@ -1281,6 +1288,10 @@ class Operations(OperationsTest):
                           "over %s" % (", ".join("%.2f" % t for t in took), rate, transport))
                     self.assertLess(took[0], first)
                     self.assertLess(statistics.median(took[1:]), later)
+                    if transport == "TCP":
+                        over_tcp[rate] = statistics.median(took[1:])
+                    elif transport == "WebSocket" and rate == 1 << 20:
+                        self.assertLess(statistics.median(took[1:]), 1.1 * over_tcp[rate] + 0.05)
                     self.abort_and_release(down)
 
     def test_two_limited_downloads_at_once_both_move_and_end_intact(self):
