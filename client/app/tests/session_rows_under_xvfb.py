@@ -42,6 +42,8 @@ TOOLBAR_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 98, 164, 20, 486
 # further right.
 UPLOAD_X, DOWNLOAD_X = 45, 50
 GO_TO_X = {"local": 154, "remote": 174}
+# The remote toolbar's Refresh.
+REFRESH_X = 224
 PROPERTIES_X = {"local": 237, "remote": 256}
 NEW_FOLDER_X = {"local": 262, "remote": 281}
 # The entries of a row's context menu, counted with Down from the top
@@ -133,6 +135,21 @@ class Session:
             return True
         except Failure:
             return False
+
+    def rows_shown(self, side):
+        """How many rows the pane's list shows (".." among them), read from
+        the screen: a row holds an icon at the left of its name, where an
+        empty line below the rows is background alone."""
+        _, _, rows = self.x.screenshot(os.path.join(self.shots, self.group + "-scan.png"), self.window)
+        os.unlink(os.path.join(self.shots, self.group + "-scan.png"))
+        left = 3 * (self.pane[side] + 8)
+        count = 0
+        for y in range(FIRST_ROW_Y, EMPTY_Y, ROW_HEIGHT):
+            icon = rows[y][left:left + 3 * 16]
+            if not any(sum(icon[i:i + 3]) < 600 for i in range(0, len(icon), 3)):
+                break
+            count += 1
+        return count
 
     def selected_row(self, side):
         """The y of the middle of the pane's first selected row, read from

@@ -8,7 +8,10 @@ time and the session's speed limited:
   still runs (it does not wait for the first's end), and while both run
   each row's progress bar grows between every two looks a few seconds
   apart;
-- an upload beside a download: so too;
+- an upload beside a download: so too, while the remote pane lists the
+  upload's folder again and then another; back in the upload's folder after
+  the end, the pane shows what the server's folder holds (hidden entries
+  shown: the file uploaded, no partial folder);
 - an upload that asks whether to overwrite the server's copy beside a
   download: while the question waits, the download goes on.
 
@@ -66,11 +69,12 @@ DOWN_INK, UP_INK = (0x06, 0xB0, 0x25), (0x26, 0x45, 0xB0)
 
 def allow_two_at_a_limit(limit_text):
     """What sets the preferences to two transfers at once and the initial
-    limit."""
+    limit, with hidden entries shown (the partial folder among them)."""
     def allow(env):
         path = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog", "preferences.json")
         prefs = json.load(open(path))
-        prefs.update({"transferControlConcurrentLimit": 2, "transferControlSpeedLimit": limit_text})
+        prefs.update({"transferControlConcurrentLimit": 2, "transferControlSpeedLimit": limit_text,
+                      "fileViewerShowHiddenFiles": True})
         json.dump(prefs, open(path, "w"))
     return allow
 
@@ -251,10 +255,19 @@ class AtOnce:
                         (os.path.join(self.local, "up.bin"), os.path.join(self.root, "up.bin"))])
 
     def upload_beside_download(self):
+        """So too an upload beside a download, while the remote pane lists
+        the upload's folder again (its partial folder shows) and then
+        another one. Back in the upload's folder after both ended, the pane
+        shows what the server's folder holds: the file uploaded, no partial
+        folder."""
         # The rows of the downloads before are gone (5 s after their end).
         wait_for(lambda: not self.bars(), "the finished downloads' rows stayed in the queue", 20)
         self.start("remote", "three.bin")
         self.moving("an upload beside a download", [DOWN_INK, UP_INK], self.start("local", "up.bin"))
+        self.session.button("remote", rows_test.REFRESH_X)
+        self.session.settle()
+        self.session.shoot("upload-beside-download-refreshed")
+        self.session.go_to("remote", os.path.join(self.root, "docs"))
         self.session.shoot("upload-beside-download")
         widths = self.both_advance("an upload beside a download", [DOWN_INK, UP_INK])
         print(f"figure upload_beside_download_bar_widths {widths}")
@@ -262,6 +275,14 @@ class AtOnce:
                                                    os.path.join(self.local, "three.bin")),
                                                   (os.path.join(self.local, "up.bin"),
                                                    os.path.join(self.root, "up.bin"))])
+        self.session.go_to("remote", self.root)
+        self.session.shoot("back-in-the-upload-folder")
+        held = sorted(os.listdir(self.root))
+        check(".partial" not in held, f"the server's folder keeps a partial folder: {held}")
+        shown = self.session.rows_shown("remote")
+        check(shown == 1 + len(held), f"back in the upload's folder the pane shows {shown} rows with \"..\", where "
+              f"the folder holds {held}")
+        self.session.pick("remote", "up.bin")
 
 
 def main():

@@ -22,6 +22,7 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/shell/VeskUtility.h"
 
 namespace {
 
@@ -220,9 +221,18 @@ void VeskSessionWidget::_operationQueueOnOperationFinished(VeskSessionOperation*
     }
     switch (operation->type()) {
         case VeskSessionOperation::SESS_OP_TYPE_UPLOAD:
-        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE:
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE: {
+            // The refresh reads only the folder the pane shows now. The
+            // listings cached of the destination and the folders below it
+            // were read before or while the transfer wrote there (its
+            // partial folder in them, the files it made not), and a visit
+            // would show them as they stand: they are read again, whatever
+            // the result, as a delete or a move has them read.
+            const QString cachePath = VeskUtility::makeCachePath(operation->destinationPath());
+            if (!cachePath.isEmpty()) _remoteModel->clearCache(cachePath, true);
             refreshRemote();
             break;
+        }
         case VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD:
         case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_LOCAL:
             refreshLocal();
