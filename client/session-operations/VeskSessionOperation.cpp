@@ -553,7 +553,15 @@ int64_t VeskSessionOperation::_pathTooLongBytes(const QString& fileName, uint16_
     const QString beneath = QDir(_sourcePrefix).relativeFilePath(QDir::cleanPath(_inSourcePrefix(fileName)));
     if (beneath == QLatin1String("..") || beneath.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(beneath))
         return -1;
-    return VeskSessionOperationSourceItem::pathTooLongBytesOf(beneath, reason);
+    const int64_t bytes = VeskSessionOperationSourceItem::pathTooLongBytesOf(beneath, reason);
+    // The engine's walk passes over folders only: a local entry that is
+    // there and is none failed with the same code because its name could
+    // not be made on the other side, whatever its length.
+    if (bytes >= 0 && _upstream()) {
+        const QFileInfo entry(QDir::cleanPath(_inSourcePrefix(fileName)));
+        if ((entry.exists() || entry.isSymLink()) && !_isFolderEntry(fileName)) return -1;
+    }
+    return bytes;
 }
 
 QList<QPair<QString, QString>> VeskSessionOperation::failedFileCauses() const {

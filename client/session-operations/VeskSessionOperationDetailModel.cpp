@@ -59,6 +59,12 @@ int64_t VeskSessionOperationSourceItem::pathTooLongBytesOf(const QString& beneat
 
 QString VeskSessionOperationSourceItem::failureCauseOf(uint16_t reason, int64_t pathTooLongBytes, bool firstLineOnly) {
     if (pathTooLongBytes >= 0) return VeskUtility::formatTransferPathTooLong(pathTooLongBytes, longestSentPath());
+    // The code's own sentence says only that the entry failed; an entry not
+    // passed over for its length failed for its name, which one side could
+    // not make or send.
+    if (reason == _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR)
+        return VeskUtility::formatTransferFailureReason(reason, firstLineOnly) + QLatin1Char(' ') +
+               VeskUtility::formatTransferNameNotMade();
     return VeskUtility::formatTransferFailureReason(reason, firstLineOnly);
 }
 

@@ -170,6 +170,10 @@ public:
     // its source was chosen in has that many bytes, the most it sends being
     // limit.
     static QString formatTransferPathTooLong(int64_t bytes, int64_t limit);
+    // What the engine's "file entry" failure means for an entry it did not
+    // pass over for its length: its name could not be made on the other
+    // side (or sent there).
+    static QString formatTransferNameNotMade();
     // A transfer's end that passed hidden entries over: how many, and the
     // preference that takes them along.
     static QString formatTransferPassedOver(uint64_t count);

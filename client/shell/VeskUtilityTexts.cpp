@@ -68,6 +68,10 @@ QString VeskUtility::formatTransferPathTooLong(int64_t bytes, int64_t limit) {
     return tr("The path is too long: %1 bytes, the limit is %2.").arg(QString::number(bytes), QString::number(limit));
 }
 
+QString VeskUtility::formatTransferNameNotMade() {
+    return tr("Its name cannot be made at the destination.");
+}
+
 QString VeskUtility::formatTransferPassedOver(uint64_t count) {
     return tr("%1 hidden entries or dead links were left out; \"Show hidden files\" in the File Viewer preferences "
               "takes them along.")

@@ -115,8 +115,9 @@ TEST(SessionOperationDetail, CellsColoursAndHeaders) {
 
 // A folder the engine's walk passed over for its path's length (0x9006 with
 // the path beneath the chosen folder past 2045 bytes, "./" and it reaching
-// 2048) reads "Passed over" with that length; 0x9006 for a shorter path, or
-// another reason for a long one, stays a failure with the engine's cause.
+// 2048) reads "Passed over" with that length; 0x9006 for a shorter path, a
+// name that could not be made, or another reason for a long one, stays a
+// failure with the engine's cause.
 TEST(SessionOperationDetail, AFolderPassedOverForItsLengthSaysSoWithTheLength) {
     const struct {
         int bytes;
@@ -145,7 +146,8 @@ TEST(SessionOperationDetail, AFolderPassedOverForItsLengthSaysSoWithTheLength) {
     EXPECT_EQ(model.index(0, Model::COL_PATH).data(Qt::ForegroundRole).value<Qt::GlobalColor>(), Qt::red);
     EXPECT_EQ(model.itemAt(1)->progressDesc(percent), QStringLiteral("Failed"));
     EXPECT_EQ(model.index(1, Model::COL_PATH).data().toString(),
-              QStringLiteral("d/other  (") + VeskUtility::formatTransferFailureReason(0x9006, true) + ')');
+              QStringLiteral("d/other  (") + VeskUtility::formatTransferFailureReason(0x9006, true) + ' ' +
+                  VeskUtility::formatTransferNameNotMade() + ')');
 }
 
 // An operation whose runs report nothing: the test is its engine.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/VeskUnreportedRunsThroughput.h"
+#include "client/shell/VeskUtility.h"
 #include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/qt/KobModelCheck.h"
 
@@ -250,6 +253,57 @@ TEST(SessionOperation, AFailedFileIsNamedByItsPathInTheSourceFolder) {
                                                       qMakePair(QStringLiteral("/elsewhere/abs.txt"), 0xA001)};
     EXPECT_EQ(op.failedFiles(), expected);
     EXPECT_EQ(op.sourcePath(), QStringLiteral("/elsewhere/abs.txt"));
+}
+
+// The engine's 0x9006 tells two causes apart only by the entry: its walk
+// passes over a folder whose path is too long, and a name that cannot be
+// made on the other side fails with the same code. An upload's file, short
+// or long, is told as a name that could not be made, its folder past the
+// length as too long; a download's entry, which is not looked at here, by
+// the length alone.
+TEST(SessionOperation, AnEntryFailed9006IsToldTooLongOnlyWhenItIsAFolder) {
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    QString chain = QStringLiteral("top");
+    for (int i = 0; i < 9; ++i) chain += QStringLiteral("/d%1").arg(i) + QString(238, QLatin1Char('x'));
+    ASSERT_TRUE(QDir(local.path()).mkpath(chain));
+    const QString deepFile = chain.section(QLatin1Char('/'), 0, 8) + QLatin1Char('/') + QString(200, QLatin1Char('f'));
+    QFile made(local.path() + QLatin1Char('/') + deepFile);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    ASSERT_GT(deepFile.size(), 2045);
+    const QString refused = VeskUtility::formatTransferFailureReason(0x9006, true) + QLatin1Char(' ') +
+                            VeskUtility::formatTransferNameNotMade();
+    const QString tooLong = VeskUtility::formatTransferPathTooLong(chain.size(), 2045);
+    struct Case {
+        Op::SESS_OP_TYPE type;
+        QString entry, cause, row;
+    } cases[] = {
+        {Op::SESS_OP_TYPE_UPLOAD, deepFile, refused, QStringLiteral("Failed")},
+        {Op::SESS_OP_TYPE_UPLOAD, chain, tooLong, QStringLiteral("Passed over")},
+        {Op::SESS_OP_TYPE_UPLOAD, QStringLiteral("top/short"), refused, QStringLiteral("Failed")},
+        {Op::SESS_OP_TYPE_DOWNLOAD, chain, tooLong, QStringLiteral("Passed over")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.right(20).toStdString() + (c.type == Op::SESS_OP_TYPE_UPLOAD ? " up" : " down"));
+        Scripted op(c.type);
+        op.setParameters(local.path(), QStringLiteral("/remote"));
+        op.start();
+        op.onFilesAcceptedFileNames({c.entry});
+        op.onTransferFailed(c.entry, 0x9006);
+        op.onCompleted();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(op.failedFileCauses().size(), 1);
+        EXPECT_EQ(op.failedFileCauses().value(0).second.toStdString(), c.cause.toStdString());
+        const VeskSessionOperationDetailModel* detail = op.detailModel();
+        ASSERT_EQ(detail->rowCount(), 1);
+        int percent = 0;
+        EXPECT_EQ(detail->itemAt(0)->progressDesc(percent).toStdString(), c.row.toStdString());
+        EXPECT_TRUE(detail->index(0, VeskSessionOperationDetailModel::COL_PATH)
+                        .data()
+                        .toString()
+                        .endsWith(QStringLiteral("  (") + c.cause + QLatin1Char(')')));
+    }
 }
 
 // One suspended and resumed run of a file of 100 bytes interrupted after
