@@ -293,6 +293,19 @@ void VeskSession::_connectOnWorker() {
         qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::just_connect msg_box title " << tr("Connect error")
                                     << " text " << message;
         qDebug("kob::cmdr::sess_wdgt::just_connect skipped [%s].", failedStep);
+    } catch (const std::exception&) {
+        // Anything else the engine client throws ends the connect as well:
+        // escaping, it would end the program from the worker's event loop.
+        // No box: the pane's footer says the connection could not be made.
+        connected = false;
+        thrown = true;
+        qDebug("kob::cmdr::sess_wdgt::just_connect skipped [%s].",
+               qstrcmp(failedStep, "fs_open_fs_except") == 0 ? "fs_open_std_except" : "mk_term_proxy_std_except");
+    } catch (...) {
+        connected = false;
+        thrown = true;
+        qDebug("kob::cmdr::sess_wdgt::just_connect skipped [%s].",
+               qstrcmp(failedStep, "fs_open_fs_except") == 0 ? "fs_open_error" : "mk_term_proxy_error");
     }
     if (connected) {
         qDebug("kob::cmdr::sess_wdgt::just_connect connected.");
