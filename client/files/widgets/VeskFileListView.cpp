@@ -140,7 +140,11 @@ void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
     _rightPressIndex = QPersistentModelIndex();
     // A press on a row drags its selection (the table view's own drag); a
     // press on the empty area selects, as whole rows, from the first row
-    // the pointer reaches to the row under it.
+    // the pointer reaches to the row under it. That selection follows the
+    // moves themselves, not a drag of its own ("application/x-dndselection"
+    // data in a drag loop): the view receives every move while the button
+    // is held, and a drag loop would block in the platform's loop and grab
+    // the pointer for nothing another widget could take.
     if (!(event->buttons() & Qt::LeftButton)) {
         qDebug("kob::cmdr::sess_file_view::mouse_move_evt skipped [no_left_button].");
         VeskTableView::mouseMoveEvent(event);

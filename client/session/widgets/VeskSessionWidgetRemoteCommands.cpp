@@ -253,8 +253,10 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
         this);
     // The destination's own listing is read again on its next visit.
     const QString destinationFolder = VeskUtility::makeCachePath(dialog->value(), _remoteModel->getWorkingDirectory());
-    _registerRemoteCommand(op, [this, listing, destinationFolder] {
+    _registerRemoteCommand(op, [this, listing, destinationFolder, destination = dialog->value()] {
         _remoteModel->clearCache(destinationFolder, false);
+        qDebug().noquote() << "kob::cmdr::sess_wdgt::on_mvfiles_performed cache_cleared (" + destinationFolder +
+                                  ", dest " + destination + ")";
         _remoteShowListing("on_mvfiles_performed", listing->folder, listing->items, listing->read);
     });
 }
@@ -546,7 +548,11 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index, bool op
             });
         },
         this);
-    _registerRemoteCommand(op, [this, links, folder, openAfter] {
+    const bool all = !index.isValid();
+    _registerRemoteCommand(op, [this, links, folder, openAfter, all] {
+        qDebug("kob::cmdr::sess_wdgt::on_resolve_symlinks_performed ...");
+        qDebug(all ? "kob::cmdr::sess_wdgt::on_resolve_symlinks_performed update all ..."
+                   : "kob::cmdr::sess_wdgt::on_resolve_symlinks_performed update by index ...");
         for (const Link& link : *links) {
             for (int row = 0; row < _remoteModel->rowCount(); ++row) {
                 QFileItem* item = _remoteModel->item(row);
@@ -566,6 +572,7 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index, bool op
             _remoteModel->getWorkingDirectory() == folder) {
             navigateRemote(links->front().name);
         }
+        qDebug("kob::cmdr::sess_wdgt::on_resolve_symlinks_performed done.");
     });
 }
 
