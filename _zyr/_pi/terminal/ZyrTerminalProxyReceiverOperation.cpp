@@ -12,6 +12,7 @@
 #include "zyrtpipc/cmd/operation/control.h"
 #include "zyrtpipc/cmd/operation/create.h"
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -139,18 +140,23 @@ bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_R
     const uint16_t termId = request->value.head.term_id;
     const uint16_t opId = request->value.head.operation_id;
     ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s IN  id=%u, term=%u", command.word, opId, termId);
+    // The start, which runs the operation, traces its steps as well.
+    const bool steps = std::strcmp(command.word, "START") == 0;
     // Takes the found context's reference.
     ZyrTerminalProxyOperationContext* context = _context->findOperation(termId, opId);
-    auto perform = [this, command, head, termId, opId, context, request, act, fill]() mutable {
+    if (steps) ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION START PROC FIND_OP_DONE  id=%u, term=%u", opId, termId);
+    auto perform = [this, command, head, termId, opId, context, request, act, fill, steps]() mutable {
         uint16_t result = 2;
         if (context != nullptr) {
             result = act(*context, request->value);
             ZyrTerminalProxyOperationContext::drop(context);
+            if (steps) ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION START PROC START_DONE  id=%u, term=%u", opId, termId);
         }
         const bool queued = _respond(command.create, command.release, head, result, [&](auto& response) {
             response.head.term_id = termId;
             response.head.operation_id = opId;
             fill(response);
+            if (steps) ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION START PROC RESP_GEN  id=%u, term=%u", opId, termId);
         });
         ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s OUT id=%u, term=%u, resp=%u", command.word, opId, termId, result);
         return queued;

@@ -269,6 +269,17 @@ bool ZyrTerminalProxySender::_nextMessages(std::vector<_ZYR_TERMINAL_PROXY_MSG>&
 bool ZyrTerminalProxySender::_sendMessage(const _ZYR_TERMINAL_PROXY_MSG& msg) {
     bool sent = ZYRTPIPC_send_header_constructed(_filter, msg.kind) == 0 && msg.send(_filter, msg.message) == 0 &&
                 ZYRTPIPC_send_footer_constructed(_filter) == 0;
+    // Every queued structure begins with the head of its kind.
+    if (sent && msg.kind == ZYRTPIPC_CONSTRUCTED_CMD_REQ) {
+        ZYRTP_TRACE(TAG, "CMD REQ sent : %d",
+                    static_cast<int>(static_cast<const __ZYRTPIPC_CMD_REQ*>(msg.message)->cmd_id));
+    } else if (sent && msg.kind == ZYRTPIPC_CONSTRUCTED_CMD_RESP) {
+        ZYRTP_TRACE(TAG, "CMD RESP sent : %d",
+                    static_cast<int>(static_cast<const __ZYRTPIPC_CMD_RESP*>(msg.message)->cmd_id));
+    } else if (sent && msg.kind == ZYRTPIPC_CONSTRUCTED_DATA) {
+        ZYRTP_TRACE(TAG, "DATA sent : %d",
+                    static_cast<int>(static_cast<const __ZYRTPIPC_DATA*>(msg.message)->data_type));
+    }
     ZYRTP_TRACE(TAG, "HEADER sent : %d", msg.kind);
     return sent;
 }

@@ -183,12 +183,18 @@ bool ZyrTerminalProxyOperationContext::notifyTransferResponderOverwriteAccepted(
     return _operation != nullptr && _responderConfirmationHandler.notifyOverwriteAccepted(answer, yes, toAll);
 }
 
+// A notifier holds its operation's context already and takes the lock
+// here, with no look-up of the context by its ids in the sender.
 void ZyrTerminalProxyOperationContext::startDataSequence() {
+    ZYRTP_TRACE(TAG, "start_data_seq ...");
     _dataSequenceMutex.lock();
+    ZYRTP_TRACE(TAG, "start_data_seq ok.");
 }
 
 void ZyrTerminalProxyOperationContext::endDataSequence() {
+    ZYRTP_TRACE(TAG, "end_data_seq ...");
     _dataSequenceMutex.unlock();
+    ZYRTP_TRACE(TAG, "end_data_seq ok.");
 }
 
 }  // namespace _zyr::_pi::terminal
