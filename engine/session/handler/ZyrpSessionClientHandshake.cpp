@@ -251,7 +251,7 @@ void ZyrpSessionClientHandshake::nextHello(ZyrpHelloMessage** out, msg::ZyrpSign
     if (_session._authenticationRequired) {
         const ZyrpString* username = props.getUsernameBytes();
         if (username == nullptr || props.getUsername().empty()) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "No username was found thought the server require authentication.");
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "No username was found though the server require authentication.");
             _failHelloOnNegotiation(*hello, ZyrpReasonCodes::REASON_AUTH_REQUIRED);
         }
         if (username != nullptr) {

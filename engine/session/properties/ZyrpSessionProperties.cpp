@@ -112,25 +112,25 @@ void ZyrpSessionProperties::setPeerInetAddress(const uint8_t* bytes, size_t leng
 
 uint16_t ZyrpSessionProperties::getCharacterTransferEncoding(uint64_t index) const {
     return elementAt(_encodings, index, "The given index of an encoding is over the number of them saved.",
-                     "Finding an encoding by a specified index was failed thought the index is valid.");
+                     "Finding an encoding by a specified index was failed though the index is valid.");
 }
 
 uint8_t ZyrpSessionProperties::getMessageDigestAlgorithm(uint64_t index) const {
     return elementAt(_digests, index, "The given index of an algorithm of digest is over the number of them saved.",
-                     "Finding an algorithm by a specified index was failed thought the index is valid.");
+                     "Finding an algorithm by a specified index was failed though the index is valid.");
 }
 
 uint8_t ZyrpSessionProperties::getBlockCipherTransformation(uint64_t index) const {
     return elementAt(_transformations, index,
                      "The given index of a transformation for cipher is over the number of them saved.",
-                     "Finding a transformation by a specified index was failed thought the index is valid.");
+                     "Finding a transformation by a specified index was failed though the index is valid.");
 }
 
 void ZyrpSessionProperties::querySecondaryChannelServiceProperties(
     uint64_t index, ZyrpSessionSecondaryChannelServiceProperties& target) const {
     elementAt(_secondaryChannelServices, index,
               "The given index of secondary channel service properties is over the number of them saved.",
-              "Finding secondary channel service properties by a specified index was failed thought the index is "
+              "Finding secondary channel service properties by a specified index was failed though the index is "
               "valid.")
         ->query(target);
 }

@@ -63,6 +63,9 @@ public:
         }
     }
     // Flushes, syncs and closes the file, then renames it over the target.
+    // The old file is not deleted first: the rename replaces it in one
+    // step, so that a failure or a crash in between leaves it whole rather
+    // than no known hosts at all.
     void commit(const std::string& target) {
         if (std::fflush(_file) != 0 || ::fsync(::fileno(_file)) != 0) fail(__LINE__);
         const int closed = std::fclose(_file);
