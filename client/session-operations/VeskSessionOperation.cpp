@@ -598,6 +598,15 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
                                                        const QDateTime& sourceDateTime, const QString& targetPath,
                                                        int64_t targetSize, const QDateTime& targetDateTime,
                                                        const QString& destinationPath, bool& toAll) {
+    // The row's Source names the file in question, where it stayed empty
+    // until a file's transfer started: an upload whose one file the user
+    // passed over (No) or cancelled at the question ended in a row that
+    // named no file at all.
+    {
+        QMutexLocker lock(&_mutex);
+        _sourceFileName = sourcePath;
+    }
+    _emitDataChanged(false);
     switch (_overwriteQuestion.earlierAnswer(sourcePath, _resuming)) {
         case ANSWER_CANCEL:
         case ANSWER_NO_TO_ALL:

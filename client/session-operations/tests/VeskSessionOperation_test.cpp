@@ -705,6 +705,8 @@ TEST(SessionOperation, EveryOverwriteAnswerDoesWhatItSays) {
         EXPECT_EQ(asked == 2, c.askedAgain) << std::hex << c.answer;
         c.canceled ? op.onAborted() : op.onCompleted();
         EXPECT_EQ(op.result(), c.result) << std::hex << c.answer;
+        // The row names the last file asked about, sent or not.
+        EXPECT_EQ(op.sourcePath(), QStringLiteral("/l/s2")) << std::hex << c.answer;
     }
 }
 
