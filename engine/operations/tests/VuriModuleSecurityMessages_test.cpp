@@ -18,6 +18,10 @@
 #include "engine/operations/mkd/responder/ZyrdrMakeDirectoryWorkers.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryResponderSessionAdapter.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawCommandInvoker.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawManager.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawCommandReceiver.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawManager.h"
 #include "engine/operations/remove/initiator/ZyrdriFileFinder.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 #include "engine/operations/remove/initiator/ZyrdriWorkers.h"
@@ -40,6 +44,8 @@ TEST(VuriModuleSecurityMessages, EachModuleTellsItsOwnStep) {
     chattr::initiator::ZyrdiChangeAttributeManager chattrOwner;
     chattr::responder::ZyrdrChangeAttributeManager chattrRequester;
     renamelink::responder::ZyrdrRenameLinkManager renameLinkRequester;
+    listraw::initiator::ZyrdiListRawManager listRawOwner;
+    listraw::responder::ZyrdrListRawManager listRawRequester;
     VuriModuleState state;
     struct Row {
         const char* module;
@@ -88,6 +94,12 @@ TEST(VuriModuleSecurityMessages, EachModuleTellsItsOwnStep) {
         {"rename and link supplier",
          [&] { return std::make_unique<renamelink::responder::ZyrdrRenameLinkSourceSupplier>(renameLinkRequester); },
          "sending sources of files to transport"},
+        {"raw listing invoker",
+         [&] { return std::make_unique<listraw::initiator::ZyrdiListRawCommandInvoker>(listRawOwner); },
+         "invoking a command to list files or directories"},
+        {"raw listing receiver",
+         [&] { return std::make_unique<listraw::responder::ZyrdrListRawCommandReceiver>(listRawRequester); },
+         "receiving a result of listing files or directories"},
     };
     for (const Row& row : rows) {
         const std::unique_ptr<VuriSignalledWorker> module = row.make();

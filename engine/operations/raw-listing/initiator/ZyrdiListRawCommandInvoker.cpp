@@ -50,7 +50,9 @@ std::string reachable(const std::string& path) {
 }  // namespace
 
 ZyrdiListRawCommandInvoker::ZyrdiListRawCommandInvoker(ZyrdiListRawManager& manager)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_INVOKER_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_INVOKER_, manager.signal(), BOUND_,
+                          "You have a security error during invoking a command to list files or directories"),
+      _manager(manager) {
     _setManager(&manager);
 }
 

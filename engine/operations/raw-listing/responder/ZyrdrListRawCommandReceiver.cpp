@@ -16,7 +16,9 @@ constexpr auto ROOM_BOUND = std::chrono::milliseconds(500);
 }  // namespace
 
 ZyrdrListRawCommandReceiver::ZyrdrListRawCommandReceiver(ZyrdrListRawManager& manager)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_RECEIVER_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_RECEIVER_, manager.signal(), BOUND_,
+                          "You have a security error during receiving a result of listing files or directories"),
+      _manager(manager) {
     _setManager(&manager);
 }
 
