@@ -257,11 +257,11 @@ void SefoRandomAccessFile::__close() {
 
 int SefoRandomAccessFile::_close__() {
     if (!_fp) return 0;
-    if (_heldLock) {
-        try {
-            _release__();
-        } catch (...) {}
-    }
+    // Closing the descriptor gives up its lock as well: the descriptor is
+    // this file's own (never duplicated, and closed on exec), so no
+    // separate unlock is needed.
+    delete _heldLock;
+    _heldLock = nullptr;
     int r = _fclose();
     int e = errno;
     _fp = nullptr;

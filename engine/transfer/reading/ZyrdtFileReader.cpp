@@ -382,11 +382,8 @@ void ZyrdtFileReader::_close() {
     _credit = 0;
     if (_file) {
         try {
-            if (_fileLock != nullptr) {
-                sefo::nio::channels::SefoFileLock_* lock = _fileLock;
-                _fileLock = nullptr;
-                lock->release();
-            }
+            // The close gives up the source's lock with its descriptor.
+            _fileLock = nullptr;
             _file->__close();
         } catch (const sefo::io::SefoIOException& e) {
             throw ioFailure(__LINE__, e);

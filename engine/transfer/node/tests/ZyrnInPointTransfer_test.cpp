@@ -204,8 +204,8 @@ TEST(ZyrnInPointTransfer, AnAbortRightAfterTheStartEndsTheCopy) {
 
 // Run by the next test under strace: a copy of the tree in
 // $ZYR_LOCAL_COPY_TRACE_DIR/tree with the digest $ZYR_LOCAL_COPY_DIGEST (with
-// permissions kept where $ZYR_LOCAL_COPY_PERMS is set), which must arrive
-// whole.
+// permissions kept where $ZYR_LOCAL_COPY_PERMS is set, the files locked
+// where $ZYR_LOCAL_COPY_LOCKS is), which must arrive whole.
 TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
     const char* directory = std::getenv("ZYR_LOCAL_COPY_TRACE_DIR");
     const char* digest = std::getenv("ZYR_LOCAL_COPY_DIGEST");
@@ -222,6 +222,7 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
     // As the tools API names it.
     if (named) properties.setUseProperCopyAndSync(true);
     if (std::getenv("ZYR_LOCAL_COPY_PERMS") != nullptr) properties.setPreservePermission(true);
+    if (std::getenv("ZYR_LOCAL_COPY_LOCKS") != nullptr) properties.setUseFileLock(true);
     if (std::getenv("ZYR_LOCAL_COPY_SYNC") != nullptr)
         properties.setCopyMode(_zyr::driver::transfer::ZyrdtCopyMode::SYNC);
     properties.setVerifyPayload(std::string(digest) != "NONE");
@@ -473,6 +474,30 @@ TEST(ZyrnInPointTransfer, TheReceivingSideLooksAtAnExistingFileInAFewCalls) {
     constexpr size_t CALLS_AN_ENTRY = 3;
     const size_t calls = callsNaming(traced.lines, dir.file("copy"));
     EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
+}
+
+// Each source file is locked shared while it is read and each new file
+// exclusively while it is written, one call each: the closes give the
+// locks up, with no unlock of their own.
+TEST(ZyrnInPointTransfer, EachFileIsLockedInOneCallAndGivenUpByItsClose) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ::setenv("ZYR_LOCAL_COPY_LOCKS", "1", 1);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=flock");
+    ::unsetenv("ZYR_LOCAL_COPY_LOCKS");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    size_t shared = 0, exclusive = 0, unlocks = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("flock(") == std::string::npos) continue;
+        shared += line.find("LOCK_SH") != std::string::npos;
+        exclusive += line.find("LOCK_EX") != std::string::npos;
+        unlocks += line.find("LOCK_UN") != std::string::npos;
+    }
+    constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
+    EXPECT_EQ(shared, FILES) << traced.lines;
+    EXPECT_GE(exclusive, FILES) << traced.lines;
+    EXPECT_LT(unlocks, FILES / 4) << traced.lines;
 }
 
 // A new tree's files are made without a look at their names first: the
