@@ -64,6 +64,7 @@ void considerChallenge(const std::string& text, ws_proxy_answer& answer) {
         const std::string parameters = text.size() > 7 ? text.substr(7) : std::string();
         if (KRIPOSIX_auth_digest_parse_challenge(parameters.c_str(), parameters.size(), challenge, consumed) != 0 ||
             challenge.nonce.empty()) {
+            answer.digest_unparsed = true;
             return;
         }
         if (challenge.qop == "auth-int") {
@@ -113,6 +114,9 @@ ws_proxy_answer ws_parse_proxy_answer(const std::string& head) {
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
         if (strcasecmp(name.c_str(), header) != 0) continue;
         std::string value = line.substr(colon + 1);
+        const size_t first = value.find_first_not_of(" \t");
+        if (answer.offered.empty() && first != std::string::npos)
+            answer.offered = ws_printable_realm(value.substr(first));
         const std::vector<size_t> starts = challengeStarts(value);
         for (size_t k = 0; k < starts.size(); ++k) {
             size_t end = k + 1 < starts.size() ? starts[k + 1] : value.size();

@@ -13,6 +13,8 @@ struct ws_proxy_answer {
     bool basic = false;                        // a Basic challenge was offered
     bool unsupported_qop = false;              // Digest offered only with qop "auth-int"
     std::string realm;                         // of the chosen challenge, printable (empty when absent)
+    std::string offered;                       // the first header's value, printable, for the log
+    bool digest_unparsed = false;              // a Digest challenge whose parameters could not be read
     KRIPOSIX_auth_digest_challenge challenge;  // when digest
 };
 

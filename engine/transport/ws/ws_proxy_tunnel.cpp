@@ -321,8 +321,9 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
             reason = "http_proxy fail";
             break;
         }
+        if (answer.digest_unparsed && !answer.digest) lwsl_err("KRIPOSIX_auth_digest_parse_challenge failed\n");
         if (!answer.digest && !answer.basic) {
-            lwsl_warn("Unknown proxy authenticate\n");
+            lwsl_warn("Unknown proxy authenticate: %s\n", answer.offered.c_str());
             reason = "http_proxy fail";
             break;
         }
