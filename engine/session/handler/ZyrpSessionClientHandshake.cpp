@@ -133,7 +133,7 @@ void ZyrpSessionClientHandshake::_collectServerCertificateAndChain(ZyrpWelcomeMe
     if (welcome->getNumberOfX509Credentials() == 0) {
         if (certs.requireServerCertSecurity()) {
             throw ZyrpException(CLAZZ, __LINE__,
-                                "RequireServerCertifycateSecurity is on, but the server did not send any keys for the "
+                                "RequireServerCertificateSecurity is on, but the server did not send any keys for the "
                                 "security required.",
                                 ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED);
         }
