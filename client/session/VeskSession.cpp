@@ -337,6 +337,9 @@ void VeskSession::_takeTypedUsername() {
     }
 }
 
+// A change of folder, and a refresh, is no operation of the session's
+// queue: it runs on the session's worker and waits there for the file
+// system, so it is never refused and no box names it ("Change Directory").
 void VeskSession::listRemote(const QString& path) {
     if (_state != STATE_CONNECTED) {
         return;
