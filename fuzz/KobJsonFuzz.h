@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/FuzzTemporaryFolder.h"
+
 namespace kobfuzz {
 
 inline void setUpOnce() {
     static bool done = [] {
-        char dir[] = "/tmp/kob_fuzz.XXXXXX";
-        if (!mkdtemp(dir)) abort();
-        static const std::string root(dir);
+        static const std::string root = zyrfuzz::makeTemporaryFolder("kob_fuzz");
+        if (root.empty()) abort();
         std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
         for (const char* sub : {"home", "config", "data", "cache"})
             QDir().mkpath(QString::fromStdString(root + "/" + sub));

@@ -22,9 +22,13 @@ namespace {
 // The engine keeps the files of its user that no setting places (its
 // statistics, its delayed deletions) in the folder this variable names, and
 // otherwise in the home of the password database; PuTTY's tools write their
-// random seed into that home's .putty unless the other names a file.
+// random seed into that home's .putty unless the other names a file. The
+// temporary files a program makes for itself (the test client's own record,
+// mktemp's) go in that folder too, beneath the one the tests were given, so
+// that one the test kills leaves nothing behind once the tests end.
 constexpr const char* USER_FOLDER = "ZYR_USER_FOLDER=";
 constexpr const char* PUTTY_SEED = "PUTTYRANDOMSEED=";
+constexpr const char* TEMPORARY_FOLDER = "TMPDIR=";
 
 }  // namespace
 
@@ -33,6 +37,7 @@ std::vector<std::string> childEnvironment() {
     bool folderNamed = false;
     bool seedNamed = false;
     for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, TEMPORARY_FOLDER, std::strlen(TEMPORARY_FOLDER)) == 0) continue;
         entries.emplace_back(*entry);
         folderNamed = folderNamed || entries.back().rfind(USER_FOLDER, 0) == 0;
         seedNamed = seedNamed || entries.back().rfind(PUTTY_SEED, 0) == 0;
@@ -40,6 +45,7 @@ std::vector<std::string> childEnvironment() {
     static const TempDir own;
     if (!folderNamed) entries.push_back(USER_FOLDER + own.path());
     if (!seedNamed) entries.push_back(PUTTY_SEED + own.file("putty-randomseed"));
+    entries.push_back(TEMPORARY_FOLDER + own.path());
     return entries;
 }
 

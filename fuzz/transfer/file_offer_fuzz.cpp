@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
+#include "fuzz/FuzzTemporaryFolder.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 
@@ -29,12 +31,23 @@ using _zyr::driver::transfer::responder::ZyrdtrFileValidation;
 using _zyr::proto::msg::ZyrpMultipleFileRequestMessage;
 using Options = ZyrdtrFileValidation::Options;
 
+// The destination every input is judged against, made once and removed as
+// the run ends.
 const std::string& root() {
     static const std::string path = [] {
-        char name[] = "/tmp/zyr-file-offer-XXXXXX";
-        if (::mkdtemp(name) == nullptr) std::abort();
-        return std::string(name);
+        std::string made = zyrfuzz::makeTemporaryFolder("zyr-file-offer");
+        if (made.empty()) std::abort();
+        return made;
     }();
+    // Registered once the path is made, so that it runs before the path's
+    // own destruction.
+    static const bool removedAtExit = [] {
+        return std::atexit([] {
+                   std::error_code ignored;
+                   std::filesystem::remove_all(path, ignored);
+               }) == 0;
+    }();
+    (void)removedAtExit;
     return path;
 }
 

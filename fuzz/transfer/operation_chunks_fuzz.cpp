@@ -27,6 +27,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzTemporaryFolder.h"
 #include "sefo/rt/SefoException.h"
 
 namespace {
@@ -91,9 +92,8 @@ std::string contentsOf(const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    char pattern[] = "/tmp/zyr-operations-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 0;
-    const std::string top = pattern;
+    const std::string top = zyrfuzz::makeTemporaryFolder("zyr-operations");
+    if (top.empty()) return 0;
     const std::string root = top + "/dest";
     const std::string outside = top + "/outside";
     ::mkdir(root.c_str(), 0755);

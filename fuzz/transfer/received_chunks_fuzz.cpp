@@ -27,6 +27,7 @@
 #include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzTemporaryFolder.h"
 #include "sefo/rt/SefoException.h"
 
 namespace {
@@ -134,9 +135,8 @@ extern "C" void __asan_on_error() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const InputLimit limit;
-    char pattern[] = "/tmp/zyr-chunks-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 0;
-    const std::string root = pattern;
+    const std::string root = zyrfuzz::makeTemporaryFolder("zyr-chunks");
+    if (root.empty()) return 0;
     Reader in(data, size);
     try {
         run(in, root);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 
@@ -12,7 +13,10 @@ namespace zyrtest {
 
 ClientOutputLog::ClientOutputLog(const std::string& record) : _path(record) {
     if (!_path.empty()) return;
-    std::string name = "/tmp/zyr_test_client.XXXXXX";
+    // In the folder the caller gives for temporary files, where a client
+    // killed before its end leaves it to the caller.
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/zyr_test_client.XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) throw std::runtime_error("cannot make the output log");
     ::close(fd);

@@ -1485,3 +1485,25 @@ TEST_F(EndToEndTransfer, ALinkSentToANewNameArrivesAsALinkUnderIt) {
 }
 
 }  // namespace
+
+// The test client keeps its own record in the folder it is given for
+// temporary files: one killed while it connects leaves the file there, to
+// go with that folder, not in /tmp.
+TEST_F(EndToEndTransfer, AKilledClientLeavesItsOwnRecordInItsTemporaryFolder) {
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    // The handshake waits on the stopped server, the record already made.
+    server->kill(SIGSTOP);
+    const std::string temporary = work.file("tmp");
+    ASSERT_EQ(::mkdir(temporary.c_str(), 0700), 0);
+    clientEnvironment = {"TMPDIR=" + temporary};
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, {"ls", "."});
+    const auto made = [&] { return !std::filesystem::is_empty(temporary); };
+    for (int i = 0; i < 3000 && !made(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    client->kill(SIGKILL);
+    client->wait(WAIT);
+    server->kill(SIGCONT);
+    ASSERT_TRUE(made()) << "no record in " << temporary;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        EXPECT_EQ(entry.path().filename().string().rfind("zyr_test_client.", 0), 0u) << entry.path();
+}

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -24,6 +25,23 @@ TEST(RunCommand, ReportsExitStatusAndStandardError) {
     const zyrtest::CommandResult r = zyrtest::runCommand({"sh", "-c", "echo oops >&2; exit 3"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "oops\n");
+}
+
+// A program's own temporary files (mktemp's here, the test client's record)
+// go in a folder of the test process's own beneath the one it was given,
+// removed as the tests end, not in that folder itself, where a program the
+// test killed left its file.
+TEST(RunCommand, GivesProgramsATemporaryFolderOfTheTestsOwn) {
+    if (!zyrtest::haveProgram("mktemp")) GTEST_SKIP() << "mktemp missing";
+    const zyrtest::CommandResult r = zyrtest::runCommand({"sh", "-c", "mktemp && echo \"$TMPDIR\""});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string made = r.out.substr(0, r.out.find('\n'));
+    const std::string folder = r.out.substr(made.size() + 1, r.out.size() - made.size() - 2);
+    const char* given = std::getenv("TMPDIR");
+    const std::string base = given != nullptr && *given != '\0' ? given : "/tmp";
+    EXPECT_EQ(made.rfind(folder + "/", 0), 0u) << made << " outside " << folder;
+    EXPECT_EQ(folder.rfind(base + "/", 0), 0u) << folder << " outside " << base;
+    ::unlink(made.c_str());
 }
 
 // PuTTY's tools keep their random seed in a file of the test process's own,
