@@ -102,6 +102,8 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
     // 2048 and up: the sizes the key generation offers (no 1024-bit keys).
     auto* algorithms =
         new QLabel(QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), keyKinds);
+    // PKCS8 without "(import)": the store also writes it, for an imported
+    // ECDSA or Ed25519 key.
     auto* formats =
         new QLabel(QStringLiteral("RSA PEM, PKCS8, OpenSSH (import), PuTTYv2 (import), PuTTYv3 (import)"), keyKinds);
     // Wrapped, each takes two lines at the window's narrowest; the window's
