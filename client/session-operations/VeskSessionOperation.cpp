@@ -216,8 +216,12 @@ void VeskSessionOperation::resume() {
         return;
     }
     {
+        // The Source keeps naming the file the run was suspended on until
+        // the resumed run starts one, where it was cleared: the row stood
+        // with no Source until its next file began, and for good when that
+        // run had none left to start (its file already whole on the other
+        // side) and only ended.
         QMutexLocker lock(&_mutex);
-        _sourceFileName.clear();
         _started = QDateTime::currentDateTime();
     }
     _outcome.setFailureText(QString());

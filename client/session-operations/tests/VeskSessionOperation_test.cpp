@@ -348,6 +348,24 @@ TEST(SessionOperation, AResumedRunTakesBackTheBytesOfAFileItSendsAgainByTheOpera
     EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_UPLOAD, 0, 0, 0, 100), 100);
 }
 
+// A resumed row names the file its run was suspended on until the new run
+// starts one, also when that run only ends.
+TEST(SessionOperation, AResumedRowNamesItsFileUntilTheNextOneStarts) {
+    for (const bool another : {false, true}) {
+        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+        op.setParameters("/remote/home", "/local");
+        op.start();
+        op.startTransfer("big", 100);
+        op.suspend(false);
+        op.onAborted();
+        op.resume();
+        EXPECT_EQ(op.sourcePath(), QStringLiteral("/remote/home/big"));
+        if (another) op.startTransfer("next", 100);
+        op.onCompleted();
+        EXPECT_EQ(op.sourcePath(), another ? QStringLiteral("/remote/home/next") : QStringLiteral("/remote/home/big"));
+    }
+}
+
 // Every file in flight when a run is suspended, not only the last one
 // started, is counted once: the resumed run counts it from its start, and a
 // file that completed before the suspension keeps its count.
