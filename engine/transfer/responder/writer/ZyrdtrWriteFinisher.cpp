@@ -46,11 +46,6 @@ bool ZyrdtrWriteFinisher::post(Job job) {
     return true;
 }
 
-bool ZyrdtrWriteFinisher::hasFailed() const {
-    const std::lock_guard<std::mutex> guard(_lock);
-    return _failure.has_value();
-}
-
 std::optional<ZyrdtrWriteFinisher::Failure> ZyrdtrWriteFinisher::settle() {
     std::unique_lock<std::mutex> guard(_lock);
     if (!_failure && (!_queue.empty() || _running)) {
@@ -61,6 +56,7 @@ std::optional<ZyrdtrWriteFinisher::Failure> ZyrdtrWriteFinisher::settle() {
     }
     std::optional<Failure> failure = std::move(_failure);
     _failure.reset();
+    _failed.store(false, std::memory_order_release);
     return failure;
 }
 
@@ -96,7 +92,10 @@ void ZyrdtrWriteFinisher::_loop() {
                 error = std::current_exception();
             }
             guard.lock();
-            if (error) _failure = Failure{std::move(job), error};
+            if (error) {
+                _failure = Failure{std::move(job), error};
+                _failed.store(true, std::memory_order_release);
+            }
             if (_queue.size() == CAPACITY - 1) _done.notify_all();
         }
         _running = false;

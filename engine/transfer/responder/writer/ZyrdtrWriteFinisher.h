@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -58,8 +59,9 @@ public:
     // run it (none could be made, or it could not act as the user): the
     // caller runs the step itself.
     bool post(Job job);
-    // A step failed and waits for the next settle.
-    bool hasFailed() const;
+    // A step failed and waits for the next settle. Without the lock: the
+    // writer asks before every file it posts.
+    bool hasFailed() const { return _failed.load(std::memory_order_acquire); }
     // Waits until every file posted has had its step; a step that failed is
     // handed back instead, and the files after it wait for the next settle.
     std::optional<Failure> settle();
@@ -75,6 +77,9 @@ private:
     std::condition_variable _done;  // a settle waits on it
     std::deque<Job> _queue;
     std::optional<Failure> _failure;
+    // Whether _failure holds one: set after it is written, under the lock,
+    // so that a reader that sees it set sees the failure too.
+    std::atomic<bool> _failed{false};
     bool _settling = false;
     bool _running = false;  // the thread is running steps
     bool _stopping = false;

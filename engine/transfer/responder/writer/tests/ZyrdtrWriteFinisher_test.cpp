@@ -81,6 +81,31 @@ TEST(ZyrdtrWriteFinisher, AFailedStepIsHandedBackBeforeTheStepsAfterItRun) {
     EXPECT_EQ(steps.ran, sequences(1, 6, 3));
 }
 
+// The writer asks hasFailed before each file it posts, on its own thread:
+// once it says so, the settle that follows hands the failure back whole,
+// round after round of a step failing while the writer keeps asking.
+TEST(ZyrdtrWriteFinisher, AFailureSeenIsTheOneTheNextSettleHandsBack) {
+    for (uint32_t round = 1; round <= 200; ++round) {
+        Steps steps;
+        steps.failing = 1 + round % ZyrdtrWriteFinisher::BATCH_;
+        ZyrdtrWriteFinisher finisher(steps.step(), [](Scope&) {});
+        uint32_t posted = 0;
+        while (!finisher.hasFailed() && posted < 4 * ZyrdtrWriteFinisher::BATCH_)
+            ASSERT_TRUE(finisher.post(jobOf(++posted)));
+        if (!finisher.hasFailed()) {
+            const std::optional<ZyrdtrWriteFinisher::Failure> settled = finisher.settle();
+            ASSERT_TRUE(settled);
+            EXPECT_EQ(settled->job.sequence, steps.failing);
+            continue;
+        }
+        const std::optional<ZyrdtrWriteFinisher::Failure> failed = finisher.settle();
+        ASSERT_TRUE(failed) << "round " << round;
+        EXPECT_EQ(failed->job.sequence, steps.failing);
+        EXPECT_TRUE(failed->error);
+        EXPECT_FALSE(finisher.hasFailed());
+    }
+}
+
 // A failure waits for its settle while more files are posted behind it, as
 // many as a writer commits before it looks: none of them runs before it.
 TEST(ZyrdtrWriteFinisher, FilesPostedBehindAFailureWaitForIt) {
