@@ -16,9 +16,9 @@ run. The ratio is the rival's median over ours: above 1 we are faster.
                      [--baseline OLD-BUILD]
 
 The rows are those of rows_local.py and rows_net.py. With --baseline, the
-1 GiB local copies, the fresh copies of the trees and the up-to-date mirror
-also race the test client of another build tree (an earlier commit's), so
-that before and after come from the same rounds.
+1 GiB local copies, the fresh copies of the trees, the up-to-date mirror
+and the SYNC over a mirror also race the test client of another build tree
+(an earlier commit's), so that before and after come from the same rounds.
 The machine may be shared: read the ratios, which both sides of a round
 share, rather than the seconds."""
 import argparse

@@ -231,7 +231,12 @@ def rows(ctx):
         [H.Contender("rsync -a -W -I over the mirror",
                      lambda n: ["rsync", "-a", "-W", "-I", small + "/", sync_mirror + "/"],
                      lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror)),
-         tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)])],
+         tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)])] +
+        ([] if ctx.baseline is None else
+         [H.Contender("baseline build over the mirror",
+                      lambda n: ctx.baseline.local(sync_words("SYNC") + [small, sync_parent]),
+                      lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror),
+                      stdin_text="\n")]),
         setup=sync_tree)
 
     return [
