@@ -48,14 +48,24 @@ bool climbsOut(const std::string& specifier) {
     return false;
 }
 
-// The peer asks about a path with a file on its way (its "y/inner" where the
-// source's y has become a file): the source holds nothing there, and the
-// path cannot be resolved for the document roots' check either. Its own
-// last name may be anything ("y/" is asked for as y, whatever y is).
-bool liesBehindANonDirectory(const std::string& path) {
+// One look at the path the peer asks about, its own last name not followed
+// ("y/" is asked for as y, whatever y is). Something is there (a dangling
+// link too; "y/" for a non-directory y is y), or a file lies on its way
+// (its "y/inner" where the source's y has become a file): then the source
+// holds nothing there, and the path cannot be resolved for the document
+// roots' check either.
+struct SourceLook {
+    bool exists = false;
+    bool behindANonDirectory = false;
+};
+
+SourceLook lookAtSource(const std::string& path) {
     const std::string plain = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(path, false);
     struct stat st {};
-    return ::lstat(plain.c_str(), &st) != 0 && errno == ENOTDIR;
+    SourceLook look;
+    look.exists = ::lstat(plain.c_str(), &st) == 0;
+    look.behindANonDirectory = !look.exists && errno == ENOTDIR;
+    return look;
 }
 }  // namespace
 
@@ -273,12 +283,13 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
             continue;
         }
         underDirectory = underDirectory || asDirectory;
-        if (liesBehindANonDirectory(file.getPath())) continue;
+        const SourceLook look = lookAtSource(file.getPath());
+        if (look.behindANonDirectory) continue;
         if (const uint16_t refused = _refusal(file); refused != 0) {
             _reject(file, refused);
             return;
         }
-        if (_existsOrOutOfFileSystem(file, *source) && !manager.isNoApplicationIO()) {
+        if (_existsOrOutOfFileSystem(file, *source, look.exists) && !manager.isNoApplicationIO()) {
             file.fixSourceIndex();
             _complete(file, 0, "make_fsync_resp done.");
             return;
@@ -350,19 +361,11 @@ uint16_t ZyrdtiFileSyncResponder::_refusal(const ZyrdtiSyncFile& file) const {
     return ZyrpReasonCodes::REASON_GENERAL_ERROR;
 }
 
-bool ZyrdtiFileSyncResponder::_existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source) const {
+bool ZyrdtiFileSyncResponder::_existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source,
+                                                       bool exists) const {
     ZyrdtiManager& manager = _manager();
-    const std::string local = file.getPath();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs %s src %s ...", ZyrdtSafeName::escape(local).c_str(),
-                  ZyrdtSafeName::escape(source.getPath()).c_str());
-    // A dangling link exists; "x/" asked for is also a non-directory x.
-    bool exists = file.exists(true);
-    if (!exists && sefo::io::SefoFile::endsWithSeparator(local)) {
-        const std::string plain = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(local, false);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs check_dir_with_non_dirs %s ...",
-                      ZyrdtSafeName::escape(plain).c_str());
-        exists = _zyr::_rt::ZyrFile(plain).exists(true);
-    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs %s src %s ...",
+                  ZyrdtSafeName::escape(file.getPath()).c_str(), ZyrdtSafeName::escape(source.getPath()).c_str());
     const bool oneFileSystem = manager.keepsTransferInOneFileSystem();
     if (!oneFileSystem || exists) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs done (exists=%d, keep_one_fs=%d).", exists ? 1 : 0,

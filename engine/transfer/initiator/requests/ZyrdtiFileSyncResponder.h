@@ -95,7 +95,10 @@ private:
     // Whether the source is sent as a directory, looked at for its first
     // query only.
     bool _performsAsDirectory(const ZyrdtiSource& source);
-    bool _existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source) const;
+    // Whether the source holds the entry (exists: the look at its path) or,
+    // keeping to one file system, its nearest existing ancestor lies on
+    // another.
+    bool _existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source, bool exists) const;
     // Whether a filter rule keeps the entry from deletion: a rule that
     // excludes it or any folder above it.
     bool _protectedByFilter(const std::string& specifier) const;

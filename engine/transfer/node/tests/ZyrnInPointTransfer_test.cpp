@@ -476,6 +476,21 @@ TEST(ZyrnInPointTransfer, TheReceivingSideLooksAtAnExistingFileInAFewCalls) {
     EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
 }
 
+// A synchronisation over a mirror asks the sending side about every entry
+// the destination holds: each is answered from one look at its source path,
+// besides the reading of the file that replaces it.
+TEST(ZyrnInPointTransfer, TheSendingSideAnswersEachMirroredEntryFromOneLook) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    const size_t entries = writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file", false, true);
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    constexpr size_t CALLS_AN_ENTRY = 3;
+    const size_t calls = callsNaming(traced.lines, dir.file("tree"));
+    EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries\n" << traced.lines;
+}
+
 // Each source file is locked shared while it is read and each new file
 // exclusively while it is written, one call each: the closes give the
 // locks up, with no unlock of their own.
