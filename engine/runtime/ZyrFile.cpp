@@ -242,6 +242,10 @@ void ZyrFile::holdStatus(const struct stat& link, int followError, const struct 
     _file->holdStatus(link, followError, follow);
 }
 
+bool ZyrFile::holdsStatus() const {
+    return _file != nullptr && _file->holdsStatus();
+}
+
 void ZyrFile::releaseStatus() {
     _checkFile();
     _file->releaseStatus();

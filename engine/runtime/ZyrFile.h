@@ -101,6 +101,7 @@ public:
     void holdStatus(const struct stat& link);
     void holdStatus(const struct stat& link, int followError, const struct stat& follow);
     void releaseStatus();
+    bool holdsStatus() const;
     // The status following a link or not: 0, or the errno of the failure.
     int statusOf(struct stat& st, bool follow) const;
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/FileOpenHold.h"
@@ -205,6 +206,53 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotListedOutsideTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(Senders, EndToEndSwappedSourceFolder, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "rcopy" : "download"); });
+
+// The folder of files named for download trades places with a link to a
+// folder outside the root, over and over while they are downloaded one by
+// one: each is sent from beneath the root or refused, and no offer tells
+// the client the size (or any detail) of the outside file of its name. The
+// client's statistics add up the sizes offered to it.
+class EndToEndSwappedNamedSource : public EndToEnd {
+protected:
+    zyrtest::TempDir work;
+};
+
+TEST_F(EndToEndSwappedNamedSource, NoOfferTellsOfTheFileOutside) {
+    constexpr int DOWNLOADS = 30;
+    const std::string outsideSize = std::to_string(4243);
+    for (const char* folder : {"root", "root/d", "local", "outside"}) ::mkdir(work.file(folder).c_str(), 0755);
+    std::string script;
+    for (int i = 0; i < DOWNLOADS; ++i) {
+        const std::string name = "k" + std::to_string(i);
+        work.write("root/d/" + name, "inside\n");
+        work.write("outside/" + name, std::string(4243, 'O'));
+        script += "download d/" + name + " " + work.file("local/" + name) + "\n";
+    }
+    const std::string folder = work.file("root/d");
+    const std::string link = work.file("root/dl");
+    ASSERT_EQ(::symlink(work.file("outside").c_str(), link.c_str()), 0);
+    const std::string port = startServer({"root=" + work.file("root"), "terminal", "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    std::atomic<bool> done{false};
+    std::thread racer([&] {
+        for (bool swapped = false; !done || swapped; swapped = !swapped)
+            ::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+    });
+    const Said said = finishSaying(
+        *startClient(port, "alice", PASSWORD, "31", "", false, {"script", work.write("downloads", script)}));
+    done = true;
+    racer.join();
+    EXPECT_EQ(countOf(said.out, "exit 0x"), size_t{DOWNLOADS}) << said.told();
+    EXPECT_EQ(said.out.find("pre-conf " + outsideSize + " bytes"), std::string::npos)
+        << "an offer told the size of the file outside the root\n"
+        << said.out;
+    for (int i = 0; i < DOWNLOADS; ++i) {
+        const std::string got = work.file("local/k" + std::to_string(i));
+        if (::access(got.c_str(), F_OK) == 0) {
+            EXPECT_EQ(zyrtest::readFile(got), "inside\n") << got;
+        }
+    }
+}
 
 // The folder of the sources is removed while the sender's first open of
 // one of its files is held: that file is sent, the next one is gone when it

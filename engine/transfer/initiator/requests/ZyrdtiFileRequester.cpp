@@ -1,5 +1,7 @@
 #include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/initiator/sources/ZyrdtiBeneathStatus.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileNotFoundException.h"
@@ -28,6 +31,26 @@ constexpr uint64_t NO_BOUND = UINT64_MAX;
 
 using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
+
+// Under document roots the details offered for a file are those of the file
+// beneath its root. A file that holds no status of its own (a directory's
+// marker, a named source that could not be looked at beneath the root when
+// the walk began) would be looked up by its path when offered, and a link
+// swapped in for a folder on the way since its check may lead that look
+// outside: it holds the status taken beneath the root now, and one whose kind
+// there differs from what the walk saw is refused as out of the roots.
+uint16_t holdStatusBeneathRoot(ZyrdtiManager& manager, ZyrdtiFile& file) {
+    ZyrdtiBeneathStatus beneath;
+    if (uint16_t refused = beneath.lookAt(manager, file)) return refused;
+    const bool follow = file.isDereferenceSymlink();
+    const struct stat& named = beneath.named(follow);
+    struct stat walked {};
+    if (file.statusOf(walked, follow) != 0 || (walked.st_mode & S_IFMT) != (named.st_mode & S_IFMT))
+        return ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
+    beneath.holdOn(file);
+    if (S_ISREG(named.st_mode)) file.setFileSize(static_cast<uint64_t>(named.st_size));
+    return 0;
+}
 }  // namespace
 
 ZyrdtiFileRequester::ZyrdtiFileRequester() = default;
@@ -326,6 +349,9 @@ uint16_t ZyrdtiFileRequester::_validate(ZyrdtiFile& file) {
         if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
         if (refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) return ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
         return ZyrpReasonCodes::REASON_GENERAL_ERROR;
+    }
+    if (!directory && !file.holdsStatus() && manager.hasDocumentRoots() && !manager.isNoApplicationIO()) {
+        if (uint16_t refused = holdStatusBeneathRoot(manager, file)) return refused;
     }
     const auto size = static_cast<int64_t>(file.getFileSize());
     const int64_t maximum = manager.getMaximumFileSize();

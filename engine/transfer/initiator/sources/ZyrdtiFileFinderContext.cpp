@@ -14,6 +14,7 @@
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/initiator/sources/ZyrdtiBeneathStatus.h"
 #include "engine/transfer/initiator/sources/ZyrdtiSource.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
@@ -146,6 +147,15 @@ std::string ZyrdtiFileFinderContext::_makeCopyTreeRootAbsolutePath(const ZyrdtiS
     }
 }
 
+void ZyrdtiFileFinderContext::_holdRootStatus(ZyrdtiManager& manager) {
+    if (!manager.hasDocumentRoots() || manager.isNoApplicationIO()) {
+        _walkedFile->holdStatus();
+        return;
+    }
+    ZyrdtiBeneathStatus beneath;
+    if (beneath.lookAt(manager, *_walkedFile) == 0) beneath.holdOn(*_walkedFile);
+}
+
 void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
     ZyrdtiManager& manager = _checkManager();
     std::string additionalName;
@@ -162,7 +172,7 @@ void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
             }
         } else {
             _walkedFile = cloneOf(source);
-            _walkedFile->holdStatus();
+            _holdRootStatus(manager);
             _determineWithSrcDirName(source.getPath());
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct src_path %d, %d, %s", _sourceIsDirectory ? 1 : 0,
                           _includeSourceDirectoryName ? 1 : 0, safe(source.getPath()).c_str());

@@ -93,6 +93,10 @@ private:
 
     // Set-up.
     void _setupRoot(const ZyrdtiSource& source);
+    // The named source's status, taken beneath its document root under
+    // roots; none is held when it cannot be taken there, and the file's
+    // check before it is offered refuses it.
+    void _holdRootStatus(ZyrdtiManager& manager);
     void _determineWithSrcDirName(const std::string& sourcePath);
     void _setupRelativeImplied(const ZyrdtiSource& source, const std::string& additionalName);
     static std::pair<std::string, std::string> _makeRelativeImpliedPath(const std::string& path, bool createParent);

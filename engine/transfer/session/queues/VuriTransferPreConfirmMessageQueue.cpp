@@ -35,7 +35,10 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
     std::unique_ptr<ZyrpString> target;
     if (asLink) target.reset(_converter->convert(file.getLinkTargetName()));
 
-    const bool found = reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
+    // What lies outside the document roots, or is no more, is offered with
+    // no size, time or attributes: none of them are the file's to tell.
+    const bool found =
+        reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
     SizeAndTime sizeAndTime;
     if (found)
         sizeAndTime = _querySizeAndTime(file, length, noApplicationIO, withModificationTime,
