@@ -360,6 +360,13 @@ std::string ZyrdtrFileWriter::_directoryOf(const std::string& setting, bool rela
 
 std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& setting, bool relativeToFile,
                                                        const ZyrdtrFileWriterSettings& s) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir ...");
+    const char* const kind = setting.empty()     ? "empty_given"
+                             : setting[0] == '/' ? "absolute"
+                             : relativeToFile    ? "relative_on_file"
+                                                 : "relative_on_dest";
+    if (!setting.empty() && setting[0] != '/' && !relativeToFile)
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir dest %s", _root.c_str());
     const std::string path = _directoryOf(setting, relativeToFile, s.settingsFromPeer);
     // Beside the destination, temporary files are made in the directory
     // that was checked; beneath the root, in one opened from the root held.
@@ -378,7 +385,7 @@ std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& settin
             CLAZZ, __LINE__, "The temporary directory (" + path + ") is not a directory beneath the destination.");
     }
     _temporaryDirectoryLevels = relativeToFile && !setting.empty() && setting[0] != '/' ? 1 : 0;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s).", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s, %s).", kind, path.c_str());
     return path;
 }
 
@@ -488,7 +495,12 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             _closeDescriptor();
             movedOutFailure(__LINE__, _writingPath);
         }
-        if (_fd >= 0) break;
+        if (_fd >= 0) {
+            if (names.isRandom())
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "fetch_temp_fname with_random_strings trials=%d, %s", trial,
+                              _temporaryName.c_str());
+            break;
+        }
         if (errno != EEXIST)
             openFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
         if (names.isRandom() && trial < MAX_NAME_TRIALS) continue;
@@ -645,19 +657,30 @@ void ZyrdtrFileWriter::_writeAll(const uint8_t* data, size_t length) {
     }
 }
 
-void ZyrdtrFileWriter::_write(const void* data, size_t length, size_t /*alignedLength*/) {
-    _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write len=%zu ...", length);
+void ZyrdtrFileWriter::_write(const void* data, size_t length, size_t alignedLength) {
+    _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write len=%zu aligned_len=%zu ...", length, alignedLength);
     _checkRf();
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (!_noApplicationIO && !_device) _allocation.beforeWriting(_fd, _fileOffset, length);
+    const bool counted = _noApplicationIO || _device;
+    if (!counted) {
+        _allocation.beforeWriting(_fd, _fileOffset, length);
+        _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write acquiring remain=%zu", length);
+    }
     for (size_t done = 0; done < length;) {
         const size_t grant = _acquire(length - done);
         if (!_noApplicationIO) _writeAll(bytes + done, grant);
         done += grant;
+        if (!counted)
+            _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write acquiring acquired=%zu remain=%zu", grant, length - done);
     }
-    if (_noApplicationIO || _device) {
-        std::lock_guard<std::mutex> guard(_positionLock);
-        _position += static_cast<int64_t>(length);
+    if (counted) {
+        {
+            std::lock_guard<std::mutex> guard(_positionLock);
+            _position += static_cast<int64_t>(length);
+        }
+        _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write done (noio or fd_dev_null).");
+    } else {
+        _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write done.");
     }
 }
 
@@ -716,7 +739,10 @@ void ZyrdtrFileWriter::_copyFrom(int source, int64_t offset, size_t length) {
 void ZyrdtrFileWriter::_close(int64_t fileSize) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close fsize=%lld ...", static_cast<long long>(fileSize));
     _checkRf();
-    if (_noApplicationIO) return;
+    if (_noApplicationIO) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close done (noio).");
+        return;
+    }
     const int fd = _fd;
     _fd = -1;
     _allocation.giveBack(fd);
@@ -747,6 +773,7 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
                     : newModeHeld || ::fchmod(fd, newMode) == 0)) {
         const int e = errno;
         ::close(fd);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close aborted [io_exception].");
         ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
     }
     if (!replacing) _givenStatus.st_mode = (_givenStatus.st_mode & S_IFMT) | newMode;
@@ -756,11 +783,13 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     _givenStatusKnown = _temporary && _closedStatusKnown && (_givenStatus.st_mode & 07000) == 0;
     // Closing gives up the lock as well.
     if (::close(fd) != 0 && errno != EINTR) {
+        const int e = errno;
         _writeFailed = true;
-        ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close aborted [io_exception].");
+        ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", e);
     }
     _locked = false;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close done.");
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, _device ? "_close done (fd_dev_null)." : "_close done.");
 }
 
 void ZyrdtrFileWriter::_closeDescriptor() {
