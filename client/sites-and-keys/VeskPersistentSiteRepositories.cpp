@@ -98,7 +98,7 @@ bool loadSites(std::vector<VeskEPServerConfiguration*>& sites, const QString& gi
     if (path.isEmpty()) {
         path = Utility::serverConfigurationsPath();
         if (path.isEmpty()) {
-            Utility::reportLocationUnknown("load_sites", Utility::tr("Sites loading failed"));
+            Utility::reportLocationUnknown("load_sites", VeskPersistentUtility::tr("Sites loading failed"));
             return false;
         }
         qDebug().nospace() << "kob::prsst::prsst_util::load_sites path_determined " << path << ".";
@@ -107,7 +107,7 @@ bool loadSites(std::vector<VeskEPServerConfiguration*>& sites, const QString& gi
     // file (an import) is read as it is.
     const bool repository = isSitesRepository(path);
     const RepositoryLock lock(path, repository);
-    if (lock.wasBusy()) Utility::reportBusy("load_sites", Utility::tr("Sites loading failed"), path);
+    if (lock.wasBusy()) Utility::reportBusy("load_sites", VeskPersistentUtility::tr("Sites loading failed"), path);
     const QJsonValue array = readArrayValue(path, "servers");
     if (array.isArray()) {
         QList<VeskEPServerConfiguration*> taking;

@@ -234,20 +234,20 @@ def wait_for(condition, message, timeout=10):
     raise Failure(message)
 
 
-def log_in(x):
+def log_in(x, unknown_server="unknown server"):
     """Connects to the first site from the login window, trusting the
-    unknown host key and typing the password; the session window once it
-    shows."""
+    unknown host key (its question's title matches unknown_server) and
+    typing the password; the session window once it shows."""
     login = x.wait_window("Login Panel")
     time.sleep(0.5)
     x.click(login, 100, 63)
     _, _, width, height = x.geometry(login)
     x.click(login, width * 31 // 100, height - 43)
-    question = x.wait_window("unknown server")
+    question = x.wait_window(unknown_server)
     dialog = x.windows(CONNECT_DIALOG)[-1]
     _, _, _, before = x.geometry(dialog)
     x.key(question, "Return")
-    x.wait_gone("unknown server")
+    x.wait_gone(unknown_server)
     wait_for(lambda: x.geometry(dialog)[3] > before, "no password question", 20)
     time.sleep(0.3)
     type_password(x, dialog)
