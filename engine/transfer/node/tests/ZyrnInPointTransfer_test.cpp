@@ -816,11 +816,12 @@ TEST(ZyrnInPointTransfer, AMirroringRunWalksOnlyTheFolderItMirrors) {
 }
 
 // The commits of a copy over an existing tree change no entry but the ones
-// they rename onto: the look made ahead of each offer stands for the first
-// judgement's look and for where the file lies, however many earlier files
+// they rename onto: the look made ahead of each offer stands for both
+// judgements' looks and for where the file lies, however many earlier files
 // were committed since, so that besides its writing a file is looked at
-// twice (the look ahead and the second judgement's, a watch's read each),
-// where a look ahead dropped at every commit was taken again once or twice.
+// once (the look ahead, a watch's read), where the second judgement looked
+// again (a watch's read more a file) and a look ahead dropped at every
+// commit was taken again once or twice.
 TEST(ZyrnInPointTransfer, TheLookAheadOfAnOfferOutlastsTheCommitsOfEarlierFiles) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     zyrtest::TempDir dir;
@@ -842,9 +843,10 @@ TEST(ZyrnInPointTransfer, TheLookAheadOfAnOfferOutlastsTheCommitsOfEarlierFiles)
         if (writers.count(line.substr(0, line.find(' '))) == 0 && line.find("FIONREAD") != std::string::npos)
             ++judgingReads;
     }
-    // A few more where the looks ahead fall behind (under strace, on a
-    // loaded machine), nearly three a file before.
-    EXPECT_LE(judgingReads, 9 * DIRECTORIES * FILES / 4) << traced.lines;
+    // A few where the looks ahead fall behind (under strace, on a loaded
+    // machine): more than one a file while the second judgement looked
+    // again, nearly three before that.
+    EXPECT_LE(judgingReads, DIRECTORIES * FILES / 2) << traced.lines;
 }
 
 // A copy that keeps permissions gives each file committed over an existing

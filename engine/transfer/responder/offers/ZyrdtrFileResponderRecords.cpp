@@ -93,7 +93,23 @@ void ZyrdtrFileResponderRecords::notifyFilePreConfirming(ZyrdtFile& file) {
     _manager.notifyFilePreConfirming(&_record(file));
 }
 void ZyrdtrFileResponderRecords::notifyFilePreConfirmed(ZyrdtFile& file) {
-    _manager.notifyFilePreConfirmed(&_record(file));
+    ZyrdtrFile& record = _record(file);
+    // The judgement's look at the file's own path stands for the
+    // confirmation's first look as one made ahead does (inspect): made
+    // through the same directory a round trip earlier, it is dropped there
+    // once anything beneath the destination changed that could make it
+    // another entry, or a question was asked. A synchronisation over a
+    // mirror looked at every file twice.
+    if (_ownLook.made && !_look.path.empty() && _look.path == record.getPath()) {
+        auto kept = std::make_unique<ZyrdtrAheadLook>();
+        kept->kind = _ownLook.kind;
+        kept->look = std::move(_look);
+        kept->questions = _ownLook.questions;
+        record.setAheadLook(std::move(kept));
+        _look = ZyrdtrDestinationEntries::Look{};
+    }
+    _ownLook.made = false;
+    _manager.notifyFilePreConfirmed(&record);
 }
 void ZyrdtrFileResponderRecords::notifyFileConfirming(ZyrdtFile& file) {
     _manager.notifyFileConfirming(&_record(file));
@@ -227,18 +243,24 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& pat
     // mirror's earlier files, each a rename), and no question was asked
     // (the user may change the destination while one is open); made before
     // such a change, it is dropped and the entry looked at again.
+    const bool own = _offer->f != nullptr && path == _offer->f->getPath();
+    _ownLook.made = false;
     if (_offer->f != nullptr) {
         if (std::unique_ptr<ZyrdtrAheadLook> ahead = _offer->f->takeAheadLook();
             ahead && !ahead->look.path.empty() && ahead->look.path == path &&
             ZyrdtrBeneathDirectory::treeUnchangedFor(path, ahead->look.generation) &&
             ahead->questions == _questions.load()) {
             _look = std::move(ahead->look);
+            if (own) _ownLook = {true, ahead->kind, ahead->questions};
             return ahead->kind;
         }
     }
     // The looks hold the directory they go through for the next file: the
     // files of one directory are judged one after another.
-    return _entries.inspect(path, &_look);
+    const uint64_t questions = _questions.load();
+    const ZyrdtrDestinationKind kind = _entries.inspect(path, &_look);
+    if (own) _ownLook = {true, kind, questions};
+    return kind;
 }
 
 void ZyrdtrFileResponderRecords::forgetCheckedPath() {

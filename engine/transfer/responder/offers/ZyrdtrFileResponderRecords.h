@@ -95,6 +95,14 @@ private:
     // forgotten with the checked path: the document roots' check of the
     // offer's own path answers from the judgement's look at it.
     ZyrdtrDestinationEntries::Look _look;
+    // Whether _look is the judgement's look at its offer's own path, with
+    // what it found and the questions counted before it: a file the
+    // judgement lets on to its confirmation keeps it as a look made ahead.
+    struct OwnLook {
+        bool made = false;
+        ZyrdtrDestinationKind kind;
+        uint64_t questions = 0;
+    } _ownLook;
 };
 
 }  // namespace _zyr::driver::transfer::responder
