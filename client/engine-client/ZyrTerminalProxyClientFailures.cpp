@@ -1,6 +1,8 @@
 // The engine client's failure helpers.
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 
+#include <QCoreApplication>
+
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/shell/VeskUtility.h"
 #include "sefo/_std/ZyrpReasonCodes.h"
@@ -49,10 +51,16 @@ void ZyrTerminalProxyClient::throwFatal(const std::string& message, uint8_t exit
 // user's words for it; the engine-loss box shows the channel's words as its
 // detail.
 std::string ZyrTerminalProxyClient::engineGoneText(const std::string& technical, bool unanswered) {
-    const std::string happened =
-        unanswered ? "The transfer engine of this session stopped answering, so the session ended."
-                   : "The transfer engine of this session stopped unexpectedly, so the session ended.";
-    return composed(happened, technical, std::string());
+    // The user's paragraph in the user's language; the channel's words stay
+    // as they are.
+    const QString happened =
+        unanswered ? QCoreApplication::translate("ZyrTerminalProxyClient",
+                                                 "The transfer engine of this session stopped answering, so the "
+                                                 "session ended.")
+                   : QCoreApplication::translate("ZyrTerminalProxyClient",
+                                                 "The transfer engine of this session stopped unexpectedly, so the "
+                                                 "session ended.");
+    return composed(happened.toStdString(), technical, std::string());
 }
 
 void ZyrTerminalProxyClient::throwEngineGone(const std::string& technical, bool unanswered) {

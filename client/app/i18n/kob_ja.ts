@@ -3759,6 +3759,17 @@ since you can never see it after the key is saved.</source>
     </message>
 </context>
 <context>
+    <name>ZyrTerminalProxyClient</name>
+    <message>
+        <source>The transfer engine of this session stopped answering, so the session ended.</source>
+        <translation>このセッションの転送エンジンが応答しなくなったため、セッションを終了しました。</translation>
+    </message>
+    <message>
+        <source>The transfer engine of this session stopped unexpectedly, so the session ended.</source>
+        <translation>このセッションの転送エンジンが予期せず停止したため、セッションを終了しました。</translation>
+    </message>
+</context>
+<context>
     <name>kob</name>
     <message>
         <source>Passwords are not saved</source>
