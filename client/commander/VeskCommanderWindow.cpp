@@ -119,7 +119,15 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
                 if (index == _tabs->currentIndex()) _updateWindowTitle(w);
             }
         }
-        if (!connected) qDebug("kob::cmdr::cmdr_win::connect skipped [connect_fail].");
+        if (!connected) {
+            qDebug("kob::cmdr::cmdr_win::connect skipped [connect_fail].");
+        } else {
+            // Only whether each was typed; never the values.
+            qDebug(
+                "kob::cmdr::cmdr_win::connect username & passphrase determined (username_input=%d, "
+                "passphrase_input=%d).",
+                w->session()->usernameTyped() ? 1 : 0, w->session()->passphraseTyped() ? 1 : 0);
+        }
         if (w == _currentSession()) _updateStatusBar(w);
     });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);

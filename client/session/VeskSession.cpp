@@ -89,6 +89,7 @@ public:
             // A reconnect logs in as the user answered.
             QMutexLocker l(&_session->_lock);
             _session->_usernameCache = QString::fromStdString(username);
+            _session->_usernameTyped = true;
         }
         return answered;
     }
@@ -100,6 +101,7 @@ public:
             QMutexLocker l(&_session->_lock);
             _session->_password.fill(QChar(0));
             _session->_password = QString::fromStdString(passphrase);
+            _session->_passphraseTyped = true;
         }
         return answered;
     }
@@ -202,6 +204,8 @@ void VeskSession::_connectOnWorker() {
     qDebug("kob::cmdr::sess_wdgt::just_connect %s ...", qUtf8Printable(_site->host()));
     const char* failedStep = "mk_term_proxy_fs_except";
     bool thrown = false;
+    _usernameTyped = false;
+    _passphraseTyped = false;
     try {
         _preferences.reset(VeskPersistentUtility::loadPreferences(nullptr));
         if (!_preferences) {

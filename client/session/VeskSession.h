@@ -125,6 +125,9 @@ public:
 
     State state() const { return _state; }
     bool isConnected() const { return _state == STATE_CONNECTED; }
+    // Whether the user typed a user name, a passphrase, for the last connect.
+    bool usernameTyped() const { return _usernameTyped; }
+    bool passphraseTyped() const { return _passphraseTyped; }
     // The last connect failed because the site's stored private key could
     // not be provided (nothing was started).
     bool keyLoadingFailed() const { return _keyLoadingFailed; }
@@ -199,6 +202,7 @@ private:
     // reconnect keeps.
     std::optional<std::pair<int64_t, std::string>> _keptSpeedLimit;
     QString _usernameCache;
+    std::atomic<bool> _usernameTyped{false}, _passphraseTyped{false};
     // The HTTP proxy's user name and password the user gave in this
     // session, which a reconnect through the proxy answers with unasked
     // (under _lock; wiped when the session goes or a connect fails).
