@@ -171,6 +171,32 @@ TEST_F(EndToEndMirror, AMirrorMadeAgainKeepsLinksThatLeadOutOfTheRoot) {
     }
 }
 
+// A destination named by a link to a folder is that folder, as rsync takes
+// it: the mirror goes into it and the link stays. A download into one was
+// refused 0xA011 before anything was sent, where the upload went in.
+TEST_F(EndToEndMirror, AMirrorIntoAFolderReachedByALinkGoesIntoIt) {
+    int run = 0;
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string name = "k" + std::to_string(++run);
+        const Mirror at = places(upload, name);
+        make(at.source, "echo a > a && mkdir sub && echo b > sub/b");
+        make(at.destination + "-real", "echo old > old && echo x > a");
+        ASSERT_EQ(::symlink((name + "-real").c_str(), at.destination.c_str()), 0);
+        const std::string judged = work.file("judged-" + name);
+        make(judged + "-real", "echo old > old && echo x > a");
+        ASSERT_EQ(::symlink((judged + "-real").c_str(), judged.c_str()), 0);
+        const Said said = mirror(upload, name, {"delete"});
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+        ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", at.source + "/", judged}).status, 0);
+        struct stat st {};
+        ASSERT_EQ(::lstat(at.destination.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(zyrtest::treeListing(at.destination + "-real"), zyrtest::treeListing(judged + "-real"));
+        EXPECT_EQ(zyrtest::treeContentsDigest(at.destination + "-real"), zyrtest::treeContentsDigest(judged + "-real"));
+    }
+}
+
 // A mirror by checksum sends no file whose content the destination holds
 // already, yet gives it the attributes the mirror keeps (its time), as
 // rsync -a -c does; a file that differs is sent.
