@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -748,6 +749,46 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
         EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from));
         fs::remove(from + "/big.bin");
         fs::remove(to + "/big.bin");
+    }
+}
+
+// A mirror with keep on abort killed part-way, then run again as it was
+// (not resumed): the second run sends the file whole and what the first
+// kept beside it goes, where it stayed for good, run after run; a file of
+// another name beside it stays.
+TEST_F(EndToEndResume, AMirrorRunAgainAfterAKilledOneLeavesNothingTheFirstKept) {
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string from = upload ? mine : root;
+        const std::string to = upload ? root : mine;
+        zyrtest::makePatternFile(from + "/big.bin", 128 * MIB);
+        const std::string own = work.write((upload ? "root" : "mine") + std::string("/.big.bin.kept"), "mine\n");
+        const auto names = [&to] {
+            std::set<std::string> found;
+            for (const auto& entry : fs::directory_iterator(to)) found.insert(entry.path().filename().string());
+            return found;
+        };
+
+        std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false,
+                                  transferWords(upload, "big.bin", {"sync", "keep-on-abort"}));
+        killAt(*client, upload ? Victim::CLIENT : Victim::SERVER, to, 16 * MIB);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(names().size(), 2u) << "nothing was kept";
+
+        port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                                    transferWords(upload, "big.bin", {"sync", "keep-on-abort"})));
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+        ASSERT_TRUE(server->wait(WAIT).has_value());
+        EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);
+        EXPECT_EQ(names(), std::set<std::string>({"big.bin", ".big.bin.kept"}));
+        EXPECT_EQ(zyrtest::readFile(own), "mine\n");
+        fs::remove(from + "/big.bin");
+        fs::remove(to + "/big.bin");
+        fs::remove(own);
     }
 }
 

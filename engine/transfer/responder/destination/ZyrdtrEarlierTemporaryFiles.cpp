@@ -11,6 +11,7 @@
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -76,7 +77,13 @@ void ZyrdtrEarlierTemporaryFiles::removeBeside(const ZyrdtrDestination& destinat
         listed->second.erase(own);
     }
     for (const std::string& name : names) {
-        if (directory->remove(name) != 0 && errno != ENOENT) {
+        // A name a transfer of this process is writing stays.
+        int error = 0;
+        const bool tried = ZyrdtrLiveTemporaryFiles::unlessHeld(directory->descriptor(), name, [&] {
+            if (directory->remove(name) != 0) error = errno;
+        });
+        if (!tried) continue;
+        if (error != 0 && error != ENOENT) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier run's temporary file was failed (%s).",
                          ZyrdtSafeName::escape(directory->pathOf(name)).c_str());
         } else {

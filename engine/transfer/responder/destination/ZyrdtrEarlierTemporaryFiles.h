@@ -4,7 +4,8 @@
 // destination takes). A resume continues the one of a file its record names
 // in transfer (ZyrdtrFile::takeLeftover); a file the record does not name so
 // (its data arrived before the record named it, or it was made and not yet
-// written) is sent whole, and what the earlier run left of it goes. Each
+// written) is sent whole, and what the earlier run left of it goes, as it
+// goes in a run keeping data on an abort that is not a resume. Each
 // directory is listed once, the first time one of its files asks, so that a
 // resume does not list a directory for every file in it.
 #include <cstdint>

@@ -133,8 +133,12 @@ uint16_t ZyrdtrFileValidation::_validateFileOver(ZyrdtrFileOffer& file, bool pre
         if (const uint16_t reason = _deleteConflicted(file, false); reason != 0) return reason;
     }
     if (_resumeRequested(file) || _o.rsyncResumeImplied) return _validateResume(file, preConfirm);
-    if (_o.resuming && preConfirm && !file.isToPerformAsDirectory() && !file.isToPerformAsLink() &&
-        !file.isToPerformAsDevice() && !file.isToPerformAsSpecial()) {
+    // A file sent whole makes what an earlier run kept of it beside the
+    // destination useless: in a resume, and in any run that keeps such data
+    // on an abort itself, whose next run (a mirror run again, not resumed)
+    // sent the file whole and left the earlier part there for good.
+    if ((_o.resuming || _o.atomicLikeSavingKeepOnAbort) && preConfirm && !file.isToPerformAsDirectory() &&
+        !file.isToPerformAsLink() && !file.isToPerformAsDevice() && !file.isToPerformAsSpecial()) {
         _site.removeEarlierTemporaryFiles(file);
     }
     return Codes::REASON_NO_ERROR;
