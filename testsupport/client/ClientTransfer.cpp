@@ -143,6 +143,7 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
     if (isFlag(word, "allow-downgrade")) return _allowDowngrade = true;
     if (isFlag(word, "checksum")) return _checksum = true;
+    if (isFlag(word, "size-only")) return _sizeOnly = true;
     if (isFlag(word, "links")) return _links = true;
     std::string mode;
     if (isText(word, "filter", mode)) {
@@ -354,6 +355,15 @@ void ClientTransfer::_applyMirroring(Settings& p) const {
         p.setSyncExIncludeModifiedIdent(false);
         p.setSyncExIncludeModifiedOlder(false);
         p.setSyncExUseChecksum(true);
+    }
+    if (_sizeOnly) {
+        // As the desktop client's --size-only: a file of the same size is
+        // taken as up to date, whatever its time.
+        p.setSyncExIncludeModifiedNewer(false);
+        p.setSyncExIncludeModifiedIdent(false);
+        p.setSyncExIncludeModifiedOlder(false);
+        p.setSyncExIncludeSizeIdent(false);
+        p.setSyncExExcludeModifiedSizeIdent(false);
     }
     if (_links) {
         p.setSyncExMakeFilelinks(true);

@@ -33,6 +33,7 @@
 //   acks           ask the receiver to acknowledge what it writes while a
 //                  file is written, as the desktop client's uploads do
 //   checksum       with sync, judge by content as rsync -c does
+//   size-only      with sync, judge by size alone as rsync --size-only does
 //   links          with sync, make links as links, as rsync -l does
 //   filter=RULE    with sync, one rsync filter rule (may be repeated)
 //   owners=U:G     ask the receiver to give what it writes the owner and
@@ -177,6 +178,7 @@ private:
     std::string _filesFrom;
     bool _allowDowngrade = false;
     bool _checksum = false;
+    bool _sizeOnly = false;
     bool _links = false;
     std::vector<std::string> _filters;
 };

@@ -223,9 +223,9 @@ TEST_F(EndToEndMirror, AChecksumMirrorGivesFilesAlreadyIdenticalTheSourcesAttrib
 }
 
 // A file the mirror passes over as already there (its size and time match,
-// or by checksum its content) still takes the source's mode, as rsync -a
-// sets it: a file made private on the source stayed readable by everyone
-// on the destination, run after run.
+// by checksum its content, or by size alone its size) still takes the
+// source's mode and time, as rsync -a sets them: a file made private on the
+// source stayed readable by everyone on the destination, run after run.
 TEST_F(EndToEndMirror, AFilePassedOverAsAlreadyThereTakesTheSourcesMode) {
     const std::string source =
         "echo same > private && chmod 600 private && echo same > open && chmod 755 open && "
@@ -233,12 +233,14 @@ TEST_F(EndToEndMirror, AFilePassedOverAsAlreadyThereTakesTheSourcesMode) {
     const struct {
         const char* destinationTime;
         std::vector<std::string> words;
-        const char* rsyncSwitch;
-    } rows[] = {{"@1700000002", {}, "-a"}, {"@1699996402", {"checksum"}, "-ac"}};
+        std::vector<std::string> rsyncSwitches;
+    } rows[] = {{"@1700000002", {}, {"-a"}},
+                {"@1699996402", {"checksum"}, {"-ac"}},
+                {"@1699996402", {"size-only"}, {"-a", "--size-only"}}};
     int run = 0;
     for (const auto& row : rows) {
         for (const bool upload : {true, false}) {
-            SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + row.rsyncSwitch);
+            SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + row.rsyncSwitches.back());
             const std::string name = "u" + std::to_string(++run);
             const Mirror at = places(upload, name);
             const std::string destination = std::string("echo same > private && echo same > open && chmod 644 ") +
@@ -249,7 +251,10 @@ TEST_F(EndToEndMirror, AFilePassedOverAsAlreadyThereTakesTheSourcesMode) {
             make(judged, destination);
             const Said said = mirror(upload, name, row.words);
             EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
-            ASSERT_EQ(zyrtest::runCommand({"rsync", row.rsyncSwitch, at.source + "/", judged + "/"}).status, 0);
+            std::vector<std::string> rsync = {"rsync"};
+            rsync.insert(rsync.end(), row.rsyncSwitches.begin(), row.rsyncSwitches.end());
+            rsync.insert(rsync.end(), {at.source + "/", judged + "/"});
+            ASSERT_EQ(zyrtest::runCommand(rsync).status, 0);
             EXPECT_EQ(zyrtest::treeListing(at.destination, true), zyrtest::treeListing(judged, true));
         }
     }

@@ -144,9 +144,15 @@ void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& rec
     const sefo::io::SefoFileAttributes* peer = record.getCounterFileAttributes();
     const bool timesKept =
         _manager.isPreserveFileAttributesModified(false, false) || _manager.isPreserveFileAttributesAll(false, false);
-    const bool identical = reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT
-                               ? timesKept && !record.hasModifyWindow()
-                               : _manager.getProperties().isSyncExUseChecksum();
+    // A file the same by content (a checksum run) or, in a run judging by
+    // size alone (rsync --size-only), by its size: one made private on the
+    // source kept its old mode and time there.
+    const ZyrdtrProperties& p = _manager.getProperties();
+    const bool sizeOnly = p.isSyncExIncludeSizeDifferent() && !p.isSyncExIncludeSizeIdent() &&
+                          !p.isSyncExIncludeModifiedNewer() && !p.isSyncExIncludeModifiedIdent() &&
+                          !p.isSyncExIncludeModifiedOlder();
+    const bool identical = reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT ? timesKept && !record.hasModifyWindow()
+                                                                           : p.isSyncExUseChecksum() || sizeOnly;
     if (!_manager.isSyncExRsyncCompatible() || !identical || peer == nullptr || !record.isToPerformAsRegularFile())
         return;
     // A file whose size and time match and whose mode is the source's
