@@ -24,8 +24,9 @@ namespace {
 
 constexpr const char* kClazz = "_zyr::transport::ZyrtWebSocketUtil";
 // The least the send ring's fill mark holds: at 64 KiB the ring held 0.65 s
-// at 100 kB/s, the client's lowest preset, ahead of every other message.
-constexpr unsigned long long kLeastRingMark = 8 << 10;
+// at 100 kB/s, the client's lowest preset, ahead of every other message,
+// and at 8 KiB still 0.08 s on top of what the TCP socket beneath holds.
+constexpr unsigned long long kLeastRingMark = 2 << 10;
 // What the receive ring holds under a receive limit: a sixty-fourth of a
 // second of it, never below the least.
 constexpr unsigned long long kReceiveMarkPerSecond = 64;
@@ -108,9 +109,12 @@ void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // message of the session waited 10 s there. A send now waits while the
     // ring holds a moment of the drain, and such a wait tells the drain
     // rate that the link held the send; a fast link drains so much that the
-    // mark lies beyond the ring, which is then used whole as before.
-    // The TCP socket's mark follows the drain whether or not the ring's
-    // changes.
+    // mark lies beyond the ring, which is then used whole as before. A
+    // slow drain's data frames are longer than the least mark: the ring
+    // then holds one frame at a time, which the service thread hands the
+    // socket as soon as its own mark lets it, and the socket holds the
+    // moment that carries the pace. The TCP socket's mark follows the drain
+    // whether or not the ring's changes.
     const int tcpSock = getTcpSock();
     if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_unsent(tcpSock, bytesPerSecond);
     const unsigned long long wanted = std::max<unsigned long long>(
