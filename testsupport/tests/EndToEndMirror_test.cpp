@@ -199,7 +199,9 @@ TEST_F(EndToEndMirror, AMirrorIntoAFolderReachedByALinkGoesIntoIt) {
 
 // A mirror by checksum sends no file whose content the destination holds
 // already, yet gives it the attributes the mirror keeps (its time), as
-// rsync -a -c does; a file that differs is sent.
+// rsync -a -c does; a file that differs is sent. Run again, it changes
+// nothing: a file with the source's attributes already is not touched
+// (every file's status time changed, run after run).
 TEST_F(EndToEndMirror, AChecksumMirrorGivesFilesAlreadyIdenticalTheSourcesAttributes) {
     const std::string source =
         "echo same > same && touch -d @1700000002 same && echo new > changed && touch -d @1700000002 changed";
@@ -219,6 +221,20 @@ TEST_F(EndToEndMirror, AChecksumMirrorGivesFilesAlreadyIdenticalTheSourcesAttrib
         ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "-c", at.source + "/", judged + "/"}).status, 0);
         EXPECT_EQ(zyrtest::treeListing(at.destination, true), zyrtest::treeListing(judged, true));
         EXPECT_EQ(zyrtest::treeContentsDigest(at.destination), zyrtest::treeContentsDigest(judged));
+        const auto changed = [&at] {
+            std::vector<long long> times;
+            for (const char* file : {"same", "changed"}) {
+                struct stat st {};
+                times.push_back(::stat((at.destination + "/" + file).c_str(), &st) == 0
+                                    ? st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec
+                                    : -1);
+            }
+            return times;
+        };
+        const std::vector<long long> before = changed();
+        const Said again = mirror(upload, name, {"checksum"});
+        EXPECT_EQ(again.exitCode(), "0x0000") << again.out << again.err;
+        EXPECT_EQ(changed(), before) << "a file already up to date was changed";
     }
 }
 

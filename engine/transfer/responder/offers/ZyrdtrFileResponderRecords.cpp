@@ -155,15 +155,23 @@ void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& rec
                                                                            : p.isSyncExUseChecksum() || sizeOnly;
     if (!_manager.isSyncExRsyncCompatible() || !identical || peer == nullptr || !record.isToPerformAsRegularFile())
         return;
-    // A file whose size and time match and whose mode is the source's
-    // already has what a run keeping no owners would give it: nothing is
-    // written, as an up-to-date mirror would pay a change per file for it.
+    // A file whose mode is the source's, and its time too where the run
+    // keeps times (as it is when size and time matched), already has what a
+    // run keeping no owners would give it: nothing is written, as an
+    // up-to-date mirror would pay a change per file for it (a checksum
+    // mirror run again changed every file's status time).
     const bool ownersKept = _manager.isPreserveFileAttributesAll(false, false) ||
                             _manager.isPreserveFileAttributesOwnerGroup(false, false) ||
                             _manager.isPreserveFileAttributesOwner(false, false) ||
                             _manager.isPreserveFileAttributesGroup(false, false);
-    if (reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT && !ownersKept && record.hasFileAttributes() &&
-        (record.getMode() & 07777) == (peer->getMode() & 07777))
+    const auto sameTime = [&] {
+        struct timespec here {};
+        struct timespec there {};
+        return reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT || !timesKept ||
+               record.getMTime(&here) == peer->getMTime(&there);
+    };
+    if (!ownersKept && record.hasFileAttributes() && (record.getMode() & 07777) == (peer->getMode() & 07777) &&
+        sameTime())
         return;
     // Beneath document roots a file with more than one name stays as it is:
     // its other name may lie outside them (a hard link planted there), and
