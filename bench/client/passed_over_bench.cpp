@@ -149,7 +149,7 @@ void BM_CountAloneBesideLsR(benchmark::State& state) {
         for (int round = 0; round < 5; ++round) {
             QElapsedTimer clock;
             clock.start();
-            const uint64_t count = countPassedOver(*w.fsys, folder, [] { return false; });
+            const uint64_t count = countPassedOver(*w.fsys, folder, [] { return false; }).entries;
             alone.push_back(static_cast<double>(clock.elapsed()));
             if (count != 3) state.SkipWithError("the count is not 3");
             clock.restart();
