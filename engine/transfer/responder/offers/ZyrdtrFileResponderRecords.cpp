@@ -94,13 +94,16 @@ void ZyrdtrFileResponderRecords::notifyFilePreConfirming(ZyrdtFile& file) {
 }
 void ZyrdtrFileResponderRecords::notifyFilePreConfirmed(ZyrdtFile& file) {
     ZyrdtrFile& record = _record(file);
-    // The judgement's look at the file's own path stands for the
-    // confirmation's first look as one made ahead does (inspect): made
-    // through the same directory a round trip earlier, it is dropped there
-    // once anything beneath the destination changed that could make it
-    // another entry, or a question was asked. A synchronisation over a
-    // mirror looked at every file twice.
-    if (_ownLook.made && !_look.path.empty() && _look.path == record.getPath()) {
+    // The judgement's look at the file's own path, where it found an entry,
+    // stands for the confirmation's first look as one made ahead does
+    // (inspect): made through the same directory a round trip earlier, it
+    // is dropped there once anything beneath the destination changed that
+    // could make it another entry, or a question was asked. A
+    // synchronisation over a mirror looked at every file twice. A name found
+    // free is looked at again instead: the destination remembers the names
+    // it made free, so that look makes no call, and keeping such looks cost
+    // a fresh copy more than it saved.
+    if (_ownLook.made && _ownLook.kind.exists && !_look.path.empty() && _look.path == record.getPath()) {
         auto kept = std::make_unique<ZyrdtrAheadLook>();
         kept->kind = _ownLook.kind;
         kept->look = std::move(_look);
