@@ -272,6 +272,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         if (file == nullptr) {
             _checkResponder(__LINE__).respondFileToConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_NOT_FOUND, 0,
                                                            0);
+            _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
         if (!directories.empty()) {

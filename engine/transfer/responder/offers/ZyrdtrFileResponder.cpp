@@ -335,9 +335,9 @@ uint8_t ZyrdtrFileResponder::_body() {
         }
     }
     if (answered) {
-        // The pre-confirm answers wake the session once a batch is held or
-        // the first has waited long enough; the flush below, before this
-        // thread waits, wakes it for the rest.
+        // The answers wake the session once a batch is held or the first
+        // has waited long enough; the flush below, before this thread
+        // waits, wakes it for the rest.
         _sessionResponder().wakeForWriteAnswers(true);
         if (_blockSizePending.exchange(false)) _sessionResponder().requestHeaderBlockSizeUsing(_headerBlockSize);
         return STEP_PROGRESS_;

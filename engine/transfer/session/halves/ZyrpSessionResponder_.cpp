@@ -70,7 +70,7 @@ bool ZyrpSessionResponder_::respondFileToPreConfirm(uint32_t sequence, uint16_t 
 
 bool ZyrpSessionResponder_::respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                                  uint16_t deleteResultReason) {
-    return _request(__LINE__, [&] {
+    return _requestHoldingWake(__LINE__, [&] {
         return _fileResponses.offer(sequence, reason, resumeSpec, nullptr, deleteResultReason, nullptr, 0, false,
                                     false);
     });

@@ -77,11 +77,11 @@ public:
 
     // The answers; attributes and analysis may be null. The offer and
     // confirm rounds gather; write started and finished go out at once, each
-    // closing its message. Pre-confirm answers, write started and finished
-    // wake the session only through wakeForWriteAnswers (or a flush): a
-    // judgement or a writer that answers for many small files in a row so
-    // wakes it once for a batch of answers, not for each file. Whoever gives
-    // these answers wakes the session for them before it waits.
+    // closing its message. All four wake the session only through
+    // wakeForWriteAnswers (or a flush): a judgement or a writer that answers
+    // for many small files in a row so wakes it once for a batch of answers,
+    // not for each file. Whoever gives these answers wakes the session for
+    // them before it waits.
     virtual bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                          const sefo::io::SefoFileAttributes* attributes, uint16_t deleteResultReason);
     virtual bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,

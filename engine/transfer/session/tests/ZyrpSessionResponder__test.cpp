@@ -255,22 +255,30 @@ TEST(ZyrpSessionResponder_, ASignalNeverOvertakesWhatWasQueuedBeforeIt) {
     EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*second.signal).getResetReason(), 0x2FFF);
 }
 
-// A question about a destination path that joins the open bundle leaves
-// the sleeping session asleep, since it could take nothing; the flush after
-// the last path wakes it with the bundle.
-TEST(ZyrpSessionResponder_, AQuestionJoiningTheOpenBundleLeavesTheSessionAsleep) {
-    Rig rig;
-    rig.next();  // what the set-up queued is seen
+// A session thread, once what the set-up queued is seen, asleep in its
+// wait for the next message (null when that wait ended at once); it says
+// woken when the wait is over, then takes what is queued.
+std::future<Rig::Next> sleepingSession(Rig& rig, std::atomic<bool>& woken) {
+    rig.next();
     std::atomic<pid_t> tid{0};
-    std::atomic<bool> woken{false};
-    auto session = std::async(std::launch::async, [&] {
+    auto session = std::async(std::launch::async, [&rig, &woken, &tid] {
         tid = zyrtest::currentThreadId();
         rig.adapter.waitForNextMessage(30000000);
         woken = true;
         return rig.next();
     });
     while (tid == 0) std::this_thread::yield();
-    ASSERT_TRUE(zyrtest::waitUntilAsleep(tid)) << "the session's wait ended at once";
+    EXPECT_TRUE(zyrtest::waitUntilAsleep(tid)) << "the session's wait ended at once";
+    return session;
+}
+
+// A question about a destination path that joins the open bundle leaves
+// the sleeping session asleep, since it could take nothing; the flush after
+// the last path wakes it with the bundle.
+TEST(ZyrpSessionResponder_, AQuestionJoiningTheOpenBundleLeavesTheSessionAsleep) {
+    Rig rig;
+    std::atomic<bool> woken{false};
+    auto session = sleepingSession(rig, woken);
     for (uint32_t sequence = 1; sequence <= 4; ++sequence) {
         ASSERT_TRUE(rig.adapter.requestSyncQuery(sequence, "./f" + std::to_string(sequence), 0, false));
     }
@@ -279,6 +287,24 @@ TEST(ZyrpSessionResponder_, AQuestionJoiningTheOpenBundleLeavesTheSessionAsleep)
     rig.adapter.flushSyncFileRequests();
     ASSERT_EQ(session.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_NE(session.get().sync, nullptr);
+}
+
+// The confirmations' answers, as the offers' answers, leave the sleeping
+// session asleep: a judgement answering for many small files in a row
+// wakes it once for several (when enough are held, they have waited long
+// enough, or the judgement flushes them before it waits), not for every
+// file, which it could not take while they gather.
+TEST(ZyrpSessionResponder_, AConfirmationsAnswerLeavesTheSessionAsleepUntilItsWakeIsDue) {
+    Rig rig;
+    std::atomic<bool> woken{false};
+    auto session = sleepingSession(rig, woken);
+    for (uint32_t sequence = 1; sequence <= 4; ++sequence)
+        ASSERT_TRUE(rig.adapter.respondFileToConfirm(sequence, 0, 0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(woken) << "woken by each confirmation's answer";
+    rig.adapter.flushFileResponses();
+    ASSERT_EQ(session.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(session.get().response, nullptr);
 }
 
 TEST(ZyrpSessionResponder_, AClosedAdapterTakesRequestsWithoutQueuing) {
