@@ -11,7 +11,9 @@
 #include "testsupport/FileTree.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestCredentials.h"
 #include "testsupport/tests/EndToEndFixture.h"
+#include "testsupport/tests/EndToEndTestUser.h"
 
 namespace {
 
@@ -50,14 +52,15 @@ protected:
     Mirror places(bool upload, const std::string& name) const {
         return upload ? Mirror{mine + "/top", root + "/" + name} : Mirror{root + "/top", mine + "/" + name};
     }
-    Said mirror(bool upload, const std::string& name, std::vector<std::string> words) {
+    Said mirror(bool upload, const std::string& name, std::vector<std::string> words,
+                const std::string& verification = "") {
         words.insert(words.begin(), {"recursive", "sync"});
         if (upload) {
             words.insert(words.end(), {"upload", mine + "/top/", name});
         } else {
             words.insert(words.end(), {"download", "top/", mine + "/" + name});
         }
-        return finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+        return finishSaying(*startClient(port, "alice", PASSWORD, "31", verification, false, words));
     }
 
     zyrtest::TempDir work;
@@ -194,6 +197,54 @@ TEST_F(EndToEndMirror, AMirrorIntoAFolderReachedByALinkGoesIntoIt) {
         EXPECT_TRUE(S_ISLNK(st.st_mode));
         EXPECT_EQ(zyrtest::treeListing(at.destination + "-real"), zyrtest::treeListing(judged + "-real"));
         EXPECT_EQ(zyrtest::treeContentsDigest(at.destination + "-real"), zyrtest::treeContentsDigest(judged + "-real"));
+    }
+}
+
+// A folder of the source that the sending user may not enter may hold
+// anything: the mirror deletes nothing of the destination's copy of it, as
+// rsync deletes nothing after such a failure, and says why (access
+// denied). Asked about each entry of that copy, the sending side took the
+// refused look for a missing file: an upload deleted them all, and a
+// download from a server with document roots ended 0xFFFE "Internal error".
+TEST_F(EndToEndMirror, NothingIsDeletedBeneathASourceFolderTheSenderCannotEnter) {
+    if (!EndToEndTestUser::possible()) GTEST_SKIP() << "making a user needs root, useradd and setpriv";
+    const EndToEndTestUser user("zyrmirr");
+    ASSERT_TRUE(user.made());
+    ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+    int run = 0;
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        std::string verification;
+        const std::string name = "n" + std::to_string(++run);
+        const Mirror at = places(upload, name);
+        make(at.source, "mkdir locked && echo a > locked/a && echo k > k && chmod 700 locked");
+        make(at.destination, "mkdir locked && echo a > locked/a && echo mine > locked/precious");
+        // The sending side runs as the user, who owns all of the source but
+        // the folder it may not enter.
+        const std::string owner = std::to_string(user.uid) + ":" + std::to_string(user.gid);
+        ASSERT_EQ(zyrtest::runCommand({"chown", owner, (upload ? mine : root), at.source, at.source + "/k"}).status, 0);
+        if (upload) {
+            // The client's own files go into a home of the user's.
+            const std::string home = work.file("user-home");
+            ::mkdir(home.c_str(), 0700);
+            ASSERT_EQ(::chown(home.c_str(), user.uid, user.gid), 0);
+            ASSERT_TRUE(zyrtest::copyTestCredentials(home));
+            ASSERT_EQ(::chown((home + "/cert.pem").c_str(), user.uid, user.gid), 0);
+            verification = "ca=" + home + "/cert.pem";
+            clientEnvironment = {"HOME=" + home, "TMPDIR=" + home, "ZYR_USER_FOLDER=" + home + "/.zyr"};
+            const std::vector<std::string> asUser = user.wrapper();
+            clientEnvironment.insert(clientEnvironment.end(), asUser.begin(), asUser.end());
+        } else {
+            clientEnvironment.clear();
+            server.reset();
+            port = startServer({"root=" + root, "sessions=64", "unix-user=" + user.name});
+            ASSERT_FALSE(port.empty());
+        }
+        const Said said = mirror(upload, name, {"delete"}, verification);
+        EXPECT_EQ(said.exitCode(), "0xA003") << said.out << said.err;
+        EXPECT_EQ(zyrtest::treeListing(at.destination),
+                  "d - ./locked \nf 2 ./k \nf 2 ./locked/a \nf 5 ./locked/precious \n")
+            << said.out << said.err;
     }
 }
 

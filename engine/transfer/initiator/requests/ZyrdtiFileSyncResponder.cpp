@@ -53,10 +53,12 @@ bool climbsOut(const std::string& specifier) {
 // link too; "y/" for a non-directory y is y), or a file lies on its way
 // (its "y/inner" where the source's y has become a file): then the source
 // holds nothing there, and the path cannot be resolved for the document
-// roots' check either.
+// roots' check either. Or the look failed otherwise (a folder on the way
+// this user may not enter): whether the source holds the path is not known.
 struct SourceLook {
     bool exists = false;
     bool behindANonDirectory = false;
+    int error = 0;
 };
 
 SourceLook lookAtSource(const std::string& path) {
@@ -64,7 +66,9 @@ SourceLook lookAtSource(const std::string& path) {
     struct stat st {};
     SourceLook look;
     look.exists = ::lstat(plain.c_str(), &st) == 0;
-    look.behindANonDirectory = !look.exists && errno == ENOTDIR;
+    const int error = look.exists ? 0 : errno;
+    look.behindANonDirectory = error == ENOTDIR;
+    if (error != ENOENT && error != ENOTDIR) look.error = error;
     return look;
 }
 }  // namespace
@@ -285,6 +289,16 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
         underDirectory = underDirectory || asDirectory;
         const SourceLook look = lookAtSource(file.getPath());
         if (look.behindANonDirectory) continue;
+        // A path the source could not be looked at for may well be there:
+        // the peer keeps its entry, told why, as rsync deletes nothing after
+        // such a failure. Answered as missing, a mirror by a user who may
+        // not enter a folder of the source deleted that folder's contents
+        // on the destination.
+        if (look.error != 0) {
+            _reject(file, look.error == EACCES ? ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED
+                                               : ZyrpReasonCodes::REASON_READ_ERROR);
+            return;
+        }
         if (const uint16_t refused = _refusal(file); refused != 0) {
             _reject(file, refused);
             return;
