@@ -421,6 +421,44 @@ class Operations(OperationsTest):
         self.assertEqual(os.stat(os.path.join(self.server.root, "big.bin")).st_ino, live)
         self.assertEqual(os.listdir(self.server.root), ["big.bin"], "a partial folder or file stayed")
 
+    def test_a_name_part_with_a_separator_is_refused_at_once(self):
+        # A backup suffix or a temporary-name prefix holding a "/" would put
+        # a file elsewhere than beside its own name. The server's refusal of
+        # one ended the session without a word to the client, which waited
+        # out its transport time-out (30 s) and ended "network unavailable"
+        # (0xBFFC); the refusal is now the operation's answer, as for a
+        # folder that leads out.
+        source = os.path.join(self.local, "src")
+        os.makedirs(source)
+        with open(os.path.join(source, "f.txt"), "w") as f:
+            f.write("new\n")
+        os.makedirs(os.path.join(self.server.root, "up"))
+        with open(os.path.join(self.server.root, "up", "f.txt"), "w") as f:
+            f.write("old\n")
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1)
+        rows = (("backup suffix", dict(sync, sync_ex_backup=1, sync_ex_backup_suffix="/../../x")),
+                ("temporary prefix", dict(CLIENT_SAVING, atomic_like_saving_prefix="../")))
+        for name, fields in rows:
+            with self.subTest(name):
+                began = time.monotonic()
+                created = self.e.call("operation_create_transfer", term_id=self.term,
+                                      source_paths=texts(source + "/"), destination_path="up", copy_in_recursive=1,
+                                      destination_host="127.0.0.1", destination_port=self.server.port, **fields)
+                op = created["head"]["operation_id"]
+                # The refusal may come before the start is answered, which
+                # then says the start failed (127).
+                started = self.e.call("operation_start", term_id=self.term, operation_id=op)
+                self.assertIn(started["head"]["result"], (0, 127))
+                self.assertEqual(self.wait(op)[1], 0xAFFE)
+                self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"],
+                                 0)
+                self.assertLess(time.monotonic() - began, 15)
+                for above in (self.server.dir, os.path.dirname(self.server.dir)):
+                    self.assertNotIn("x", os.listdir(above))
+                with open(os.path.join(self.server.root, "up", "f.txt")) as f:
+                    self.assertEqual(f.read(), "old\n")
+
     def test_a_partial_folder_goes_once_empty_whatever_form_its_setting_takes(self):
         # With the desktop client's saving each file is written in the
         # partial folder beside it, which goes once its file is committed.

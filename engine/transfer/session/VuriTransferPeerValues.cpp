@@ -28,7 +28,12 @@ void checkDirectory(const char* clazz, const std::string& name, const char* what
 
 void checkNamePart(const char* clazz, const std::string& part, const char* what, int line) {
     if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos) {
-        refuse(clazz, line, std::string("The peer's ") + what + " must not hold a \"/\" or a NUL byte.");
+        // Refused as a directory leading out is, with its reason: the
+        // opening is then answered with it, where a refusal without one
+        // ended the session unanswered and the peer waited out its
+        // transport time-out.
+        refuse(clazz, line, std::string("The peer's ") + what + " must not hold a \"/\" or a NUL byte.",
+               ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
     }
 }
 

@@ -21,7 +21,8 @@ namespace _zyr::driver::transfer::session::peer {
 // FILE_OUT_OF_DOC_ROOT and a message that names what and which.
 void checkDirectory(const char* clazz, const std::string& name, const char* what, int line);
 // A prefix or suffix the peer adds to this side's file names must stay part
-// of one name: no "/" and no NUL. Refused otherwise.
+// of one name: no "/" and no NUL. Refused otherwise, with
+// FILE_OUT_OF_DOC_ROOT.
 void checkNamePart(const char* clazz, const std::string& part, const char* what, int line);
 
 // A peer's unsigned number in a signed field: the largest value instead of

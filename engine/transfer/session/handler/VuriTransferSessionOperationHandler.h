@@ -521,8 +521,11 @@ private:
     // the roots refuse is refused as _refuseOpening says.
     bool _readPeerNamedFilesFrom();
     // A directory the peer names for this side's files that would lead out
-    // of where they go is not kept but refused as _refuseOpening says.
-    void _keepPeerDirectoryBeneath(std::string& directory, const char* what);
+    // of where they go (peer::checkDirectory), or a prefix or suffix it adds
+    // to their names that is no part of one name (peer::checkNamePart), is
+    // not kept but refused as _refuseOpening says.
+    using PeerValueCheck = void (*)(const char*, const std::string&, const char*, int);
+    void _keepPeerValue(std::string& value, const char* what, PeerValueCheck check);
     // Refuses the peer's opening with reason and the message that names what
     // was refused: the message is logged and the answer carries the reason
     // (unless one was set before), with which the session then ends.

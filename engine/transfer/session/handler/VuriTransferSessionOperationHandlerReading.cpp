@@ -215,12 +215,12 @@ bool VuriTransferSessionOperationHandler::_readPeerNamedFilesFrom() {
     return anyPath;
 }
 
-void VuriTransferSessionOperationHandler::_keepPeerDirectoryBeneath(std::string& directory, const char* what) {
+void VuriTransferSessionOperationHandler::_keepPeerValue(std::string& value, const char* what, PeerValueCheck check) {
     try {
-        peer::checkDirectory(CLAZZ, directory, what, __LINE__);
+        check(CLAZZ, value, what, __LINE__);
     } catch (const ZyrpException& e) {
         _refuseOpening(e.getMessage(), e.getReason());
-        directory.clear();
+        value.clear();
     }
 }
 
@@ -370,11 +370,11 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     if (e.hasFileReadWriteControlFlags(0x8000)) o.isSyncExBackup = true;
     if (e.hasFileReadWriteControlFlags(0x4000)) {
         o.getSyncExBackupDirectory = _invert(e.getBackupDirectoryLength(), e.getBackupDirectoryPtr());
-        _keepPeerDirectoryBeneath(o.getSyncExBackupDirectory, "backup directory");
+        _keepPeerValue(o.getSyncExBackupDirectory, "backup directory", peer::checkDirectory);
     }
     if (e.hasFileReadWriteControlFlags(0x2000)) {
         o.getSyncExBackupSuffix = _invert(e.getBackupSuffixLength(), e.getBackupSuffixPtr());
-        peer::checkNamePart(CLAZZ, o.getSyncExBackupSuffix, "backup suffix", __LINE__);
+        _keepPeerValue(o.getSyncExBackupSuffix, "backup suffix", peer::checkNamePart);
     }
     const auto number = [](bool using_, bool& on, uint32_t value, uint32_t& field) {
         if (!using_) return;
@@ -444,11 +444,11 @@ void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e
          [&] { x.threshold = peer::clampedTo<int64_t>(e.getAtomicLikeSavingThreshold()); });
     item(e.hasFileReadWriteControlFlags(0x0200), [&] {
         x.prefix = _invert(e.getAtomicLikeSavingPrefixLength(), e.getAtomicLikeSavingPrefixPtr());
-        peer::checkNamePart(CLAZZ, x.prefix, "temporary file prefix", __LINE__);
+        _keepPeerValue(x.prefix, "temporary file prefix", peer::checkNamePart);
     });
     item(e.hasFileReadWriteControlFlags(0x0100), [&] {
         x.suffix = _invert(e.getAtomicLikeSavingSuffixLength(), e.getAtomicLikeSavingSuffixPtr());
-        peer::checkNamePart(CLAZZ, x.suffix, "temporary file suffix", __LINE__);
+        _keepPeerValue(x.suffix, "temporary file suffix", peer::checkNamePart);
     });
     item(e.hasFileReadWriteControlFlags(0x0080),
          [&] { x.randomPrefixLength = e.getAtomicLikeSavingRandomPrefixLength(); });
@@ -457,12 +457,12 @@ void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e
     item(e.hasFileReadWriteControlFlags(0x0020), [&] {
         x.temporaryDirectory =
             _invert(e.getAtomicLikeSavingTemporaryDirectoryLength(), e.getAtomicLikeSavingTemporaryDirectoryPtr());
-        if (writesHere) _keepPeerDirectoryBeneath(x.temporaryDirectory, "temporary directory");
+        if (writesHere) _keepPeerValue(x.temporaryDirectory, "temporary directory", peer::checkDirectory);
     });
     item(e.hasFileReadWriteControlFlags(0x0010), [&] {
         x.partialDirectory =
             _invert(e.getAtomicLikeSavingPartialDirectoryLength(), e.getAtomicLikeSavingPartialDirectoryPtr());
-        if (writesHere) _keepPeerDirectoryBeneath(x.partialDirectory, "partial directory");
+        if (writesHere) _keepPeerValue(x.partialDirectory, "partial directory", peer::checkDirectory);
     });
 }
 

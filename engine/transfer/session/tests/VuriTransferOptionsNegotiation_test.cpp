@@ -296,12 +296,11 @@ TEST_F(TransferOptionsNegotiation, ThePeersSuperFlagAndDocumentPointBitAreNotTak
 }
 
 // Directories and name parts the peer gives for this side's files stay
-// beneath the destination: a directory that leads out is answered with the
-// reason of a path outside the document roots, a name part that is no name
-// part ends the reading.
+// beneath the destination: a directory that leads out, or a name part that
+// is no name part, is answered with the reason of a path outside the
+// document roots.
 TEST_F(TransferOptionsNegotiation, PeerDirectoriesAndPrefixesAreTakenOnlyAsRelativeNames) {
     constexpr uint16_t OUTSIDE = 0xAFFE;
-    constexpr uint16_t MALFORMED = 0xFFFF;
     const struct {
         const char* name;
         const char* transfer;
@@ -312,11 +311,11 @@ TEST_F(TransferOptionsNegotiation, PeerDirectoriesAndPrefixesAreTakenOnlyAsRelat
         {"partial directory climbing", R"({"frwc": 16, "als_partial_directory": "2e2e2f70"})", OUTSIDE},
         {"partial directory climbing late", R"({"frwc": 16, "als_partial_directory": "612f2e2e2f2e2e2f70"})", OUTSIDE},
         {"dotted prefix", R"({"frwc": 512, "als_prefix": "2e"})", 0},
-        {"prefix with a separator", R"({"frwc": 512, "als_prefix": "2e2e2f"})", MALFORMED},
-        {"suffix with a separator", R"({"frwc": 256, "als_suffix": "2f78"})", MALFORMED},
+        {"prefix with a separator", R"({"frwc": 512, "als_prefix": "2e2e2f"})", OUTSIDE},
+        {"suffix with a separator", R"({"frwc": 256, "als_suffix": "2f78"})", OUTSIDE},
         {"relative backup directory", R"({"frwc": 49152, "backup_directory": "62616b"})", 0},
         {"absolute backup directory", R"({"frwc": 49152, "backup_directory": "2f657463"})", OUTSIDE},
-        {"backup suffix with a separator", R"({"frwc": 40960, "backup_suffix": "2f7e"})", MALFORMED},
+        {"backup suffix with a separator", R"({"frwc": 40960, "backup_suffix": "2f7e"})", OUTSIDE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
