@@ -101,6 +101,43 @@ class MappedUser(O.OperationsTest):
                                        "tree/sub/deeper"})
         self.assertEqual({p: o for p, o in owners.items() if o != (self.uid, self.gid)}, {})
 
+    def test_what_it_makes_in_a_set_group_id_folder_takes_the_folders_group(self):
+        # As nobody's own mkdir, touch or rsync -a without -g there: the
+        # kernel gives what is made the folder's group, folders keep the bit.
+        shared = os.path.join(self.server.root, "shared")
+        os.makedirs(shared)
+        os.chown(shared, self.uid, 4242)
+        os.chmod(shared, 0o2775)
+        tree, _ = self.make_tree()
+        os.symlink("b.txt", os.path.join(tree, "l"))
+        for kind, fields in (("plain", {}), ("sync", dict(SYNC, sync_ex_make_filelinks=1))):
+            _, result = self.upload([tree], "shared/" + kind, **fields)
+            self.assertEqual(result, (0, 0), kind)
+        # Run again over a changed file, the old one kept in a folder made
+        # for it.
+        with open(os.path.join(tree, "b.txt"), "w") as f:
+            f.write("changed\n")
+        _, result = self.upload([tree], "shared/sync", sync_ex_make_filelinks=1, sync_ex_backup=1,
+                                sync_ex_backup_dir="bak", **SYNC)
+        self.assertEqual(result, (0, 0))
+        _, result = self.run_operation("operation_create_mkd", paths=texts("shared/m/n"), parents=1)
+        self.assertEqual(result, (0, 0))
+        _, result = self.run_operation("operation_create_link", targets=texts("shared/sync/tree/b.txt"), symbolic=1,
+                                       link_name_or_directory="shared/m/l")
+        self.assertEqual(result, (0, 0))
+        _, result = self.run_operation("operation_create_rop", use_transfer=1,
+                                       transfer=dict(source_paths=texts("shared/plain"),
+                                                     destination_path="shared/copy", copy_in_recursive=1))
+        self.assertEqual(result, (0, 0))
+        owners = self.owners_beneath(shared)
+        for made in ("plain/sub/c.bin", "sync/tree/sub", "sync/tree/l", "m/n", "m/l", "copy/sub/c.bin", "copy/l",
+                     "sync/bak/tree/b.txt"):
+            self.assertIn(made, owners)
+        self.assertEqual({p: o for p, o in owners.items() if o != (self.uid, 4242)}, {})
+        for d, dirs, _ in os.walk(shared):
+            for n in dirs:
+                self.assertTrue(os.lstat(os.path.join(d, n)).st_mode & stat.S_ISGID, os.path.join(d, n))
+
     def test_ordinary_operations_still_work(self):
         tree, sizes = self.make_tree()
         _, result = self.upload([tree], "up")
@@ -117,7 +154,8 @@ class MappedUser(O.OperationsTest):
         self.assertEqual({n: len(b) for n, b in tree_contents(os.path.join(back, "up")).items()}, sizes)
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)
         self.assertEqual(result, (0, 0))
-        self.assertEqual(os.lstat(os.path.join(root, "m", "n")).st_uid, self.uid)
+        st = os.lstat(os.path.join(root, "m", "n"))
+        self.assertEqual((st.st_uid, st.st_gid), (self.uid, self.gid))
         _, result = self.run_operation("operation_create_rename", sources=texts("up/b.txt"),
                                        destination="m/b.txt")
         self.assertEqual(result, (0, 0))

@@ -53,6 +53,11 @@ public:
 
     uint32_t getUID() const override { return _uid; }
     uint32_t getGID() const override { return _gid; }
+    // The group given to what a session of this user makes: none, so that
+    // it keeps the group the kernel gave it under the user's file-system
+    // identity, the user's own or, in a set-group-id folder, the folder's,
+    // as the user's own making there would.
+    static constexpr uint32_t GROUP_OF_MADE = static_cast<uint32_t>(-1);
     int32_t getNumberOfGroups() const override { return static_cast<int32_t>(_groups.size()); }
     // An index outside the groups throws SefoIllegalArgumentException.
     uint32_t getGroup(int32_t index) const override;

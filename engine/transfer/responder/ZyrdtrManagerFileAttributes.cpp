@@ -101,7 +101,7 @@ void ZyrdtrManager::_giveToAuthenticatedUser(ZyrdtrFile& file) {
     if (!file.canDetectNewlyFileCreation() || (!file.isToCreateNewFile() && !file.isAtomicLikeSaving())) return;
     const VuriAccessRightsToken* token = getAccessRightsToken();
     try {
-        _destination->openBeneathEntry(file.getPath()).giveOwner(token->getUID(), token->getGID());
+        _destination->openBeneathEntry(file.getPath()).giveOwner(token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE);
     } catch (const sefo::_rt::SefoException&) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Writing Unix owners of a file by a specified access rights was failed (%u, %s).",

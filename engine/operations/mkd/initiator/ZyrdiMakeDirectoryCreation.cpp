@@ -159,7 +159,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, c
     Descriptor made(::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (made.get() < 0) return rejected(R::REASON_NOT_CREATED);
     const VuriAccessRightsToken* token = _manager.hasAccessRightsToken() ? _manager.getAccessRightsToken() : nullptr;
-    if (token != nullptr && ::fchown(made.get(), token->getUID(), token->getGID()) != 0) {
+    if (token != nullptr && ::fchown(made.get(), token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
                      VuriSafeName::escape(path).c_str(), errno);
         ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
@@ -263,7 +263,8 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         Descriptor next(::openat(directory.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0) return rejected(made ? R::REASON_NOT_CREATED : R::REASON_NOT_DIR);
         // A directory the user could not own is not left behind as made.
-        if (made && token != nullptr && ::fchown(next.get(), token->getUID(), token->getGID()) != 0) {
+        if (made && token != nullptr &&
+            ::fchown(next.get(), token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE) != 0) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
                          VuriSafeName::escape(joined(names, i + 1)).c_str(), errno);
             ::unlinkat(directory.get(), name, AT_REMOVEDIR);

@@ -303,7 +303,8 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
             return errnoReason(errno, R::REASON_CREATE_LINK_ERROR);
         if (manager.hasAccessRightsToken()) {
             const VuriAccessRightsToken* token = manager.getAccessRightsToken();
-            if (::fchownat(at.fd, temporary.c_str(), token->getUID(), token->getGID(), AT_SYMLINK_NOFOLLOW) != 0) {
+            if (::fchownat(at.fd, temporary.c_str(), token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE,
+                           AT_SYMLINK_NOFOLLOW) != 0) {
                 ::unlinkat(at.fd, temporary.c_str(), 0);
                 return R::REASON_CREATE_LINK_ERROR;
             }

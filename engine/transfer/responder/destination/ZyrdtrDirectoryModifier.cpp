@@ -172,7 +172,7 @@ void ZyrdtrDirectoryModifier::_modify(const ZyrdtrDirectory& entry, const std::s
         ownersHandled = chosen.all || chosen.ownerGroup || (chosen.owner && chosen.group);
     }
     if (_token != nullptr) {
-        if (made) entry.writeUnixOwners(_token->getUID(), _token->getGID(), &target);
+        if (made) entry.writeUnixOwners(_token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE, &target);
         ownersHandled = true;
     }
     if (!modeHandled) {

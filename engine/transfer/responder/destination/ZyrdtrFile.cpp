@@ -730,7 +730,8 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
     }
     // Only a directory made here is handed to the authenticated user.
     if (_token != nullptr && created != 0) {
-        _zyr::_rt::ZyrFile(backup->throughDescriptor()).writeUnixOwners(_token->getUID(), _token->getGID());
+        _zyr::_rt::ZyrFile(backup->throughDescriptor())
+            .writeUnixOwners(_token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE);
     }
     const ZyrdtrBeneathEntry source = destination->openBeneathEntry(path);
     if (source.getParent().renameTo(source.getName(), *backup, source.getName(), 0) != 0) {
