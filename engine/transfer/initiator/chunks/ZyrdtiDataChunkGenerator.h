@@ -124,6 +124,9 @@ private:
     // the supplier, or, without one, the reader's digest with the fin chunk.
     void _digestFile(ZyrdtiDataChunk& chunk, ZyrdtFileReader& reader);
     void _offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> chunk);
+    // Whether the current file failed or was rejected while its chunk waited
+    // for room; the chunk is then dropped (_droppedForFailedFile).
+    bool _currentFileFailedWhileWaiting();
     void _closeCurrentFile(uint16_t reason, bool readFinished, bool notify);
     void _notifyFileError(ZyrdtiFile& file, uint16_t reason);
     void _throwOnAbort(int line) const;
@@ -154,6 +157,8 @@ private:
     bool _readingPending = false;
     // readingStarted was called for the current file.
     bool _reading = false;
+    // The last chunk offered was dropped: its file had failed meanwhile.
+    bool _droppedForFailedFile = false;
     bool _localAlignment = false;
     bool _asynchronous = false;
     uint64_t _position = 0;

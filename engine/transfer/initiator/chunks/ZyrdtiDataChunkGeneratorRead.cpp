@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
@@ -130,12 +131,12 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
         _statistics.endReadChunk(got);
         _position += got;
         manager.notifyFileRead(&file, got);
-        if (end) {
+        bool abandon = std::exchange(_droppedForFailedFile, false);
+        if (end && !abandon) {
             _closeCurrentFile(0, true, true);
             return STEP_PROGRESS_;
         }
-        bool abandon = false;
-        file.checkAbortReading(abandon);
+        if (!abandon) file.checkAbortReading(abandon);
         if (abandon) {
             _closeCurrentFile(0, false, false);
             return STEP_PROGRESS_;
@@ -345,6 +346,7 @@ void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> 
             session.waitForRequestDataChunk(SESSION_RETRY_MICROSECONDS);
             _throwOnAbort(__LINE__);
             if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+            if (_currentFileFailedWhileWaiting()) return;
         }
         _statistics.endOfferChunk(size);
         _unflushed.handed();
@@ -361,9 +363,29 @@ void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> 
         _chunks.waitForOffer(0);
         _throwOnAbort(__LINE__);
         if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+        if (_currentFileFailedWhileWaiting()) return;
     }
     chunk.release();
     _statistics.endOfferChunk(size);
+}
+
+// The peer's answer that fails a file waits, on the thread that delivers
+// what the peer sends, until this thread has let go of the file. A chunk
+// of it that waits here for room the session does not make (its
+// connection has failed, and the session waits to hear the peer's last
+// words first) would hold both until the session gave up on them, and end
+// it with the failed connection's reason instead of the peer's. Such a
+// chunk is dropped: the file's error has been reported. A local copy's
+// chunks count against its copy window until written, and wait as before.
+bool ZyrdtiDataChunkGenerator::_currentFileFailedWhileWaiting() {
+    if (_window != nullptr || !_currentFile) return false;
+    bool failed = false;
+    _currentFile->checkAbortReading(failed);
+    if (failed) {
+        _droppedForFailedFile = true;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "offer_dchunk dropped [file_failed] (file=%u).", _currentFile->getSequence());
+    }
+    return failed;
 }
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <set>
 #include <string>
 #include <thread>
@@ -322,6 +323,45 @@ TEST_F(Generator, AnAbortEndsTheWaitForAFullSession) {
     EXPECT_TRUE(generator.isFinished());
     EXPECT_TRUE(initiator.chunks.empty());
 }
+
+// The peer's answer that fails a file waits until the generator has let
+// go of it, on the thread that delivers what the peer sends. A chunk of
+// that file waiting for room the session does not make (its connection
+// has failed) no longer holds that thread, and with it the peer's last
+// words: the chunk is dropped and the file's one error report stands.
+// With the supplier the generator waits on the supplier's full queue.
+class GeneratorAtAFullSession : public Generator, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GeneratorAtAFullSession, LetsGoOfAFileThePeerFailedWhileItsChunkWaits) {
+    const bool supplier = GetParam();
+    v.isSkipSupplier = !supplier;
+    initiator.refuseChunks = 1 << 30;
+    startModules();
+    ZyrdtiFileRef file = fileWith(1, pattern(4 << 20));
+    accept(file);
+    while (initiator.chunkWaits < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (supplier) {
+        // The generator has filled the supplier's queue once it stops growing.
+        size_t queued = 0;
+        for (int still = 0; still < 50; std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+            const size_t now = generator.getDataChunkQueue().size();
+            still = now == queued && now != 0 ? still + 1 : 0;
+            queued = now;
+        }
+    }
+    auto failing = std::async(std::launch::async, [&] { manager.notifyFileError(file.get(), 0xA014, true, false); });
+    const bool letGo = failing.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // Ends the session's wait either way.
+    manager.abort(0xA00E);
+    failing.wait();
+    joinModules();
+    EXPECT_TRUE(letGo) << "the failed file was held until the session ended";
+    ASSERT_EQ(output.reports.size(), 1u);
+    EXPECT_EQ(output.reports[0].call, "error");
+    EXPECT_EQ(output.reports[0].reason, 0xA014);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutSupplier, GeneratorAtAFullSession, ::testing::Bool());
 
 // Chunks of no bytes would never end a file: a content block size that
 // comes out as 0 is refused at set-up rather than spinning for ever.
