@@ -459,6 +459,43 @@ class Operations(OperationsTest):
                 with open(os.path.join(self.server.root, "up", "f.txt")) as f:
                     self.assertEqual(f.read(), "old\n")
 
+    def test_a_backup_or_temporary_folder_that_is_no_folder_is_told_by_its_cause(self):
+        # Such a folder was told as a failed write (0xA005: "the disk may be
+        # full..."), whatever its cause.
+        source = os.path.join(self.local, "src")
+        os.makedirs(source)
+        with open(os.path.join(source, "f.txt"), "w") as f:
+            f.write("newer content\n")
+        outside = os.path.join(self.work, "outside")
+        os.makedirs(outside)
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1)
+        folders = (("backup", dict(sync, sync_ex_backup=1, sync_ex_backup_dir="X")),
+                   ("temporary", dict(sync, **CLIENT_SAVING, atomic_like_saving_temp_dir="X")))
+        plants = (("link out", lambda d: os.symlink(outside, d), 0xAFFE),
+                  ("link to a file", lambda d: os.symlink("g.txt", d), 0xA00A),
+                  ("file", lambda d: open(d, "w").close(), 0xA00A),
+                  ("dangling link", lambda d: os.symlink("nowhere", d), 0xA001))
+        n = 0
+        for folder, fields in folders:
+            for plant, make, reason in plants:
+                with self.subTest(folder=folder, plant=plant):
+                    n += 1
+                    up = os.path.join(self.server.root, "up%d" % n)
+                    os.makedirs(up)
+                    for name in ("f.txt", "g.txt"):
+                        with open(os.path.join(up, name), "w") as f:
+                            f.write("old\n")
+                    make(os.path.join(up, "X"))
+                    _, result = self.run_operation("operation_create_transfer", source_paths=texts(source + "/"),
+                                                   destination_path="up%d" % n, copy_in_recursive=1,
+                                                   destination_host="127.0.0.1", destination_port=self.server.port,
+                                                   **fields)
+                    self.assertEqual(result[1], reason)
+                    with open(os.path.join(up, "f.txt")) as f:
+                        self.assertEqual(f.read(), "old\n")
+                    self.assertEqual(os.listdir(outside), [])
+
     def test_a_partial_folder_goes_once_empty_whatever_form_its_setting_takes(self):
         # With the desktop client's saving each file is written in the
         # partial folder beside it, which goes once its file is committed.

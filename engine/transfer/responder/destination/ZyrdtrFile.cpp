@@ -64,7 +64,10 @@ auto guarded(int line, Get get) {
     }
 }
 
-[[noreturn]] void backupFailed(int line) {
+// A backup folder at fault is told by its cause (reason), not as a failed
+// write.
+[[noreturn]] void backupFailed(int line, uint16_t reason = 0) {
+    if (reason != 0) throw VuriException(CLAZZ, line, reason);
     throw VuriException(CLAZZ, line, true);
 }
 
@@ -504,7 +507,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             try {
                 onBeforeOverwrite(manager);
             } catch (const VuriException& e) {
-                throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+                throw VuriException(CLAZZ, __LINE__, &e, e.getReason());
             }
         }
         chosen.atomicLikeSaving = _atomicLikeSaving;
@@ -712,9 +715,10 @@ void ZyrdtrFile::_backupByRenaming(const ZyrdtrDestination& destination, const s
 void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path) const {
     const ZyrdtrDestination* destination = manager.getDestination();
     if (_backup.rsyncCompatible) {
+        uint16_t reason = 0;
         if (!moveToBackupDirRsyncCompatible(this, getSpecifier(), false, destination, manager, _backup.directory,
-                                            _backup.directorySuffix)) {
-            backupFailed(__LINE__);
+                                            _backup.directorySuffix, &reason)) {
+            backupFailed(__LINE__, reason);
         }
         return;
     }
@@ -745,12 +749,12 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
 bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, const std::string& /*relative*/,
                                                 bool forRemoval, const ZyrdtrDestination* destination,
                                                 ZyrdtrManager& manager, const std::string& backupDirectory,
-                                                const std::string& suffix) {
+                                                const std::string& suffix, uint16_t* reason) {
     if (file == nullptr || destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     // Only this side's own user may name a backup directory outside the
     // destination.
     return ZyrdtrBackup::moveIntoDirectory(*destination, file->getPath(), backupDirectory, suffix, forRemoval,
-                                           !manager.isAcceptingSide(), manager);
+                                           !manager.isAcceptingSide(), manager, reason);
 }
 
 // ---- attributes -----------------------------------------------------------

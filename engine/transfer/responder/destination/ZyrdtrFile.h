@@ -298,7 +298,7 @@ public:
     static bool moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, const std::string& relative,
                                                bool forRemoval, const ZyrdtrDestination* destination,
                                                ZyrdtrManager& manager, const std::string& backupDirectory,
-                                               const std::string& suffix);
+                                               const std::string& suffix, uint16_t* reason = nullptr);
 
 protected:
     ZyrdtrFile(const std::string& specifier, uint64_t size, uint32_t sequence, const Backup& backup,

@@ -10,6 +10,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrSavingFolderReason.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 
@@ -84,7 +85,7 @@ bool ZyrdtrBackup::renameWithSuffix(const ZyrdtrDestination& destination, const 
 
 bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const std::string& path,
                                      const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
-                                     bool absoluteAllowed, VuriManager& manager) {
+                                     bool absoluteAllowed, VuriManager& manager, uint16_t* folderReason) {
     const char* why = toBeRemoved ? "to be removed" : "to be overwritten";
     const std::optional<ZyrdtrBeneathEntry> entry = openEntry(destination, path);
     if (!entry) return false;
@@ -136,6 +137,7 @@ bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
                          "Making a backup directory to which a file will be moved was failed (%s, backup_dir=%s).",
                          path.c_str(), backupRoot.c_str());
+            if (folderReason != nullptr) *folderReason = savingFolderReason(r, backupRoot);
             return false;
         }
     }
@@ -154,6 +156,7 @@ bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const
                      "Making a parent directory of a file on the backup directory to which a file will be moved was "
                      "failed (%s, parent_dir=%s, %s).",
                      path.c_str(), targetParent.c_str(), e.getMessages().c_str());
+        if (folderReason != nullptr) *folderReason = savingFolderReason(absolute ? backupRoot : r, backupRoot);
         return false;
     }
     const std::string targetName = entry->getName() + suffix;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace _zyr::driver {
@@ -39,10 +40,12 @@ public:
     // beneath root and may not climb out of it; an absolute one is used only
     // when absoluteAllowed (it was this side's own user's choice). A backup
     // directory that does not exist is made only when the manager's
-    // document roots allow it.
+    // document roots allow it. A backup directory that cannot be made or
+    // entered for its own cause (savingFolderReason) gives that cause's
+    // reason to folderReason, when not null.
     static bool moveIntoDirectory(const ZyrdtrDestination& destination, const std::string& path,
                                   const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
-                                  bool absoluteAllowed, VuriManager& manager);
+                                  bool absoluteAllowed, VuriManager& manager, uint16_t* folderReason = nullptr);
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -19,6 +19,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrSavingFolderReason.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/umask/umask.h"
@@ -380,9 +381,14 @@ std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& settin
         } else {
             _temporaryDirectory = ZyrdtrBeneathDirectory::open(beneath(_root, path) ? _root : path, path);
         }
-    } catch (const sefo::io::SefoIOException& e) {
-        throw sefo::io::SefoFileNotFoundException(
-            CLAZZ, __LINE__, "The temporary directory (" + path + ") is not a directory beneath the destination.");
+    } catch (const sefo::io::SefoIOException&) {
+        // Told by its cause (a link leading out, a folder missing or a
+        // file), not as a failed write.
+        const std::string message =
+            "The temporary directory (" + path + ") is not a directory beneath the destination.";
+        if (const uint16_t reason = savingFolderReason(_root, path))
+            throw VuriException(CLAZZ, __LINE__, message, reason);
+        throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, message);
     }
     _temporaryDirectoryLevels = relativeToFile && !setting.empty() && setting[0] != '/' ? 1 : 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s, %s).", kind, path.c_str());

@@ -536,7 +536,7 @@ TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << "the emptied partial directory is removed";
 
     // The partial file must be there; without a keep flag resuming is refused.
-    EXPECT_THROW(writer(root, "dest", s), sefo::io::SefoFileNotFoundException) << "no partial directory";
+    EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), 0xA001) << "no partial directory";
     ::mkdir(root.file("part").c_str(), 0700);
     EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
     s.keepOnPartialDirectory = false;
@@ -789,7 +789,9 @@ TEST(ZyrdtrFileWriter, StaysBeneathTheDestination) {
     ::mkdir(root.file("sub").c_str(), 0755);
 
     ZyrdtrFileWriterSettings s = atomic();
-    for (const char* directory : {"out", "../", "sub/../../"}) {
+    s.temporaryDirectory = "out";
+    EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), 0xAFFE) << "a link leading out";
+    for (const char* directory : {"../", "sub/../../"}) {
         s.temporaryDirectory = directory;
         EXPECT_THROW(writer(root, "dest", s), sefo::io::SefoFileNotFoundException) << directory;
     }

@@ -1,0 +1,38 @@
+#include "engine/transfer/responder/writer/ZyrdtrSavingFolderReason.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+
+using R = _zyr::proto::msg::ZyrpReasonCodes;
+
+std::string resolved(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+}  // namespace
+
+uint16_t savingFolderReason(const std::string& root, const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? R::REASON_FILE_NOT_FOUND : 0;
+    if (S_ISDIR(st.st_mode)) return 0;
+    if (!S_ISLNK(st.st_mode)) return R::REASON_NOT_DIR;
+    const std::string target = resolved(path);
+    if (target.empty()) return errno == ENOENT ? R::REASON_FILE_NOT_FOUND : 0;
+    const std::string top = resolved(root);
+    const bool within = !top.empty() && (target == top || top == "/" ||
+                                         (target.compare(0, top.size(), top) == 0 && target[top.size()] == '/'));
+    return within ? R::REASON_NOT_DIR : R::REASON_FILE_OUT_OF_DOC_ROOT;
+}
+
+}  // namespace _zyr::driver::transfer::responder
