@@ -292,6 +292,11 @@ std::string SefoFile::normalizeTrailingDirectorySeparator(const std::string& pat
     return path;
 }
 
+bool SefoFile::liesBeneath(const std::string& path, const std::string& folder) {
+    if (folder == "/") return true;
+    return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 bool SefoFile::endsWithSeparator(const std::string& path) {
     const size_t n = path.size();
     if (n == 0) return false;

@@ -47,6 +47,9 @@ public:
     // ---- static path operations (no file-system access) ----
     static std::string normalizeTrailingDirectorySeparator(const std::string& path, bool keepDot);
     static bool endsWithSeparator(const std::string& path);
+    // Whether an absolute path names the folder itself or lies below it, by
+    // their texts alone ("/" holds every path).
+    static bool liesBeneath(const std::string& path, const std::string& folder);
     static std::string removeRootPath(const std::string& path, std::string& root);
     static bool compareNames(const std::string& a, const std::string& b);
     static bool nameStartsWith(const std::string& name, const std::string& prefix);

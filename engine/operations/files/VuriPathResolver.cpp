@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver {
@@ -150,8 +151,7 @@ std::string VuriPathResolver::nameOfDescriptor(int fd) {
     std::string resolved(buffer, static_cast<size_t>(n));
     constexpr std::string_view deleted = " (deleted)";
     constexpr std::string_view proc = "/proc";
-    const bool underProc =
-        resolved.compare(0, proc.size(), proc) == 0 && (resolved.size() == proc.size() || resolved[proc.size()] == '/');
+    const bool underProc = sefo::io::SefoFile::liesBeneath(resolved, std::string(proc));
     if (underProc || std::string_view(resolved).ends_with(deleted)) {
         return {};
     }

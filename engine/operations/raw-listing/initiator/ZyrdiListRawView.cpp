@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
 
 namespace _zyr::driver::listraw::initiator {
 
@@ -39,11 +40,6 @@ std::deque<std::string> componentsOf(const std::string& path) {
 std::string parentOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-bool beneath(const std::string& path, const std::string& place) {
-    if (place == "/") return true;
-    return path.compare(0, place.size(), place) == 0 && (path.size() == place.size() || path[place.size()] == '/');
 }
 
 // An empty in-memory file system, mounted nowhere yet; -1 with errno.
@@ -108,8 +104,9 @@ void ZyrdiListRawView::_bind(const std::string& path, bool file, bool readOnly) 
 }
 
 bool ZyrdiListRawView::_covered(const std::string& path) const {
-    return std::any_of(_binds.begin(), _binds.end(),
-                       [&](const Bind& bind) { return bind.file ? bind.path == path : beneath(path, bind.path); });
+    return std::any_of(_binds.begin(), _binds.end(), [&](const Bind& bind) {
+        return bind.file ? bind.path == path : sefo::io::SefoFile::liesBeneath(path, bind.path);
+    });
 }
 
 void ZyrdiListRawView::_folder(const std::string& path, const struct stat& st) {

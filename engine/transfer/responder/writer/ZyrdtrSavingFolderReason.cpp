@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "sefo/io/SefoFile.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -30,8 +31,7 @@ uint16_t savingFolderReason(const std::string& root, const std::string& path) {
     const std::string target = resolved(path);
     if (target.empty()) return errno == ENOENT ? R::REASON_FILE_NOT_FOUND : 0;
     const std::string top = resolved(root);
-    const bool within = !top.empty() && (target == top || top == "/" ||
-                                         (target.compare(0, top.size(), top) == 0 && target[top.size()] == '/'));
+    const bool within = !top.empty() && sefo::io::SefoFile::liesBeneath(target, top);
     return within ? R::REASON_NOT_DIR : R::REASON_FILE_OUT_OF_DOC_ROOT;
 }
 
