@@ -10,7 +10,7 @@ import unittest
 
 import test_engine_operations as O
 from test_engine import ready
-from test_engine_operations import texts, tree_contents
+from test_engine_operations import LIST_LINE, notifications, texts, tree_contents
 
 # What the receiving side applies of an rsync -a like run, as the desktop
 # client asks for it.
@@ -152,6 +152,13 @@ class MappedUser(O.OperationsTest):
                                        source_host="127.0.0.1", source_port=self.server.port)
         self.assertEqual(result, (0, 0))
         self.assertEqual({n: len(b) for n, b in tree_contents(os.path.join(back, "up")).items()}, sizes)
+        op, result = self.run_operation("operation_create_listraw", paths=texts("up"), command_options="-ln")
+        self.assertEqual(result, (0, 0))
+        lines = "".join(v[0] for c, v in notifications(self.e.data, op) if c == LIST_LINE)
+        self.assertEqual(sorted(line.split()[-1] for line in lines.splitlines() if line.startswith(("-", "d"))),
+                         ["a.bin", "b.txt", "sub"], lines)
+        self.assertTrue(all(line.split()[2:4] == [str(self.uid), str(self.gid)]
+                            for line in lines.splitlines() if line.startswith(("-", "d"))), lines)
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)
         self.assertEqual(result, (0, 0))
         st = os.lstat(os.path.join(root, "m", "n"))

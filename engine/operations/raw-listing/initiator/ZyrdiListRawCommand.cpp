@@ -5,6 +5,7 @@
 #include <linux/landlock.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/fsuid.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -64,6 +65,12 @@ int listingRules(std::vector<std::string> beneath) {
 [[noreturn]] void runChild(const char* directory, int output, const char* program, char* const argv[],
                            char* const envp[], const ZyrdiListRawCommand::Identity* identity, int rules,
                            ZyrdiListRawView* view) {
+    // The forking thread may act for the session's user with that user's
+    // file-system identity, which the child takes over: the view is built
+    // with the server's own (it makes and gives root its mount points), and
+    // the listing then runs as the user entirely.
+    ::setfsuid(::geteuid());
+    ::setfsgid(::getegid());
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || (view != nullptr && !view->enter()) || !become(identity) || ::dup2(input, STDIN_FILENO) < 0 ||
         ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0) {
