@@ -6,6 +6,7 @@ ordinary operations work as for any user."""
 import os
 import pwd
 import stat
+import subprocess
 import unittest
 
 import test_engine_operations as O
@@ -87,6 +88,22 @@ class MappedUser(O.OperationsTest):
         for path, mode in ((given, 0o644), (flagged, 0o755)):
             st = os.lstat(path)
             self.assertEqual((st.st_uid, st.st_gid, stat.S_IMODE(st.st_mode)), (0, 0, mode), path)
+
+    def test_an_upload_into_a_folder_the_user_cannot_enter_is_refused_for_its_access(self):
+        # root's own folder, shut to others by its mode or by an entry of its
+        # access list naming the user.
+        closed = os.path.join(self.server.root, "closed")
+        os.makedirs(closed, mode=0o700)
+        listed = os.path.join(self.server.root, "listed")
+        os.makedirs(listed, mode=0o777)
+        os.chmod(listed, 0o777)
+        subprocess.run(["setfacl", "-m", "u:%d:---" % self.uid, listed], check=True)
+        tree, _ = self.make_tree()
+        for folder in ("closed", "listed"):
+            for destination in (folder, folder + "/new"):
+                _, result = self.upload([os.path.join(tree, "b.txt")], destination)
+                self.assertEqual(result[1], 0xA003, (destination, result))
+            self.assertEqual(os.listdir(os.path.join(self.server.root, folder)), [], folder)
 
     def test_a_sync_upload_gives_its_folders_and_files_to_the_user(self):
         tree, _ = self.make_tree()

@@ -1,5 +1,6 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <utility>
@@ -9,13 +10,16 @@
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
+#include "sefo/_std/ZyrpReasonCodes.h"
 #include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::driver {
 
 using _zyr::_rt::ZyrFile;
+using R = _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 
@@ -157,6 +161,10 @@ VuriDocumentRoot::CheckedPath VuriDocumentRoot::_checkedPathOf(const ZyrFile& fi
     std::string resolved;
     try {
         resolved = VuriPathResolver::resolve(file.getAbsolutePath());
+    } catch (const sefo::io::SefoIOException& e) {
+        // A folder on the way that the session's user may not enter: the
+        // path is refused for its access, as the file calls would be.
+        throw VuriException(kClazz, __LINE__, &e, e.getErrno() == EACCES ? R::REASON_FILE_ACCESS_DENIED : 0);
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(kClazz, __LINE__, &e, 0);
     }
