@@ -190,10 +190,14 @@ VuriDocumentRoot::CheckedPath VuriDocumentRoot::_checkedPathOf(const ZyrFile& fi
 }
 
 bool VuriDocumentRoot::_includedIn(const CheckedPath& path) const {
-    if (!path.canonical && !_includedInAsNormalizedPath(_path, path.logical)) {
+    const std::string root = _resolvedRoot();
+    // A root given through a link is also written as where it lies: the
+    // operations that resolve a path before they check it name it so.
+    if (!path.canonical && !_includedInAsNormalizedPath(_path, path.logical) &&
+        !_includedInAsNormalizedPath(root, path.logical)) {
         return false;
     }
-    return _includedInAsNormalizedPath(_resolvedRoot(), path.resolved);
+    return _includedInAsNormalizedPath(root, path.resolved);
 }
 
 std::string VuriDocumentRoot::_resolvedRoot() const {

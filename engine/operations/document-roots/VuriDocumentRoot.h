@@ -20,7 +20,7 @@ namespace _zyr::driver {
 // symbolic link or ".." that leads outside the root does not count as
 // inside, and a file that does not exist yet is judged by its parent. Without
 // the canonical flag the path as written (made absolute and lexically
-// normalized) must lie in the root as well. The root's own location is
+// normalized) must lie in the root as well, as given or where it lies. The root's own location is
 // resolved at its first check and kept for the object's life (a session's):
 // a link or rename on the way to it made later, by the peer or anyone
 // else, does not move the root, and what lies outside its first location

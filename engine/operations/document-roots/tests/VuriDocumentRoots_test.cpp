@@ -158,6 +158,32 @@ TEST_F(DocumentRootTree, ALinkToTheRootTurnedAfterItsFirstCheckDoesNotMoveTheRoo
     EXPECT_EQ(reason, NONE);
 }
 
+// A root given through a link holds a path written through that link and
+// one written as where the root lies (the operations that resolve a path
+// before they check it name it so); a path leading out stays outside.
+TEST_F(DocumentRootTree, ARootGivenThroughALinkHoldsItsPathsWrittenEitherWay) {
+    const std::vector<PathCase> cases = {
+        {"rootlink/a", false, 1},
+        {"rootlink/new", false, 1},
+        {"root/a", false, 1},
+        {"root/sub/new", false, 1},
+        {"root", false, 1},
+        {"rootlink/../outside/secret", false, 0},
+        {"root/../outside/secret", false, 0},
+        {"rootlink/up/secret", false, 0},
+        {"outside/back", false, 0},
+        {"outside/back", true, 1},
+    };
+    VuriDocumentRoots roots;
+    roots.addDocumentRoot(rootAt("rootlink", at("rootlink"), true, true, true, true));
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.canonical ? " canonical" : " normalized"));
+        Reason reason = NONE;
+        EXPECT_EQ(roots.acquire(*fileAt(at(c.path)), W, reason, c.canonical), c.expected == 1);
+        EXPECT_EQ(reason, c.expected == 1 ? NONE : OUTSIDE);
+    }
+}
+
 // Checks of one file may share where it lies: the first finds it, the
 // rest judge that place for their kinds; without roots nothing is looked
 // up at all, as in the check without it.
