@@ -45,6 +45,7 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
         return -1;
     }
     buf->head_seq = buf->readable_seq = buf->write_head_seq = initial_seq;
+    buf->first_step = buf_size_max;
     buf->last_grow_time = now;
     buf->initialised = 1;
     return 0;
@@ -53,6 +54,12 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
 void kelv_data_buf_reuse_front(kelv_data_buf* buf) {
     pthread_mutex_lock(&buf->mutex);
     buf->reuse_front = 1;
+    pthread_mutex_unlock(&buf->mutex);
+}
+
+void kelv_data_buf_grow_in_steps(kelv_data_buf* buf, uint64_t first) {
+    pthread_mutex_lock(&buf->mutex);
+    buf->first_step = first < buf->buf_size_max ? first : buf->buf_size_max;
     pthread_mutex_unlock(&buf->mutex);
 }
 
@@ -119,15 +126,17 @@ static void ring_copy(uint8_t* ring, uint64_t size, uint64_t offset, uint8_t* fl
     }
 }
 
-static int grow(kelv_data_buf* buf, kelv_budget* budget) {
+/* The budget holds what the grown rings hold: a ring that grows again
+ * trades what it held for its new size. */
+static int grow(kelv_data_buf* buf, kelv_budget* budget, uint64_t size) {
     int result = 0;
     budget_lock(budget);
-    if (budget->limit == 0 || buf->buf_size_max + budget->grown < budget->limit) {
-        if (kelv_realloc_buf(buf, buf->buf_size_max) != 0) {
+    if (budget->limit == 0 || budget->grown - buf->grown + size < budget->limit) {
+        if (kelv_realloc_buf(buf, size) != 0) {
             result = -4;
         } else {
-            budget->grown += buf->buf_size_max;
-            buf->grown = 1;
+            budget->grown += size - buf->grown;
+            buf->grown = size;
             KELV_LOGV("%s[L%d] inc: instance->data_buf_limit_bytes = %llu\n", MOD, __LINE__,
                       (unsigned long long)budget->grown);
         }
@@ -136,18 +145,24 @@ static int grow(kelv_data_buf* buf, kelv_budget* budget) {
     return result;
 }
 
-/* The ring is wanted larger than its first size (caller holds the mutex):
- * it grows to its largest now, or when no copy runs any more, and a grown
- * ring is kept. A reader that never pauses keeps a copy running nearly all
- * the time, so waiting for a moment without one would keep the first ring. */
-static int room_wanted(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
+/* The ring is wanted size bytes large (caller holds the mutex): a smaller
+ * ring grows now, or when no copy runs any more, and a grown ring is kept. A
+ * reader that never pauses keeps a copy running nearly all the time, so
+ * waiting for a moment without one would keep the smaller ring. */
+static int size_wanted(kelv_data_buf* buf, kelv_budget* budget, uint64_t now, uint64_t size) {
     buf->last_grow_time = now;
-    if (buf->buf_size != KELV_BUF_INITIAL || buf->buf_size_max <= KELV_BUF_INITIAL || buf->grown) return 0;
+    if (size > buf->buf_size_max) size = buf->buf_size_max;
+    if (size <= buf->buf_size || size <= KELV_BUF_INITIAL) return 0;
     if (buf->copying > 0) {
         buf->grow_budget = budget;
+        if (size > buf->grow_size) buf->grow_size = size;
         return 0;
     }
-    return grow(buf, budget);
+    return grow(buf, budget, size);
+}
+
+static int room_wanted(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
+    return size_wanted(buf, budget, now, buf->first_step);
 }
 
 /* A copy ended (caller holds the mutex): the last one makes the growth
@@ -156,9 +171,11 @@ static void copy_ended(kelv_data_buf* buf) {
     --buf->copying;
     if (buf->copying > 0 || buf->grow_budget == NULL) return;
     kelv_budget* budget = buf->grow_budget;
+    const uint64_t size = buf->grow_size;
     buf->grow_budget = NULL;
-    if (buf->grown) return;
-    if (grow(buf, budget) != 0) kelv_log_printf("%s[L%d] data_buf growth failed\n", MOD, __LINE__);
+    buf->grow_size = 0;
+    if (size <= buf->buf_size) return;
+    if (grow(buf, budget, size) != 0) kelv_log_printf("%s[L%d] data_buf growth failed\n", MOD, __LINE__);
 }
 
 long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n) {
@@ -231,6 +248,14 @@ void kelv_data_buf_unpin(kelv_data_buf* buf, int count) {
 int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
     pthread_mutex_lock(&buf->mutex);
     const int result = room_wanted(buf, budget, now);
+    pthread_mutex_unlock(&buf->mutex);
+    return result;
+}
+
+int kelv_data_buf_want_size(kelv_data_buf* buf, kelv_budget* budget, uint64_t now, uint64_t size) {
+    pthread_mutex_lock(&buf->mutex);
+    const uint64_t twice = 2 * buf->buf_size;
+    const int result = size <= buf->buf_size ? 0 : size_wanted(buf, budget, now, size > twice ? size : twice);
     pthread_mutex_unlock(&buf->mutex);
     return result;
 }
@@ -343,16 +368,17 @@ void kelv_check_shrink_buf(kelv_data_buf* buf, kelv_budget* budget, uint64_t now
     /* Everything is read under the mutex: the thread at the other end grows
      * the ring meanwhile (a send or a read that wants room). */
     pthread_mutex_lock(&buf->mutex);
-    int shrunk = 0;
+    uint64_t shrunk = 0;
     if (buf->grown && buf->buf_size > KELV_BUF_INITIAL && buf->copying == 0 &&
-        buf->write_head_seq - buf->head_seq <= KELV_BUF_INITIAL && now - buf->last_grow_time >= 10000000u) {
-        shrunk = kelv_realloc_buf(buf, KELV_BUF_INITIAL) == 0;
-        if (shrunk) buf->grown = 0;
+        buf->write_head_seq - buf->head_seq <= KELV_BUF_INITIAL && now - buf->last_grow_time >= 10000000u &&
+        kelv_realloc_buf(buf, KELV_BUF_INITIAL) == 0) {
+        shrunk = buf->grown;
+        buf->grown = 0;
     }
     pthread_mutex_unlock(&buf->mutex);
     if (shrunk) {
         budget_lock(budget);
-        budget->grown -= buf->buf_size_max;
+        budget->grown -= shrunk;
         KELV_LOGV("%s[L%d] dec: instance->data_buf_limit_bytes = %llu\n", MOD, __LINE__,
                   (unsigned long long)budget->grown);
         pthread_mutex_unlock(&budget->mutex);
@@ -367,12 +393,12 @@ int kelv_data_buf_delete(kelv_data_buf* buf, kelv_budget* budget) {
     buf->loss = NULL;
     buf->ring = NULL;
     buf->initialised = 0;
-    const int grown = buf->grown;
+    const uint64_t grown = buf->grown;
     buf->grown = 0;
     pthread_mutex_unlock(&buf->mutex);
     if (grown) {
         budget_lock(budget);
-        budget->grown -= buf->buf_size_max;
+        budget->grown -= grown;
         pthread_mutex_unlock(&budget->mutex);
     }
     if (pthread_mutex_destroy(&buf->mutex) != 0) {

@@ -49,13 +49,17 @@ typedef struct kelv_data_buf {
     uint64_t write_head_seq;
     uint64_t readable_seq;
     uint64_t last_grow_time;
-    int grown;
+    /* What the ring's growth holds of the budget (its size once grown, 0
+     * before), and the size a write past KELV_BUF_GROW_MARK grows it to. */
+    uint64_t grown;
+    uint64_t first_step;
     int initialised;
     /* Copies in progress outside the mutex; the ring is not moved while
-     * one runs. A growth wanted meanwhile is made by the copy that ends
-     * last, within this budget (NULL: none wanted). */
+     * one runs. A growth wanted meanwhile (to grow_size) is made by the
+     * copy that ends last, within this budget (NULL: none wanted). */
     int copying;
     kelv_budget* grow_budget;
+    uint64_t grow_size;
     /* Receive buffer: the missing ranges; send buffer: the ranges the peer
      * asked to have resent. */
     kelv_range* loss;
@@ -71,6 +75,10 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
  * KELV_WRAP_MARGIN, instead of running on through the whole allocation: a
  * stream then walks the first part of a grown ring only, however long it is. */
 void kelv_data_buf_reuse_front(kelv_data_buf* buf);
+/* A ring that grows in steps (a receive ring): a write past
+ * KELV_BUF_GROW_MARK grows it to first (at most its largest), and only
+ * kelv_data_buf_want_size grows it further. */
+void kelv_data_buf_grow_in_steps(kelv_data_buf* buf, uint64_t first);
 /* Copies up to n bytes from seq (not consuming): -1 below head_seq, -2 at
  * or beyond readable_seq, else the count. */
 long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n);
@@ -96,10 +104,14 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
  * full, -4 when growing failed. */
 long long kelv_data_buf_append(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t n, uint64_t now);
 /* The ring is wanted larger than its first size, as a write past
- * KELV_BUF_GROW_MARK wants it: it grows to its largest (within the budget),
- * at once or when the copies in progress end, and a grown ring is not shrunk
- * for a while. -4 when it cannot grow. */
+ * KELV_BUF_GROW_MARK wants it: it grows to its largest, or to its first step
+ * (within the budget), at once or when the copies in progress end, and a
+ * grown ring is not shrunk for a while. -4 when it cannot grow. */
 int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t now);
+/* The ring is wanted at least size bytes large: a smaller ring grows, as
+ * kelv_data_buf_want_room grows it, to size or twice its size, whichever is
+ * more, and at most to its largest. */
+int kelv_data_buf_want_size(kelv_data_buf* buf, kelv_budget* budget, uint64_t now, uint64_t size);
 /* Releases everything before seq: 0, -1 not above head_seq, -2 above
  * write_head_seq. */
 int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq);

@@ -51,6 +51,9 @@ extern "C" {
 #define KELV_RX_SLOT 65536
 #define KELV_SOCKET_RCVBUF 0x6400000
 #define KELV_SOCKET_SNDBUF 0x200000
+/* A receive ring's first growth: what a writer past the growth mark
+ * finds it grown to (see kelv_receive_ring_wanted). */
+#define KELV_RECV_RING_FIRST_STEP 0x1000000u
 /* The longest round trip a session takes: the listening side answers a SYN
  * 20 times a second apart, so no session establishes over a longer one. */
 #define KELV_RTT_MAX_USEC 20000000u
@@ -444,6 +447,8 @@ int kelv_send_buf_release(kelv_instance* instance, kelv_session* session, uint64
  * what the acknowledgements let the peer send beyond the offered room before
  * a report restates it (see kelv_ack_passes_room). */
 uint64_t kelv_offered_ring(kelv_session* session, uint64_t ring);
+/* Grows the receive ring as a report's measured throughput asks. */
+void kelv_receive_ring_wanted(kelv_instance* instance, kelv_session* session, uint64_t throughput, uint64_t now);
 /* The window this side may advertise: what the offered part of the receive
  * ring can still hold beyond its readable position; that part's size goes
  * to *ring. */

@@ -246,6 +246,34 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
                 new_data ? session : NULL, seq);
 }
 
+/* Differs from the documented ring, which is as large as the receive
+ * buffer asked for from the start: it grows as the link needs it. A peer
+ * that delivers half the first ring or more within a round trip is held to
+ * that ring's room, which grew only once data piled up behind a hole while
+ * the application kept up: the ring grows now, to four times what arrives
+ * in the path's round trip (or twice its size, if that is more), and this
+ * report offers its room. A writer past the growth mark (a reader that fell
+ * behind) grows it to KELV_RECV_RING_FIRST_STEP only. Grown at once to its
+ * largest (100 MiB), a loop-back session offered the peer 75 MiB, which a
+ * reader a few milliseconds behind let it fill: the ring then ran through
+ * its whole size, every page of it made and zeroed afresh in each session
+ * (a sixth of the receiving session thread's time, and up to a fifth of a
+ * second a GiB where the memory was new to the machine), the bytes came to
+ * the reader cold from memory, and the process held 100 MiB where TCP holds
+ * a few. */
+void kelv_receive_ring_wanted(kelv_instance* instance, kelv_session* session, uint64_t throughput, uint64_t now) {
+    /* The path's own round trip: one sample taken while a busy machine kept
+     * a session thread from the processor reads milliseconds on loop-back.
+     * The shortest seen stays 1 s until a round trip is measured. */
+    const uint64_t last = atomic_load(&session->rtt_usec);
+    const uint64_t rtt = session->rtt_min_usec < last ? session->rtt_min_usec : last;
+    const unsigned __int128 in_flight = (unsigned __int128)throughput * rtt / 1000000u;
+    if (in_flight < KELV_BUF_GROW_MARK) return;
+    const uint64_t wanted = in_flight >= UINT64_MAX / 4 ? UINT64_MAX : (uint64_t)in_flight * 4;
+    kelv_data_buf_want_size(&session->recv_buf, &instance->budget, now,
+                            wanted > KELV_RECV_RING_FIRST_STEP ? wanted : KELV_RECV_RING_FIRST_STEP);
+}
+
 /* Differs from the documented window, which offers the whole ring: the
  * peer's limit is its last acknowledgement plus the window of the last
  * CONTROL_MAIN, so every acknowledgement of bytes the application had not
@@ -296,15 +324,7 @@ long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
     atomic_store(&session->meas_recv_thp, throughput);
     session->bytes_since_report = 0;
     session->last_report_time = now;
-    /* A peer that delivers half the first ring or more within a round trip
-     * is held to that ring's room, which grew only once data piled up
-     * behind a hole while the application kept up: the ring grows now and
-     * this report offers its room (1 MiB a round trip holds a path of
-     * 200 ms to 42 Mbit/s). */
-    const uint64_t rtt = atomic_load(&session->rtt_usec);
-    if ((unsigned __int128)throughput * rtt / 1000000u >= KELV_BUF_GROW_MARK) {
-        kelv_data_buf_want_room(&session->recv_buf, &instance->budget, now);
-    }
+    kelv_receive_ring_wanted(instance, session, throughput, now);
     kelv_pkt pkt = {.type = KELV_PKT_CONTROL_MAIN, .port = session->port, .id = session->id};
     control_positions(session, &pkt.ack, &pkt.write_head);
     session->last_adv_write_head = pkt.write_head;

@@ -221,6 +221,36 @@ TEST(KelvDataBuf, GrowsWithinTheBudgetAndShrinksAfterTenIdleSeconds) {
     EXPECT_EQ(capped.buf.buf_size, KELV_BUF_INITIAL);
 }
 
+// A receive ring grows in steps: a writer past the mark takes it to its
+// first step, a wider need to that need or twice its size, never past its
+// largest, with its bytes; the budget holds the ring's size, not the sum of
+// its steps, and has it back when the ring shrinks.
+TEST(KelvDataBuf, ARingThatGrowsInStepsHoldsItsSizeOfTheBudget) {
+    const uint64_t mib = KELV_BUF_INITIAL;
+    Ring r(64 * mib, 0, 40 * mib);
+    kelv_data_buf_grow_in_steps(&r.buf, 16 * mib);
+    ASSERT_EQ(r.write(0, std::string(KELV_BUF_GROW_MARK, 'g') + "tail", 5), 0);
+    const struct {
+        uint64_t wanted, size;
+    } steps[] = {{0, 16}, {8, 16}, {20, 32}, {33, 32} /* twice, 64 MiB, would pass the budget */};
+    for (const auto& step : steps) {
+        SCOPED_TRACE("wanted " + std::to_string(step.wanted) + " MiB");
+        if (step.wanted > 0) ASSERT_EQ(kelv_data_buf_want_size(&r.buf, &r.budget, 5, step.wanted * mib), 0);
+        EXPECT_EQ(r.buf.buf_size, step.size * mib);
+        EXPECT_EQ(r.budget.grown, step.size * mib);
+        char tail[4];
+        ASSERT_EQ(kelv_read_data_buf(&r.buf, tail, KELV_BUF_GROW_MARK, sizeof(tail)), 4);
+        EXPECT_EQ(std::string(tail, 4), "tail");
+    }
+    Ring unlimited(64 * mib, 0);
+    ASSERT_EQ(kelv_data_buf_want_size(&unlimited.buf, &unlimited.budget, 5, 100 * mib), 0);
+    EXPECT_EQ(unlimited.buf.buf_size, 64 * mib);  // at most its largest
+    kelv_free_data_buf(&r.buf, KELV_BUF_GROW_MARK + 4);
+    kelv_check_shrink_buf(&r.buf, &r.budget, 5 + 10000000);
+    EXPECT_EQ(r.buf.buf_size, mib);
+    EXPECT_EQ(r.budget.grown, 0U);
+}
+
 // A reader that never pauses has a copy running whenever the writer wants
 // the ring larger: the ring grows as the copies end, with its bytes.
 TEST(KelvDataBuf, GrowsOnceTheCopiesThatRanWhenItWasWantedLargerEnd) {

@@ -1,9 +1,12 @@
 // Two Kelv instances in one process, and in two processes, exchange streams
 // of 0 bytes, 1 byte and 1 MiB in every congestion mode; what arrives is
 // checked byte for byte against the sender's generator. A reader that falls
-// behind costs the sender no resend.
+// behind costs the sender no resend, and a fast link's receiver offers the
+// room the link needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -46,6 +49,48 @@ TEST(KelvLoopback, AReaderThatFallsBehindCostsTheSenderNoResend) {
     }
     writer.join();
     EXPECT_TRUE(got == stream);
+    kelv_statistics st{};
+    socklen_t length = sizeof(st);
+    ASSERT_EQ(kelv_posix_getsockopt(pair.server, 0, KELV_SO_STATISTICS, &st, &length), 0);
+    EXPECT_EQ(st.retrans, 0u);
+}
+
+// On loop-back a reader that falls behind now and then holds the stream up,
+// not the link: the receiver offers the room such a link needs, not three
+// quarters of its largest ring, so that a session's ring walks a few
+// megabytes of memory and not all of its 64 MiB (each page of which was made
+// and zeroed afresh in every session, and the bytes came cold from memory).
+TEST(KelvLoopback, AFastLinksReceiverOffersWhatTheLinkNeedsNotItsLargestRing) {
+    kelvtest::KelvPair pair(FAIR, "127.0.0.1", 0, int64_t{64} << 20);
+    ASSERT_TRUE(pair.connected());
+    const std::string stream = kelvtest::randomBytes(size_t{96} << 20, 37);
+    std::atomic<uint64_t> widest{0};
+    std::thread writer([&] {
+        for (size_t done = 0; done < stream.size();) {
+            const ssize_t n =
+                kelv_send(pair.server, stream.data() + done, std::min<size_t>(1 << 20, stream.size() - done));
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+            kelv_statistics st{};
+            socklen_t length = sizeof(st);
+            if (kelv_posix_getsockopt(pair.server, 0, KELV_SO_STATISTICS, &st, &length) == 0) {
+                widest = std::max<uint64_t>(widest, st.notifiedRecvBufSizeInBytes);
+            }
+        }
+    });
+    std::string got;
+    got.reserve(stream.size());
+    std::vector<char> piece(64 << 10);
+    while (got.size() < stream.size()) {
+        const ssize_t n = kelv_recv(pair.client, piece.data(), piece.size());
+        if (n <= 0) break;
+        got.append(piece.data(), static_cast<size_t>(n));
+        if (got.size() % (8 << 20) < static_cast<size_t>(n)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    writer.join();
+    EXPECT_TRUE(got == stream);
+    EXPECT_GT(widest.load(), uint64_t{1} << 20);  // more than the first ring
+    EXPECT_LE(widest.load(), uint64_t{16} << 20);
     kelv_statistics st{};
     socklen_t length = sizeof(st);
     ASSERT_EQ(kelv_posix_getsockopt(pair.server, 0, KELV_SO_STATISTICS, &st, &length), 0);

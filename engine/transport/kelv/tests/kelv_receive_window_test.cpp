@@ -32,6 +32,7 @@ uint64_t windowAfter(size_t bytes) {
     EXPECT_NE(s, nullptr);
     if (s == nullptr) return 0;
     atomic_store(&s->rtt_usec, kRoundTrip);
+    s->rtt_min_usec = kRoundTrip;
     s->last_report_time = kStart;
     s->bytes_since_report = 0;
     const std::string stream = kelvtest::randomBytes(bytes, 3);
