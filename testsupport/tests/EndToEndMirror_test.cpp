@@ -327,4 +327,35 @@ TEST_F(EndToEndMirror, AFilePassedOverAsAlreadyThereTakesTheSourcesMode) {
     }
 }
 
+// Every folder of a mirror keeps the source's time, those it deleted from
+// too, as rsync -a --delete gives them after its deletions: the deletions
+// run beside the transfer, most after the folder's time was set (the
+// destination's many names keep its walk behind), and each left the folder
+// with the time of its deletion.
+TEST_F(EndToEndMirror, FoldersAMirrorDeletedFromKeepTheSourcesTimes) {
+    const std::string source =
+        "mkdir -p x y/z e && echo k > x/keep && echo k > y/z/keep && touch -d @1700000001 x y/z y e .";
+    const std::string destination =
+        "mkdir -p x y/z e/old && touch x/old1 x/old2 y/z/gone y/gone gone && ln -s keep x/link && "
+        "for i in $(seq 3000); do : > x/many$i; done";
+    const auto folderTimes = [](const std::string& top) {
+        return zyrtest::runCommand({"find", top, "-type", "d", "-printf", "%P %T@\n"}).out;
+    };
+    int run = 0;
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string name = "t" + std::to_string(++run);
+        const Mirror at = places(upload, name);
+        make(at.source, source);
+        make(at.destination, destination);
+        const std::string judged = work.file("judged-" + name);
+        make(judged, destination);
+        const Said said = mirror(upload, name, {"delete"});
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+        ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", at.source + "/", judged + "/"}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(at.destination), zyrtest::treeListing(judged));
+        EXPECT_EQ(folderTimes(at.destination), folderTimes(judged));
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 #include "engine/transfer/responder/destination/ZyrdtrWorkingFileMap.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrFolderTimesAcrossDeletions.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrMirroredFolders.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrReplacedDirectories.h"
 
@@ -131,6 +132,12 @@ public:
     // unless the transfer has no application I/O.
     ZyrdtrDirectoryModifier& getDirectoryModifier() const { return *_directoryModifier; }
     ZyrdtrReplacedDirectories& getReplacedDirectories() { return _replacedDirectories; }
+    // A mirror's deletion in a destination folder, run through
+    // changeInFolder, leaves the folder the time the exit gives it.
+    void changeInFolder(const ZyrdtrBeneathDirectory& folder, const std::function<void()>& change) {
+        const ZyrdtrAttributeChoice c = _timesOnDirectoryExit(true, false);
+        _folderTimes.change(folder, c.timestamps || c.modified, change);
+    }
     // The destination's top-level folders a mirroring run can delete from,
     // as the offers show them (see ZyrdtrMirroredFolders).
     ZyrdtrMirroredFolders& getMirroredFolders() { return _mirroredFolders; }
@@ -401,6 +408,9 @@ private:
     // Null throws SefoNullPointerException.
     void _modifyOwnerGroup(ZyrdtrFile* file);
     void _writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l);
+    // The times a directory is given at its exit (none of them set when it
+    // is given none there).
+    ZyrdtrAttributeChoice _timesOnDirectoryExit(bool d, bool l) const;
     void _giveToAuthenticatedUser(ZyrdtrFile& file);
     // Runs change on the entry itself, held open beneath the destination;
     // false, without running it, for a symbolic link.
@@ -450,6 +460,7 @@ private:
     std::unique_ptr<ZyrdtrDestination> _destination;
     std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
     ZyrdtrReplacedDirectories _replacedDirectories;
+    ZyrdtrFolderTimesAcrossDeletions _folderTimes;
     ZyrdtrMirroredFolders _mirroredFolders;
     bool _destinationExists = false;
     // Once decided: 1 when a source folder became the destination, 0 when it

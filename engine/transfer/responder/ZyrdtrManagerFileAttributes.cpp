@@ -74,24 +74,31 @@ void ZyrdtrManager::modifyFileAttributes(ZyrdtrFile& file) {
     }
 }
 
-void ZyrdtrManager::_writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l) {
-    if (!isPreserveFileAttributes() || !isPreserveFileAttributesTimestampsOnDirectoryExit()) return;
+ZyrdtrAttributeChoice ZyrdtrManager::_timesOnDirectoryExit(bool d, bool l) const {
     ZyrdtrAttributeChoice c;
+    if (!isPreserveFileAttributes() || !isPreserveFileAttributesTimestampsOnDirectoryExit()) return c;
     c.timestamps = isPreserveFileAttributesAll(d, l) || isPreserveFileAttributesTimestamps(d, l);
     c.modified = isPreserveFileAttributesModified(d, l);
     c.accessed = isPreserveFileAttributesAccessed(d, l);
     c.created = isPreserveFileAttributesCreated(d, l);
+    return c;
+}
+
+void ZyrdtrManager::_writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l) {
+    ZyrdtrAttributeChoice c = _timesOnDirectoryExit(d, l);
     if (!c.timestamps && !c.modified && !c.accessed && !c.created) return;
     c.ownerMaps = &_properties.getUsermaps();
     c.groupMaps = &_properties.getGroupmaps();
     c.modeModifiers = &_properties.getModeModifiers();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "modify_fattrs preserve_timestamp [on_dir_exit] %s", file.getPath().c_str());
-    try {
-        file.writeFileAttributes(c, d);
-    } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Writing timstamp of a directory was failed (%u, %s, %s).", file.getSequence(),
-                     file.getPath().c_str(), e.what());
-    }
+    _folderTimes.setting([&] {
+        try {
+            file.writeFileAttributes(c, d);
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Writing timstamp of a directory was failed (%u, %s, %s).",
+                         file.getSequence(), file.getPath().c_str(), e.what());
+        }
+    });
 }
 
 void ZyrdtrManager::_giveToAuthenticatedUser(ZyrdtrFile& file) {

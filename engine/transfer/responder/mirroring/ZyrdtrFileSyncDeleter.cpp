@@ -327,8 +327,10 @@ bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file, bool& hel
     const bool directory = entry.isDirectory();
     const auto removeEntry = [&] {
         held = !ZyrdtrLiveTemporaryFiles::unlessHeld(entry.getParent().descriptor(), entry.getName(), [&] {
-            removed = entry.getParent().remove(entry.getName(), directory) == 0;
-            error = errno;
+            _manager().changeInFolder(entry.getParent(), [&] {
+                removed = entry.getParent().remove(entry.getName(), directory) == 0;
+                error = errno;
+            });
         });
     };
     removeEntry();
@@ -371,7 +373,8 @@ bool ZyrdtrFileSyncDeleter::_backUp(ZyrdtrSyncFile& file, bool& held) const {
         backUp();
     } else {
         held = !ZyrdtrLiveTemporaryFiles::unlessHeld(directory->descriptor(),
-                                                     ZyrdtrBeneathDirectory::nameOf(file.getSpecifier()), backUp);
+                                                     ZyrdtrBeneathDirectory::nameOf(file.getSpecifier()),
+                                                     [&] { manager.changeInFolder(*directory, backUp); });
     }
     errno = error;
     return moved;
