@@ -271,7 +271,8 @@ void SefoFile::_destruct() {
 
 void SefoFile::_copyInDepp(const SefoFile& other) {
     _path = other._path;
-    _held = other._held;
+    _holds = other._holds;
+    if (_holds) _held = other._held;
 }
 
 void SefoFile::_cutAtNul() {
@@ -415,7 +416,8 @@ std::string SefoFile::lexicallyNormal(const std::string& input) {
 
 SefoFile* SefoFile::createClone() const {
     SefoFile* clone = newFile(__LINE__, _path);
-    clone->_held = _held;
+    clone->_holds = _holds;
+    if (_holds) clone->_held = _held;
     return clone;
 }
 
@@ -516,10 +518,10 @@ void SefoFile::holdStatus() {
         return;
     }
     // What lstat cannot reach stat cannot either.
-    auto held = std::make_shared<HeldStatus>();
-    held->linkError = errno;
-    held->followError = held->linkError;
-    _held = std::move(held);
+    _held = HeldStatus{};
+    _held.linkError = errno;
+    _held.followError = _held.linkError;
+    _holds = true;
 }
 
 void SefoFile::holdStatus(const struct stat& link) {
@@ -532,23 +534,24 @@ void SefoFile::holdStatus(const struct stat& link) {
 }
 
 void SefoFile::holdStatus(const struct stat& link, int followError, const struct stat& follow) {
-    auto held = std::make_shared<HeldStatus>();
-    held->link = link;
+    _held.linkError = 0;
+    _held.link = link;
+    _held.followError = 0;
     if (!S_ISLNK(link.st_mode)) {
-        held->follow = link;
+        _held.follow = link;
     } else if (followError != 0) {
-        held->followError = followError;
+        _held.followError = followError;
+        _held.follow = {};
     } else {
-        held->follow = follow;
+        _held.follow = follow;
     }
-    _held = std::move(held);
+    _holds = true;
 }
 
 const struct stat* SefoFile::_held_(bool follow) const {
-    const HeldStatus* held = _held.get();
-    if (held == nullptr) return nullptr;
-    if (follow) return held->followError == 0 ? &held->follow : nullptr;
-    return held->linkError == 0 ? &held->link : nullptr;
+    if (!_holds) return nullptr;
+    if (follow) return _held.followError == 0 ? &_held.follow : nullptr;
+    return _held.linkError == 0 ? &_held.link : nullptr;
 }
 
 int SefoFile::statusOf(struct stat& st, bool follow) const {

@@ -132,9 +132,9 @@ public:
     // taken (by the caller, relative to a directory it holds open), or the
     // errno of that stat in followError when it failed.
     void holdStatus(const struct stat& link, int followError, const struct stat& follow);
-    bool holdsStatus() const { return _held != nullptr; }
+    bool holdsStatus() const { return _holds; }
     // Asks the file system again from now on (copies keep what they hold).
-    void releaseStatus() { _held.reset(); }
+    void releaseStatus() { _holds = false; }
     // The status following a link or not into st: 0, or the errno of the
     // failed call.
     int statusOf(struct stat& st, bool follow) const;
@@ -148,7 +148,7 @@ private:
     };
     // The held status in the form asked, when it is held and was taken.
     const struct stat* _held_(bool follow) const;
-    void _forgetStatus() const { _held.reset(); }
+    void _forgetStatus() const { _holds = false; }
 
     // The stored path, up to its first NUL: a path is cut there when it is
     // stored, as every system call would read it.
@@ -191,8 +191,11 @@ private:
     boost::filesystem::directory_iterator _end;
     SefoFilenameFilter* _filter = nullptr;
     std::unique_ptr<SefoFile> _next;
-    // Never changed once taken, so that copies on other threads share it.
-    mutable std::shared_ptr<const HeldStatus> _held;
+    // Kept in the object, and copied with it: a file's status is taken for
+    // nearly every entry a transfer walks, and a record of its own on the
+    // heap cost more than the copy.
+    HeldStatus _held;
+    mutable bool _holds = false;
 };
 
 }  // namespace io
