@@ -113,23 +113,18 @@ SefoFileAttributes* SefoFileAttributes::createInstance(uint8_t kind, const uint8
 void SefoFileAttributes::_load(uint8_t kind, const uint8_t* bytes, uint64_t length) {
     _kind = kind;
     _received = true;
-    _packedLength = 0;
-    _packed.reset();
+    _dropForm();
     if (bytes != nullptr) {
-        try {
-            // At least one byte so that a zero-length copy is still "a form".
-            _packed.reset(new uint8_t[length > 0 ? length : 1]);
-        } catch (const std::bad_alloc& e) {
-            throw SefoStdException(CLAZZ, __LINE__, e);
-        }
-        if (length > 0) std::memcpy(_packed.get(), bytes, length);
+        // At least one byte so that a zero-length copy is still "a form".
+        uint8_t* form = _formRoom(length > 0 ? length : 1);
+        if (length > 0) std::memcpy(form, bytes, length);
         _packedLength = length;
     }
     _unpack();
 }
 
 void SefoFileAttributes::_unpack() {
-    const uint8_t* p = _packed.get();
+    const uint8_t* p = _packed;
     if (p == nullptr) throw SefoIllegalStateException(CLAZZ, __LINE__, "File attribute buffer is null.");
     if (_packedLength <= 55) throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute.");
     if (p[0] != 1) throw SefoIOException(CLAZZ, __LINE__, "Unexpected revision of attribute.");
@@ -383,13 +378,8 @@ void SefoFileAttributes::_pack() {
     // The length field is 16 bits: a longer form could not be read back.
     if (length > PACKED_MAX_LENGTH) throw SefoIllegalArgumentException(CLAZZ, __LINE__, NAMES_TOO_LONG);
 
-    std::unique_ptr<uint8_t[]> form;
-    try {
-        form.reset(new uint8_t[length]());
-    } catch (const std::bad_alloc& e) {
-        throw SefoStdException(CLAZZ, __LINE__, e);
-    }
-    uint8_t* p = form.get();
+    _dropForm();
+    uint8_t* p = _formRoom(length);
     p[0] = 1;
     p[1] = _kind;
     putBE16(p + 2, static_cast<uint16_t>(length));
@@ -420,8 +410,22 @@ void SefoFileAttributes::_pack() {
         cursor += 2 + size_t(_groupNameLength);
     }
     if (_flags & ATTR_DEVICE) putBE32(p + cursor + 4, _device);
-    _packed = std::move(form);
     _packedLength = packedLength;
+}
+
+uint8_t* SefoFileAttributes::_formRoom(size_t length) {
+    if (length <= INLINE_FORM_LENGTH) {
+        std::memset(_inlineForm, 0, length);
+        _packed = _inlineForm;
+        return _packed;
+    }
+    try {
+        _heapForm.reset(new uint8_t[length]());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    _packed = _heapForm.get();
+    return _packed;
 }
 
 // ---------------------------------------------------------------- state
@@ -469,8 +473,7 @@ void SefoFileAttributes::_clearGroupName() {
 // What every loader discards; the modification mode and the execute
 // adjustment base mode stay.
 void SefoFileAttributes::_clearLoaded() {
-    _packed.reset();
-    _packedLength = 0;
+    _dropForm();
     _ownerNameCopy.reset();
     _groupNameCopy.reset();
     _ownerName = nullptr;
@@ -504,7 +507,7 @@ void SefoFileAttributes::_destruct() {
 // ---------------------------------------------------------------- accessors
 
 void SefoFileAttributes::_checkPacked() const {
-    if (!_packed)
+    if (_packed == nullptr)
         throw SefoIllegalStateException(CLAZZ, __LINE__, "A buffer where the information should be saved is null.");
 }
 

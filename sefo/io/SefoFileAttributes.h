@@ -86,10 +86,10 @@ public:
     // Accessors.
     uint8_t getType() const { return _kind; }
     size_t getLength() const { return _packedLength; }
-    const uint8_t* getBufferPtr() const { return _packed.get(); }
+    const uint8_t* getBufferPtr() const { return _packed; }
     bool hasAttribute(uint32_t bits) const { return (_flags & bits) == bits; }
     uint32_t getFlags() const { return _flags; }
-    bool empty() const { return _kind == TYPE_EMPTY || _packedLength == 0 || !_packed; }
+    bool empty() const { return _kind == TYPE_EMPTY || _packedLength == 0 || _packed == nullptr; }
     uint16_t getMode() const;
     uint32_t getUID() const;
     uint32_t getGID() const;
@@ -239,8 +239,22 @@ private:
     uint8_t _modificationMode = MODIFICATION_LOG;
     bool _received = false;
     bool _preserveSetIdBits = false;
+    // The packed form: in the record itself when it fits, as a status's
+    // form without names always does (a record is packed for nearly every
+    // entry a transfer walks), else on the heap. _packed points at the one
+    // in use, or is null without a form.
+    static constexpr size_t INLINE_FORM_LENGTH = 80;
+    // Room for a form of length, zeroed, which _packed then points at.
+    uint8_t* _formRoom(size_t length);
+    void _dropForm() {
+        _packed = nullptr;
+        _packedLength = 0;
+        _heapForm.reset();
+    }
     size_t _packedLength = 0;
-    std::unique_ptr<uint8_t[]> _packed;
+    uint8_t* _packed = nullptr;
+    std::unique_ptr<uint8_t[]> _heapForm;
+    uint8_t _inlineForm[INLINE_FORM_LENGTH];
     std::unique_ptr<char[]> _ownerNameCopy;
     std::unique_ptr<char[]> _groupNameCopy;
 };
