@@ -151,12 +151,15 @@ void ZyrdtiFile::readingEnded() {
     ZyrdtRecordLock held(*this);
     --_readingCount;
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "readingCount-- : %d", _readingCount);
-    if (_readingCount <= 0) _readersLeft.notify_all();
+    if (_readingCount <= 0 && _readersLeft) _readersLeft->notify_all();
 }
 
 void ZyrdtiFile::waitForNoReadingReference() {
     ZyrdtRecordLock held(*this);
-    while (_readingCount > 0) _readersLeft.wait_for(held, READERS_LEFT_WAIT);
+    if (_readingCount > 0 && !_readersLeft) {
+        allocateOrThrow(CLAZZ, __LINE__, [&] { _readersLeft = std::make_unique<std::condition_variable_any>(); });
+    }
+    while (_readingCount > 0) _readersLeft->wait_for(held, READERS_LEFT_WAIT);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "readingCount wait : %d", _readingCount);
 }
 

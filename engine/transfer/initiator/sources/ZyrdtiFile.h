@@ -164,7 +164,10 @@ private:
     ZyrdtResumeAmount _resume;
     std::unique_ptr<ZyrdtFileReader> _reader;
     int32_t _readingCount = 0;
-    std::condition_variable_any _readersLeft;
+    // Made by the first wait for readers to leave, under the record's lock:
+    // most files are let go with no reader left, and a condition of every
+    // record's own cost an allocation and its set-up for each file walked.
+    std::unique_ptr<std::condition_variable_any> _readersLeft;
     std::vector<std::unique_ptr<ZyrdtiDirectory>> _directories;
 };
 
