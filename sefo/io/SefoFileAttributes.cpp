@@ -1,5 +1,6 @@
 #include "sefo/io/SefoFileAttributes.h"
 
+#include <endian.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -42,18 +43,16 @@ void putBE16(uint8_t* p, uint16_t v) {
     p[1] = static_cast<uint8_t>(v);
 }
 
+// One store each: a form is packed for nearly every entry a transfer walks,
+// and a loop of byte stores cost more than the rest of the packing.
 void putBE32(uint8_t* p, uint32_t v) {
-    for (int i = 3; i >= 0; --i) {
-        p[i] = static_cast<uint8_t>(v);
-        v >>= 8;
-    }
+    v = htobe32(v);
+    std::memcpy(p, &v, sizeof v);
 }
 
 void putBE64(uint8_t* p, uint64_t v) {
-    for (int i = 7; i >= 0; --i) {
-        p[i] = static_cast<uint8_t>(v);
-        v >>= 8;
-    }
+    v = htobe64(v);
+    std::memcpy(p, &v, sizeof v);
 }
 
 uint16_t getBE16(const uint8_t* p) {
@@ -61,11 +60,15 @@ uint16_t getBE16(const uint8_t* p) {
 }
 
 uint32_t getBE32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return be32toh(v);
 }
 
 uint64_t getBE64(const uint8_t* p) {
-    return (uint64_t(getBE32(p)) << 32) | getBE32(p + 4);
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return be64toh(v);
 }
 
 // Length field of the packed form for the given optional parts; it always
