@@ -41,15 +41,22 @@ uint64_t latestOtherChange = 0;
 constexpr size_t PATH_SLOTS = 32768;
 uint64_t latestCommitOfPath[PATH_SLOTS] = {};
 
-// The slot of path, spelt without repeated or trailing separators.
+// The slot of path, spelt without repeated or trailing separators: a hash
+// (FNV-1a) of that spelling taken as the path is read, since every commit
+// over an existing file marks two paths and every later look asks one, and
+// a spelt copy of each cost more than the rename's own work here.
 size_t slotOf(const std::string& path) {
-    std::string spelt;
-    spelt.reserve(path.size());
-    for (const char c : path) {
-        if (c != '/' || spelt.empty() || spelt.back() != '/') spelt += c;
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    uint64_t hash = 14695981039346656037ULL;
+    char previous = '\0';
+    for (size_t i = 0; i < end; ++i) {
+        const char c = path[i];
+        if (c == '/' && previous == '/') continue;
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        previous = c;
     }
-    if (spelt.size() > 1 && spelt.back() == '/') spelt.pop_back();
-    return std::hash<std::string>{}(spelt) % PATH_SLOTS;
+    return static_cast<size_t>(hash % PATH_SLOTS);
 }
 
 // After the change, so that a directory resolved before it counts as older.
@@ -89,11 +96,13 @@ bool removeTreeAt(int dir, const std::string& name, const ZyrdtrBeneathDirectory
 // As changed, for a file this side made committed from one path onto another.
 int committed(int result, const std::string& from, const std::string& onto) {
     const int error = errno;
+    const size_t fromSlot = slotOf(from);
+    const size_t ontoSlot = slotOf(onto);
     {
         std::lock_guard<std::mutex> guard(changesLock);
         const uint64_t generation = changesOfTheTree.fetch_add(1, std::memory_order_acq_rel) + 1;
-        latestCommitOfPath[slotOf(from)] = generation;
-        latestCommitOfPath[slotOf(onto)] = generation;
+        latestCommitOfPath[fromSlot] = generation;
+        latestCommitOfPath[ontoSlot] = generation;
     }
     errno = error;
     return result;
