@@ -462,18 +462,28 @@ const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,    _SEFOELogFATrace, _SEFOELogFAD
 // The writers themselves, not the macros of the header that guard them.
 #undef _SEFOLogTrace
 #undef _SEFOLogDebug
+#undef _SEFOVLogTrace
+#undef _SEFOVLogDebug
 
-static bool writesAt(Slot slot) {
-    return _LOGGER.active.load(std::memory_order_acquire) != nullptr &&
-           _LOGGER.threshold.load(std::memory_order_relaxed) <= kLevel[slot];
+static bool writesAt(const _SEFOLoggerState& logger, Slot slot) {
+    return logger.active.load(std::memory_order_acquire) != nullptr &&
+           logger.threshold.load(std::memory_order_relaxed) <= kLevel[slot];
 }
 
 bool SEFOLogWritesTrace(void) {
-    return writesAt(kTrace);
+    return writesAt(_LOGGER, kTrace);
 }
 
 bool SEFOLogWritesDebug(void) {
-    return writesAt(kDebug);
+    return writesAt(_LOGGER, kDebug);
+}
+
+bool SEFOVLogWritesTrace(void) {
+    return writesAt(_VLOGGER, kTrace);
+}
+
+bool SEFOVLogWritesDebug(void) {
+    return writesAt(_VLOGGER, kDebug);
 }
 
 SEFO_LEVELED(_SEFOLog, _LOGGER, kLog, false, true)

@@ -226,6 +226,9 @@ void Sefo_sw_print_stat(void);
 // Whether a TRACE or DEBUG line of the main logger would be written now.
 bool SEFOLogWritesTrace(void);
 bool SEFOLogWritesDebug(void);
+// The same of the verbose logger.
+bool SEFOVLogWritesTrace(void);
+bool SEFOVLogWritesDebug(void);
 
 }  // extern "C"
 
@@ -239,4 +242,12 @@ bool SEFOLogWritesDebug(void);
 #define _SEFOLogDebug(...)                                      \
     do {                                                        \
         if (SEFOLogWritesDebug()) (_SEFOLogDebug)(__VA_ARGS__); \
+    } while (0)
+#define _SEFOVLogTrace(...)                                       \
+    do {                                                          \
+        if (SEFOVLogWritesTrace()) (_SEFOVLogTrace)(__VA_ARGS__); \
+    } while (0)
+#define _SEFOVLogDebug(...)                                       \
+    do {                                                          \
+        if (SEFOVLogWritesDebug()) (_SEFOVLogDebug)(__VA_ARGS__); \
     } while (0)
