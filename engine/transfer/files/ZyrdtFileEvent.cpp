@@ -27,7 +27,7 @@ void ZyrdtFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool dir
     _resumePosition = resumePosition;
 }
 
-ZyrdtFileEvent::EscapedOnRead& ZyrdtFileEvent::EscapedOnRead::operator=(const EscapedOnRead& other) {
+ZyrdtEscapedOnRead& ZyrdtEscapedOnRead::operator=(const ZyrdtEscapedOnRead& other) {
     if (&other == this) return *this;
     _escaped = other.escaped();
     _given = {};
@@ -35,7 +35,7 @@ ZyrdtFileEvent::EscapedOnRead& ZyrdtFileEvent::EscapedOnRead::operator=(const Es
     return *this;
 }
 
-const std::string& ZyrdtFileEvent::EscapedOnRead::escaped() const {
+const std::string& ZyrdtEscapedOnRead::escaped() const {
     if (!_ready) {
         _escaped = ZyrdtSafeName::escape(_given);
         _ready = true;
@@ -45,7 +45,7 @@ const std::string& ZyrdtFileEvent::EscapedOnRead::escaped() const {
 
 void ZyrdtSyncFileEvent::_setValues(uint32_t sequence, std::string_view path, uint16_t reason) {
     _sequence = sequence;
-    _path = ZyrdtSafeName::escape(path);
+    _path.give(path);
     _reason = reason;
 }
 

@@ -6,6 +6,27 @@
 
 namespace _zyr::driver::transfer {
 
+// A path of an event as given and, once read, escaped. A copy escapes it
+// first and keeps only the escaped form.
+class ZyrdtEscapedOnRead {
+public:
+    ZyrdtEscapedOnRead() = default;
+    ZyrdtEscapedOnRead(const ZyrdtEscapedOnRead& other) : _escaped(other.escaped()), _ready(true) {}
+    ZyrdtEscapedOnRead& operator=(const ZyrdtEscapedOnRead& other);
+    ~ZyrdtEscapedOnRead() = default;
+
+    void give(std::string_view text) {
+        _given = text;
+        _ready = false;
+    }
+    const std::string& escaped() const;
+
+private:
+    std::string_view _given;
+    mutable std::string _escaped;
+    mutable bool _ready = true;
+};
+
 // The values of one file notification that either side of a transfer gives
 // its event listener. The paths are read with their control characters
 // escaped, ready to be shown or logged. Each side's event adds the getter of
@@ -59,35 +80,14 @@ protected:
     int64_t _getAmount() const { return _amount; }
 
 private:
-    // A path as given and, once read, escaped. A copy escapes it first and
-    // keeps only the escaped form.
-    class EscapedOnRead {
-    public:
-        EscapedOnRead() = default;
-        EscapedOnRead(const EscapedOnRead& other) : _escaped(other.escaped()), _ready(true) {}
-        EscapedOnRead& operator=(const EscapedOnRead& other);
-        ~EscapedOnRead() = default;
-
-        void give(std::string_view text) {
-            _given = text;
-            _ready = false;
-        }
-        const std::string& escaped() const;
-
-    private:
-        std::string_view _given;
-        mutable std::string _escaped;
-        mutable bool _ready = true;
-    };
-
     uint32_t _sourceIndex = 0;
     uint32_t _sequence = 0;
     uint8_t _operationType = 0;
     bool _performAsLink = false;
     uint8_t _fileReferentType = 0;
-    EscapedOnRead _path;
-    EscapedOnRead _sourcePath;
-    EscapedOnRead _destinationPath;
+    ZyrdtEscapedOnRead _path;
+    ZyrdtEscapedOnRead _sourcePath;
+    ZyrdtEscapedOnRead _destinationPath;
     uint16_t _reason = 0;
     int64_t _size = 0;
     int64_t _amount = 0;
@@ -95,14 +95,15 @@ private:
 };
 
 // The values of one sync-file notification of either side: the sync file's
-// sequence, its specifier as the path (escaped like the file events' paths)
-// and the reason.
+// sequence, its specifier as the path (escaped like the file events' paths,
+// when first read, from a text that outlives the reads as theirs does) and
+// the reason.
 class ZyrdtSyncFileEvent {
 public:
     virtual ~ZyrdtSyncFileEvent() = default;
 
     uint32_t getSequence() const { return _sequence; }
-    const std::string& getPath() const { return _path; }
+    const std::string& getPath() const { return _path.escaped(); }
     uint16_t getReason() const { return _reason; }
 
 protected:
@@ -114,7 +115,7 @@ protected:
 
 private:
     uint32_t _sequence = 0;
-    std::string _path;
+    ZyrdtEscapedOnRead _path;
     uint16_t _reason = 0;
 };
 
