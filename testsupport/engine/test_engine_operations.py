@@ -633,6 +633,41 @@ class Operations(OperationsTest):
             self.assertIn(name, ("f0", "f1", "f2"), failed)
             self.assertFalse(os.path.exists(os.path.join(landed, name)), upload)
 
+    def test_a_file_that_became_a_folder_during_the_transfer_is_told_as_a_folder(self):
+        # The files become folders while the sender's first open of one of
+        # them is held: that one arrives, and a later one is told as a
+        # folder (0xA009, rsync's "Is a directory") both ways. Read beneath
+        # the server's document root, a download told it as a refused
+        # access (0xA003), an upload as a failed read (0xA008).
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+
+        def into_folders(tree):
+            for name in ("f0", "f1", "f2"):
+                os.unlink(os.path.join(tree, name))
+                os.mkdir(os.path.join(tree, name))
+
+        for upload in (True, False):
+            tree = os.path.join(self.local if upload else self.server.root, "tree")
+            os.makedirs(tree)
+            for name in ("f0", "f1", "f2"):
+                with open(os.path.join(tree, name), "wb") as f:
+                    f.write(os.urandom(100000))
+            hold = FirstOpenHold(tree, lambda: into_folders(tree))
+            if not hold.holding:
+                self.skipTest("holding an open needs fanotify's permission events (root)")
+            try:
+                op, result, landed, offset = self.copy_tree_both_ways(upload, "tree", back)
+            finally:
+                hold.close()
+            self.assertTrue(hold.changed, upload)
+            self.assertEqual(result[1], 0xA009, upload)
+            failed = [v[1] for c, v in notifications(self.e.data, op) if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE]
+            self.assertGreater(len(failed), 0, upload)
+            self.assertEqual([c & 0xFFFF for c, v in notifications(self.e.data, op)
+                              if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE], [0xA009] * len(failed), upload)
+            shutil.rmtree(tree)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

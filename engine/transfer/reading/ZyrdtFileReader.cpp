@@ -267,7 +267,13 @@ size_t ZyrdtFileReader::_readFile(void* buffer, size_t length) {
         got = _digest ? _readDigesting(static_cast<uint8_t*>(buffer), grant)
                       : static_cast<size_t>(_file->_read(buffer, static_cast<int64_t>(grant)));
     } catch (const sefo::io::SefoIOException& e) {
-        throw ioFailure(__LINE__, e, e.getErrno() == EINVAL ? REASON_INVALID_READ : 0);
+        // A folder at the file's place (it became one since it was
+        // listed) is told as a folder, as the read beneath a document root
+        // tells it.
+        throw ioFailure(__LINE__, e,
+                        e.getErrno() == EINVAL   ? REASON_INVALID_READ
+                        : e.getErrno() == EISDIR ? ZyrpReasonCodes::REASON_IS_DIR
+                                                 : 0);
     }
     _credit += grant - got;
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_read done (%zu).", got);

@@ -63,7 +63,7 @@ private:
 };
 
 // A file that cannot be read beneath its document root: refused (0xA003),
-// or gone (0xA001).
+// gone (0xA001), or a folder now (0xA009), which is no refusal.
 }  // namespace
 
 std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFile& file,
@@ -82,7 +82,9 @@ std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFi
             struct stat st {};
             if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
                 ::close(fd);
-                throw VuriException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+                throw VuriException(
+                    CLAZZ, __LINE__,
+                    S_ISDIR(st.st_mode) ? ZyrpReasonCodes::REASON_IS_DIR : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
             }
             return fd;
         } catch (const sefo::io::SefoIOException& e) {
