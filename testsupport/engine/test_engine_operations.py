@@ -496,6 +496,29 @@ class Operations(OperationsTest):
                         self.assertEqual(f.read(), "old\n")
                     self.assertEqual(os.listdir(outside), [])
 
+    def test_an_opening_the_server_refuses_without_a_reason_ends_at_once(self):
+        # A files-from list on the server's standard input is no list a
+        # client may name. The server refuses such an opening by ending its
+        # session with a SIGNAL of its reason and then waits for the client
+        # to close; the client handed the SIGNAL to its negotiating transfer
+        # alone, which had no use for it, and both waited out the transport
+        # time-out (30 s), the client ending "network unavailable" (0xBFFC).
+        source = os.path.join(self.local, "src")
+        os.makedirs(source)
+        with open(os.path.join(source, "f.txt"), "w") as f:
+            f.write("new\n")
+        began = time.monotonic()
+        created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(source + "/"),
+                              destination_path="up", copy_in_recursive=1, destination_host="127.0.0.1",
+                              destination_port=self.server.port, sync_ex=1, sync_ex_rsync_compat=1,
+                              sync_ex_files_from=":-")
+        op = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 127)
+        self.assertEqual(self.wait(op)[1], 0xFFFE)
+        self.assertLess(time.monotonic() - began, 10)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.assertFalse(os.path.exists(os.path.join(self.server.root, "up")))
+
     def test_a_partial_folder_goes_once_empty_whatever_form_its_setting_takes(self):
         # With the desktop client's saving each file is written in the
         # partial folder beside it, which goes once its file is committed.

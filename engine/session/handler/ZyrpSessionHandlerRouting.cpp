@@ -604,6 +604,17 @@ void ZyrpSessionHandler::notifySignal(ZyrpSignalMessage* message) {
     const Notified notified(*this, message);
     if (op && !_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
         _notifyNegotiatingOperation(op.get(), message);
+        // A session-level SIGNAL on an established session says that the
+        // peer's session has ended: a peer that refuses an operation's
+        // opening without a reason of the operation's own aborts its
+        // session, sends this SIGNAL and then only waits for this side to
+        // close. Left to the operation alone, which has no use for it, the
+        // negotiation would wait for an answer that never comes until the
+        // transport's time-out; the session ends with the peer's reason.
+        if (sequence == 0) {
+            _prepareNopMessage();
+            _abort(reason);
+        }
         return;
     }
     if (sequence != 0) {

@@ -284,10 +284,13 @@ TEST_F(RoutingTest, AnOperationSignalReachesOnlyItsOperation) {
     EXPECT_FALSE(handler->isAborted());
     EXPECT_EQ(heard.notified, notified + 1);
 
-    // A session-level one that the negotiating operation takes aborts nothing.
+    // A session-level one while an operation negotiates goes to that
+    // operation, and ends the session with its reason: the peer's session
+    // has ended, and the operation's answer would never come.
     auto level = owned(ZyrpSignalMessage::createInstance(0x9FFD, false));
     handler->notifySignal(level.get());
-    EXPECT_FALSE(handler->isAborted());
+    EXPECT_TRUE(handler->isAborted());
+    EXPECT_EQ(handler->getAbortReason(), 0x9FFD);
     EXPECT_EQ(countContaining("A signal message was received"), 1u);
     (void)negotiating;
 }
