@@ -42,6 +42,7 @@ public:
     uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) override {
         return _inner.acquire(file, accessType);
     }
+    void forgetCheckedPath() override { _inner.forgetCheckedPath(); }
     bool isExcludedByFilter(const ZyrdtrFileOffer& file) override { return _inner.isExcludedByFilter(file); }
     std::optional<std::string> findOutputResult(const ZyrdtrFileOffer& file) override {
         return _inner.findOutputResult(file);

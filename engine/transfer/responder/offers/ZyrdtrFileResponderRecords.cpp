@@ -283,7 +283,10 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& pat
 void ZyrdtrFileResponderRecords::forgetCheckedPath() {
     _checked.reset();
     _checkedRecord = nullptr;
-    _look = ZyrdtrDestinationEntries::Look{};
+    // The look stays: it stands for the confirmation's look at the same
+    // path only while its tree is unchanged and no question was asked
+    // (inspect, ZyrdtrDestinationEntries::resolvedBeneath), and where the
+    // file lies is asked afresh of it.
 }
 
 bool ZyrdtrFileResponderRecords::isExcludedByFilter(const ZyrdtrFileOffer& file) {

@@ -126,7 +126,9 @@ struct FakeSite : ZyrdtrFileValidationSite {
     std::vector<std::string> removed;
     std::vector<uint16_t> deletingNotices;
     std::vector<std::string> deletedOnSyncNotices;
+    int checkedPlacesForgotten = 0;
 
+    void forgetCheckedPath() override { ++checkedPlacesForgotten; }
     ZyrdtrDestinationKind inspect(const std::string& path) override {
         const auto it = disk.find(path);
         return it == disk.end() ? ZyrdtrDestinationKind{} : it->second;

@@ -193,6 +193,20 @@ TEST_F(ResponderTest, AnswersBothOffersThenEndsAfterTheFin) {
     EXPECT_EQ(events.calls.back(), "listed 0");
 }
 
+// The records keep where a file lies for the checks of its one judgement
+// and are told to let go at its start and end: kept, the place checked for
+// one file stood for the next one whose record took the first one's freed
+// memory, however its directory had changed in between.
+TEST_F(ResponderTest, EachJudgementLetsGoOfWhereItsFileLay) {
+    setUpResponder();
+    for (uint32_t sequence : {1u, 2u}) {
+        const int before = files.site.checkedPlacesForgotten;
+        responder.notifyPreConfirming(file(sequence), 0);
+        responder.perform();
+        EXPECT_EQ(files.site.checkedPlacesForgotten, before + 2) << sequence;
+    }
+}
+
 TEST_F(ResponderTest, AnOffersAbortReasonIsItsAnswer) {
     setUpResponder();
     ZyrdtFile* f = file(3);
