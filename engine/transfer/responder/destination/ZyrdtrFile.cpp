@@ -29,6 +29,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/destination/ZyrdtrEarlierTemporaryFiles.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/writer/ZyrdtrSavingFolderReason.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
@@ -72,16 +73,21 @@ auto guarded(int line, Get get) {
 }
 
 // The directory made (with its ancestors) beneath the destination's root
-// held; missing the document roots' consent, or failing, gives null.
-std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, const std::string& path, size_t* created) {
+// held; missing the document roots' consent, or failing, gives null. A
+// failure for the folder's own cause (savingFolderReason) gives that
+// cause's reason to folderReason.
+std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, const std::string& path, size_t* created,
+                                                    uint16_t* folderReason) {
     if (!_zyr::_rt::ZyrFile(path).exists(false)) {
         VuriManager::DOC_RJT_REASON reason{};
         if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(path), reason, false)) return nullptr;
     }
+    const ZyrdtrDestination& destination = *manager.getDestination();
     try {
-        return manager.getDestination()->makeHeldDirectory(path, created);
+        return destination.makeHeldDirectory(path, created);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+        *folderReason = savingFolderReason(ZyrdtrBeneathDirectory::trimmed(destination.getBeneathRoot()), path);
         return nullptr;
     }
 }
@@ -725,12 +731,13 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
     const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
     const std::string directory = ZyrdtrBeneathDirectory::joined(parent, _backup.directory);
     size_t created = 0;
-    const std::unique_ptr<ZyrdtrBeneathDirectory> backup = madeBeneath(manager, directory, &created);
+    uint16_t reason = 0;
+    const std::unique_ptr<ZyrdtrBeneathDirectory> backup = madeBeneath(manager, directory, &created, &reason);
     if (!backup) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Making a backup directory to which a file will be moved was failed (%s, backup_dir=%s).",
                      path.c_str(), directory.c_str());
-        backupFailed(__LINE__);
+        backupFailed(__LINE__, reason);
     }
     // Only a directory made here is handed to the authenticated user.
     if (_token != nullptr && created != 0) {

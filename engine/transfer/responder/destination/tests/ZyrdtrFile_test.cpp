@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -555,6 +558,43 @@ TEST_F(ZyrdtrFileWriting, RemovingADirectoryForMirroringDeletesOnlyAnEmptyOne) {
     EXPECT_TRUE(exists(tmp.file("full/x")));
     EXPECT_FALSE(exists(tmp.file("empty")));
     EXPECT_FALSE(exists(tmp.file("bak"))) << "nothing is moved";
+}
+
+// A file moved into the backup directory beside it, whose name a file or a
+// link holds, is told by the folder's cause, as an rsync-compatible backup
+// directory is, where it was told as a failed write (0xA005); nothing is
+// moved or written.
+TEST_F(ZyrdtrFileWriting, ABackupDirectoryBesideTheFileThatIsNoDirectoryIsToldByItsCause) {
+    zyrtest::TempDir outside;
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        uint16_t reason;
+    } rows[] = {
+        {"a file", [](const std::string& at) { ASSERT_EQ(::close(::creat(at.c_str(), 0644)), 0); }, 0xA00A},
+        {"a link to a file", [](const std::string& at) { ASSERT_EQ(::symlink("f", at.c_str()), 0); }, 0xA00A},
+        {"a link out", [&](const std::string& at) { ASSERT_EQ(::symlink(outside.path().c_str(), at.c_str()), 0); },
+         0xAFFE},
+    };
+    ZyrdtrFile::Backup moving;
+    moving.byMoving = true;
+    moving.directory = "bak";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::unlink(tmp.file("bak").c_str());
+        const std::string path = tmp.write("f", "old");
+        row.plant(tmp.file("bak"));
+        ZyrdtrFileRef f = offered(path, 3, BASE_TIME, moving);
+        uint16_t reason = 0;
+        try {
+            f->getWriterPtr(manager.getDirectoryModifier(), {}, manager);
+        } catch (const VuriException& e) {
+            reason = e.getReason();
+        }
+        EXPECT_EQ(reason, row.reason);
+        EXPECT_EQ(readFile(path), "old");
+        EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+    }
 }
 
 TEST_F(ZyrdtrFileWriting, ABackupDoesNotFollowALinkOutOfTheDestination) {
