@@ -1391,11 +1391,17 @@ class Operations(OperationsTest):
         # socket's quarter. It holds a sixty-fourth now, and the prints
         # beside a 1 MiB/s download take what TCP's take (0.6-1.0 s); bound
         # by TCP's in the same run, as load moves both, with room for the
-        # load of three runs at once (1.0 s against TCP's 0.82 s).
+        # load of three runs at once (1.0 s against TCP's 0.82 s). Under a
+        # heavy load the first print over WebSocket at 100 kB/s, right after
+        # the 1 MiB/s row, took 3.4-4.8 s, as load slows TCP's first print
+        # too: WebSocket's first print is bound by twice TCP's in the same
+        # run and half a second, which still fails a print waiting on what
+        # was read ahead at the faster pace, and never below its own bound.
         tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
         kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2)
         over_tcp = {}
+        first_over_tcp = {}
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
             if transport != "TCP":
                 self.connect_over(transport)
@@ -1420,10 +1426,13 @@ class Operations(OperationsTest):
                         self.assertEqual(result, (0, 0))
                     print("[ figures ] a print of the working directory took %s s at %d B/s beside a download "
                           "over %s" % (", ".join("%.2f" % t for t in took), rate, transport))
+                    if transport == "WebSocket":
+                        first = max(first, 2 * first_over_tcp[rate] + 0.5)
                     self.assertLess(took[0], first)
                     self.assertLess(statistics.median(took[1:]), later)
                     if transport == "TCP":
                         over_tcp[rate] = statistics.median(took[1:])
+                        first_over_tcp[rate] = took[0]
                     elif transport == "WebSocket" and rate == 1 << 20:
                         self.assertLess(statistics.median(took[1:]), 1.25 * over_tcp[rate] + 0.1)
                     self.abort_and_release(down)
