@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -65,6 +66,14 @@ ZyrdtrTemporaryName::ZyrdtrTemporaryName(std::string name, std::string prefix, s
     // Checked once here, so that a bad length fails before anything is made.
     if ((_randomPrefix && _randomPrefixLength == 0) || (_randomSuffix && _randomSuffixLength == 0))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    const size_t around = (_randomPrefix ? _randomPrefixLength + 1u : _prefix.size()) +
+                          (_randomSuffix ? _randomSuffixLength + 1u : _suffix.size());
+    if (_name.size() + around > NAME_MAX && around < NAME_MAX) {
+        size_t keep = NAME_MAX - around;
+        while (keep > 0 && (static_cast<unsigned char>(_name[keep]) & 0xC0) == 0x80) --keep;
+        _name.resize(keep);
+        _cut = true;
+    }
 }
 
 ZyrdtrTemporaryName ZyrdtrTemporaryName::beside(const std::string& name) {
@@ -72,6 +81,7 @@ ZyrdtrTemporaryName ZyrdtrTemporaryName::beside(const std::string& name) {
 }
 
 bool ZyrdtrTemporaryName::matches(const std::string& candidate) const {
+    if (_cut) return false;
     const auto random = [&](size_t at, size_t n) {
         if (candidate.size() < at + n) return false;
         for (size_t i = at; i < at + n; ++i) {

@@ -9,7 +9,10 @@ namespace _zyr::driver::transfer::responder {
 // destination's name and a suffix. "RAND" (in any letter case) in the prefix
 // or suffix stands for a random string of the given length (followed by "."
 // in the prefix, preceded by "." in the suffix), "NONE" for nothing; any other
-// text is taken as it is.
+// text is taken as it is. A destination's name that would make the whole
+// longer than a file system's name may be (NAME_MAX) is cut to fit, at a
+// character's start, as rsync cuts its temporary names; a cut name stands
+// for no one file.
 class ZyrdtrTemporaryName {
 public:
     // The 62 characters random strings are made of.
@@ -23,7 +26,8 @@ public:
     // name, then "." and six random characters.
     static ZyrdtrTemporaryName beside(const std::string& name);
 
-    // Whether candidate is a name next could give.
+    // Whether candidate is a name next could give; never for a cut name,
+    // which names that begin alike share.
     bool matches(const std::string& candidate) const;
 
     // Whether next gives a different name each time.
@@ -42,6 +46,7 @@ private:
     std::string _suffix;
     bool _randomPrefix = false;
     bool _randomSuffix = false;
+    bool _cut = false;
     uint16_t _randomPrefixLength;
     uint16_t _randomSuffixLength;
 };

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -776,6 +777,49 @@ TEST(ZyrdtrFileWriter, TemporaryNames) {
     EXPECT_EQ(random.find_first_not_of(ZyrdtrTemporaryName::_R_CHARS), std::string::npos);
     EXPECT_EQ(std::set<char>(random.begin(), random.end()).size(), 62u);
     EXPECT_THROW(ZyrdtrTemporaryName::_genRandomString(0), sefo::_rt::SefoIllegalArgumentException);
+}
+
+// A name as long as a file system allows (255 bytes) is written under a
+// temporary name cut to fit, at a character's start, as rsync cuts its own,
+// and committed under its whole name: with the added prefix and suffix the
+// temporary name was too long and every such file failed (0xA005). A cut
+// name stands for no one file, so a later run never takes it for the
+// leftover of a file whose name begins alike.
+TEST(ZyrdtrFileWriter, ALongNameIsWrittenUnderATemporaryNameCutToFit) {
+    const std::string multibyte = [] {
+        std::string name;
+        for (int i = 0; i < 127; ++i) name += "\xC3\xA9";
+        return name + "z";
+    }();
+    const struct {
+        std::string name;
+        const char* prefix;
+    } rows[] = {{std::string(255, 'n'), "."},
+                {std::string(248, 'n'), "."},
+                {std::string(250, 'n'), ".part."},
+                {multibyte, "."},
+                {multibyte, ".part."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.name.size()) + " bytes, prefix " + row.prefix);
+        TempDir root;
+        ZyrdtrFileWriterSettings s = atomic();
+        s.temporaryPrefix = row.prefix;
+        auto w = writer(root, row.name, s);
+        const std::string temporary = w->getWritingPath().substr(root.path().size() + 1);
+        EXPECT_LE(temporary.size(), 255u);
+        EXPECT_EQ(temporary.compare(0, std::strlen(row.prefix), row.prefix), 0) << temporary;
+        const std::string kept =
+            temporary.substr(std::strlen(row.prefix), temporary.size() - 7 - std::strlen(row.prefix));
+        EXPECT_EQ(row.name.compare(0, kept.size(), kept), 0) << "a beginning of the name";
+        EXPECT_NE(static_cast<unsigned char>(row.name[kept.size()]) & 0xC0, 0x80) << "cut within a character";
+        EXPECT_FALSE(ZyrdtrTemporaryName::beside(row.name).matches(temporary));
+        finish(*w, "data");
+        ASSERT_TRUE(w->fixAtomicLikeSaving());
+        EXPECT_EQ(readFile(root.file(row.name)), "data");
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{row.name});
+    }
+    // A name that fits keeps its leftover recognisable.
+    EXPECT_TRUE(ZyrdtrTemporaryName::beside(std::string(247, 'n')).matches("." + std::string(247, 'n') + ".abcdef"));
 }
 
 // Nothing the peer names and no link inside the destination leads a write
