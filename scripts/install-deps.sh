@@ -15,8 +15,9 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
-  # a font with the Japanese letters, for the client's Japanese translation
-  fonts-ipafont-gothic
+  # a font with the Japanese letters, for the client's Japanese translation,
+  # and Qt's own translations, for the standard buttons of its dialogs
+  fonts-ipafont-gothic qt6-translations-l10n
   # outside tools the tests and benchmarks compare against
   openssl openssh-client openssh-server putty-tools argon2 rsync xxhash rhash python3 python3-cryptography python3-bcrypt strace
   inotify-tools

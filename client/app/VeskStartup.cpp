@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QStyleFactory>
@@ -92,7 +93,7 @@ void prepareApplication() {
     qDebug() << "kob::main app_data_location_determined" << VeskPersistentUtility::appDataLocation();
     qDebug() << "kob::main app_location_determined" << VeskPersistentUtility::appLocation();
 
-    installTranslation(qlocale);
+    installQtTranslation(*installTranslation(qlocale));
 
     for (const QString& path : QIcon::themeSearchPaths()) {
         qDebug() << "kob::main icon_theme_search_path_found" << path;
@@ -115,6 +116,23 @@ QTranslator* installTranslation(const QLocale& locale) {
                            QStringLiteral("../Resources/") + QStringLiteral("i18n/");
     // Without a file for the locale the texts stay in the source language.
     (void)translator->load(locale, QStringLiteral("kob"), QStringLiteral("_"), folder);
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+// The chosen language is the whole window's: a box's standard buttons are
+// Qt's texts, which the client's own file does not hold, so Qt's file of the
+// language the client's file is in goes beside it.
+QTranslator* installQtTranslation(const QTranslator& own) {
+    if (own.isEmpty()) return nullptr;
+    auto* translator = new QTranslator();
+    if (!translator->load(QLocale(own.language()), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning() << "kob::main qt_translation_missing" << own.language()
+                   << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        delete translator;
+        return nullptr;
+    }
     QCoreApplication::installTranslator(translator);
     return translator;
 }

@@ -18,6 +18,13 @@ void prepareApplication();
 // as Qt's locale search does), also when no file is found; the translator
 // stays installed until the process ends.
 QTranslator* installTranslation(const QLocale& locale);
+// Installs, beside the client's own translation, Qt's translation of the
+// same language from Qt's translations folder, for the texts Qt's own
+// widgets and dialogs show (the standard buttons Yes, No, OK, Cancel); none
+// when the client's translation found no file, so that the whole window
+// speaks one language. The translator stays installed until the process
+// ends; null when none was installed.
+QTranslator* installQtTranslation(const QTranslator& own);
 // What prepareApplication installs to tell the user of the shell's
 // troubles: a repository it cannot read or write, and (once) a keyring
 // that cannot keep site passwords.

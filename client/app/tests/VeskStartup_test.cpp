@@ -200,6 +200,33 @@ TEST(VeskStartup, TheTranslationComesFromTheBundleForTheLocale) {
     VeskPersistentUtility::init();
 }
 
+// A box's standard buttons speak the language the client's own translation
+// was found for (Qt's translation of it beside the client's), and stay in
+// the source language with the rest when none was.
+TEST(VeskStartup, StandardButtonsSpeakTheLanguageOfTheClientsTranslation) {
+    VeskPersistentUtility::initFromPath(QByteArray(ZYR_BUILD_DIR) +
+                                        "/Applications/Morvex Selune dialog.app/Contents/MacOS/Morvex Selune dialog");
+    const struct {
+        const char* locale;
+        QString yes, cancel;
+    } cases[] = {{"ja_JP", QStringLiteral("はい(&Y)"), QStringLiteral("キャンセル")},
+                 {"ja", QStringLiteral("はい(&Y)"), QStringLiteral("キャンセル")},
+                 {"de_DE", "&Yes", "Cancel"},
+                 {"en_US", "&Yes", "Cancel"}};
+    for (const auto& c : cases) {
+        QTranslator* own = kob::installTranslation(QLocale(QString::fromLatin1(c.locale)));
+        QTranslator* qt = kob::installQtTranslation(*own);
+        QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), c.yes) << c.locale;
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), c.cancel) << c.locale;
+        if (qt != nullptr) EXPECT_TRUE(QCoreApplication::removeTranslator(qt));
+        delete qt;
+        QCoreApplication::removeTranslator(own);
+        delete own;
+    }
+    VeskPersistentUtility::init();
+}
+
 // Writing to a pipe whose reader has gone fails with an error once the
 // start-up has run, instead of ending the program.
 TEST(VeskStartup, AClosedPipeIsAnErrorNotTheEndOfTheProgram) {
