@@ -56,6 +56,8 @@ constexpr int64_t NOTSENT_LOWAT_MOST = 128 << 10;
 // How long a send waits at most for what the socket holds unsent to fall
 // below the mark (see _wait_unsent_below_mark).
 constexpr int UNSENT_WAIT_MILLISECONDS = 1000;
+// The largest segment a TCP socket builds: 64 KiB, over loop-back too.
+constexpr uint64_t LARGEST_SEGMENT = 64 << 10;
 // The receive buffer asked for under a receive limit: an eighth of a second
 // of it, never below the least (see _sys_hold_received).
 constexpr long long LIMITED_RCVBUF_LEAST = 8 << 10;
@@ -428,6 +430,12 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
 ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored) {
     Use use(*this, __LINE__, "No socket is bound at _send.");
     _statistics->startTx();
+    // A send on a slow link is a segment of its own (see _windowShare).
+    const int64_t share = _windowShare();
+    if (share < INT64_MAX && _notSentLowat < NOTSENT_LOWAT_MOST) {
+        limit = std::min(limit, static_cast<size_t>(share));
+        flags |= MSG_EOR;
+    }
     // The parts within limit; only a plain TCP socket is given more than one
     // (see s_send and s_sendv).
     iovec iov[Pieces::MAX_PARTS];
@@ -1025,10 +1033,11 @@ void ZyrtSocketUtil::_follow_drain(int sock) {
 }
 
 bool ZyrtSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
-    return _gathers && _tcp_delivered(sock, written, delivered, waiting);
+    return _gathers && _tcp_delivered(sock, written, delivered, waiting, &_peerWindow);
 }
 
-bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
+bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting,
+                                    uint64_t* window) {
     // What the socket holds, acknowledged or not, and what it holds unsent.
     int held = 0;
     uint64_t room = 0;
@@ -1042,6 +1051,7 @@ bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delive
     // acknowledged that read as 3-10 MB/s: its chunks were read ahead at
     // 512 KiB, a second or two ahead of every other message.
     delivered = (written > inSocket ? written - inSocket : 0) + room;
+    if (window != nullptr) *window = room;
     return true;
 }
 
@@ -1063,11 +1073,33 @@ void ZyrtSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // the rate, and what followed it, read too high. A fast link drains that
     // much in a few microseconds and loses nothing (1 GiB over loop-back as
     // fast as before).
-    const int64_t wanted = std::clamp<int64_t>(bytesPerSecond / 16, NOTSENT_LOWAT_LEAST, NOTSENT_LOWAT_MOST);
+    // A slow link's mark also keeps within the share of the peer's window
+    // (see _windowShare).
+    int64_t wanted = std::clamp<int64_t>(bytesPerSecond / 16, NOTSENT_LOWAT_LEAST, NOTSENT_LOWAT_MOST);
+    if (wanted < NOTSENT_LOWAT_MOST) wanted = std::min(wanted, _windowShare());
     const int64_t now = _notSentLowat;
     if (now != 0 && wanted < 2 * now && 2 * wanted > now) return;
     _notSentLowat = static_cast<int>(wanted);
     _set_notsent_lowat(sock, _notSentLowat);
+}
+
+int64_t ZyrtSocketUtil::_windowShare() const {
+    // The system sends a segment only once the peer's window holds it
+    // whole, and a segment grows with every send made while it waits, up
+    // to the largest the peer ever allowed: half the window it offered at
+    // full speed, 40 KiB over loop-back from the login alone. A peer
+    // reading at a limit offers less (24 KiB at 100 kB/s), and a segment
+    // larger than that never went: only the system's probes moved it, each
+    // put off again by what the peer sent meanwhile, so that a download
+    // beside uploads stood still for as long as they ran. Each send takes
+    // at most half the window the peer offers and ends its segment
+    // (MSG_EOR: the next send does not grow it), and what waits unsent is
+    // held to that half too, so that every segment fits the window. A
+    // window that holds two of the largest segments the system builds is
+    // not held, nor a fast link (the highest mark): their sends go on
+    // growing segments, which a fast link sends fewer of.
+    if (!_gathers || !_followsPace || _peerWindow == 0 || _peerWindow >= 2 * LARGEST_SEGMENT) return INT64_MAX;
+    return std::max<int64_t>(static_cast<int64_t>(_peerWindow / 2), NOTSENT_LOWAT_LEAST);
 }
 
 bool ZyrtSocketUtil::_wait_unsent_below_mark(int sock) {

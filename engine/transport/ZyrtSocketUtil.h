@@ -248,7 +248,9 @@ protected:
     virtual int _sys_commit(int sock, size_t count);
     // What the peer of a TCP socket has acknowledged of the written bytes,
     // and what the socket holds unsent; false where the system cannot say.
-    static bool _tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting);
+    // window, when given, takes the window the peer offers.
+    static bool _tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting,
+                               uint64_t* window = nullptr);
     static bool _tcp_unsent(int sock, uint64_t& unsent);
     // By the receiving thread, on a byte stream that follows the pace, when
     // the receive limit in force (bits a second, 0 or less for none) has
@@ -322,6 +324,8 @@ private:
     // while the socket holds the mark or more unsent; true when it held
     // the mark or more.
     bool _wait_unsent_below_mark(int sock);
+    // The most a send may add to what waits unsent (see its comment).
+    int64_t _windowShare() const;
     // By the receiving thread (see _sys_hold_received).
     void _size_rcvbuf(int sock);
     // exemptPart: how much of the grant an exemption gave.
@@ -361,6 +365,9 @@ private:
     bool _unsentWaitSpent = false;
     // The unsent bytes the system holds at most now; 0 before it is set.
     int _notSentLowat = 0;
+    // The window the peer offered at the last look at its drain; 0 before
+    // the first.
+    uint64_t _peerWindow = 0;
     // Bytes a small receive reads ahead into the receive buffer.
     size_t _recvAhead = BUFFER_SIZE_;
     ZyrtBandwidthManagedChannelContext _txChannel;

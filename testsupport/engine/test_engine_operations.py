@@ -1190,14 +1190,9 @@ class Operations(OperationsTest):
                 self.assertLess(sent, rate * (took + 1))
                 self.assertLess(received, rate * (took + 1))
 
-    def test_cancelling_one_of_two_limited_downloads_leaves_the_other_at_the_limit(self):
-        # The cancel of a download reads what the server had sent of it
-        # ahead of the cancel's answer at once, without grants: the other
-        # download's data came in unlimited meanwhile, for as long as the
-        # cancel took to end (1 to 3 s), 450 to 480 kB in the 3 s after a
-        # cancel at 100 kB/s. What is read so is owed now, and read ahead only
-        # up to a second of the limit: 330 to 360 kB.
-        rate, size, seconds = 100000, 8 << 20, 3
+    def two_limited_downloads(self, rate, size):
+        """The session limited to rate bytes a second both ways, and two
+        downloads of size bytes each started under it; their ids."""
         for name in ("one.bin", "two.bin"):
             with open(os.path.join(self.server.root, name), "wb") as f:
                 f.write(os.urandom(size))
@@ -1210,6 +1205,17 @@ class Operations(OperationsTest):
             downs.append(self.start_operation("operation_create_transfer", source_paths=texts(name),
                                               destination_path=back, source_host="127.0.0.1",
                                               source_port=self.server.port))
+        return downs
+
+    def test_cancelling_one_of_two_limited_downloads_leaves_the_other_at_the_limit(self):
+        # The cancel of a download reads what the server had sent of it
+        # ahead of the cancel's answer at once, without grants: the other
+        # download's data came in unlimited meanwhile, for as long as the
+        # cancel took to end (1 to 3 s), 450 to 480 kB in the 3 s after a
+        # cancel at 100 kB/s. What is read so is owed now, and read ahead only
+        # up to a second of the limit: 330 to 360 kB.
+        rate, size, seconds = 100000, 8 << 20, 3
+        downs = self.two_limited_downloads(rate, size)
         # Two seconds of the limit, both running.
         first = bytes_moved_with(self.server.port)[1]
         deadline = time.monotonic() + E.TIMEOUT
@@ -1230,6 +1236,44 @@ class Operations(OperationsTest):
         print("[ figures ] %d bytes received in the %.1f s after the cancel at %d B/s" % (received, took, rate))
         # The limit's seconds and one more for a quarter's grant, the
         # kernel's buffers and what the cancelled download had in flight.
+        self.assertLess(received, rate * (took + 1))
+
+    def test_a_limited_download_goes_on_after_the_cancel_of_another_beside_uploads(self):
+        # After the cancel of one of two downloads at 100 kB/s, with two
+        # uploads running beside them, the other download took nothing more
+        # for as long as the uploads ran (15 s and more): the server's system
+        # held a segment larger than the window this side's limited receive
+        # buffer offers, and only its probes, which the uploads' segments
+        # kept putting off, could have moved it. It goes on at the limit.
+        rate, size, seconds = 100000, 8 << 20, 5
+        sources = [os.path.join(self.local, n) for n in ("up-one.bin", "up-two.bin")]
+        for source in sources:
+            with open(source, "wb") as f:
+                f.write(os.urandom(size))
+        downs = self.two_limited_downloads(rate, size)
+        ups = [self.start_operation("operation_create_transfer", source_paths=texts(s),
+                                    destination_path=os.path.basename(s), destination_host="127.0.0.1",
+                                    destination_port=self.server.port) for s in sources]
+        # Two seconds of the limit each way, all four running; every one is
+        # asked after, as the client asks every running transfer.
+        first = bytes_moved_with(self.server.port)
+        deadline = time.monotonic() + E.TIMEOUT
+        while min(now - then for now, then in zip(bytes_moved_with(self.server.port), first)) < 2 * rate:
+            self.assertLess(time.monotonic(), deadline)
+            for op in downs + ups:
+                self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.05)
+        self.e.call("operation_on_abort", term_id=self.term, operation_id=downs[1], reason=0x9FFD, immediately=1)
+        before, began = bytes_moved_with(self.server.port)[1], time.monotonic()
+        while time.monotonic() < began + seconds:
+            for op in downs + ups:
+                self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.2)
+        received = bytes_moved_with(self.server.port)[1] - before
+        took = time.monotonic() - began
+        print("[ figures ] %d bytes received in the %.1f s after the cancel at %d B/s" % (received, took, rate))
+        # The first second goes to what the cancel drops; the limit holds.
+        self.assertGreater(received, rate * (took - 2))
         self.assertLess(received, rate * (took + 1))
 
     def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
