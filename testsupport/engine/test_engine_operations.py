@@ -595,6 +595,34 @@ class Operations(OperationsTest):
                 for name in ("one.bin", "two.bin"):
                     os.unlink(os.path.join(self.server.root, name))
 
+    def test_files_with_the_longest_names_arrive_both_ways(self):
+        # Names of 248 to 255 bytes, one of two-byte characters, each way,
+        # written through a temporary file as the desktop client writes and
+        # as rsync -a does: their temporary names were too long for the file
+        # system and every such file failed (0xA005).
+        names = ["n" * 248, "m" * 255, "\u00e9" * 127 + "z"]
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        for upload in (True, False):
+            tree = os.path.join(self.local if upload else self.server.root, "long")
+            os.makedirs(tree)
+            for name in names:
+                with open(os.path.join(tree, name), "w") as f:
+                    f.write(name)
+            if upload:
+                op, result = self.run_operation("operation_create_transfer", source_paths=texts(tree),
+                                                destination_path="up", copy_in_recursive=1,
+                                                destination_host="127.0.0.1", destination_port=self.server.port,
+                                                **CLIENT_SAVING)
+                landed = os.path.join(self.server.root, "up")
+            else:
+                op, result = self.run_operation("operation_create_transfer", source_paths=texts("long"),
+                                                destination_path=back, copy_in_recursive=1, source_host="127.0.0.1",
+                                                source_port=self.server.port, **CLIENT_SAVING)
+                landed = os.path.join(back, "long")
+            self.assertEqual(result, (0, 0), upload)
+            self.assertEqual(tree_contents(landed), {name: name.encode() for name in names}, upload)
+
     def test_a_folder_with_a_path_too_long_is_named_to_the_client_and_the_rest_arrives(self):
         # A chain of folders whose path passes 2,048 bytes beside files and
         # folders enough that some come after it in any listing order. Both
