@@ -1581,6 +1581,35 @@ class Operations(OperationsTest):
         print("[ figures ] the close at a limit of 0 was answered after %.1f s" % (time.monotonic() - began))
         self.assertEqual(self.end(self.e), 0)
 
+    def test_a_start_held_by_a_limit_of_a_byte_holds_neither_a_raise_of_the_limit_nor_a_close(self):
+        # At 1 B/s a print-working-directory's start waits minutes for its
+        # request to go out; the raise of the limit that would let it go,
+        # and the close, waited behind it (neither answered within 60 s).
+        def answered(names, within):
+            began, seen = time.monotonic(), {}
+            self.e.sock.settimeout(within)
+            while len(seen) < len(names):
+                m = self.e.read()
+                if m["kind"] == "response" and m["name"] in names:
+                    seen[m["name"]] = (time.monotonic() - began, m["head"]["result"])
+            self.e.sock.settimeout(E.TIMEOUT)
+            return seen
+
+        for ending in ("term_modify_bwlimit", "term_close"):
+            with self.subTest(ending):
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=8, recv_limit=8)
+                op = self.e.call("operation_create_pwd", term_id=self.term)["head"]["operation_id"]
+                self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
+                time.sleep(0.5)
+                if ending == "term_modify_bwlimit":
+                    self.e.send("request", ending, term_id=self.term, send_limit=1 << 40, recv_limit=1 << 40)
+                else:
+                    self.e.send("request", ending, term_id=self.term)
+                seen = answered([ending, "operation_start"], 30)
+                self.assertLess(seen[ending][0], 5, seen)
+                self.assertEqual(seen[ending][1], 0)
+        self.assertEqual(self.end(self.e), 0)
+
     def test_a_terminal_closed_while_an_upload_runs_stops_it_and_answers(self):
         # The logout left the upload performing, and releasing it after the
         # close waited on it for ever: the close was never answered and the

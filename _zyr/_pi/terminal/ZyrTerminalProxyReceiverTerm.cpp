@@ -62,9 +62,14 @@ bool ZyrTerminalProxyReceiver::_processTerm(const __ZYRTPIPC_CMD_REQ& head, bool
     const uint8_t code = ZYRTPIPC_CMD_CODE(head.cmd_id);
     // The terminal's requests follow every operation's pending one, but its
     // is-working, the client's keep-alive, which the client sends while an
-    // operation waits for the answer to a question.
-    if (ZYRTPIPC_CMD_GROUP(head.cmd_id) != GROUP_IS_WORKING && !_pending.finishAll()) return false;
-    switch (ZYRTPIPC_CMD_GROUP(head.cmd_id)) {
+    // operation waits for the answer to a question, and a change of its
+    // limits: a pending request may wait on the limit itself (a start whose
+    // negotiation a few bytes a second carry), which only a raised limit
+    // lets go. A close lifts the limits before it waits (_processTermClose).
+    const uint8_t group = ZYRTPIPC_CMD_GROUP(head.cmd_id);
+    if (group != GROUP_IS_WORKING && group != GROUP_MODIFY && group != GROUP_CLOSE && !_pending.finishAll())
+        return false;
+    switch (group) {
         case GROUP_CREATE:
             return _processTermCreate(head);
         case GROUP_CONNECT:
@@ -218,6 +223,11 @@ bool ZyrTerminalProxyReceiver::_processTermClose(const __ZYRTPIPC_CMD_REQ& head)
     const uint16_t termId = request.value.head.term_id;
     ZYRTP_TRACE(RECEIVER_TAG_, "TERM CLOSE IN  id=%u", termId);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
+    // The close's own messages and the stops of the operations still
+    // running are all the session still has to say: they go whatever the
+    // limit, and so does what a pending request waits to send.
+    if (terminal != nullptr) terminal->liftLimits();
+    if (!_pending.finishAll()) return false;
     uint16_t result = 2;
     if (terminal != nullptr) {
         result = terminal->close();

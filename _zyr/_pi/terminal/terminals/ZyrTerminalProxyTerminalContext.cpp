@@ -184,6 +184,11 @@ uint16_t ZyrTerminalProxyTerminalContext::modifyBwlimit(const __ZYRTPIPC_CMD_REQ
     return result == 127 ? 0 : result;
 }
 
+void ZyrTerminalProxyTerminalContext::liftLimits() {
+    if (!_connected.load()) return;
+    _callTerminal("updateBandwidthManagement", [](ZyrTerminal& t) { t.updateBandwidthManagement(-1, -1, -1, -1); });
+}
+
 uint16_t ZyrTerminalProxyTerminalContext::close() {
     if (_connecting.load()) {
         // A close while the connect runs ends the connect: its open question

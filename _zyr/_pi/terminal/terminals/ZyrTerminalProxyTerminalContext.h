@@ -63,6 +63,8 @@ public:
     uint16_t connectGetResult(uint16_t& reason);
     uint16_t isWorking(bool& working);
     uint16_t modifyBwlimit(const __ZYRTPIPC_CMD_REQ_TERM_MODIFY_BWLIMIT* request);
+    // Lifts a connected terminal's limits, as its close does first.
+    void liftLimits();
     // Closes a connected terminal; during the connect, aborts the connect and
     // waits for its thread (promptly); 0 when there is nothing to close.
     uint16_t close();
