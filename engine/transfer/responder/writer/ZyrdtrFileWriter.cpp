@@ -101,6 +101,10 @@ bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known
 
 // A directory moved out of the document root between its look-up and the
 // making of the file in it: the file fails as one outside the root.
+std::string notRegular(const std::string& path) {
+    return "The destination (" + path + ") is not a regular file.";
+}
+
 [[noreturn]] void movedOutFailure(int line, const std::string& path) {
     ioFailure(line, "The directory of " + path + " was moved out of the document root.", EXDEV,
               ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
@@ -278,14 +282,20 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
         }
         _fd = _destinationDirectory->openFile(_destinationName, flags, 0);
         if (_fd >= 0) break;
+        // Opened without waiting, a FIFO no one reads (or a device with
+        // nothing behind it) answers ENXIO: a destination of another kind.
+        if (errno == ENXIO)
+            ioFailure(__LINE__, notRegular(_writingPath), ENXIO, ZyrpReasonCodes::REASON_KIND_NOT_REPLACED);
         if (errno != ENOENT || trial >= MAX_NAME_TRIALS)
             openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
         exclusive = true;
     }
     struct stat st {};
     if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const bool otherKind = st.st_mode != 0 && !S_ISREG(st.st_mode);
         _closeDescriptor();
-        ioFailure(__LINE__, "The destination (" + _writingPath + ") is not a regular file.", EINVAL);
+        ioFailure(__LINE__, notRegular(_writingPath), EINVAL,
+                  otherKind ? ZyrpReasonCodes::REASON_KIND_NOT_REPLACED : uint16_t{0});
     }
     if (!_destinationDirectory->isWithinBounds()) {
         _closeDescriptor();

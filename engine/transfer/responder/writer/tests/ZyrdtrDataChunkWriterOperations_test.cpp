@@ -37,6 +37,7 @@ constexpr uint16_t ACCESS_DENIED = 0xA003;
 constexpr uint16_t WRITE_ERROR = 0xA005;
 constexpr uint16_t CREATE_LINK_ERROR = 0xA007;
 constexpr uint16_t CANNOT_OVERWRITE_DIRECTORY = 0xA010;
+constexpr uint16_t KIND_NOT_REPLACED = 0xA011;
 constexpr int NO_ANSWER = -1;
 
 struct stat lstatOf(const std::string& path) {
@@ -476,12 +477,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, WriterLikeRsync,
 namespace zyrdtr_data_chunk_writer_operations_test {
 
 // A file the peer sends where it had a FIFO made fails instead of waiting
-// for ever for a reader, and the FIFO stays as it was.
+// for ever for a reader, as a destination of another kind, and the FIFO
+// stays as it was.
 TEST_F(WriterOperations, AFileOverAFifoFailsWithoutWaiting) {
     v.isSyncExSpecials = true;
     wire();
     ASSERT_EQ(perform({Kind::SPECIAL, "p", "", S_IFIFO | 0644, 0}), 0);
-    EXPECT_EQ(perform({Kind::FILE, "p"}), WRITE_ERROR);
+    EXPECT_EQ(perform({Kind::FILE, "p"}), KIND_NOT_REPLACED);
     EXPECT_TRUE(S_ISFIFO(lstatOf(tmp.file("p")).st_mode));
 }
 

@@ -11,7 +11,9 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -306,6 +308,35 @@ TEST(ZyrdtrFileWriter, AnUnlookedNameFoundTakenIsLeftAsItWas) {
         EXPECT_THROW(writer(root, "dest", s), ZyrdtrFileWriter::NameTaken);
         EXPECT_TRUE(row.unchanged(root));
         EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+    }
+}
+
+// A FIFO or a socket at the name a file is written in place is a
+// destination of another kind (0xA011), whether anything reads the FIFO or
+// not, as a link there is; it stays as it was, and the writer never waits
+// on it. Either was told as a failed write (0xA005, "the disk may be
+// full").
+TEST(ZyrdtrFileWriter, AFifoOrASocketInTheDestinationsPlaceIsOfAnotherKind) {
+    for (const char* kind : {"fifo", "fifo read", "socket"}) {
+        SCOPED_TRACE(kind);
+        TempDir root;
+        const std::string dest = root.file("dest");
+        int held = -1;
+        if (std::string(kind) == "socket") {
+            held = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, dest.c_str(), sizeof(address.sun_path) - 1);
+            ASSERT_EQ(::bind(held, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        } else {
+            ASSERT_EQ(::mkfifo(dest.c_str(), 0644), 0);
+            if (std::string(kind) == "fifo read") held = ::open(dest.c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        EXPECT_EQ(reasonOf([&] { writer(root, "dest", ZyrdtrFileWriterSettings{}); }), 0xA011);
+        struct stat st {};
+        ASSERT_EQ(::lstat(dest.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+        if (held >= 0) ::close(held);
     }
 }
 
