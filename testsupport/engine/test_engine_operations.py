@@ -719,6 +719,39 @@ class Operations(OperationsTest):
                               if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE], [0xA009] * len(failed), upload)
             shutil.rmtree(tree)
 
+    def test_a_file_standing_where_a_folder_goes_fails_the_files_beneath_it_alone(self):
+        # A mirror that keeps what the destination has (rsync -a
+        # --ignore-existing) meets a file where the source has a folder:
+        # the files beneath it fail as beneath no folder (0xA00A, rsync's
+        # "Not a directory") and the rest arrive, both ways. Beneath the
+        # server's document root the failed look at such a path ended the
+        # whole upload as an internal error (0xFFFE).
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
+                    sync_ex_ignore_existing=1)
+        back = os.path.join(self.local, "back")
+        for upload in (True, False):
+            source = os.path.join(self.local if upload else self.server.root, "src")
+            os.makedirs(os.path.join(source, "was-file"))
+            for name in ("was-file/inner", "zz-after"):
+                with open(os.path.join(source, name), "w") as f:
+                    f.write(name)
+            destination = os.path.join(self.server.root, "up") if upload else back
+            os.makedirs(destination)
+            with open(os.path.join(destination, "was-file"), "w") as f:
+                f.write("a file\n")
+            host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
+                dict(source_host="127.0.0.1", source_port=self.server.port)
+            op, result = self.run_operation("operation_create_transfer",
+                                            source_paths=texts((source if upload else "src") + "/"),
+                                            destination_path="up" if upload else back, copy_in_recursive=1,
+                                            **host, **sync)
+            self.assertEqual(result[1], 0xA00A, upload)
+            failed = [v[1] for c, v in notifications(self.e.data, op)
+                      if c & ~0x01000000 == FILE_FAILURE + 0xA00A]
+            self.assertEqual([os.path.basename(p) for p in failed], ["inner"], upload)
+            self.assertEqual(tree_contents(destination), {"was-file": b"a file\n", "zz-after": b"zz-after"}, upload)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

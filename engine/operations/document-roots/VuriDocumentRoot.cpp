@@ -163,8 +163,12 @@ VuriDocumentRoot::CheckedPath VuriDocumentRoot::_checkedPathOf(const ZyrFile& fi
         resolved = VuriPathResolver::resolve(file.getAbsolutePath());
     } catch (const sefo::io::SefoIOException& e) {
         // A folder on the way that the session's user may not enter: the
-        // path is refused for its access, as the file calls would be.
-        throw VuriException(kClazz, __LINE__, &e, e.getErrno() == EACCES ? R::REASON_FILE_ACCESS_DENIED : 0);
+        // path is refused for its access, as the file calls would be; a
+        // file on the way leads to no folder, as those calls would say.
+        throw VuriException(kClazz, __LINE__, &e,
+                            e.getErrno() == EACCES    ? R::REASON_FILE_ACCESS_DENIED
+                            : e.getErrno() == ENOTDIR ? R::REASON_NOT_DIR
+                                                      : 0);
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(kClazz, __LINE__, &e, 0);
     }

@@ -74,7 +74,16 @@ void logFailedBySendingSide(uint16_t reason, const std::string& path) {
 }
 
 uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t accessType) {
-    const uint8_t refusal = _site.acquire(file, accessType);
+    uint8_t refusal = 0;
+    try {
+        refusal = _site.acquire(file, accessType);
+    } catch (const VuriException& e) {
+        // A file where a folder on the way should be: nothing can be
+        // written there, and the file fails as it does without document
+        // roots, where the writer meets the same file.
+        if (e.getReason() != Codes::REASON_NOT_DIR) throw;
+        return Codes::REASON_NOT_DIR;
+    }
     if (refusal == 0) return Codes::REASON_NO_ERROR;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? Codes::REASON_FILE_OUT_OF_DOC_ROOT
                                                               : Codes::REASON_FILE_ACCESS_DENIED;
