@@ -106,12 +106,14 @@ TEST_F(Logging, ThresholdAndWriterArguments) {
     _SEFOVLogDebug("v", 0, 9, "verbose debug");  // verbose threshold still 3
     _SEFOVLogWarn("v", 0, 10, "verbose warn");
     _SEFOVLog("v", 0, 11, "verbose plain");
+    SEFOLogSetVerboseLevel(2);
+    _SEFOVLogDebug("v", 0, 12, "verbose debug %s", "now");
 
     const std::vector<std::tuple<int, std::string, int, bool>> expected = {
         {3, "info 7", 3, true},          {8, "emerg", 4, true},
         {0, "plain", 6, true},           {3, "odd", 7, false},
         {1, "trace now", 8, true},       {4, "verbose warn", 10, false},
-        {0, "verbose plain", 11, false},
+        {0, "verbose plain", 11, false}, {2, "verbose debug now", 12, false},
     };
     ASSERT_EQ(calls.size(), expected.size());
     for (size_t i = 0; i < calls.size(); ++i) {
