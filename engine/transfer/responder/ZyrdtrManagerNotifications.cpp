@@ -87,7 +87,7 @@ void ZyrdtrManager::_notifyFileStep(ZyrdtrFile* file, uint8_t state, FileEventCa
     file->updateState(state);
     ZyrdtrEventListener* const listener = _eventListener.load();
     if (!listener->readsFileSteps()) return;
-    (listener->*call)(eventOf(*file, Names(*file)));
+    (listener->*call)(eventOf(*file, file->getNames()));
 }
 
 void ZyrdtrManager::_forget(ZyrdtrFile& file) {
@@ -103,7 +103,7 @@ void ZyrdtrManager::notifyFileWaiting(ZyrdtrFile* file) {
 void ZyrdtrManager::notifyFileDeleting(ZyrdtrFile* file, uint16_t reason) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     if (_properties.isLoopback()) return;
-    const Names names(*file);
+    const Names& names = file->getNames();
     _outputListener.load()->onFileDeleting(file->getSourceIndex(), file->getSequence(), names.path,
                                            names.normalizedPath, file->getSpecifier(), reason);
 }
@@ -129,7 +129,7 @@ void ZyrdtrManager::notifyFileAccepted(ZyrdtrFile* file) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     file->admitData();
     file->updateState(STATE_ACCEPTED);
-    const Names names(*file);
+    const Names& names = file->getNames();
     ZyrdrTransferOutputListener& output = *_outputListener.load();
     output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
                           file->getSpecifier(), file->isDirectoryEnter(), file->isDirectoryExit(),
@@ -143,7 +143,7 @@ void ZyrdtrManager::notifyFileAccepted(ZyrdtrFile* file) {
 void ZyrdtrManager::notifyFileWriteStarted(ZyrdtrFile* file) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     file->updateState(STATE_WRITE_STARTED);
-    const Names names(*file);
+    const Names& names = file->getNames();
     if (isRegular(*file)) {
         const ZyrdtrFileReport::Attributes peer = ZyrdtrFileReport::counterAttributesOf(*file);
         _outputListener.load()->onFileWriteStarted(
@@ -155,7 +155,7 @@ void ZyrdtrManager::notifyFileWriteStarted(ZyrdtrFile* file) {
 
 void ZyrdtrManager::notifyFileWritten(ZyrdtrFile* file, uint64_t length) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     const auto step = static_cast<int64_t>(length);
     file->addWrittenPosition(step);
     if (isRegular(*file)) {
@@ -173,7 +173,7 @@ void ZyrdtrManager::notifyFileFinReceived(ZyrdtrFile* file) {
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtrFile::STATE_FIN_RECEIVED, &previous);
     if (!isMarker(*file)) ++_filesFinReceived;
-    _eventListener.load()->fileOnFinReceived(eventOf(*file, Names(*file)));
+    _eventListener.load()->fileOnFinReceived(eventOf(*file, file->getNames()));
     // Written before its FIN arrived: it completes with what its writing
     // came to (a folder that was there already, a link that was as asked).
     if (state == STATE_COMPLETED && previous != STATE_COMPLETED) notifyFileCompleted(file, file->getReason());
@@ -190,7 +190,7 @@ void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, s
         _fillWriteFinished(*file, attributes, analysisInfo);
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtrFile::STATE_WRITE_FINISHED, reason, &previous);
-    const Names names(*file);
+    const Names& names = file->getNames();
     if (!_properties.isLoopback() && isRegular(*file)) {
         _outputListener.load()->onFileWriteFinished(file->getSourceIndex(), file->getSequence(), names.path,
                                                     names.normalizedPath, file->getSpecifier(),
@@ -228,7 +228,7 @@ void ZyrdtrManager::_fillWriteFinished(ZyrdtrFile& file, sefo::io::SefoFileAttri
 
 void ZyrdtrManager::notifyFileCompleted(ZyrdtrFile* file, uint16_t reason) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
-    const Names names(*file);
+    const Names& names = file->getNames();
     if (!_properties.isLoopback()) ZyrdtrFileReport::completed(*_outputListener.load(), *file, names, reason, false);
     _endFileCompleted(*file, reason, eventOf(*file, names, reason));
 }
@@ -252,7 +252,7 @@ void ZyrdtrManager::_endFileCompleted(ZyrdtrFile& file, uint16_t reason, const Z
 void ZyrdtrManager::notifyFileRejected(ZyrdtrFile* file, uint16_t reason) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     file->updateState(STATE_REJECTED, reason);
-    const Names names(*file);
+    const Names& names = file->getNames();
     if (!_properties.isLoopback() && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
         ZyrdtrFileReport::rejected(*_outputListener.load(), *file, names, reason);
     if (!isMarker(*file)) ++_filesRejected;
@@ -264,7 +264,7 @@ void ZyrdtrManager::notifyFileError(ZyrdtrFile* file, uint16_t reason, bool keep
     const ZyrdtrFileRef held = hold(file, __LINE__);
     if (keep && file->getState() == STATE_ERROR) return;
     file->updateState(STATE_ERROR, reason);
-    const Names names(*file);
+    const Names& names = file->getNames();
     if (!_properties.isLoopback() && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
         ZyrdtrFileReport::error(*_outputListener.load(), *file, names, reason);
     if (!isMarker(*file)) ++_filesError;

@@ -168,6 +168,7 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _destination = destination;
     _loadFile(path);
+    _names.emplace(*this);
     _setKind(asDirectory, asLink, asDevice, asSpecial);
     _linkTarget = linkTarget;
     _modeAbsent = modeAbsent;
@@ -194,6 +195,11 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_path device/special=%d/%d, mode=%o, majorMinor=%llu", asDevice ? 1 : 0,
                   asSpecial ? 1 : 0, static_cast<unsigned>(mode),
                   static_cast<unsigned long long>(static_cast<uint32_t>(deviceNumbers)));
+}
+
+const ZyrdtFileNames& ZyrdtrFile::getNames() const {
+    if (!_names) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_names;
 }
 
 void ZyrdtrFile::setModificationRequirements(bool copyIfChanged, int64_t sourceModified) {

@@ -13,6 +13,7 @@
 
 #include "engine/transfer/reading/ZyrdtDigestValue.h"
 #include "engine/transfer/files/ZyrdtFile.h"
+#include "engine/transfer/files/ZyrdtFileNames.h"
 #include "engine/transfer/reading/ZyrdtFileReader.h"
 #include "engine/transfer/files/ZyrdtResumeAmount.h"
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
@@ -107,6 +108,11 @@ public:
                  bool numbersAbsent, int32_t deviceNumbers, bool asDirectory, bool asLink, bool asDevice,
                  bool asSpecial, const std::string& partialDirectory, const ZyrdtrDestination* destination);
     bool isLoaded() const { return _loaded; }
+    // The path and normalized path every report of the file carries, made
+    // once as setPath binds the path: each step of the file reported them,
+    // copying and normalizing the path again every time. Before a path is
+    // bound, throws SefoIllegalStateException, as reading the path does.
+    const ZyrdtFileNames& getNames() const;
     // What the destination holds, from the judgement's first look at the
     // bound path (later looks change nothing): entry, the entry's lstat
     // made through its directory reached beneath the destination, or null
@@ -328,6 +334,7 @@ private:
     uint16_t _sourceMode = 0;
     int32_t _deviceNumbers = 0;
     bool _loaded = false;
+    std::optional<ZyrdtFileNames> _names;
     bool _lookTaken = false;
     std::unique_ptr<ZyrdtrAheadLook> _aheadLook;
     // noteLook's.

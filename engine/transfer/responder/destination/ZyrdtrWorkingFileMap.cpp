@@ -17,7 +17,7 @@ public:
 
     void ended(const ZyrdtFile& base, uint8_t state) override {
         const auto& file = static_cast<const ZyrdtrFile&>(base);
-        const ZyrdtrFileReport::Names names(file);
+        const ZyrdtrFileReport::Names& names = file.getNames();
         if (state == ZyrdtFile::STATE_COMPLETED_) {
             ZyrdtrFileReport::completed(_listener, file, names, file.getReason(), true);
         } else if (state == ZyrdtFile::STATE_REJECTED_) {

@@ -34,6 +34,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/StagedAllocationFailure.h"
 
 using _zyr::driver::VuriException;
 using _zyr::driver::transfer::responder::ZyrdtrFile;
@@ -295,6 +296,24 @@ TEST(ZyrdtrFileResume, ThePartialDirectoryFileLiesBesideOrWhereTheSettingSays) {
     EXPECT_EQ(f->getPartialDirFile().getPath(), "/d/sub/.partial/name");
     f->setPath("/d/sub/name", "", true, 0, true, 0, false, false, false, false, "/p/", everywhere());
     EXPECT_EQ(f->getPartialDirFile().getPath(), "/p/name");
+}
+
+// The names each report of a file carries follow the path it is bound to,
+// and are read, not made: every step reported copied the path and
+// normalized it again.
+TEST(ZyrdtrFileNames, FollowTheBoundPathAndAreReadWithoutAnAllocation) {
+    if (!zyrtest::canStageAllocationFailure()) GTEST_SKIP() << "the sanitizer owns the allocator";
+    ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
+    f->setPath("/d/a-folder-with-a-long-name/../name", "", true, 0, true, 0, false, false, false, false, "",
+               everywhere());
+    zyrtest::failNextAllocation();
+    const _zyr::driver::transfer::ZyrdtFileNames& names = f->getNames();
+    EXPECT_TRUE(zyrtest::takeBackAllocationFailure());
+    EXPECT_EQ(names.path, "/d/a-folder-with-a-long-name/../name");
+    EXPECT_EQ(names.normalizedPath, "/d/name");
+    f->setPath("/e/other/", "", true, 0, true, 0, true, false, false, false, "", everywhere());
+    EXPECT_EQ(f->getNames().path, "/e/other/");
+    EXPECT_EQ(f->getNames().normalizedPath, "/e/other");
 }
 
 class ZyrdtrFileWriting : public transfertest::ResponderManagerRig {
