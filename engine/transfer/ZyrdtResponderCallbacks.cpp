@@ -67,24 +67,23 @@ std::string normalise(const char* bytes, uint16_t length, bool keepLeadingSlash)
 
 }  // namespace
 
+// The path's names after its first ("/" for an absolute path), joined by
+// single separators: empty names (doubled or trailing separators) drop out.
 std::string ZyrdtResponder_::_cutFirstDir(const std::string& path) {
-    std::vector<std::string> elements;
-    size_t start = 0;
-    if (!path.empty() && path.front() == '/') {
-        elements.emplace_back("/");
-        start = 1;
-    }
+    std::string rest;
+    bool cut = !path.empty() && path.front() == '/';
+    size_t start = cut ? 1 : 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);
         const size_t end = slash == std::string::npos ? path.size() : slash;
-        if (end > start) elements.push_back(path.substr(start, end - start));
+        if (end > start && !cut) {
+            cut = true;
+        } else if (end > start) {
+            if (!rest.empty()) rest += '/';
+            rest.append(path, start, end - start);
+        }
         if (slash == std::string::npos) break;
         start = slash + 1;
-    }
-    std::string rest;
-    for (size_t i = 1; i < elements.size(); ++i) {
-        if (!rest.empty()) rest += '/';
-        rest += elements[i];
     }
     return rest;
 }
