@@ -197,11 +197,12 @@ void ZyrdtTransferOutput::_writeMirroringRecord(const std::string& status, uint1
     _writeRecord(serverLineInstead ? RecordKind::COMPLETION_ : RecordKind::OTHER_, line);
 }
 
-void ZyrdtTransferOutput::_writeServerLine(const std::string& text) const {
+void ZyrdtTransferOutput::_writeServerLine(std::string_view head, std::string_view path) const {
     std::string stamp;
     if (_serverLog == nullptr || !VuriFileOperationLog::stamp(stamp)) return;
     _writeLine(_serverLog, stamp + " " + ZyrdtSafeName::escape(_remoteEndPoint) + " " +
-                               ZyrdtSafeName::escape(_loginUser) + " " + text);
+                               ZyrdtSafeName::escape(_loginUser) + " " + std::string(head) +
+                               ZyrdtSafeName::escape(path));
 }
 
 bool ZyrdtTransferOutput::_rsyncMessagesOn(const std::string& specifier) const {
@@ -425,7 +426,7 @@ void ZyrdtTransferOutput::_fileCompleted(uint32_t sourceIndex, uint32_t sequence
         _writeFileRecord(RecordKind::COMPLETION_, status, reason, directoryEnter, directoryExit, sequence, sourceIndex,
                          path);
         if (directoryEnter || directoryExit) return;
-        _writeServerLine(std::string(_completionLine) + ZyrdtSafeName::escape(path));
+        _writeServerLine(_completionLine, path);
         if (reason != 0 || specifier.empty() || _serverLog != nullptr || !_outFormatLines ||
             !ZYRRsyncCompatLogHandlerGetWorking()) {
             return;
@@ -534,8 +535,8 @@ void ZyrdtTransferOutput::_syncFileCompleted(uint32_t sequence, const std::strin
         const bool server = _serverLog != nullptr;
         _writeMirroringRecord(status, reason, sequence, path, server);
         if (server) {
-            if (deleted) _writeServerLine("FileDeleted[FS] " + ZyrdtSafeName::escape(path));
-            _writeServerLine("FS " + ZyrdtSafeName::escape(path));
+            if (deleted) _writeServerLine("FileDeleted[FS] ", path);
+            _writeServerLine("FS ", path);
             return;
         }
         if (_rsyncMessagesOn(specifier)) logDeletion(reason, shownName(specifier), false);

@@ -23,6 +23,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/transfer/VuriTransferUtility.h"
@@ -65,9 +66,11 @@ protected:
     uint32_t _getNumberOfSources() const { return _numberOfSources; }
     // To the callback script's parameter file, when there is one.
     void _writeParameterLine(const std::string& line) const;
-    // "<date> <time>.<us> <remote> <user> <text>" to the server log; nothing
-    // without one or when the time cannot be told.
-    void _writeServerLine(const std::string& text) const;
+    // "<date> <time>.<us> <remote> <user> <head><path, escaped>" to the
+    // server log; nothing without one or when the time cannot be told. The
+    // line is put together only then: a local copy has no server log, and
+    // escaped every file's path for it.
+    void _writeServerLine(std::string_view head, std::string_view path) const;
 
     // Runs one event; what it raises is logged, never passed to the manager.
     template <class Body>

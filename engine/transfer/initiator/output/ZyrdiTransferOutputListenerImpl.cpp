@@ -1,7 +1,6 @@
 #include "engine/transfer/initiator/output/ZyrdiTransferOutputListenerImpl.h"
 
 #include "engine/transfer/ZyrdtPropertiesOptionLines.h"
-#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
 
 namespace _zyr::driver::transfer::initiator {
@@ -34,7 +33,7 @@ void ZyrdiTransferOutputListenerImpl::onParametersDetermined(const ZyrdtiPropert
 
 void ZyrdiTransferOutputListenerImpl::onFileReadFinished(uint32_t, uint32_t, const std::string& path,
                                                          const std::string&, const std::string&, bool, bool) {
-    _guarded("on_file_read_finished", [&] { _writeServerLine("FileRead[FT] " + ZyrdtSafeName::escape(path)); });
+    _guarded("on_file_read_finished", [&] { _writeServerLine("FileRead[FT] ", path); });
 }
 
 void ZyrdiTransferOutputListenerImpl::onFileWriteFinished(uint32_t, uint32_t, const std::string&, const std::string&,

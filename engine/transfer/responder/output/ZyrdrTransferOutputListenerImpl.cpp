@@ -1,7 +1,6 @@
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListenerImpl.h"
 
 #include "engine/transfer/ZyrdtPropertiesOptionLines.h"
-#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -40,8 +39,7 @@ void ZyrdrTransferOutputListenerImpl::onFileWriteFinished(uint32_t, uint32_t, co
 }
 
 void ZyrdrTransferOutputListenerImpl::onConflictedFileDeletedOnSync(uint32_t, uint32_t, const std::string& path) {
-    _guarded("on_conflicted_file_deleted_on_sync",
-             [&] { _writeServerLine("FileDeleted[FT] " + ZyrdtSafeName::escape(path)); });
+    _guarded("on_conflicted_file_deleted_on_sync", [&] { _writeServerLine("FileDeleted[FT] ", path); });
 }
 
 void ZyrdrTransferOutputListenerImpl::onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
