@@ -116,16 +116,19 @@ int committed(int result, const std::string& from, const std::string& onto) {
 }  // namespace
 
 std::string ZyrdtrBeneathDirectory::trimmed(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
+    return std::string(trimmedView(path));
+}
+
+std::string_view ZyrdtrBeneathDirectory::trimmedView(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    return path;
 }
 
 std::string ZyrdtrBeneathDirectory::parentOf(const std::string& path) {
-    const std::string p = trimmed(path);
+    const std::string_view p = trimmedView(path);
     const size_t slash = p.rfind('/');
     if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : p.substr(0, slash);
+    return slash == 0 ? std::string("/") : std::string(p.substr(0, slash));
 }
 
 std::string ZyrdtrBeneathDirectory::joined(const std::string& directory, const std::string& relative) {
@@ -147,9 +150,9 @@ std::string ZyrdtrBeneathDirectory::normal(const std::string& path) {
 }
 
 std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
-    const std::string p = trimmed(path);
+    const std::string_view p = trimmedView(path);
     const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
+    return std::string(slash == std::string::npos ? p : p.substr(slash + 1));
 }
 
 uint64_t ZyrdtrBeneathDirectory::treeGeneration() {

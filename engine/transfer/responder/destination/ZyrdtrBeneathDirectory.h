@@ -9,6 +9,7 @@
 #include <mutex>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace _zyr::driver::transfer::responder {
 
@@ -40,8 +41,10 @@ public:
                                                         size_t* created = nullptr);
     // As make, beneath this directory's descriptor (path at or below it).
     std::unique_ptr<ZyrdtrBeneathDirectory> makeBelow(const std::string& path, size_t* created = nullptr) const;
-    // The path with trailing separators taken off ("/" stays).
+    // The path with trailing separators taken off ("/" stays); the view is
+    // of the path given.
     static std::string trimmed(const std::string& path);
+    static std::string_view trimmedView(std::string_view path);
     // The trimmed path's parent ("/" for a name under the root; empty for a
     // path without separator) and last component.
     static std::string parentOf(const std::string& path);

@@ -114,11 +114,11 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::openRoot(const std::s
 }
 
 std::string ZyrdtrDestination::getBeneathRoot() const {
-    const std::string path = getPath();
+    const std::string& path = getPath();
     {
         // A destination already held open as the root stays the root.
         std::lock_guard<std::mutex> guard(_rootLock);
-        if (_directories && _directories->getRoot()->getPath() == ZyrdtrBeneathDirectory::trimmed(path))
+        if (_directories && _directories->getRoot()->getPath() == ZyrdtrBeneathDirectory::trimmedView(path))
             return _directories->getRoot()->getPath();
     }
     // The common case, a destination that is there, takes one look.
@@ -134,9 +134,10 @@ std::string ZyrdtrDestination::getBeneathRoot() const {
 }
 
 std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::getBeneathDirectories(const std::string& root) const {
-    const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
+    const std::string_view trimmedRoot = ZyrdtrBeneathDirectory::trimmedView(root);
     std::lock_guard<std::mutex> guard(_rootLock);
-    if (_directories && _directories->getRoot()->getPath() == r) return _directories;
+    if (_directories && _directories->getRoot()->getPath() == trimmedRoot) return _directories;
+    const std::string r(trimmedRoot);
     // A destination made by the transfer below the root held so far (its
     // parent while it was missing) is entered from there, without following
     // a link: whatever took its name meanwhile never becomes the root.
