@@ -752,6 +752,40 @@ class Operations(OperationsTest):
             self.assertEqual([os.path.basename(p) for p in failed], ["inner"], upload)
             self.assertEqual(tree_contents(destination), {"was-file": b"a file\n", "zz-after": b"zz-after"}, upload)
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_backups_in_a_folder_a_file_cannot_replace_stay_as_they_are_run_after_run(self):
+        # A mirror with backups (rsync -a --delete --backup) meets a folder
+        # where the source has a file: what the folder holds is backed up
+        # and the folder stays, as it cannot go, and a backup already there
+        # is kept as it is, as rsync keeps it. Each run renamed the
+        # backups again (b~ to b~~, then b~~~).
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
+                    sync_ex_delete_extraneous_from_destination=1, sync_ex_delete_during=1, sync_ex_backup=1)
+        judged = os.path.join(self.work, "judged")
+        for upload in (True, False):
+            source = os.path.join(self.local if upload else self.server.root, "src")
+            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+            for top in (source, destination, judged):
+                shutil.rmtree(top, ignore_errors=True)
+            os.makedirs(source)
+            with open(os.path.join(source, "was-dir"), "w") as f:
+                f.write("a file now\n")
+            for top in (destination, judged):
+                os.makedirs(os.path.join(top, "was-dir"))
+                for name in ("a", "b~"):
+                    with open(os.path.join(top, "was-dir", name), "w") as f:
+                        f.write(name)
+            host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
+                dict(source_host="127.0.0.1", source_port=self.server.port)
+            for run in range(2):
+                self.run_operation("operation_create_transfer", source_paths=texts((source if upload else "src") + "/"),
+                                   destination_path="up" if upload else destination, copy_in_recursive=1, **host, **sync)
+                subprocess.run(["rsync", "-rlpt", "--delete", "--backup", source + "/", judged + "/"],
+                               capture_output=True)
+                self.assertEqual(tree_contents(destination), tree_contents(judged), (upload, run))
+            self.assertEqual(sorted(os.listdir(os.path.join(destination, "was-dir"))), ["a~", "b~"], upload)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

@@ -14,6 +14,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackup.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -285,11 +286,8 @@ uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
     };
     if (_outOfFileSystem(file)) return skipped("out_of_file_system");
     if (manager.isSyncExRsyncCompatible() && options.isSyncExBackup() && options.getSyncExBackupDirectory().empty()) {
-        const std::string& suffix = manager.getBackupSuffix();
-        if (entry.name.size() >= suffix.size() &&
-            entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (ZyrdtrBackup::isBackupName(entry.name, manager.getBackupSuffix()))
             return skipped("backup_suffix_found_on_path_tail");
-        }
     }
     if (file.isHidden() && !options.isCopyHidden()) return skipped("hidden_file");
     if (options.isNoCopyEmptyFile() && file.isEmpty()) return skipped("empty_file");

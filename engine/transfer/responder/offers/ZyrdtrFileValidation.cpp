@@ -5,6 +5,7 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackup.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 
@@ -701,13 +702,26 @@ bool ZyrdtrFileValidation::_deleteRecursively(const ZyrdtrFileOffer& file, const
             notEmpty = true;
             return false;
         }
+        // A backup made beside its file in an earlier run stays as it is, as
+        // the walk for mirroring passes it over and rsync protects it:
+        // backing it up again renamed it on every run (b~ to b~~); the
+        // folder then stays, not empty.
+        bool keptBackup = false;
         for (const std::string& name : names) {
+            if (ZyrdtrBackup::isBackupName(name, _o.keptBackupSuffix)) {
+                keptBackup = true;
+                continue;
+            }
             if (!_deleteRecursively(file, path + "/" + name, specifier + "/" + name, excluded, true, notEmpty,
                                     atCommit)) {
                 _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively skipped [error] %s",
                               safe(path + "/" + name).c_str());
                 return false;
             }
+        }
+        if (keptBackup) {
+            notEmpty = true;
+            return false;
         }
     }
     const bool deleted = _deleteOne(file, path, specifier, excluded, directory, atCommit);

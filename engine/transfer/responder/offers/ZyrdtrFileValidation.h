@@ -220,6 +220,9 @@ public:
         bool deleteExtraneous = false;
         bool forceDeleteDir = false;
         bool backup = false;
+        // The suffix of backups made beside their entries, which a deletion
+        // keeps (empty: none to keep).
+        std::string keptBackupSuffix;
         bool useChecksum = false;
         bool andIncludes = false;
         bool includeModifiedNewer = false;

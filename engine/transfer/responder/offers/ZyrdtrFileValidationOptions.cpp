@@ -42,6 +42,7 @@ ZyrdtrFileValidation::Options ZyrdtrFileValidation::optionsOf(const ZyrdtrManage
     o.deleteExtraneous = p.isSyncExDeleteExtraneousFromDestination();
     o.forceDeleteDir = p.isSyncExForceDeleteDir();
     o.backup = p.isSyncExBackup();
+    if (o.rsyncCompatible && o.backup && p.getSyncExBackupDirectory().empty()) o.keptBackupSuffix = m.getBackupSuffix();
     o.useChecksum = p.isSyncExUseChecksum();
     o.andIncludes = p.isSyncExAndIncludes();
     o.includeModifiedNewer = p.isSyncExIncludeModifiedNewer();

@@ -33,6 +33,12 @@ public:
     // when it is empty.
     static bool renameWithSuffix(const ZyrdtrDestination& destination, const std::string& path,
                                  const std::string& suffix);
+    // Whether name ends with the suffix, as a backup made beside its entry
+    // is named: such a backup is left as it is, never backed up again.
+    static bool isBackupName(const std::string& name, const std::string& suffix) {
+        return !suffix.empty() && name.size() >= suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
     // Moves the entry to the backup directory joined with its path below
     // root, followed by the suffix (may be empty), making the directories on
     // the way. For removal a real directory is deleted instead, which
