@@ -21,6 +21,8 @@ PACKAGES=(
   # outside tools the tests and benchmarks compare against
   openssl openssh-client openssh-server putty-tools argon2 rsync xxhash rhash python3 python3-cryptography python3-bcrypt strace
   inotify-tools
+  # access-list entries for the tests of a mapped session refused by one
+  acl
   # real WebSocket peers and HTTP proxies; network namespaces for the link emulator
   python3-websockets tinyproxy squid apache2-utils iproute2
   # headless GUI tests: a virtual X server, input driven from outside and
