@@ -101,9 +101,17 @@ bool anyMayBeEscaped(std::string_view text) {
 }  // namespace
 
 std::string VuriSafeName::escape(std::string_view text) {
-    if (!anyMayBeEscaped(text)) return std::string(text);
     std::string out;
-    out.reserve(text.size());
+    escapeOnto(out, text);
+    return out;
+}
+
+void VuriSafeName::escapeOnto(std::string& out, std::string_view text) {
+    if (!anyMayBeEscaped(text)) {
+        out.append(text);
+        return;
+    }
+    out.reserve(out.size() + text.size());
     size_t done = 0;  // text before this is in out
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -125,7 +133,6 @@ std::string VuriSafeName::escape(std::string_view text) {
         i += length;
     }
     out.append(text.substr(done));
-    return out;
 }
 
 std::string VuriSafeName::unescape(std::string_view text) {

@@ -19,6 +19,9 @@ class VuriSafeName {
 public:
     // The text with its control characters escaped.
     static std::string escape(std::string_view text);
+    // The same, appended to out: a line that shows a name is built without
+    // a copy of its own of the escaped name.
+    static void escapeOnto(std::string& out, std::string_view text);
     // The reverse of escape: every "\#ooo" (three octal digits, at most
     // 0377) becomes its byte; anything else is kept as it stands.
     static std::string unescape(std::string_view text);

@@ -76,7 +76,7 @@ std::string ZyrdtOutputLines::record(std::string_view status, uint16_t reason, Z
     appendHex(line, sequence, 8);
     if (numberOfSources >= 2 && kind != ZyrdtRecordKind::MIRRORING_) line += " SRC" + std::to_string(sourceIndex);
     line += ' ';
-    line += ZyrdtSafeName::escape(path);
+    ZyrdtSafeName::escapeOnto(line, path);
     return line;
 }
 
