@@ -76,7 +76,7 @@ typedef struct kelv_nack {
     uint64_t start, end, time;
 } kelv_nack;
 
-/* Burst-test state of one side (8.106). */
+/* Burst-test state of one side. */
 typedef struct kelv_probe_state {
     uint64_t start;     /* test start, or burst start on the answering side */
     uint64_t last_time; /* last probe or echo */
