@@ -656,7 +656,10 @@ TEST_F(TransferQueue, ALongPathsFailureFitsTheBoxAndTheDetailInTheWindow) {
 }
 
 // An upload whose folder cannot be written beside a file that arrives: the
-// box counts failed files, which are none, and names the folder.
+// box counts failed files, which are only the file beneath the folder, and
+// names the folder and that file. (The server ended such an upload as an
+// internal error once it met the file beneath the folder, which went
+// untold.)
 TEST_F(TransferQueue, AFailedFolderIsNamedButNotCountedAsAFailedFile) {
     changePreferences([](VeskPreferences& p) {
         p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
@@ -678,10 +681,15 @@ TEST_F(TransferQueue, AFailedFolderIsNamedButNotCountedAsAFailedFile) {
     QMessageBox* box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return (box = queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox"))) != nullptr; }, 5000));
-    ASSERT_EQ(op->failedFiles().size(), 1);
+    // The folder and the file beneath it are named, the file alone counted:
+    // it fails as lying beneath no folder.
+    ASSERT_EQ(op->failedFiles().size(), 2);
     EXPECT_EQ(op->failedFiles().value(0).first, QString::fromStdString(local + "/up/d1"));
-    EXPECT_EQ(box->text(), VeskUtility::formatTransferFailed(op->name(), op->destinationPath(), 0));
+    EXPECT_EQ(op->failedFiles().value(1).first, QString::fromStdString(local + "/up/d1/x"));
+    EXPECT_EQ(box->text(), VeskUtility::formatTransferFailed(op->name(), op->destinationPath(), 1));
     EXPECT_TRUE(box->informativeText().startsWith(QString::fromStdString(local + "/up/d1: ")))
+        << box->informativeText().toStdString();
+    EXPECT_TRUE(box->informativeText().contains(QString::fromStdString("\n" + local + "/up/d1/x: ")))
         << box->informativeText().toStdString();
     expectScreenshot(box, QStringLiteral("queue-folder-failed"), QStringLiteral("session"));
     box->button(QMessageBox::Ok)->click();
