@@ -61,6 +61,12 @@ class Credentials:
         subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", self.user_key], **quiet)
         with open(self.users, "w") as f:
             f.write("alice:%s\n" % os.urandom(16).hex())
+        self._logs = 0
+
+    def server_log(self):
+        """A new file for a test server's output, beside the credentials."""
+        self._logs += 1
+        return os.path.join(self.dir, "server-%d.log" % self._logs)
 
 
 class Run:
@@ -78,6 +84,40 @@ class Run:
 # share of it. A server adds its process when it starts and takes it out
 # when it stops.
 serving = []
+
+
+def start_test_server(argv, log):
+    """Starts a test server (argv, with its pinning) and adds it to serving:
+    its standard output comes back for its "listening" lines, its error
+    output goes to the file log, and so will the rest of its output once
+    drain_to_log is called. The log tells why a run the server served
+    failed (serving_log_tail)."""
+    with open(log, "w") as errors:
+        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors, text=True)
+    process.log = log
+    serving.append(process)
+    return process
+
+
+def drain_to_log(process):
+    """The session lines of a started test server that nobody reads: a
+    thread would; here they go to its log, so that its pipe never fills."""
+    with open(process.log, "a") as log:
+        return subprocess.Popen(["cat"], stdin=process.stdout, stdout=log)
+
+
+def serving_log_tail(size=600):
+    """The end of each serving test server's log, for a failed run's
+    message: the server's side of the failure."""
+    tails = []
+    for process in serving:
+        log = getattr(process, "log", None)
+        if log is None:
+            continue
+        with open(log, "rb") as f:
+            f.seek(max(0, os.path.getsize(log) - size))
+            tails.append("%s ends: %s" % (os.path.basename(log), f.read().decode(errors="replace")))
+    return "; ".join(tails)
 
 
 def serving_cpu():
@@ -261,17 +301,13 @@ class TestServer:
     def __init__(self, programs, credentials, root, cores, options=()):
         argv = ["taskset", "-c", cores, programs.server, "127.0.0.1", "0", credentials.key, credentials.cert,
                 credentials.users, "root=" + root, "authorized-keys=" + credentials.authorized_keys] + list(options)
-        self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
-        serving.append(self.process)
+        self.process = start_test_server(argv, credentials.server_log())
         line = self.process.stdout.readline()
         if not line.startswith("listening "):
             self.stop()
             raise Failure("the test server did not listen: %r" % line)
         self.port = int(line.split()[1])
-        # The server's session lines are not read: a thread would; here
-        # they go nowhere once the pipe's buffer is full, so drain them.
-        self._drain = subprocess.Popen(["cat"], stdin=self.process.stdout, stdout=subprocess.DEVNULL)
+        self._drain = drain_to_log(self.process)
 
     def stop(self):
         if self.process in serving:

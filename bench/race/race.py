@@ -10,6 +10,9 @@ the trees), and shows the medians: wall seconds and CPU seconds (user and
 system, children included), and on the network rows the CPU seconds the
 serving end (the test server, or sshd with its sessions) used during the
 run. The ratio is the rival's median over ours: above 1 we are faster.
+A run that fails ends the row, its line naming the run's error output and
+the end of what the serving test server wrote (its session lines and its
+errors).
 
   bench/race/race.py --build build [--rounds 5] [--cores 10-13]
                      [--work DIR] [--rows REGEX] [--harness-cores 8]
@@ -66,7 +69,7 @@ def race(row, rounds, cores):
                 run = H.run_pinned(cores, c.command(number), stdin_text=c.stdin_text)
                 served = H.serving_cpu() - served if H.serving else None
                 if run.failure:
-                    raise H.Failure("%s, round %d: %s" % (c.label, number + 1, run.failure))
+                    raise H.Failure("%s, round %d: %s %s" % (c.label, number + 1, run.failure, H.serving_log_tail()))
                 wrong = c.check(number)
                 if wrong:
                     raise H.Failure("%s, round %d: %s" % (c.label, number + 1, wrong))

@@ -43,9 +43,7 @@ class NetServer(H.TestServer):
                 credentials.cert, credentials.users, "root=" + root,
                 "authorized-keys=" + credentials.authorized_keys] + list(options)
         wanted = {o.split("=")[0] for o in options if o.split("=")[0] in ("ws", "wss", "kelv")}
-        self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
-        H.serving.append(self.process)
+        self.process = H.start_test_server(argv, credentials.server_log())
         self.port = None
         self.ports = {}
         while self.port is None or wanted - set(self.ports):
@@ -58,8 +56,7 @@ class NetServer(H.TestServer):
                 self.port = int(port)
             else:
                 self.ports[name[len("listening-"):]] = int(port)
-        # Nobody reads the session lines: drain them.
-        self._drain = subprocess.Popen(["cat"], stdin=self.process.stdout, stdout=subprocess.DEVNULL)
+        self._drain = H.drain_to_log(self.process)
 
 
 def free_port():
