@@ -60,7 +60,7 @@ constexpr int UNSENT_WAIT_MILLISECONDS = 1000;
 constexpr uint64_t LARGEST_SEGMENT = 64 << 10;
 // The receive buffer asked for under a receive limit: an eighth of a second
 // of it, never below the least (see _sys_hold_received).
-constexpr long long LIMITED_RCVBUF_LEAST = 8 << 10;
+constexpr long long LIMITED_RCVBUF_LEAST = 2 << 10;
 const char* const SEND_LABEL = "_send";
 const char* const RECV_LABEL = "_recv";
 
@@ -440,6 +440,20 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
     // (see s_send and s_sendv).
     iovec iov[Pieces::MAX_PARTS];
     int used = 0;
+    if (_gathers && _notSentLowat > 0 && _notSentLowat < NOTSENT_LOWAT_MOST) {
+        // A slow drain: the system merges what waits unsent into one segment
+        // as large as its segment size allows, which over loop-back is half
+        // the largest window the peer ever offered (33 KB); a segment is sent
+        // only once the peer's window takes it whole, and a peer reading 10
+        // or 32 KiB/s with a receive buffer of a quarter second opens less,
+        // so the segment went on the zero-window probe's backing-off timer:
+        // 6 kB/s at 10 KiB/s, 27 kB/s at 32 KiB/s, every other message of
+        // the session 3-4 s behind. Each send then carries at most the mark
+        // and ends its segment, which the next one does not grow; a fast
+        // link (the highest mark) writes as before.
+        limit = std::min(limit, static_cast<size_t>(_notSentLowat));
+        flags |= MSG_EOR;
+    }
     for (size_t i = pieces.first, left = limit; i < pieces.parts && left > 0; ++i) {
         if (pieces.part[i].iov_len == 0) continue;
         iov[used] = pieces.part[i];
@@ -1151,7 +1165,10 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
     // the peer's backlog stays on its side,
     // where its other messages can go first. A smaller buffer no longer
     // carried the limit (66 kB/s at 100 kB/s); a least of 64 KiB held 1.3 s
-    // at 100 kB/s, the client's lowest preset. Once a size is set
+    // at 100 kB/s, the client's lowest preset, and one of 8 KiB 1.6 s at 10
+    // KiB/s, where each answer of a print waited most of a second; 2 KiB
+    // carries 10 KiB/s now that a slow sender's segments fit the little
+    // window it opens (see _send). Once a size is set
     // the system no longer sizes the buffer itself, and no call gives that
     // back: without a limit it is asked for as large as the system allows.
     if (limit <= 0 && !_recvBufferSized) return;

@@ -1442,17 +1442,20 @@ class Operations(OperationsTest):
             self.assertLess(time.monotonic(), deadline)
         return op
 
+    def download_bytes(self, op):
+        """What the engine has read from the session so far: what the kernel
+        counts on the session's TCP connection, or over Kelv what the
+        download reports written."""
+        if self.transport == "Kelv":
+            return self.moved(op, upload=False)
+        return bytes_moved_with(self.session_port)[1]
+
     def wait_for_download_bytes(self, count, op):
-        """Waits until the engine has read count more bytes from the session:
-        what the kernel counts on the session's TCP connection, or over Kelv
-        what the download reports written."""
-        def read():
-            if self.transport == "Kelv":
-                return self.moved(op, upload=False)
-            return bytes_moved_with(self.session_port)[1]
-        first = read()
+        """Waits until the engine has read count more bytes from the session
+        (download_bytes)."""
+        first = self.download_bytes(op)
         deadline = time.monotonic() + E.TIMEOUT
-        while read() - first < count:
+        while self.download_bytes(op) - first < count:
             self.assertLess(time.monotonic(), deadline)
             self.e.call("operation_is_working", term_id=self.term, operation_id=op)
             time.sleep(0.05)
@@ -1536,7 +1539,15 @@ class Operations(OperationsTest):
         # too: WebSocket's first print is bound by twice TCP's in the same
         # run and half a second, which still fails a print waiting on what
         # was read ahead at the faster pace, and never below its own bound.
-        tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25)
+        # Below the client's lowest preset a download over TCP carried less
+        # than its limit (6 kB/s at 10 KiB/s, 27 kB/s at 32 KiB/s) and the
+        # prints took 10-17 s at 10 KiB/s: the server's system held what
+        # waited unsent in segments larger than the window the client opens,
+        # and sent them on its zero-window probe's timer. Now it carries
+        # its limit and the later prints take 1.4-1.7 s at 10 KiB/s and
+        # 0.8-1.3 s at 32 KiB/s; the first at 10 KiB/s still waits for what
+        # the server read ahead before it had learnt the pace (8-9 s).
+        tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25), (32 << 10, 4.0, 1.5), (10 << 10, 15, 3.0)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
         kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2)
         over_tcp = {}
@@ -1557,14 +1568,22 @@ class Operations(OperationsTest):
                         full = None
                     # Two seconds of the limit: the server has learnt its pace.
                     self.wait_for_download_bytes(2 * rate, down)
+                    read, since = self.download_bytes(down), time.monotonic()
                     took = []
                     for _ in range(5):
                         began = time.monotonic()
                         op, result = self.run_operation("operation_create_pwd")
                         took.append(time.monotonic() - began)
                         self.assertEqual(result, (0, 0))
+                    carried = (self.download_bytes(down) - read) / (time.monotonic() - since)
                     print("[ figures ] a print of the working directory took %s s at %d B/s beside a download "
-                          "over %s" % (", ".join("%.2f" % t for t in took), rate, transport))
+                          "over %s carrying %.0f B/s" % (", ".join("%.2f" % t for t in took), rate, transport,
+                                                         carried))
+                    # Within 1% on a quiet machine; 8-9% under at 10 KiB/s
+                    # with the machine loaded (25-90).
+                    if transport == "TCP":
+                        self.assertGreater(carried, 0.85 * rate)
+                        self.assertLess(carried, 1.05 * rate)
                     if transport == "WebSocket":
                         first = max(first, 2 * first_over_tcp[rate] + 0.5)
                     self.assertLess(took[0], first)
