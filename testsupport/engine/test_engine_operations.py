@@ -183,6 +183,26 @@ class OperationsTest(EngineTest):
                                         copy_in_recursive=1, source_host="127.0.0.1", source_port=self.server.port)
         return op, result, os.path.join(back, name), 0x01000000
 
+    def copy_tree_changed_at_first_open(self, upload, change, back):
+        """Copies a folder "tree" of three files (the local one up, the
+        server's down) as copy_tree_both_ways does, while change(tree) runs
+        as the sender's first open of one of them is held; the folder's path
+        and what copy_tree_both_ways returns."""
+        tree = os.path.join(self.local if upload else self.server.root, "tree")
+        os.makedirs(tree)
+        for name in ("f0", "f1", "f2"):
+            with open(os.path.join(tree, name), "wb") as f:
+                f.write(os.urandom(100000))
+        hold = FirstOpenHold(tree, lambda: change(tree))
+        if not hold.holding:
+            self.skipTest("holding an open needs fanotify's permission events (root)")
+        try:
+            copied = self.copy_tree_both_ways(upload, "tree", back)
+        finally:
+            hold.close()
+        self.assertTrue(hold.changed, upload)
+        return (tree,) + copied
+
     def make_tree(self):
         tree = os.path.join(self.local, "tree")
         os.makedirs(os.path.join(tree, "sub"))
@@ -664,19 +684,7 @@ class Operations(OperationsTest):
         back = os.path.join(self.local, "back")
         os.makedirs(back)
         for upload in (True, False):
-            tree = os.path.join(self.local if upload else self.server.root, "tree")
-            os.makedirs(tree)
-            for name in ("f0", "f1", "f2"):
-                with open(os.path.join(tree, name), "wb") as f:
-                    f.write(os.urandom(100000))
-            hold = FirstOpenHold(tree, lambda: shutil.rmtree(tree))
-            if not hold.holding:
-                self.skipTest("holding an open needs fanotify's permission events (root)")
-            try:
-                op, result, landed, offset = self.copy_tree_both_ways(upload, "tree", back)
-            finally:
-                hold.close()
-            self.assertTrue(hold.changed, upload)
+            _, op, result, landed, offset = self.copy_tree_changed_at_first_open(upload, shutil.rmtree, back)
             self.assertEqual(result, (90, 0xA001), upload)
             failed = [v[1] for c, v in notifications(self.e.data, op) if c == FILE_FAILURE + offset + 0xA001]
             self.assertEqual(len(failed), 1, (upload, notifications(self.e.data, op)))
@@ -699,19 +707,7 @@ class Operations(OperationsTest):
                 os.mkdir(os.path.join(tree, name))
 
         for upload in (True, False):
-            tree = os.path.join(self.local if upload else self.server.root, "tree")
-            os.makedirs(tree)
-            for name in ("f0", "f1", "f2"):
-                with open(os.path.join(tree, name), "wb") as f:
-                    f.write(os.urandom(100000))
-            hold = FirstOpenHold(tree, lambda: into_folders(tree))
-            if not hold.holding:
-                self.skipTest("holding an open needs fanotify's permission events (root)")
-            try:
-                op, result, landed, offset = self.copy_tree_both_ways(upload, "tree", back)
-            finally:
-                hold.close()
-            self.assertTrue(hold.changed, upload)
+            tree, op, result, landed, offset = self.copy_tree_changed_at_first_open(upload, into_folders, back)
             self.assertEqual(result[1], 0xA009, upload)
             failed = [v[1] for c, v in notifications(self.e.data, op) if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE]
             self.assertGreater(len(failed), 0, upload)

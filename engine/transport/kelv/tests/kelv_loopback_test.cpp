@@ -17,6 +17,21 @@
 
 namespace {
 
+// Up to size bytes of handle's stream, read 64 KiB at a time, looking away
+// for pause after every `every` bytes taken.
+std::string receiveLookingAway(int handle, size_t size, size_t every, std::chrono::milliseconds pause) {
+    std::string got;
+    got.reserve(size);
+    std::vector<char> piece(64 << 10);
+    while (got.size() < size) {
+        const ssize_t n = kelv_recv(handle, piece.data(), piece.size());
+        if (n <= 0) break;
+        got.append(piece.data(), static_cast<size_t>(n));
+        if (got.size() % every < static_cast<size_t>(n)) std::this_thread::sleep_for(pause);
+    }
+    return got;
+}
+
 TEST(KelvLoopback, StreamsArriveWholeInEveryCongestionMode) {
     for (int mode : {MODEST, FAIR, FAIR_FAST_START, AGGRESSIVE}) {
         for (size_t size : {size_t{0}, size_t{1}, size_t{1} << 20}) {
@@ -38,15 +53,7 @@ TEST(KelvLoopback, AReaderThatFallsBehindCostsTheSenderNoResend) {
     ASSERT_TRUE(pair.connected());
     const std::string stream = kelvtest::randomBytes(size_t{24} << 20, 31);
     std::thread writer([&] { EXPECT_EQ(kelvtest::sendAll(pair.server, stream), stream.size()); });
-    std::string got;
-    got.reserve(stream.size());
-    std::vector<char> piece(64 << 10);
-    while (got.size() < stream.size()) {
-        const ssize_t n = kelv_recv(pair.client, piece.data(), piece.size());
-        if (n <= 0) break;
-        got.append(piece.data(), static_cast<size_t>(n));
-        if (got.size() % (1 << 20) < static_cast<size_t>(n)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const std::string got = receiveLookingAway(pair.client, stream.size(), 1 << 20, std::chrono::milliseconds(2));
     writer.join();
     EXPECT_TRUE(got == stream);
     kelv_statistics st{};
@@ -78,15 +85,7 @@ TEST(KelvLoopback, AFastLinksReceiverOffersWhatTheLinkNeedsNotItsLargestRing) {
             }
         }
     });
-    std::string got;
-    got.reserve(stream.size());
-    std::vector<char> piece(64 << 10);
-    while (got.size() < stream.size()) {
-        const ssize_t n = kelv_recv(pair.client, piece.data(), piece.size());
-        if (n <= 0) break;
-        got.append(piece.data(), static_cast<size_t>(n));
-        if (got.size() % (8 << 20) < static_cast<size_t>(n)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const std::string got = receiveLookingAway(pair.client, stream.size(), 8 << 20, std::chrono::milliseconds(5));
     writer.join();
     EXPECT_TRUE(got == stream);
     EXPECT_GT(widest.load(), uint64_t{1} << 20);  // more than the first ring
