@@ -431,9 +431,9 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
     Use use(*this, __LINE__, "No socket is bound at _send.");
     _statistics->startTx();
     // A send on a slow link is a segment of its own (see _windowShare).
-    const int64_t share = _windowShare();
-    if (share < INT64_MAX && _notSentLowat < NOTSENT_LOWAT_MOST) {
-        limit = std::min(limit, static_cast<size_t>(share));
+    const size_t segment = _gathers ? _segmentShare() : 0;
+    if (segment != 0) {
+        limit = std::min(limit, segment);
         flags |= MSG_EOR;
     }
     // The parts within limit; only a plain TCP socket is given more than one
@@ -1047,11 +1047,10 @@ void ZyrtSocketUtil::_follow_drain(int sock) {
 }
 
 bool ZyrtSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
-    return _gathers && _tcp_delivered(sock, written, delivered, waiting, &_peerWindow);
+    return _gathers && _tcp_delivered(sock, written, delivered, waiting);
 }
 
-bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting,
-                                    uint64_t* window) {
+bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {
     // What the socket holds, acknowledged or not, and what it holds unsent.
     int held = 0;
     uint64_t room = 0;
@@ -1065,7 +1064,7 @@ bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delive
     // acknowledged that read as 3-10 MB/s: its chunks were read ahead at
     // 512 KiB, a second or two ahead of every other message.
     delivered = (written > inSocket ? written - inSocket : 0) + room;
-    if (window != nullptr) *window = room;
+    _peerWindow = room;
     return true;
 }
 
@@ -1112,8 +1111,15 @@ int64_t ZyrtSocketUtil::_windowShare() const {
     // window that holds two of the largest segments the system builds is
     // not held, nor a fast link (the highest mark): their sends go on
     // growing segments, which a fast link sends fewer of.
-    if (!_gathers || !_followsPace || _peerWindow == 0 || _peerWindow >= 2 * LARGEST_SEGMENT) return INT64_MAX;
+    // Only a TCP socket beneath the stream tells the window (see
+    // _tcp_delivered).
+    if (!_followsPace || _peerWindow == 0 || _peerWindow >= 2 * LARGEST_SEGMENT) return INT64_MAX;
     return std::max<int64_t>(static_cast<int64_t>(_peerWindow / 2), NOTSENT_LOWAT_LEAST);
+}
+
+size_t ZyrtSocketUtil::_segmentShare() const {
+    const int64_t share = _windowShare();
+    return share < INT64_MAX && _notSentLowat < NOTSENT_LOWAT_MOST ? static_cast<size_t>(share) : 0;
 }
 
 bool ZyrtSocketUtil::_wait_unsent_below_mark(int sock) {

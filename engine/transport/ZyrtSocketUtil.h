@@ -248,10 +248,13 @@ protected:
     virtual int _sys_commit(int sock, size_t count);
     // What the peer of a TCP socket has acknowledged of the written bytes,
     // and what the socket holds unsent; false where the system cannot say.
-    // window, when given, takes the window the peer offers.
-    static bool _tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting,
-                               uint64_t* window = nullptr);
+    // Notes the window the peer offers (see _windowShare).
+    bool _tcp_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting);
     static bool _tcp_unsent(int sock, uint64_t& unsent);
+    // The most one write of a slow link hands the TCP socket, each write
+    // ending a segment of its own (see _windowShare); 0 where writes go as
+    // they come.
+    size_t _segmentShare() const;
     // By the receiving thread, on a byte stream that follows the pace, when
     // the receive limit in force (bits a second, 0 or less for none) has
     // changed: what the system reads ahead of us follows it (the receive

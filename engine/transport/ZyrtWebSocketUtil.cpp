@@ -117,6 +117,11 @@ void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // whether or not the ring's changes.
     const int tcpSock = getTcpSock();
     if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_unsent(tcpSock, bytesPerSecond);
+    // The service thread's writes of a slow link fit the peer's window as a
+    // plain socket's sends do (see _windowShare).
+    const unsigned long long segment = _segmentShare();
+    if (segment != _sendSegment && ws_setsockopt(sock, WS_SO_SNDSEGMENT, &segment, sizeof(segment)) == 0)
+        _sendSegment = segment;
     const unsigned long long wanted = std::max<unsigned long long>(
         static_cast<unsigned long long>(std::max<int64_t>(bytesPerSecond, 0)) / 16, kLeastRingMark);
     if (_sendMark != 0 && wanted < 2 * _sendMark && 2 * wanted > _sendMark) return;

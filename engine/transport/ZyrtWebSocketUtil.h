@@ -79,6 +79,9 @@ private:
     bool _secure = false;
     // The send ring's fill mark now; 0 before it is set.
     unsigned long long _sendMark = 0;
+    // The most one write of the service thread hands the TCP socket now; 0
+    // for no bound.
+    unsigned long long _sendSegment = 0;
 };
 
 }  // namespace _zyr::transport

@@ -1291,11 +1291,11 @@ class Operations(OperationsTest):
         self.assertEqual(limited["head"]["result"], 0)
         downs = []
         for name in ("one.bin", "two.bin"):
-            back = os.path.join(self.local, "back-" + name)
+            back = os.path.join(self.local, "back-%s.%d" % (name, self.session_port))
             os.makedirs(back)
             downs.append(self.start_operation("operation_create_transfer", source_paths=texts(name),
                                               destination_path=back, source_host="127.0.0.1",
-                                              source_port=self.server.port))
+                                              source_port=self.session_port))
         return downs
 
     def test_cancelling_one_of_two_limited_downloads_leaves_the_other_at_the_limit(self):
@@ -1335,37 +1335,47 @@ class Operations(OperationsTest):
         # for as long as the uploads ran (15 s and more): the server's system
         # held a segment larger than the window this side's limited receive
         # buffer offers, and only its probes, which the uploads' segments
-        # kept putting off, could have moved it. It goes on at the limit.
+        # kept putting off, could have moved it. Over WebSocket the server's
+        # writes of its frames did the same (175 kB in the 5 s, 1 of 5
+        # runs). It goes on at the limit over both.
         rate, size, seconds = 100000, 8 << 20, 5
-        sources = [os.path.join(self.local, n) for n in ("up-one.bin", "up-two.bin")]
-        for source in sources:
-            with open(source, "wb") as f:
-                f.write(os.urandom(size))
-        downs = self.two_limited_downloads(rate, size)
-        ups = [self.start_operation("operation_create_transfer", source_paths=texts(s),
-                                    destination_path=os.path.basename(s), destination_host="127.0.0.1",
-                                    destination_port=self.server.port) for s in sources]
-        # Two seconds of the limit each way, all four running; every one is
-        # asked after, as the client asks every running transfer.
-        first = bytes_moved_with(self.server.port)
-        deadline = time.monotonic() + E.TIMEOUT
-        while min(now - then for now, then in zip(bytes_moved_with(self.server.port), first)) < 2 * rate:
-            self.assertLess(time.monotonic(), deadline)
-            for op in downs + ups:
-                self.e.call("operation_is_working", term_id=self.term, operation_id=op)
-            time.sleep(0.05)
-        self.e.call("operation_on_abort", term_id=self.term, operation_id=downs[1], reason=0x9FFD, immediately=1)
-        before, began = bytes_moved_with(self.server.port)[1], time.monotonic()
-        while time.monotonic() < began + seconds:
-            for op in downs + ups:
-                self.e.call("operation_is_working", term_id=self.term, operation_id=op)
-            time.sleep(0.2)
-        received = bytes_moved_with(self.server.port)[1] - before
-        took = time.monotonic() - began
-        print("[ figures ] %d bytes received in the %.1f s after the cancel at %d B/s" % (received, took, rate))
-        # The first second goes to what the cancel drops; the limit holds.
-        self.assertGreater(received, rate * (took - 2))
-        self.assertLess(received, rate * (took + 1))
+        for transport in "TCP", "WebSocket":
+            with self.subTest(transport=transport):
+                if transport != "TCP":
+                    self.connect_over(transport)
+                sources = [os.path.join(self.local, n) for n in ("up-one.bin", "up-two.bin")]
+                for source in sources:
+                    with open(source, "wb") as f:
+                        f.write(os.urandom(size))
+                downs = self.two_limited_downloads(rate, size)
+                ups = [self.start_operation("operation_create_transfer", source_paths=texts(s),
+                                            destination_path=os.path.basename(s), destination_host="127.0.0.1",
+                                            destination_port=self.session_port) for s in sources]
+                # Two seconds of the limit each way, all four running; every
+                # one is asked after, as the client asks every running
+                # transfer.
+                first = bytes_moved_with(self.session_port)
+                deadline = time.monotonic() + E.TIMEOUT
+                while min(now - then for now, then in zip(bytes_moved_with(self.session_port), first)) < 2 * rate:
+                    self.assertLess(time.monotonic(), deadline)
+                    for op in downs + ups:
+                        self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                    time.sleep(0.05)
+                self.e.call("operation_on_abort", term_id=self.term, operation_id=downs[1], reason=0x9FFD,
+                            immediately=1)
+                before, began = bytes_moved_with(self.session_port)[1], time.monotonic()
+                while time.monotonic() < began + seconds:
+                    for op in downs + ups:
+                        self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                    time.sleep(0.2)
+                received = bytes_moved_with(self.session_port)[1] - before
+                took = time.monotonic() - began
+                print("[ figures ] %s: %d bytes received in the %.1f s after the cancel at %d B/s" %
+                      (transport, received, took, rate))
+                # The first second goes to what the cancel drops; the limit
+                # holds.
+                self.assertGreater(received, rate * (took - 2))
+                self.assertLess(received, rate * (took + 1))
 
     def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
         # Another operation's messages waited behind a whole data chunk of

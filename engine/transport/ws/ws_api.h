@@ -43,6 +43,11 @@ struct ws_unsent {
     // any), as of the service thread's last write.
     uint64_t held = 0;
 };
+// The most one write of the service thread hands the TCP socket, each write
+// ending a segment of its own (unsigned long long bytes, 0 for no bound):
+// the socket then never holds a segment larger than the peer's window can
+// take. The stream's bytes and frames stay as they are.
+constexpr int WS_SO_SNDSEGMENT = 1007;
 
 // A client instance holding TLS and proxy settings. Certificates are always
 // verified (chain, host name, dates) unless a relaxation is switched on, which

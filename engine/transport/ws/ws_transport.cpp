@@ -55,8 +55,14 @@ struct ws_session {
     // part of, the socket having refused it (0 for none): it keeps its room
     // against the fill mark until it has left (see holdBatch).
     size_t send_held = 0;
+    // What the socket has yet to be handed of the held batch, its end
+    // (see writeSegments).
+    size_t send_unwritten = 0;
     // The fill marks (see WS_SO_SNDMARK); 0 for the whole ring.
     uint64_t send_mark = 0;
+    // The most one write hands the socket (see WS_SO_SNDSEGMENT); 0 for no
+    // bound.
+    uint64_t send_segment = 0;
     uint64_t recv_mark = 0;
     // The receive ring holds the stream as read (see ws_rx_piece), in these
     // pieces in order; a reader unmasks the payload as it copies it out, with
@@ -116,6 +122,7 @@ void releaseSlotLocked(ws_session& s) {
     ws_data_buf_delete(&s.send_buf);
     s.send_frames.clear();
     s.send_held = 0;
+    s.send_unwritten = 0;
     ws_data_buf_delete(&s.recv_buf);
     s.recv_pieces.clear();
     s.recv_payload = 0;
@@ -242,6 +249,14 @@ size_t turnOf(ws_session& s) {
     return s.send_mark == 0 ? WS_TX_TURN : static_cast<size_t>(std::min<uint64_t>(s.send_mark, WS_TX_TURN));
 }
 
+// The most one write of the connection hands its socket; 0 for no bound,
+// and for a connection through a proxy tunnel, whose relay does the writes
+// to the TCP socket.
+size_t segmentOf(ws_connection* c, ws_session& s) {
+    std::lock_guard<std::mutex> held(s.lock);
+    return c->tunnel ? 0 : static_cast<size_t>(std::min<uint64_t>(s.send_segment, SIZE_MAX));
+}
+
 // Takes the whole frames at the head of the send ring that make one batch
 // of at most most bytes (one frame at least); 0 when none are queued. The
 // bytes taken stay in the ring, where no sender touches them, until
@@ -272,6 +287,12 @@ void releaseBatch(ws_session& s, size_t batch) {
     if (wake) s.send_changed.notify_all();
 }
 
+// What the socket has yet to be handed of the held batch.
+size_t unwrittenOf(ws_session& s) {
+    std::lock_guard<std::mutex> held(s.lock);
+    return s.send_unwritten;
+}
+
 // A written batch that the socket did not take whole stays in the ring
 // until what the library or TLS holds of it has left (releaseBatch at the
 // next writable callback, which the library makes only once its own part
@@ -280,16 +301,68 @@ void releaseBatch(ws_session& s, size_t batch) {
 // 100 kB/s a frame of 64 KiB then waited above the socket, 0.65 s ahead of
 // every later message, and the drain measure could not tell the link held
 // it.
-void holdBatch(ws_session& s, size_t batch) {
+void holdBatch(ws_session& s, size_t batch, size_t unwritten) {
     std::lock_guard<std::mutex> held(s.lock);
     s.send_held = batch;
+    s.send_unwritten = unwritten;
+}
+
+// Hands the socket the bytes of the ring's head from written to end, in
+// writes of at most segment bytes, each ending a segment of its own: the
+// system grows its last unsent segment with every write made while it
+// waits, up to half the largest window the peer ever offered, and one
+// larger than the window a peer reading at a limit offers left only by the
+// system's probes, which what the peer sent meanwhile kept putting off (a
+// download beside uploads stood still for as long as they ran). Only the
+// writes are cut: the stream's bytes, and so its frames, stay as they are.
+// The bytes written, fewer when the socket is full; -1 when writing failed.
+ssize_t writeSegments(ws_connection* c, ws_session& s, size_t written, size_t end, size_t segment) {
+    const int fd = lws_get_socket_fd(c->wsi);
+    const size_t from = written;
+    while (written < end) {
+        size_t length = std::min(end - written, segment);
+        const uint8_t* piece = ws_data_buf_peek(&s.send_buf, written, &length);
+        const ssize_t n = ::send(fd, piece, length, MSG_NOSIGNAL | MSG_DONTWAIT | MSG_EOR);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+        if (n > 0) written += static_cast<size_t>(n);
+        if (n < static_cast<ssize_t>(length)) break;
+    }
+    return static_cast<ssize_t>(written - from);
+}
+
+// Hands the socket what it has yet to take of the held batch: 1 when it
+// took all, 0 when some is left, -1 when writing failed.
+int writeUnwritten(ws_connection* c, ws_session& s, size_t segment) {
+    size_t held;
+    size_t unwritten;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        held = s.send_held;
+        unwritten = s.send_unwritten;
+    }
+    if (unwritten == 0) return 1;
+    const ssize_t n = writeSegments(c, s, held - unwritten, held, segment == 0 ? SIZE_MAX : segment);
+    if (n < 0) return -1;
+    holdBatch(s, held, unwritten - static_cast<size_t>(n));
+    return static_cast<size_t>(n) == unwritten ? 1 : 0;
 }
 
 // Hands TLS (or the socket) one batch straight from the ring: senders framed
 // and masked the frames as they put them in, so they go as they lie. 1 when
 // the socket took it all, 0 when bytes are left held (by our TLS filter or
-// the library), -1 when writing failed.
-int writeBatch(ws_connection* c, ws_session& s, BIO* gather, size_t batch) {
+// the library), -1 when writing failed. Under a segment bound the socket
+// is written directly, and unwritten takes what it did not take.
+int writeBatch(ws_connection* c, ws_session& s, BIO* gather, size_t batch, size_t segment, size_t& unwritten) {
+    unwritten = 0;
+    if (gather == nullptr && segment != 0) {
+        const ssize_t n = writeSegments(c, s, 0, batch, segment);
+        if (n < 0) {
+            lwsl_user("ERROR writing to ws socket\n");
+            return -1;
+        }
+        unwritten = batch - static_cast<size_t>(n);
+        return unwritten == 0 ? 1 : 0;
+    }
     // TLS writes a batch as records of 16 KiB: gathered, they leave in one
     // system call.
     if (gather != nullptr) ws_tls_gather_begin(gather);
@@ -331,6 +404,14 @@ int onWriteable(ws_connection* c) {
         lws_callback_on_writable(c->wsi);
         return 0;
     }
+    const size_t segment = gather == nullptr ? segmentOf(c, *s) : 0;
+    const int resumed = writeUnwritten(c, *s, segment);
+    if (resumed < 0) return -1;
+    if (resumed == 0) {
+        c->held_out.store(unwrittenOf(*s), std::memory_order_relaxed);
+        lws_callback_on_writable(c->wsi);
+        return 0;
+    }
     // The batch the socket refused in part has left.
     releaseBatch(*s, 0);
     // Control frames owed to the peer go first, one per callback.
@@ -341,18 +422,20 @@ int onWriteable(ws_connection* c) {
     for (int taken = 1; taken == 1 && turn < most;) {
         const size_t batch = takeBatch(*s, most - turn);
         if (batch == 0) break;
-        taken = writeBatch(c, *s, gather, batch);
+        size_t unwritten = 0;
+        taken = writeBatch(c, *s, gather, batch, segment, unwritten);
         if (taken < 0) return -1;
         if (taken == 1) {
             releaseBatch(*s, batch);
         } else {
-            holdBatch(*s, batch);
+            holdBatch(*s, batch, unwritten);
         }
         c->sent.fetch_add(batch, std::memory_order_relaxed);
         turn += batch;
     }
-    c->held_out.store((gather != nullptr ? ws_tls_gather_held(gather) : 0) + (lws_partial_buffered(c->wsi) ? 1 : 0),
-                      std::memory_order_relaxed);
+    c->held_out.store(
+        (gather != nullptr ? ws_tls_gather_held(gather) : 0) + (lws_partial_buffered(c->wsi) ? 1 : 0) + unwrittenOf(*s),
+        std::memory_order_relaxed);
     if (turn == 0) {
         // The close frame is out: the library waits for the peer's answer.
         if (c->close_sent) return 0;
@@ -383,6 +466,7 @@ void onClosed(ws_connection* c) {
     ws_data_buf_delete(&s->send_buf);
     s->send_frames.clear();
     s->send_held = 0;
+    s->send_unwritten = 0;
     // Received bytes stay until the application has read them.
     if (s->ref_count <= 0) releaseSlotLocked(*s);
     notifyBoth(*s);
@@ -777,11 +861,13 @@ int ws_session_established(ws_connection* c, int fd) {
         s.writing = false;
         s.send_frames.clear();
         s.send_held = 0;
+        s.send_unwritten = 0;
         s.recv_pieces.clear();
         s.recv_payload = 0;
         s.recv_wanted = 1;
         s.send_mark = 0;
         s.recv_mark = 0;
+        s.send_segment = 0;
         c->handle = i;
         return i;
     }
@@ -1248,6 +1334,13 @@ int ws_setsockopt(int handle, int option, const void* value, socklen_t length) {
         if (length != sizeof(int)) return -1;
         std::memcpy(&s->non_blocking, value, sizeof(int));
         notifyBoth(*s);
+        return 0;
+    }
+    if (option == WS_SO_SNDSEGMENT) {
+        if (length != sizeof(unsigned long long)) return -1;
+        unsigned long long bytes = 0;
+        std::memcpy(&bytes, value, sizeof(bytes));
+        s->send_segment = bytes;
         return 0;
     }
     if (option == WS_SO_SNDMARK || option == WS_SO_RCVMARK) {

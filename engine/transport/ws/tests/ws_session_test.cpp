@@ -64,6 +64,10 @@ protected:
         ASSERT_GE(pair.handle, 0);
         ASSERT_GE(pair.accepted, 0);
     }
+    // A frame sent to a peer that reads nothing, under a bound of what one
+    // write of the service thread hands the socket (0 for none), then a
+    // second, and everything read (AFrameTheSocketTookInPartHoldsItsRoomUntilItHasLeft).
+    static void sendPastAFullSocket(unsigned long long segment);
 };
 
 TEST_F(WsSession, OurClientThroughOurServer) {
@@ -442,10 +446,20 @@ TEST_F(WsSession, AWaitingReceiveAskingForMoreThanComesGetsWhatCame) {
 // the library had taken it (the held-up rest of a 64 KiB frame then waited
 // 0.65 s behind a peer reading 100 kB/s ahead of every later message), and
 // the session tells that bytes wait above the socket. Once the peer reads,
-// everything arrives in order.
+// everything arrives in order. So too where the service thread writes the
+// socket in bounded pieces of its own (a slow link's), keeping what the
+// socket refused itself.
 TEST_F(WsSession, AFrameTheSocketTookInPartHoldsItsRoomUntilItHasLeft) {
+    for (const unsigned long long segment : {0ULL, 3000ULL}) {
+        SCOPED_TRACE(segment);
+        sendPastAFullSocket(segment);
+    }
+}
+
+void WsSession::sendPastAFullSocket(unsigned long long segment) {
     Pair pair;
     connectPair(pair);
+    ASSERT_EQ(ws_setsockopt(pair.handle, WS_SO_SNDSEGMENT, &segment, sizeof(segment)), 0);
     const unsigned long long mark = 8 << 10;
     ASSERT_EQ(ws_setsockopt(pair.accepted, WS_SO_RCVMARK, &mark, sizeof(mark)), 0);
     ASSERT_EQ(ws_setsockopt(pair.handle, WS_SO_SNDMARK, &mark, sizeof(mark)), 0);
