@@ -3,10 +3,12 @@ with --app-name, connects to its local socket, speaks the IPC protocol
 through the independent codec (ipcwire) and answers the engine's questions.
 Also starts the test server the engine connects to."""
 import os
+import queue
 import shutil
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ipcwire"))
@@ -243,9 +245,34 @@ class TestServer:
         if self.port is None:
             self.stop()
             raise AssertionError("the test server did not listen")
+        # The server writes a line for each session and each failure it
+        # meets; a pipe left unread fills at 64 KiB and then holds the server
+        # still, as a hang of whatever the test drives. Its lines are read
+        # from here on and kept for the tests that look at them (lines()).
+        self._lines = queue.Queue()
+        self._reader = threading.Thread(target=self._read_lines, daemon=True)
+        self._reader.start()
+
+    def _read_lines(self):
+        for line in self.process.stdout:
+            self._lines.put(line)
+        self._lines.put(None)
+
+    def lines(self):
+        """The server's output lines from its listening on, as they come,
+        until it ends."""
+        while True:
+            line = self._lines.get()
+            if line is None:
+                return
+            yield line
 
     def stop(self):
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
+        # The reader meets the pipe's end once the server is gone.
+        reader = getattr(self, "_reader", None)
+        if reader is not None:
+            reader.join(TIMEOUT)
         self.process.stdout.close()

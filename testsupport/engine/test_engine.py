@@ -297,7 +297,7 @@ class Session(EngineTest):
                 def after_the_server_gave_up(question, given=answers[late]):
                     # The server's line for the session comes once it has
                     # ended it.
-                    for line in server.process.stdout:
+                    for line in server.lines():
                         if line.startswith("session "):
                             self.assertIn("reason 0x9009", line)
                             break

@@ -7,7 +7,6 @@ import os
 import shutil
 import statistics
 import subprocess
-import threading
 import time
 import unittest
 
@@ -1739,8 +1738,6 @@ class Operations(OperationsTest):
         subprocess.run(["sh", "-c", 'for d in $(seq 1 100); do mkdir -p "$1/d$d" && '
                         'head -c 1024000 /dev/urandom | split -b 1024 -d -a 3 - "$1/d$d/f"; done', "sh", tree],
                        check=True)
-        # The server's output is read throughout, so that it never blocks on it.
-        threading.Thread(target=self.server.process.stdout.read, daemon=True).start()
         created = self.transfer(False, ["many"], self.local, ahead_listing=1)
         op = created["head"]["operation_id"]
         self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
