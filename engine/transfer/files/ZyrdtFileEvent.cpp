@@ -1,7 +1,5 @@
 #include "engine/transfer/files/ZyrdtFileEvent.h"
 
-#include "engine/transfer/files/ZyrdtSafeName.h"
-
 namespace _zyr::driver::transfer {
 
 void ZyrdtFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool directoryEnter, bool directoryExit,
@@ -25,22 +23,6 @@ void ZyrdtFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool dir
     _size = size;
     _amount = amount;
     _resumePosition = resumePosition;
-}
-
-ZyrdtEscapedOnRead& ZyrdtEscapedOnRead::operator=(const ZyrdtEscapedOnRead& other) {
-    if (&other == this) return *this;
-    _escaped = other.escaped();
-    _given = {};
-    _ready = true;
-    return *this;
-}
-
-const std::string& ZyrdtEscapedOnRead::escaped() const {
-    if (!_ready) {
-        _escaped = ZyrdtSafeName::escape(_given);
-        _ready = true;
-    }
-    return _escaped;
 }
 
 void ZyrdtSyncFileEvent::_setValues(uint32_t sequence, std::string_view path, uint16_t reason) {
