@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <memory>
 
 #include "engine/operations/document-roots/VuriLandlockRules.h"
@@ -61,8 +62,17 @@ int listingRules(std::vector<std::string> beneath) {
     return rules;
 }
 
+// Tells the parent through the status pipe why the child cannot run ls and
+// ends it: a listing that could not start is an error of its own, not an
+// exit code ls might have given.
+[[noreturn]] void failChild(int status) {
+    const int error = errno;
+    while (::write(status, &error, sizeof error) < 0 && errno == EINTR) {}
+    ::_exit(CHILD_FAILURE);
+}
+
 // Only system calls between fork and exec: the images are built before.
-[[noreturn]] void runChild(const char* directory, int output, const char* program, char* const argv[],
+[[noreturn]] void runChild(const char* directory, int output, int status, const char* program, char* const argv[],
                            char* const envp[], const ZyrdiListRawCommand::Identity* identity, int rules,
                            ZyrdiListRawView* view) {
     // The forking thread may act for the session's user with that user's
@@ -74,12 +84,35 @@ int listingRules(std::vector<std::string> beneath) {
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || (view != nullptr && !view->enter()) || !become(identity) || ::dup2(input, STDIN_FILENO) < 0 ||
         ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0) {
-        ::_exit(CHILD_FAILURE);
+        failChild(status);
     }
-    if (rules >= 0 && !VuriLandlockRules::restrictSelf(rules)) ::_exit(CHILD_FAILURE);
-    if (::syscall(SYS_close_range, 3U, ~0U, 0) != 0) ::_exit(CHILD_FAILURE);
+    if (rules >= 0 && !VuriLandlockRules::restrictSelf(rules)) failChild(status);
+    // The status pipe stays open until exec closes it.
+    const unsigned at = static_cast<unsigned>(status);
+    if ((at > 3 && ::syscall(SYS_close_range, 3U, at - 1, 0) != 0) || ::syscall(SYS_close_range, at + 1, ~0U, 0) != 0)
+        failChild(status);
     ::execve(program, argv, envp);
-    ::_exit(CHILD_FAILURE);
+    failChild(status);
+}
+
+// Waits until the child has run ls or given up, at most the listing's run
+// time; the errno of the step that failed, or 0. A child still on its way
+// then (a working directory on a file system that does not answer) is left
+// to the run time's end, which kills it as it kills ls.
+int childFailure(int status, int64_t timeoutMs) {
+    struct pollfd ready = {status, POLLIN, 0};
+    const int64_t deadlineMs = monotonicMs() + timeoutMs;
+    int waited;
+    do {
+        waited = ::poll(&ready, 1, static_cast<int>(std::clamp<int64_t>(deadlineMs - monotonicMs(), 0, INT_MAX)));
+    } while (waited < 0 && errno == EINTR);
+    if (waited <= 0) return 0;
+    int error = 0;
+    ssize_t n;
+    do {
+        n = ::read(status, &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
 }  // namespace
@@ -117,20 +150,29 @@ ZyrdiListRawCommand::ZyrdiListRawCommand(const std::string& directory, const std
             walks.push_back(VuriOperationPaths::isRelative(path) ? VuriOperationPaths::join(directory, path) : path);
         view = std::make_unique<ZyrdiListRawView>(listableBeneath, walks);
     }
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+    int pipe[2] = {-1, -1};
+    int status[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0 || ::pipe2(status, O_CLOEXEC) != 0) {
         const int error = errno;
+        for (const int end : pipe) {
+            if (end >= 0) ::close(end);
+        }
         if (rules >= 0) ::close(rules);
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, error);
     }
     const pid_t pid = ::fork();
-    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp, identity, rules, view.get());
-    const int error = errno;
+    if (pid == 0) runChild(directory.c_str(), pipe[1], status[1], ls, argv.data(), envp, identity, rules, view.get());
+    const int error = pid < 0 ? errno : 0;
     if (rules >= 0) ::close(rules);
     ::close(pipe[1]);
-    if (pid < 0) {
+    ::close(status[1]);
+    const int failure = pid < 0 ? error : childFailure(status[0], runTimeSeconds * 1000);
+    ::close(status[0]);
+    if (failure != 0) {
         ::close(pipe[0]);
-        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, error);
+        int ended = 0;
+        while (pid > 0 && ::waitpid(pid, &ended, 0) < 0 && errno == EINTR) {}
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, failure);
     }
     _pid = pid;
     _output = pipe[0];

@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawView.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
 #include "engine/operations/tests/OutputLogFile.h"
+#include "sefo/rt/SefoStdException.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -102,6 +104,29 @@ TEST(ZyrdiListRawCommand, GetsNoDescriptorOfOurs) {
     EXPECT_EQ(out, "0\n1\n2\n3\n");
 }
 
+// A child that cannot run ls at all fails the listing with the reason of
+// the step that failed, as a failed fork does, never as an exit code ls
+// itself might have given.
+TEST(ZyrdiListRawCommand, AChildThatCannotRunLsFailsWithItsReason) {
+    zyrtest::TempDir dir;
+    dir.write("file", "x");
+    const struct {
+        std::string directory;
+        int error;
+    } rows[] = {{dir.file("missing"), ENOENT}, {dir.file("file"), ENOTDIR}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.directory);
+        try {
+            ZyrdiListRawCommand command(row.directory, {"-1"}, {});
+            std::string out;
+            while (command.read(out, 1000)) {}
+            ADD_FAILURE() << "ran, exit code " << command.wait() << ", output '" << out << "'";
+        } catch (const sefo::_rt::SefoStdException& e) {
+            EXPECT_EQ(e.getErrorCode(), row.error);
+        }
+    }
+}
+
 // Run by root for a user, ls lists only what that user may read.
 TEST(ZyrdiListRawCommand, RunsAsTheSessionsUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root";
@@ -150,6 +175,8 @@ protected:
     void SetUp() override {
         if (!_zyr::driver::listraw::initiator::ZyrdiListRawView::available())
             GTEST_SKIP() << "no view of the roots alone here (needs root and mount namespaces)";
+        // The session's user must reach the root to list in it.
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
                                        "cd \"$1\" && mkdir -p root/ct/sub/deeper outside && echo o > outside/secret && "
                                        "cd root/ct && echo a > a && echo 'b b' > 'a b  c' && printf n > \"$(printf "
