@@ -627,7 +627,7 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     size_t exemptPart = 0;
     const size_t granted = _recv_acquire(wanted + aheadRoom, exemptPart);
     Use use(*this, __LINE__, "No socket is bound at _recv.");
-    if (_recvLimitChanged) _size_rcvbuf(use.sock());
+    if (_recvLimitChanged || _recvBufferHeldOpen) _size_rcvbuf(use.sock());
     _statistics->startRx();
     _calling(monitored);
     ssize_t result;
@@ -1177,14 +1177,36 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
     // window it opens (see _send). Once a size is set
     // the system no longer sizes the buffer itself, and no call gives that
     // back: without a limit it is asked for as large as the system allows.
-    if (limit <= 0 && !_recvBufferSized) return;
-    const long long bytes = limit > 0 ? std::max<long long>(limit / 8 / 8, LIMITED_RCVBUF_LEAST) : INT_MAX;
+    if (limit <= 0 && _recvBufferAsked == 0) return;
+    long long bytes = limit > 0 ? std::max<long long>(limit / 8 / 8, LIMITED_RCVBUF_LEAST) : INT_MAX;
+    // What the peer's system already holds unsent was cut into segments
+    // for the window offered before: up to 64 KiB, over loop-back, from a
+    // fast link. A segment goes only once the window holds it whole, and a
+    // buffer cut below it (25 KB at 100 kB/s) left the segment to the
+    // system's probes, each put off again by what the peer sent meanwhile:
+    // a download beside an upload stood still, and since nothing came in,
+    // no later read grew the buffer back even once the limit was lifted.
+    // The buffer is held open for seven eighths of the largest segment the
+    // peer sent of late, which the system doubles: a window of one and
+    // three quarters of it (at one and a half a download cut from no limit
+    // carried 60 kB/s of its 100). Below two of the largest segments the
+    // system builds, the peer's sends take half the window (see
+    // _windowShare), its segments shrink, and the reads after let the
+    // buffer follow them down to the limit's size.
+    _recvBufferHeldOpen = false;
+    uint64_t segment = 0;
+    if (limit > 0 && zyrt_tcp_received_segment(sock, &segment) == 0) {
+        const long long open = static_cast<long long>(segment) * 7 / 8;
+        _recvBufferHeldOpen = open > bytes;
+        bytes = std::max(bytes, open);
+    }
     const int value = static_cast<int>(std::min<long long>(bytes, INT_MAX));
+    if (value == _recvBufferAsked) return;
     if (::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &value, sizeof(value)) != 0) {
         _SEFOLogDebug(_clazz, 0, __LINE__, "set_rcvbuf skipped (sock=%d, bytes=%d, errno=%d)", sock, value, errno);
         return;
     }
-    _recvBufferSized = true;
+    _recvBufferAsked = value;
     _SEFOLogDebug(_clazz, 0, __LINE__, "set_rcvbuf %d for recv limit %lld", value, limit);
 }
 

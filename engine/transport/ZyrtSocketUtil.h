@@ -359,7 +359,11 @@ private:
     // Taken with it on a byte stream that follows the pace: what is read
     // ahead is sized again; set once the receive buffer has a size of ours.
     bool _recvLimitChanged = false;
-    bool _recvBufferSized = false;
+    // What SO_RCVBUF was last asked for, 0 before the first ask.
+    int _recvBufferAsked = 0;
+    // The buffer is held larger than the limit asks while the peer's
+    // segments are larger (see _sys_hold_received).
+    bool _recvBufferHeldOpen = false;
     ZyrtDrainRate _drained;
     // The bytes the send calls have taken since the connection began.
     uint64_t _sentTotal = 0;

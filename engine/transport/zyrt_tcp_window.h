@@ -18,6 +18,11 @@ extern "C" {
  * library's. */
 int zyrt_tcp_peer_window(int sock, uint64_t* unsent, uint64_t* room);
 
+/* The largest segment the system has seen the peer send of late (it falls
+ * once the peer sends smaller ones); -1 where the system does not tell, else
+ * 0. */
+int zyrt_tcp_received_segment(int sock, uint64_t* segment);
+
 #ifdef __cplusplus
 }
 #endif

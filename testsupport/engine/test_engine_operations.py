@@ -1376,6 +1376,68 @@ class Operations(OperationsTest):
                 self.assertGreater(received, rate * (took - 2))
                 self.assertLess(received, rate * (took + 1))
 
+    def test_a_download_beside_an_upload_keeps_moving_when_the_limit_is_lowered(self):
+        # With an upload beside it, a download whose limit the speed box
+        # lowers from 1 MiB/s (or from none) to 100 kB/s took 25 to 60 kB in
+        # its first two seconds at the new limit and then nothing more, even
+        # once the limit was lifted: the server's system held a segment
+        # larger than the window the client's cut receive buffer offers, and
+        # the upload's segments kept putting off the probes that would have
+        # moved it. Both keep moving at the new limit.
+        rate, size, seconds = 100000, 600 << 20, 4
+        for upper in (1 << 20, None):
+            with self.subTest(lowered_from=upper):
+                name = "from-%s.bin" % upper
+                source = os.path.join(self.local, name)
+                with open(source, "wb") as f:
+                    f.truncate(size)
+                with open(os.path.join(self.server.root, name), "wb") as f:
+                    f.truncate(size)
+                bits = upper * 8 if upper else 1 << 40
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=bits, recv_limit=bits)
+                back = os.path.join(self.local, "back-" + name)
+                os.makedirs(back)
+                ops = [self.start_operation("operation_create_transfer", source_paths=texts(source),
+                                            destination_path="up-" + name, destination_host="127.0.0.1",
+                                            destination_port=self.server.port),
+                       self.start_operation("operation_create_transfer", source_paths=texts(name),
+                                            destination_path=back, source_host="127.0.0.1",
+                                            source_port=self.server.port)]
+                # Two seconds of the upper rate each way (a few megabytes
+                # without one), both running.
+                first = bytes_moved_with(self.server.port)
+                deadline = time.monotonic() + E.TIMEOUT
+                while min(now - then for now, then in zip(bytes_moved_with(self.server.port), first)) < \
+                        2 * (upper or 4 << 20):
+                    self.assertLess(time.monotonic(), deadline)
+                    for op in ops:
+                        self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                    time.sleep(0.05)
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+                # The first second at the new limit drains what the old one
+                # let into the buffers.
+                time.sleep(1)
+                before, began = bytes_moved_with(self.server.port), time.monotonic()
+                while time.monotonic() < began + seconds:
+                    for op in ops:
+                        self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                    time.sleep(0.2)
+                sent, received = (now - then for now, then in zip(bytes_moved_with(self.server.port), before))
+                took = time.monotonic() - began
+                print("[ figures ] from %s: %d bytes sent and %d received in %.1f s at %d B/s" %
+                      (upper, sent, received, took, rate))
+                for op in ops:
+                    self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+                cancelled = time.monotonic()
+                for op in ops:
+                    self.wait(op)
+                    self.e.call("operation_release", term_id=self.term, operation_id=op)
+                print("[ figures ] both ended %.1f s after their cancel" % (time.monotonic() - cancelled))
+                # The first second goes to what the lowered limit drops.
+                for moved in (sent, received):
+                    self.assertGreater(moved, rate * (took - 2))
+                    self.assertLess(moved, rate * (took + 1))
+
     def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
         # Another operation's messages waited behind a whole data chunk of
         # the upload, 512 KiB at the limit: 45 s at 10 KiB/s for the start of
