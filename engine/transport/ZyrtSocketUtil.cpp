@@ -430,16 +430,9 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
 ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored) {
     Use use(*this, __LINE__, "No socket is bound at _send.");
     _statistics->startTx();
-    // A send on a slow link is a segment of its own (see _windowShare).
-    const size_t segment = _gathers ? _segmentShare() : 0;
-    if (segment != 0) {
-        limit = std::min(limit, segment);
-        flags |= MSG_EOR;
-    }
-    // The parts within limit; only a plain TCP socket is given more than one
-    // (see s_send and s_sendv).
-    iovec iov[Pieces::MAX_PARTS];
-    int used = 0;
+    // A send on a slow link is a segment of its own, at most the share of
+    // the peer's window (see _windowShare) and at most the unsent mark.
+    size_t segment = _gathers ? _segmentShare() : 0;
     if (_gathers && _notSentLowat > 0 && _notSentLowat < NOTSENT_LOWAT_MOST) {
         // A slow drain: the system merges what waits unsent into one segment
         // as large as its segment size allows, which over loop-back is half
@@ -451,9 +444,17 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         // the session 3-4 s behind. Each send then carries at most the mark
         // and ends its segment, which the next one does not grow; a fast
         // link (the highest mark) writes as before.
-        limit = std::min(limit, static_cast<size_t>(_notSentLowat));
+        const size_t mark = static_cast<size_t>(_notSentLowat);
+        segment = segment == 0 ? mark : std::min(segment, mark);
+    }
+    if (segment != 0) {
+        limit = std::min(limit, segment);
         flags |= MSG_EOR;
     }
+    // The parts within limit; only a plain TCP socket is given more than one
+    // (see s_send and s_sendv).
+    iovec iov[Pieces::MAX_PARTS];
+    int used = 0;
     for (size_t i = pieces.first, left = limit; i < pieces.parts && left > 0; ++i) {
         if (pieces.part[i].iov_len == 0) continue;
         iov[used] = pieces.part[i];

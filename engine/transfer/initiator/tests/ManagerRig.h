@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,7 +76,16 @@ public:
         return true;
     }
     bool requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) override;
-    void waitForRequestDataChunk(uint32_t) override { ++chunkWaits; }
+    void waitForRequestDataChunk(uint32_t) override {
+        std::lock_guard<std::mutex> held(_chunkWaitsLock);
+        ++chunkWaits;
+        _chunkWaited.notify_all();
+    }
+    // Returns once the modules have waited for room for chunks this often.
+    void waitForChunkWaits(int times) {
+        std::unique_lock<std::mutex> held(_chunkWaitsLock);
+        _chunkWaited.wait(held, [&] { return chunkWaits >= times; });
+    }
     void flushDataChunks() override { ++flushes; }
     void shutdownDataChunks(bool wait) override { shutdowns.push_back(wait); }
     bool requestFileRequestToAbort(_zyr::driver::transfer::initiator::ZyrdtiFile* file, uint16_t reason) override;
@@ -154,6 +164,8 @@ private:
     }
 
     mutable std::mutex _requestsLock;
+    std::mutex _chunkWaitsLock;
+    std::condition_variable _chunkWaited;
 };
 
 inline bool FakeSessionInitiator::requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) {

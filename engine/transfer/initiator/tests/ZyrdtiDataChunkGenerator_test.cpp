@@ -317,7 +317,7 @@ TEST_F(Generator, AnAbortEndsTheWaitForAFullSession) {
     initiator.refuseChunks = 1 << 30;
     startModules();
     accept(fileWith(1, pattern(BLOCK)));
-    while (initiator.chunkWaits < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    initiator.waitForChunkWaits(3);
     manager.abort(0xA00E);
     joinModules();
     EXPECT_TRUE(generator.isFinished());
@@ -339,7 +339,7 @@ TEST_P(GeneratorAtAFullSession, LetsGoOfAFileThePeerFailedWhileItsChunkWaits) {
     startModules();
     ZyrdtiFileRef file = fileWith(1, pattern(4 << 20));
     accept(file);
-    while (initiator.chunkWaits < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    initiator.waitForChunkWaits(3);
     if (supplier) {
         // The generator has filled the supplier's queue once it stops growing.
         size_t queued = 0;

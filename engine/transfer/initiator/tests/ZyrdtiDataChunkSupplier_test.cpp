@@ -146,7 +146,7 @@ TEST_F(Supplier, AnAbortEndsTheWaitForAFullSession) {
         offer(1, 5, false);
         offer(1, 5, true);
     });
-    while (initiator.chunkWaits < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    initiator.waitForChunkWaits(3);
     manager.abort(0xA00E);
     supplier.join();
     EXPECT_TRUE(supplier.isFinished());
