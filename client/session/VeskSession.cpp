@@ -196,6 +196,80 @@ void VeskSession::start() {
     _runOnWorker([this] { _connectOnWorker(); });
 }
 
+void VeskSession::_loadConfigurationOnWorker() {
+    _preferences.reset(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!_preferences) {
+        _preferences.reset(VeskPreferences::asEmpty(nullptr));
+    }
+    _configuration = std::make_unique<fs::KobZyrSessionConfiguration>();
+    QFile keyFile;
+    // The kept passphrase stays for a reconnect; the copy handed over
+    // (its own buffer, not a shared one) is wiped.
+    QString password;
+    QString username;
+    {
+        QMutexLocker l(&_lock);
+        password = QString(_password.constData(), _password.size());
+        username = _usernameCache.isEmpty() ? _site->username() : _usernameCache;
+    }
+    const bool loaded = _configuration->load(*_preferences, *_site, _site->host(), username, password, keyFile);
+    password.fill(QChar(0));
+    // A reconnect keeps the speed limit the user chose for the session.
+    if (loaded && _keptSpeedLimit) {
+        _configuration->updateSpeedLimit(_keptSpeedLimit->first, _keptSpeedLimit->second);
+    }
+    _keyLoadingFailed = !loaded;
+    if (!loaded) {
+        throw fs::KobFileSystemException(
+            QObject::tr("Loading the private key for the site configuration was failed.").toStdString(), false);
+    }
+    if (_ignoreUnknownCa) {
+        _configuration->setIgnoreUnknownCa(true);
+    }
+}
+
+zyrtpc::ZyrTerminalProxyClient* VeskSession::_startEngineOnWorker(bool& closing) {
+    zyrtpc::ZyrTerminalProxyClient* client =
+        zyrtpc::ZyrTerminalProxyClient::createInstance(_configuration.get(), _recorder.get(), _enginePath);
+    // The engine's loss is told at once, on the engine client's thread,
+    // and reaches the GUI thread as a signal.
+    const int connection = ++_connection;
+    client->setEngineLostHandler([this, connection](const std::string& text) {
+        const QString message = QString::fromStdString(text);
+        QMetaObject::invokeMethod(
+            this,
+            [this, connection, message] {
+                if (connection == _connection && _state == STATE_CONNECTED) emit engineLost(message);
+            },
+            Qt::QueuedConnection);
+    });
+    {
+        // A close asked from now on aborts the connect; one asked before
+        // (while the engine started) skips it.
+        QMutexLocker l(&_lock);
+        _fsys = std::make_unique<fs::KobZyrFileSystem>(client);
+        _information.socketPath = QString::fromStdString(client->socketPath());
+        closing = _state == STATE_CLOSING || _connectAborted;
+    }
+    _enginePid = client->enginePid();
+    return client;
+}
+
+void VeskSession::_readRemoteHomeOnWorker() {
+    QString home;
+    try {
+        _fsys->readWorkingDirectory();
+        home = QString::fromStdString(_fsys->getWorkingDirectory());
+    } catch (const fs::KobFileSystemException& e) {
+        // An engine that is gone (or stopped answering) ends the connect:
+        // the session would be connected to nothing.
+        if (e.disconnected()) throw;
+        qDebug("kob::cmdr::sess::connect home_unknown (%s).", e.what());
+    }
+    QMutexLocker l(&_lock);
+    _remoteWorkingDirectory = home;
+}
+
 void VeskSession::_connectOnWorker() {
     QString message;
     bool connected = false;
@@ -207,86 +281,21 @@ void VeskSession::_connectOnWorker() {
     _usernameTyped = false;
     _passphraseTyped = false;
     try {
-        _preferences.reset(VeskPersistentUtility::loadPreferences(nullptr));
-        if (!_preferences) {
-            _preferences.reset(VeskPreferences::asEmpty(nullptr));
-        }
-        _configuration = std::make_unique<fs::KobZyrSessionConfiguration>();
-        QFile keyFile;
-        // The kept passphrase stays for a reconnect; the copy handed over
-        // (its own buffer, not a shared one) is wiped.
-        QString password;
-        QString username;
-        {
-            QMutexLocker l(&_lock);
-            password = QString(_password.constData(), _password.size());
-            username = _usernameCache.isEmpty() ? _site->username() : _usernameCache;
-        }
-        const bool loaded = _configuration->load(*_preferences, *_site, _site->host(), username, password, keyFile);
-        password.fill(QChar(0));
-        // A reconnect keeps the speed limit the user chose for the session.
-        if (loaded && _keptSpeedLimit) {
-            _configuration->updateSpeedLimit(_keptSpeedLimit->first, _keptSpeedLimit->second);
-        }
-        _keyLoadingFailed = !loaded;
-        if (!loaded) {
-            throw fs::KobFileSystemException(
-                QObject::tr("Loading the private key for the site configuration was failed.").toStdString(), false);
-        }
-        if (_ignoreUnknownCa) {
-            _configuration->setIgnoreUnknownCa(true);
-        }
+        _loadConfigurationOnWorker();
         qDebug("kob::cmdr::sess_wdgt::just_connect params_setup.");
-        zyrtpc::ZyrTerminalProxyClient* client =
-            zyrtpc::ZyrTerminalProxyClient::createInstance(_configuration.get(), _recorder.get(), _enginePath);
-        // The engine's loss is told at once, on the engine client's thread,
-        // and reaches the GUI thread as a signal.
-        const int connection = ++_connection;
-        client->setEngineLostHandler([this, connection](const std::string& text) {
-            const QString message = QString::fromStdString(text);
-            QMetaObject::invokeMethod(
-                this,
-                [this, connection, message] {
-                    if (connection == _connection && _state == STATE_CONNECTED) emit engineLost(message);
-                },
-                Qt::QueuedConnection);
-        });
         bool closing = false;
-        {
-            // A close asked from now on aborts the connect; one asked before
-            // (while the engine started) skips it.
-            QMutexLocker l(&_lock);
-            _fsys = std::make_unique<fs::KobZyrFileSystem>(client);
-            _information.socketPath = QString::fromStdString(client->socketPath());
-            closing = _state == STATE_CLOSING || _connectAborted;
-        }
-        _enginePid = client->enginePid();
+        zyrtpc::ZyrTerminalProxyClient* client = _startEngineOnWorker(closing);
         if (!closing) {
             failedStep = "fs_open_fs_except";
             _fsys->open();
             qDebug("kob::cmdr::sess_wdgt::just_connect fs_open_done.");
-            connected = client->isConnected();
+            const bool opened = client->isConnected();
             _win32Dir = _fsys->win32Dir();
             // The folder the server logged the user in at: the remote home
             // (unknown when the server does not tell it; the first listing
             // then stands for it).
-            if (connected) {
-                QString home;
-                try {
-                    _fsys->readWorkingDirectory();
-                    home = QString::fromStdString(_fsys->getWorkingDirectory());
-                } catch (const fs::KobFileSystemException& e) {
-                    // An engine that is gone (or stopped answering) ends
-                    // the connect: the session would be connected to nothing.
-                    if (e.disconnected()) {
-                        connected = false;
-                        throw;
-                    }
-                    qDebug("kob::cmdr::sess::connect home_unknown (%s).", e.what());
-                }
-                QMutexLocker l(&_lock);
-                _remoteWorkingDirectory = home;
-            }
+            if (opened) _readRemoteHomeOnWorker();
+            connected = opened;
         }
         if (!connected) {
             message = closing ? tr("The connect was canceled.") : tr("The connection could not be made.");

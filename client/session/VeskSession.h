@@ -37,7 +37,8 @@ class KobZyrSessionConfiguration;
 }  // namespace fs
 namespace zyrtpc {
 class ZyrConnectListener;
-}
+class ZyrTerminalProxyClient;
+}  // namespace zyrtpc
 
 class VeskSession : public QObject {
     Q_OBJECT
@@ -183,6 +184,13 @@ private:
     class Recorder;
     void _runOnWorker(std::function<void()> job);
     void _connectOnWorker();
+    // The connect's steps on the worker: the settings from the preferences
+    // and the site with its key loaded (throws when the key cannot be); the
+    // engine client started with the file system over it (closing: a close
+    // was asked meanwhile); the remote home read, when the server tells it.
+    void _loadConfigurationOnWorker();
+    zyrtpc::ZyrTerminalProxyClient* _startEngineOnWorker(bool& closing);
+    void _readRemoteHomeOnWorker();
     void _listOnWorker(const QString& path);
     void _closeOnWorker();
     // Runs then once ready answers true (GUI thread, polled).
