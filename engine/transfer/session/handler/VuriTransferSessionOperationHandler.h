@@ -512,7 +512,17 @@ private:
     void _takePeerRole(bool peerSends);
     void _validateModesReceived();
     void _requestOnNotifiedLoadSyncExOptions(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // The peer's transfer options, in steps: the option flags and words,
+    // what selects the files (times, sizes, filter rules, files-from, the
+    // speed limit, the most deletions), mode modifiers and user and group
+    // maps, backups and the modes, owners and groups to give, the
+    // atomic-like saving, the file I/O settings.
     void _loadSyncExOptions(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element);
+    void _loadSyncExFlags(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element);
+    void _loadSyncExSelection(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element);
+    void _loadSyncExModesAndMaps(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element);
+    void _loadSyncExBackupAndOwners(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element);
+    void _loadSyncExFileIO(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element);
     void _loadAtomicLikeSaving(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element,
                                bool refuse);
     void _logLoadedSyncExOptions() const;
@@ -534,6 +544,17 @@ private:
     // sources of a list the peer read, the functions the peer confirmed and
     // the downgrades of those it did not.
     void _responseOnNotified(_zyr::proto::msg::ZyrpResponseMessage* response);
+    // Its steps: the sources of the list the peer read; what each options
+    // element confirmed, gathered into peer (answers whether the peer gave
+    // an atomic-like saving of its own); then, from what was confirmed, the
+    // flags kept or turned off, the exchanged saving taken, and the file
+    // I/O functions turned off or given the peer's values.
+    struct ConfirmedOptions;
+    void _takeListedSources(_zyr::proto::msg::ZyrpResponseMessage* response);
+    bool _readConfirmedOptions(_zyr::proto::msg::ZyrpResponseMessage* response, ConfirmedOptions& peer);
+    void _settleConfirmedFlags(const ConfirmedOptions& peer);
+    void _settleExchangedSaving(bool exchangedFromPeer);
+    void _settleConfirmedFileIO(const ConfirmedOptions& peer);
     std::string _invert(uint16_t length, const uint8_t* bytes) const;
 
     // Destination and source checks of the accepting side; each answers 0

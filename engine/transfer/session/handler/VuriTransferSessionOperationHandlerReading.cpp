@@ -246,6 +246,15 @@ void VuriTransferSessionOperationHandler::_requestOnNotifiedLoadSyncExOptions(Zy
 }
 
 void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
+    _loadSyncExFlags(e);
+    _loadSyncExSelection(e);
+    _loadSyncExModesAndMaps(e);
+    _loadSyncExBackupAndOwners(e);
+    _loadAtomicLikeSaving(e, _useAtomicLikeSaving && _exchangeAtomicLikeSaving);
+    _loadSyncExFileIO(e);
+}
+
+void VuriTransferSessionOperationHandler::_loadSyncExFlags(const Options& e) {
     Values& o = _options;
     if (e.hasExtraOptionFlags(Options::EXTRA_RSYNC_COMPATIBLE_)) {
         o.isSyncExRsyncCompatible = true;
@@ -296,7 +305,10 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     // Whether this side acts with its privileges is its own decision: the
     // peer's super flag is not taken.
     if (e.hasAlterOptionFlags(0x4000)) _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified super ignored");
+}
 
+void VuriTransferSessionOperationHandler::_loadSyncExSelection(const Options& e) {
+    Values& o = _options;
     if (e.hasModifiedSizeChecksumFilterFlags(0x0004))
         o.getSyncExModifyWindow = peer::clampedTo<int32_t>(e.getModifyWindow());
     if (e.hasModifiedSizeChecksumFilterFlags(0x0002)) {
@@ -325,6 +337,9 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     if (e.hasStrategyFlags(0x0002)) {
         o.getSyncExNumberOfMaximumDeletion = peer::clampedTo<int32_t>(e.getNumberOfMaximumDeletion());
     }
+}
+
+void VuriTransferSessionOperationHandler::_loadSyncExModesAndMaps(const Options& e) {
     if (e.hasFileAttributeExFlags(0x0080)) {
         _zyr::util::ZyruUnixModeModifier modifier;
         uint8_t operations[_zyr::util::ZyruUnixModeModifier::MAX_OPERATIONS];
@@ -367,6 +382,10 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
                 e.getGroupmapFromLength(), e.getGroupmapFromPtr(), e.getGroupmapToLength(), e.getGroupmapToPtr(),
                 &Handler::_assertGroupmaps, _groupmaps, "group map", "req_msg_on_notified_load_ex_opts groupmap[%s]");
     }
+}
+
+void VuriTransferSessionOperationHandler::_loadSyncExBackupAndOwners(const Options& e) {
+    Values& o = _options;
     if (e.hasFileReadWriteControlFlags(0x8000)) o.isSyncExBackup = true;
     if (e.hasFileReadWriteControlFlags(0x4000)) {
         o.getSyncExBackupDirectory = _invert(e.getBackupDirectoryLength(), e.getBackupDirectoryPtr());
@@ -397,8 +416,10 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
         o.isUsingGroupName = true;
         o.getGroupName = _invert(e.getGroupNameLength(), e.getGroupNamePtr());
     }
-    _loadAtomicLikeSaving(e, _useAtomicLikeSaving && _exchangeAtomicLikeSaving);
+}
 
+void VuriTransferSessionOperationHandler::_loadSyncExFileIO(const Options& e) {
+    Values& o = _options;
     // The writer's point of view turned to this side's: the writer's own
     // side is this side's peer.
     const auto fio = [&e](uint32_t bit, bool& option) { option = option || e.hasFileIOFlags(bit); };

@@ -28,9 +28,15 @@ using Options = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
 namespace {
 constexpr const char* CLAZZ = VuriTransferSessionOperationHandler::LOG_TAG_;
 
+void tell(const char* message) {
+    _ZYR_CLITerminalLog(false, "%s", message);
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", message);
+}
+}  // namespace
+
 // What the RESPONSE confirmed, or-ed over its elements, and the peer's
 // file-I/O values, the last one given winning.
-struct Confirmed {
+struct VuriTransferSessionOperationHandler::ConfirmedOptions {
     bool skipZyrFile = false;
     bool integrityCheckOnResume = false;
     bool fixCurrentAmountOnResume = false;
@@ -43,34 +49,37 @@ struct Confirmed {
     uint64_t preAllocationLength = 0;
 };
 
-void tell(const char* message) {
-    _ZYR_CLITerminalLog(false, "%s", message);
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", message);
-}
-}  // namespace
-
 void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessage* response) {
     if (response->hasAbort()) _loadAbortReason(response->getAbortReason());
-    if (response->hasSource()) {
-        // Only the names of a list this side asked the peer to read may come
-        // back, and only as names beneath the list's source directory: a
-        // peer must not choose which of this side's files are sent.
-        if (!_initiator || !VuriTransferFilesFromFile::isRemotePath(_options.getSyncExFilesFrom)) {
-            peer::refuse(CLAZZ, __LINE__, "The peer named sources it was not asked for.");
-        }
-        for (uint16_t i = 0; i < response->getNumberOfSourcePaths(); ++i) {
-            const std::string source = _invert(response->getSourcePathLength(i), response->getSourcePathPtr(i));
-            if (source.empty()) peer::refuse(CLAZZ, __LINE__, "The peer named an empty source.");
-            peer::checkDirectory(CLAZZ, source, "listed source", __LINE__);
-            _appendSource(source);
-        }
-        _options.isSourceSupplyFinished = response->hasSourceFlags(OPENING_SOURCE_SUPPLIED_);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "resp_msg_on_notified files_from_c_i_no_list src_supplied=%d",
-                      _options.isSourceSupplyFinished ? 1 : 0);
-    }
+    if (response->hasSource()) _takeListedSources(response);
+    ConfirmedOptions peer;
+    const bool exchangedFromPeer = _readConfirmedOptions(response, peer);
+    _options.isUseFileFilterHandler = _options.isUseFileFilterHandler || _fileFilterHandlerTakesPart();
+    _settleConfirmedFlags(peer);
+    _settleExchangedSaving(exchangedFromPeer);
+    _settleConfirmedFileIO(peer);
+}
 
+void VuriTransferSessionOperationHandler::_takeListedSources(ZyrpResponseMessage* response) {
+    // Only the names of a list this side asked the peer to read may come
+    // back, and only as names beneath the list's source directory: a
+    // peer must not choose which of this side's files are sent.
+    if (!_initiator || !VuriTransferFilesFromFile::isRemotePath(_options.getSyncExFilesFrom)) {
+        peer::refuse(CLAZZ, __LINE__, "The peer named sources it was not asked for.");
+    }
+    for (uint16_t i = 0; i < response->getNumberOfSourcePaths(); ++i) {
+        const std::string source = _invert(response->getSourcePathLength(i), response->getSourcePathPtr(i));
+        if (source.empty()) peer::refuse(CLAZZ, __LINE__, "The peer named an empty source.");
+        peer::checkDirectory(CLAZZ, source, "listed source", __LINE__);
+        _appendSource(source);
+    }
+    _options.isSourceSupplyFinished = response->hasSourceFlags(OPENING_SOURCE_SUPPLIED_);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "resp_msg_on_notified files_from_c_i_no_list src_supplied=%d",
+                  _options.isSourceSupplyFinished ? 1 : 0);
+}
+
+bool VuriTransferSessionOperationHandler::_readConfirmedOptions(ZyrpResponseMessage* response, ConfirmedOptions& peer) {
     Values& o = _options;
-    Confirmed peer;
     bool exchangedFromPeer = false;
     response->resetTransferSyncExOptionsIterator();
     while (response->hasNextTransferSyncExOptions()) {
@@ -117,8 +126,11 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
         if (e.hasFileIOFlags(Options::FILE_IO_PRE_ALLOCATION_LENGTH_))
             peer.preAllocationLength = e.getFileIOPreAllocationLength();
     }
-    o.isUseFileFilterHandler = o.isUseFileFilterHandler || _fileFilterHandlerTakesPart();
+    return exchangedFromPeer;
+}
 
+void VuriTransferSessionOperationHandler::_settleConfirmedFlags(const ConfirmedOptions& peer) {
+    Values& o = _options;
     if (o.getSkipZyrFile && !peer.skipZyrFile) {
         tell("Skipping files such as .zyr.out will be disabled since the server dose not support this function.");
         o.getSkipZyrFile = false;
@@ -138,7 +150,9 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
                   "fix_current_amount_on_resume %d",
                   o.isUseFileFilterHandler ? 1 : 0, o.getSkipZyrFile ? 1 : 0, o.getIntegrityCheckOnResume ? 1 : 0,
                   o.getFixCurrentAmountOnResume ? 1 : 0);
+}
 
+void VuriTransferSessionOperationHandler::_settleExchangedSaving(bool exchangedFromPeer) {
     if (_useAtomicLikeSaving && _exchangeAtomicLikeSaving) {
         if (exchangedFromPeer) {
             _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
@@ -155,7 +169,10 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
                   static_cast<unsigned long>(_exchanged.suffix.size()), _exchanged.temporaryDirectory.c_str(),
                   _exchanged.partialDirectory.c_str(), static_cast<long long>(_exchanged.threshold),
                   _exchanged.keepOnAbort ? 1 : 0, _exchanged.keepOnPartialDirectory ? 1 : 0);
+}
 
+void VuriTransferSessionOperationHandler::_settleConfirmedFileIO(const ConfirmedOptions& peer) {
+    Values& o = _options;
     const auto off = [&peer](bool& option, uint32_t bit, const char* message) {
         if (!option || (peer.fileIOFlags & bit) != 0) return;
         tell(message);
