@@ -443,10 +443,10 @@ class Operations(OperationsTest):
     def test_a_name_part_with_a_separator_is_refused_at_once(self):
         # A backup suffix or a temporary-name prefix holding a "/" would put
         # a file elsewhere than beside its own name. The server's refusal of
-        # one ended the session without a word to the client, which waited
-        # out its transport time-out (30 s) and ended "network unavailable"
-        # (0xBFFC); the refusal is now the operation's answer, as for a
-        # folder that leads out.
+        # one is the operation's answer, as for a folder that leads out, not
+        # a session ended without a word, which the client would wait out
+        # for its transport time-out (30 s) and end "network unavailable"
+        # (0xBFFC).
         source = os.path.join(self.local, "src")
         os.makedirs(source)
         with open(os.path.join(source, "f.txt"), "w") as f:

@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // While the server takes nothing (stopped mid-upload), what the client
-// holds stays at a few chunks per queue between its threads: the stage in
-// front of the socket no longer fills the 16 MiB its queue may hold, which
-// raised the client's peak to over 60 MiB; it now stays near 32 MiB. The upload
-// then finishes intact.
+// holds stays at a few chunks per queue between its threads, near 32 MiB at
+// its peak: the stage in front of the socket does not fill the 16 MiB its
+// queue may hold, which would raise the peak to over 60 MiB. The upload then
+// finishes intact.
 TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
     ::mkdir(work.file("large").c_str(), 0755);
     const std::string big = work.file("large/big");

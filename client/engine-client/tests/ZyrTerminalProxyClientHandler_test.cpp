@@ -1407,8 +1407,8 @@ TEST_F(Handler, ATransfersEndIsReportedOnceItsEventsAreHandledAndACancelWinsOver
     EXPECT_TRUE(completed);
 }
 
-// Elements the receiver cannot read end it with the text's codes, and the
-// handler then reports the receiver to every caller.
+// Elements the receiver cannot read end it with the IPC library's error
+// numbers, and the handler then reports the receiver to every caller.
 TEST(HandlerReceiver, AnElementItCannotReadEndsTheReceiverWithItsCode) {
     ZYRTPIPC_DisableLogging();
     struct Case {

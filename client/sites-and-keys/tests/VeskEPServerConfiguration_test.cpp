@@ -58,8 +58,8 @@ TEST(VeskEPServerConfigurationTest, EmptyObjectReadsAsTheNewSiteRecord) {
     EXPECT_EQ(s->toOutline(), QStringLiteral("+ New site..."));
 }
 
-// A port outside 0..65535 used to be narrowed to its low 16 bits, so 65558
-// connected to port 22.
+// A port outside 0..65535 keeps the default: narrowed to its low 16 bits,
+// 65558 would connect to port 22.
 TEST(VeskEPServerConfigurationTest, PortsOutOfRangeKeepTheDefault) {
     struct Case {
         const char* json;

@@ -20,10 +20,11 @@ namespace _zyr::driver::transfer {
 // given back when the map goes.
 //
 // A thread waiting to put is woken once there is room in bytes and room in
-// count for an eighth of the count bound, not by every change: a walk that
-// keeps the map full was woken by each chunk sent and each file that left
-// (and found the map still full, or room for one file), a wake-up and its
-// core lost per file, and now hands over a batch of files per wake-up.
+// count for an eighth of the count bound, not by every change, so that a
+// walk that keeps the map full hands over a batch of files per wake-up:
+// woken by each chunk sent and each file that left, it would find the map
+// still full, or room for one file, and lose a wake-up and its core per
+// file.
 class ZyrdtFileMap {
 public:
     static constexpr size_t DEFAULT_CAPACITY_IN_COUNT_ = 100000;

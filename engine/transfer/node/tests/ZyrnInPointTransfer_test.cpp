@@ -618,9 +618,8 @@ TEST(ZyrnInPointTransfer, AFileCommittedOverAnExistingTreeCostsItsWriterAFewLook
             if (line.find(" fchmod(") != std::string::npos) ++modes;
         }
         constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
-        // Besides a few calls a folder (its watches): five looks and three
-        // reads a file before, then three looks, then two; one look and one
-        // read of the watch a file now, where there were two reads.
+        // Besides a few calls a folder (its watches): one look and one read
+        // of the watch a file, and two reads.
         EXPECT_LE(looks, FILES + 6 * TREE_DIRECTORIES) << traced.lines;
         EXPECT_LE(watchReads, FILES + 3 * TREE_DIRECTORIES) << traced.lines;
         EXPECT_LE(reads, 2 * FILES + 3 * TREE_DIRECTORIES) << traced.lines;
@@ -708,15 +707,15 @@ TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
     const long long few = allocationsOfAnUpdate(2);
     const long long many = allocationsOfAnUpdate(10);
     const double aFile = static_cast<double>(many - few) / (8 * FILES);
-    // 49.5 a file when the judgement copied each offer's path and the
-    // receiving side made each peer's name three times over; 42 now.
+    // About 42 a file; a judgement that copied each offer's path and a
+    // receiving side that made each peer's name three times over made 49.5.
     EXPECT_LE(aFile, 46.0) << few << " allocations for 100 files, " << many << " for 500";
 }
 
-// Small files are read one chunk each, and the thread that passes the
-// chunks on was woken for every one of them: it took the chunk, found
-// nothing more and slept again. The reading thread now wakes it once for
-// a few files, and before it waits for anything.
+// Small files are read one chunk each, and the reading thread wakes the
+// thread that passes the chunks on once for a few files, and before it
+// waits for anything: woken for every one of them, it would take the chunk,
+// find nothing more and sleep again.
 TEST(ZyrnInPointTransfer, TheReaderOfSmallFilesWakesTheirSupplierOnceForSeveral) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     zyrtest::TempDir dir;
