@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
