@@ -328,7 +328,10 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
                 directory = manager.getDirectoryModifier().makeDirectories(parent);
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", safe(e.getMessages()).c_str());
-                throw VuriException(CLAZZ, __LINE__, true);
+                // Failed with its cause, which the answer names (a level
+                // that is a file, a destination gone) as a file's failure in
+                // the same place names it, rather than as a failed write.
+                throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
             }
         }
         // A server-side copy (the one local copy bound by document roots)

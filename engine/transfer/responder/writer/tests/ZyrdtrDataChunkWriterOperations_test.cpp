@@ -4,6 +4,7 @@
 // removal of emptied directories; and the same fixture laid out by rsync.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -515,5 +516,40 @@ TEST_P(WriterMissingDestination, IsMadeOnItsEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parents, WriterMissingDestination, ::testing::Bool());
+
+}  // namespace zyrdtr_data_chunk_writer_operations_test
+
+namespace zyrdtr_data_chunk_writer_operations_test {
+
+// A link whose folder cannot be made is told by the cause, as a file in the
+// same place is: a level that is a file, or a destination that is gone.
+// Both were told as a failed write ("the disk may be full").
+struct UnmadeFolderRow {
+    Kind kind;
+    bool destinationGone;
+    int reason;
+};
+class WriterUnmadeFolder : public WriterOperations, public ::testing::WithParamInterface<UnmadeFolderRow> {};
+
+TEST_P(WriterUnmadeFolder, IsToldByItsCause) {
+    const UnmadeFolderRow& row = GetParam();
+    if (row.destinationGone) v.getDestination = tmp.file("gone/dest") + "/";
+    ASSERT_EQ(::close(::open(tmp.file("level").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    const std::string name = row.destinationGone ? "gone/dest/below/entry" : "level/below/entry";
+    rsyncCompatible();
+    wire();
+    EXPECT_EQ(perform({row.kind, name, "target"}), row.reason);
+    EXPECT_FALSE(exists(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WriterUnmadeFolder,
+                         ::testing::Values(UnmadeFolderRow{Kind::LINK, false, 0xA00A},
+                                           UnmadeFolderRow{Kind::FILE, false, 0xA00A},
+                                           UnmadeFolderRow{Kind::LINK, true, 0xA001},
+                                           UnmadeFolderRow{Kind::FILE, true, 0xA001}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind == Kind::LINK ? "Link" : "File") +
+                                    (info.param.destinationGone ? "BeneathAGoneDestination" : "BeneathAFile");
+                         });
 
 }  // namespace zyrdtr_data_chunk_writer_operations_test
