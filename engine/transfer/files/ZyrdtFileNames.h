@@ -15,19 +15,24 @@ namespace _zyr::driver::transfer {
 struct ZyrdtFileNames {
     // The normalized path is the path's own, normalized: the file's path is
     // read once.
-    explicit ZyrdtFileNames(const ZyrdtFile& file) : path(file.getPath()), normalizedPath(normalized(path)) {}
+    explicit ZyrdtFileNames(const ZyrdtFile& file)
+        : path(file.getPath()), _ownNormalForm(sefo::io::SefoFile::isLexicallyNormal(path)) {
+        if (!_ownNormalForm) {
+            _normalized = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(
+                sefo::io::SefoFile::lexicallyNormal(path), false);
+        }
+    }
+
+    const std::string& normalizedPath() const { return _ownNormalForm ? path : _normalized; }
 
     std::string path;
-    std::string normalizedPath;
 
 private:
-    // Nearly every path is its own normal form, which is then copied rather
-    // than taken apart and put together twice.
-    static std::string normalized(const std::string& path) {
-        if (sefo::io::SefoFile::isLexicallyNormal(path)) return path;
-        return sefo::io::SefoFile::normalizeTrailingDirectorySeparator(sefo::io::SefoFile::lexicallyNormal(path),
-                                                                       false);
-    }
+    // Nearly every path is its own normal form, which is then the path
+    // itself rather than a copy of it: the copy was one allocation a
+    // record, freed on another thread.
+    bool _ownNormalForm;
+    std::string _normalized;
 };
 
 // The record status of a rejected file: "NG" when the reason has its top

@@ -34,7 +34,7 @@ ZyrdtiFileEvent eventOf(const ZyrdtiFile& file, const Names& names, uint16_t rea
     ZyrdtiFileEvent event;
     event.setValues(file.getSourceIndex(), file.getSequence(), file.isDirectoryEnter(), file.isDirectoryExit(),
                     file.isToPerformAsLink(), file.isToPerformAsDirectory(), file.isToPerformAsDevice(),
-                    file.isToPerformAsSpecial(), names.normalizedPath, names.path, file.getSpecifier(), reason, size,
+                    file.isToPerformAsSpecial(), names.normalizedPath(), names.path, file.getSpecifier(), reason, size,
                     amount, resumePosition);
     return event;
 }
@@ -123,7 +123,7 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
     const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
     ZyrdiTransferOutputListener& output = *_outputListener.load();
-    output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
+    output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath(),
                           file->getSpecifier(), file->isDirectoryEnter(), file->isDirectoryExit(),
                           file->isToPerformAsDirectory(), file->isToPerformAsLink(), file->isToPerformAsDevice(),
                           file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
@@ -160,7 +160,7 @@ void ZyrdtiManager::notifyFileReadFinished(ZyrdtiFile* file) {
     const Names& names = file->getNames();
     ZyrdtiFileEvent event = eventOf(*file, names);
     _outputListener.load()->onFileReadFinished(file->getSourceIndex(), file->getSequence(), names.path,
-                                               names.normalizedPath, file->getSpecifier(), file->isDirectoryEnter(),
+                                               names.normalizedPath(), file->getSpecifier(), file->isDirectoryEnter(),
                                                file->isDirectoryExit());
     _eventListener.load()->fileOnReadFinished(event);
 }
@@ -189,7 +189,7 @@ void ZyrdtiManager::notifyFileWStartReceived(ZyrdtiFile* file) {
     if (isRegular(*file)) {
         const ZyrdtiFile::ReportedAttributes attributes = file->getReportedAttributes();
         _outputListener.load()->onFileWriteStarted(file->getSourceIndex(), file->getSequence(), names.path,
-                                                   names.normalizedPath, file->getSpecifier(), sizeOf(*file),
+                                                   names.normalizedPath(), file->getSpecifier(), sizeOf(*file),
                                                    resumeOf(*file), attributes.mode, attributes.uid, attributes.gid,
                                                    attributes.modificationTime);
     }
@@ -204,7 +204,7 @@ void ZyrdtiManager::notifyFileWrittenReceived(ZyrdtiFile* file, uint64_t bytesWr
     if (isRegular(*file)) {
         file->addWrittenPosition(step);
         _outputListener.load()->onFileWritePerformed(file->getSourceIndex(), file->getSequence(), names.path,
-                                                     names.normalizedPath, file->getSpecifier(), sizeOf(*file),
+                                                     names.normalizedPath(), file->getSpecifier(), sizeOf(*file),
                                                      resumeOf(*file), step, file->getWrittenPosition());
     }
     ZyrdtiFileEvent event = eventOf(*file, names, 0, 0, step);
@@ -216,7 +216,7 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
     const Names& names = file->getNames();
     if (isRegular(*file)) {
         _outputListener.load()->onFileWriteFinished(file->getSourceIndex(), file->getSequence(), names.path,
-                                                    names.normalizedPath, file->getSpecifier(), sizeOf(*file),
+                                                    names.normalizedPath(), file->getSpecifier(), sizeOf(*file),
                                                     resumeOf(*file), file->getWrittenPosition());
     }
     uint8_t previous = 0;
@@ -240,7 +240,7 @@ void ZyrdtiManager::notifyFileDeleting(ZyrdtiFile* file, uint16_t reason) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     const Names& names = file->getNames();
     _outputListener.load()->onFileDeleting(file->getSourceIndex(), file->getSequence(), names.path,
-                                           names.normalizedPath, file->getSpecifier(), reason);
+                                           names.normalizedPath(), file->getSpecifier(), reason);
 }
 
 // The three ends of a file.

@@ -46,7 +46,7 @@ ZyrdtrFileEvent eventOf(const ZyrdtrFile& file, const Names& names, uint16_t rea
     ZyrdtrFileEvent event;
     event.setValues(file.getSourceIndex(), file.getSequence(), file.isDirectoryEnter(), file.isDirectoryExit(),
                     file.isToPerformAsLink(), file.isToPerformAsDirectory(), file.isToPerformAsDevice(),
-                    file.isToPerformAsSpecial(), names.normalizedPath, file.getSpecifier(), names.path, reason, size,
+                    file.isToPerformAsSpecial(), names.normalizedPath(), file.getSpecifier(), names.path, reason, size,
                     written, resumePosition);
     return event;
 }
@@ -105,7 +105,7 @@ void ZyrdtrManager::notifyFileDeleting(ZyrdtrFile* file, uint16_t reason) {
     if (_properties.isLoopback()) return;
     const Names& names = file->getNames();
     _outputListener.load()->onFileDeleting(file->getSourceIndex(), file->getSequence(), names.path,
-                                           names.normalizedPath, file->getSpecifier(), reason);
+                                           names.normalizedPath(), file->getSpecifier(), reason);
 }
 
 void ZyrdtrManager::notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence,
@@ -131,7 +131,7 @@ void ZyrdtrManager::notifyFileAccepted(ZyrdtrFile* file) {
     file->updateState(STATE_ACCEPTED);
     const Names& names = file->getNames();
     ZyrdrTransferOutputListener& output = *_outputListener.load();
-    output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
+    output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath(),
                           file->getSpecifier(), file->isDirectoryEnter(), file->isDirectoryExit(),
                           file->isToPerformAsDirectory(), file->isToPerformAsLink(), file->isToPerformAsDevice(),
                           file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
@@ -147,7 +147,7 @@ void ZyrdtrManager::notifyFileWriteStarted(ZyrdtrFile* file) {
     if (isRegular(*file)) {
         const ZyrdtrFileReport::Attributes peer = ZyrdtrFileReport::counterAttributesOf(*file);
         _outputListener.load()->onFileWriteStarted(
-            file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath, file->getSpecifier(),
+            file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath(), file->getSpecifier(),
             sizeOf(*file), resumeOf(*file), peer.mode, peer.uid, peer.gid, peer.modificationTime);
     }
     _eventListener.load()->fileOnTransfer(eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file)));
@@ -160,7 +160,7 @@ void ZyrdtrManager::notifyFileWritten(ZyrdtrFile* file, uint64_t length) {
     file->addWrittenPosition(step);
     if (isRegular(*file)) {
         ZyrdrTransferOutputListener& output = *_outputListener.load();
-        output.onFileWritePerformed(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
+        output.onFileWritePerformed(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath(),
                                     file->getSpecifier(), sizeOf(*file), resumeOf(*file), step,
                                     file->getWrittenPosition());
         if (!_properties.isLoopback()) recordInTransfer(output, *file, names);
@@ -193,7 +193,7 @@ void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, s
     const Names& names = file->getNames();
     if (!_properties.isLoopback() && isRegular(*file)) {
         _outputListener.load()->onFileWriteFinished(file->getSourceIndex(), file->getSequence(), names.path,
-                                                    names.normalizedPath, file->getSpecifier(),
+                                                    names.normalizedPath(), file->getSpecifier(),
                                                     file->isDirectoryEnter(), file->isDirectoryExit(), sizeOf(*file),
                                                     resumeOf(*file), file->getWrittenPosition());
     }

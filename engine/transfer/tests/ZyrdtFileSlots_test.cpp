@@ -13,7 +13,9 @@ using _zyr::driver::transfer::ZyrdtFileSlots;
 namespace {
 
 // A stand-in address for a sequence's file: the slots never look behind it.
-ZyrdtFile* fileFor(uint32_t sequence) { return reinterpret_cast<ZyrdtFile*>(uintptr_t{sequence} * 16 + 16); }
+ZyrdtFile* fileFor(uint32_t sequence) {
+    return reinterpret_cast<ZyrdtFile*>(uintptr_t{sequence} * 16 + 16);
+}
 
 void expectSame(const ZyrdtFileSlots& slots, const std::map<uint32_t, uint64_t>& model, uint32_t highest) {
     ASSERT_EQ(slots.size(), model.size());

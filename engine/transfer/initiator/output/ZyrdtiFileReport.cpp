@@ -16,7 +16,7 @@ void ZyrdtiFileReport::completed(ZyrdiTransferOutputListener& listener, const Zy
     const std::string empty;
     listener.onFileCompleted(
         file.getSourceIndex(), file.getSequence(), OK_, reason, record != nullptr ? record->getPath() : names.path,
-        record != nullptr ? empty : names.normalizedPath, record != nullptr ? empty : file.getSpecifier(),
+        record != nullptr ? empty : names.normalizedPath(), record != nullptr ? empty : file.getSpecifier(),
         record != nullptr ? empty : file.getReportedLinkTarget(), file.isDirectoryEnter(), file.isDirectoryExit(),
         static_cast<int64_t>(file.getFileSize()), static_cast<int64_t>(file.getResumePosition()),
         file.getWrittenPosition(), file.isToPerformAsDirectory(), file.isToPerformAsLink(), file.isToPerformAsDevice(),
@@ -28,25 +28,25 @@ void ZyrdtiFileReport::completed(ZyrdiTransferOutputListener& listener, const Zy
 void ZyrdtiFileReport::rejected(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names,
                                 uint16_t reason) {
     listener.onFileRejected(file.getSourceIndex(), file.getSequence(), wordOfRejection(reason), reason, names.path,
-                            names.normalizedPath, file.getSpecifier(), file.getReportedLinkTarget(),
+                            names.normalizedPath(), file.getSpecifier(), file.getReportedLinkTarget(),
                             file.isDirectoryEnter(), file.isDirectoryExit());
 }
 
 void ZyrdtiFileReport::error(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names,
                              uint16_t reason) {
-    listener.onFileError(file.getSourceIndex(), file.getSequence(), NG_, reason, names.path, names.normalizedPath,
+    listener.onFileError(file.getSourceIndex(), file.getSequence(), NG_, reason, names.path, names.normalizedPath(),
                          file.getSpecifier(), file.getReportedLinkTarget(), file.isDirectoryEnter(),
                          file.isDirectoryExit());
 }
 
 void ZyrdtiFileReport::waiting(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names,
                                const char* status) {
-    listener.onFileWaiting(file.getSourceIndex(), file.getSequence(), status, names.path, names.normalizedPath,
+    listener.onFileWaiting(file.getSourceIndex(), file.getSequence(), status, names.path, names.normalizedPath(),
                            file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
 }
 
 void ZyrdtiFileReport::inTransfer(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names) {
-    listener.onFileTransfer(file.getSourceIndex(), file.getSequence(), "ST", names.path, names.normalizedPath,
+    listener.onFileTransfer(file.getSourceIndex(), file.getSequence(), "ST", names.path, names.normalizedPath(),
                             file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
 }
 

@@ -58,7 +58,7 @@ TEST(ZyrdtiFile, ItsPathAndReportNamesAreReadWithoutAnAllocation) {
     EXPECT_TRUE(zyrtest::takeBackAllocationFailure());
     EXPECT_EQ(read, path);
     EXPECT_EQ(names.path, path);
-    EXPECT_EQ(names.normalizedPath, dir.path() + "/file.txt");
+    EXPECT_EQ(names.normalizedPath(), dir.path() + "/file.txt");
 }
 
 TEST(ZyrdtiFile, DataAndEndNoticesKeepTheirOrder) {

@@ -32,7 +32,7 @@ void ZyrdtrFileReport::completed(ZyrdrTransferOutputListener& listener, const Zy
     uint8_t itemChanges[session::VuriTransferFileAnalysisInfo::NUMBER_OF_ITEM_CHANGES_] = {};
     if (file.hasFileAttributes()) file.queryItemChanges(itemChanges);
     const bool digest = file.hasDigestWriter();
-    listener.onFileCompleted(file.getSourceIndex(), file.getSequence(), OK, reason, names.path, names.normalizedPath,
+    listener.onFileCompleted(file.getSourceIndex(), file.getSequence(), OK, reason, names.path, names.normalizedPath(),
                              file.getSpecifier(), file.getLinkTargetNameRequested(), file.isDirectoryEnter(),
                              file.isDirectoryExit(), static_cast<int64_t>(file.getFileSize()),
                              static_cast<int64_t>(file.getResumePosition()), file.getWrittenPosition(),
@@ -45,25 +45,25 @@ void ZyrdtrFileReport::completed(ZyrdrTransferOutputListener& listener, const Zy
 void ZyrdtrFileReport::rejected(ZyrdrTransferOutputListener& listener, const ZyrdtrFile& file, const Names& names,
                                 uint16_t reason) {
     listener.onFileRejected(file.getSourceIndex(), file.getSequence(), rejectionStatusOf(reason), reason, names.path,
-                            names.normalizedPath, file.getSpecifier(), file.getLinkTargetNameRequested(),
+                            names.normalizedPath(), file.getSpecifier(), file.getLinkTargetNameRequested(),
                             file.isDirectoryEnter(), file.isDirectoryExit());
 }
 
 void ZyrdtrFileReport::error(ZyrdrTransferOutputListener& listener, const ZyrdtrFile& file, const Names& names,
                              uint16_t reason) {
-    listener.onFileError(file.getSourceIndex(), file.getSequence(), NG, reason, names.path, names.normalizedPath,
+    listener.onFileError(file.getSourceIndex(), file.getSequence(), NG, reason, names.path, names.normalizedPath(),
                          file.getSpecifier(), file.getLinkTargetNameRequested(), file.isDirectoryEnter(),
                          file.isDirectoryExit());
 }
 
 void ZyrdtrFileReport::waiting(ZyrdrTransferOutputListener& listener, const ZyrdtrFile& file, const Names& names,
                                const char* status) {
-    listener.onFileWaiting(file.getSourceIndex(), file.getSequence(), status, names.path, names.normalizedPath,
+    listener.onFileWaiting(file.getSourceIndex(), file.getSequence(), status, names.path, names.normalizedPath(),
                            file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
 }
 
 void ZyrdtrFileReport::inTransfer(ZyrdrTransferOutputListener& listener, const ZyrdtrFile& file, const Names& names) {
-    listener.onFileTransfer(file.getSourceIndex(), file.getSequence(), "ST", names.path, names.normalizedPath,
+    listener.onFileTransfer(file.getSourceIndex(), file.getSequence(), "ST", names.path, names.normalizedPath(),
                             file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
 }
 

@@ -310,10 +310,10 @@ TEST(ZyrdtrFileNames, FollowTheBoundPathAndAreReadWithoutAnAllocation) {
     const _zyr::driver::transfer::ZyrdtFileNames& names = f->getNames();
     EXPECT_TRUE(zyrtest::takeBackAllocationFailure());
     EXPECT_EQ(names.path, "/d/a-folder-with-a-long-name/../name");
-    EXPECT_EQ(names.normalizedPath, "/d/name");
+    EXPECT_EQ(names.normalizedPath(), "/d/name");
     f->setPath("/e/other/", "", true, 0, true, 0, true, false, false, false, "", everywhere());
     EXPECT_EQ(f->getNames().path, "/e/other/");
-    EXPECT_EQ(f->getNames().normalizedPath, "/e/other");
+    EXPECT_EQ(f->getNames().normalizedPath(), "/e/other");
 }
 
 class ZyrdtrFileWriting : public transfertest::ResponderManagerRig {
