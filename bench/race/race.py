@@ -54,8 +54,9 @@ class Context:
 
 def race(row, rounds, cores):
     """The medians of every contender of row over rounds alternating
-    rounds: {label: (seconds, cpu, serving cpu)}, the last None where
-    nothing serves the row; raises Failure on a failed run or a wrong
+    rounds, {label: (seconds, cpu, serving cpu)} with the last None where
+    nothing serves the row, and each contender's seconds round by round,
+    {label: [seconds]}; raises Failure on a failed run or a wrong
     destination."""
     row.setup()
     contenders = row.contenders()
@@ -76,8 +77,15 @@ def race(row, rounds, cores):
                 times[c.label].append((run.seconds, run.cpu, served))
     finally:
         row.teardown()
-    return {label: tuple(None if runs[0][i] is None else statistics.median(r[i] for r in runs) for i in range(3))
-            for label, runs in times.items()}
+    medians = {label: tuple(None if runs[0][i] is None else statistics.median(r[i] for r in runs) for i in range(3))
+               for label, runs in times.items()}
+    return medians, {label: [r[0] for r in runs] for label, runs in times.items()}
+
+
+def spread(over, under):
+    """The least and the most of the round-by-round ratios over / under."""
+    ratios = [o / u for o, u in zip(over, under)]
+    return "rounds %.2f-%.2fx" % (min(ratios), max(ratios))
 
 
 def shown(label, median):
@@ -120,7 +128,7 @@ def main():
                 continue
             print("racing: %s" % row.name, file=sys.stderr, flush=True)
             try:
-                medians = race(row, args.rounds, args.cores)
+                medians, seconds = race(row, args.rounds, args.cores)
             except H.Failure as e:
                 lines.append("| %s | - | - | failed: %s |" % (row.name, str(e).replace("|", "/").replace("\n", " ")))
                 continue
@@ -130,13 +138,18 @@ def main():
             # seconds over its own, above 1 it is the faster. Against the
             # rival too, since the transports row's Kelv is judged against
             # TCP, the rival there, not against ours.
+            # Each ratio is shown with the least and the most of its rounds:
+            # a single round on a shared machine may miss the median widely.
             rivals = "; ".join([shown(row.rival.label, rival)] + [
-                shown(r.label, medians[r.label]) + " (reference: rival / it %.2fx, ours / it %.2fx)" %
-                (rival[0] / medians[r.label][0], ours[0] / medians[r.label][0]) for r in row.references
+                shown(r.label, medians[r.label]) + " (reference: rival / it %.2fx, %s; ours / it %.2fx, %s)" %
+                (rival[0] / medians[r.label][0], spread(seconds[row.rival.label], seconds[r.label]),
+                 ours[0] / medians[r.label][0], spread(seconds[row.ours.label], seconds[r.label]))
+                for r in row.references
             ])
-            lines.append("| %s | %s | %s | %.2fx |" % (row.name, shown("", ours), rivals, rival[0] / ours[0]))
-        print("medians of %d alternating rounds, pinned to cores %s; ratio = rival's seconds / ours" %
-              (args.rounds, args.cores))
+            lines.append("| %s | %s | %s | %.2fx (%s) |" % (row.name, shown("", ours), rivals, rival[0] / ours[0],
+                                                            spread(seconds[row.rival.label], seconds[row.ours.label])))
+        print("medians of %d alternating rounds, pinned to cores %s; ratio = rival's seconds / ours, with the least "
+              "and the most of the rounds' ratios" % (args.rounds, args.cores))
         print("\n".join(lines))
 
 

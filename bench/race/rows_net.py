@@ -11,8 +11,10 @@ that takes that key alone, the user who runs the race).
                                 same rsync -a
   1 GiB download, SHA-256       the default digest against
                                 scp -c aes128-gcm@openssh.com
-  upload over WebSocket + TLS   against the same upload over TCP (Kelv shown
-                                for reference)
+  upload and download over     against the same transfer over TCP, with Kelv
+  WebSocket + TLS               and a second TCP run for reference: how far
+                                TCP misses itself in the same rounds is what
+                                a round of the others may miss by chance
   four bonded channels          against one channel, a 1 GiB upload and
                                 download with SHA-256 digests and with XXH3
 
@@ -196,13 +198,16 @@ def rows(ctx):
     landing = os.path.join(work, "landing")
     download_ends = {}
 
-    def download_setup():
+    def download_server(options=()):
         big = big_file()
         os.makedirs(download_root, exist_ok=True)
         if not os.path.exists(os.path.join(download_root, "big")):
             os.link(big, os.path.join(download_root, "big"))
         os.makedirs(landing, exist_ok=True)
-        download_ends["server"] = server(download_root)
+        download_ends["server"] = server(download_root, options)
+
+    def download_setup():
+        download_server()
         download_ends["sshd"] = sshd()
 
     def landed(label, number):
@@ -268,12 +273,25 @@ def rows(ctx):
 
         return landing_contender(label, directory, command)
 
-    transports_row = H.Row(
-        "upload 1 GiB over WebSocket with TLS against TCP",
-        upload_contender("wss", lambda: upload_ends["server"].ports["wss"], transport="wss"),
-        upload_contender("tcp", lambda: upload_ends["server"].port),
-        [upload_contender("kelv", lambda: upload_ends["server"].ports["kelv"], transport="kelv")],
-        setup=upload_setup(["wss=0", "kelv=0"]), teardown=stop_all)
+    def download_contender(label, port_of, transport="tcp"):
+        return H.Contender(label, lambda n: client.remote(port_of(), ["download", "big", into(label, n)],
+                                                          transport=transport),
+                           fresh(label), same_big(label), stdin_text="\n")
+
+    def transports_row(direction, contender, ends, setup):
+        """WebSocket with TLS against TCP, with Kelv and TCP again beside
+        them, each a contender(label, port_of, transport=...)."""
+        return H.Row(
+            "%s 1 GiB over WebSocket with TLS against TCP" % direction,
+            contender("wss", lambda: ends["server"].ports["wss"], transport="wss"),
+            contender("tcp", lambda: ends["server"].port),
+            [contender("kelv", lambda: ends["server"].ports["kelv"], transport="kelv"),
+             contender("tcp-again", lambda: ends["server"].port)],
+            setup=setup, teardown=stop_all)
+
+    transports_rows = [
+        transports_row("upload", upload_contender, upload_ends, upload_setup(["wss=0", "kelv=0"])),
+        transports_row("download", download_contender, download_ends, lambda: download_server(["wss=0", "kelv=0"]))]
 
     # ---- four bonded channels against one: both directions, both digests
     bonded_ends = {}
@@ -309,4 +327,4 @@ def rows(ctx):
               setup=bonded_setup, teardown=stop_all)
         for digest in ("SHA256", "XXH3") for direction in ("upload", "download")]
 
-    return [mirror_row, sync_row, download_row, transports_row] + bonded_rows
+    return [mirror_row, sync_row, download_row] + transports_rows + bonded_rows
