@@ -33,9 +33,13 @@ Bytes slice(const Bytes& b, size_t at, size_t length) {
 
 TEST(WsMask, EveryLengthOffsetAndAlignmentMatchesThePlainMasking) {
     // Lengths around the word and block edges (the widest block is 128
-    // bytes) and past several blocks; source and destination at every
-    // alignment, apart and in place.
-    for (size_t length = 0; length <= 420; length += length < 140 ? 1 : 37) {
+    // bytes), past several blocks and around the 16 KiB steps a copy is
+    // masked in; source and destination at every alignment, apart and in
+    // place.
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 420; length += length < 140 ? 1 : 37) lengths.push_back(length);
+    for (size_t length : {16383, 16384, 16385, 16386, 32771, 49155}) lengths.push_back(length);
+    for (size_t length : lengths) {
         const Bytes source = pattern(length);
         for (size_t offset = 0; offset < 4; ++offset) {
             const Bytes expected = maskedPlainly(source, offset);
