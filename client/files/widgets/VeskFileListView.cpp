@@ -237,14 +237,11 @@ void VeskFileListView::_fitColumnsToContents() {
     }
     if (int(_textWidths.size()) != columns) _measureTexts();
     QHeaderView* header = horizontalHeader();
-    const QFontMetrics metrics(header->font());
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     std::vector<int> widths;
     int narrowest = std::numeric_limits<int>::max();
     for (int column = 0; column < columns; ++column) {
-        const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int headerWidth = metrics.horizontalAdvance(text) + 2 * margin + 6;
+        const int headerWidth = _headerWidth(column);
         narrowest = std::min(narrowest, headerWidth);
         // Only the sorted column draws the indicator beside its header.
         const int sorted = column == header->sortIndicatorSection() ? indicator : 0;
@@ -259,19 +256,59 @@ void VeskFileListView::_fitColumnsToContents() {
             header->resizeSection(column, widths[size_t(column)]);
         }
     }
+    _fitting = false;
+    _fitNameColumn();
+}
+
+int VeskFileListView::_headerWidth(int column) const {
+    const QHeaderView* header = horizontalHeader();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return QFontMetrics(header->font()).horizontalAdvance(text) + 2 * margin + 6;
+}
+
+void VeskFileListView::_fitNameColumn() {
+    if (_model == nullptr || _fitting) return;
+    QHeaderView* header = horizontalHeader();
     // The name takes what the other columns leave. This differs from the
     // documented pane, a tree view whose last column (the owner) takes the
     // spare width and whose name and time columns start 20 characters wide,
     // the others at the header's default: there a long name stays cut at
     // its start width while the owner and the fixed widths beside it hold
     // room the name needs. Sized to what they show, the columns beside the
-    // name leave it all the room there is.
-    header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Stretch);
+    // name leave it all the room there is, but never less than those 20
+    // characters (and its header): in a pane too narrow for that the name
+    // keeps them and the list scrolls sideways to the rest, where a stretch
+    // alone squeezed it to the shortest header's width, "Filename" cut and
+    // ".." out of sight.
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column != VeskFileListModel::COL_NAME && !header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    }
+    const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const int readable =
+        std::max(20 * QFontMetrics(font()).averageCharWidth(), _headerWidth(VeskFileListModel::COL_NAME) + indicator);
+    _fitting = true;
+    if (viewport()->width() - others >= readable) {
+        header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Stretch);
+    } else {
+        header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Fixed);
+        header->resizeSection(VeskFileListModel::COL_NAME, readable);
+    }
     _fitting = false;
 }
 
+void VeskFileListView::updateGeometries() {
+    VeskTableView::updateGeometries();
+    // The pane's width changed, or a scroll bar came or went.
+    _fitNameColumn();
+}
+
 void VeskFileListView::_onSectionResized(int column) {
-    if (!_fitting && column != VeskFileListModel::COL_NAME) _draggedColumns.insert(column);
+    if (_fitting || column == VeskFileListModel::COL_NAME) return;
+    _draggedColumns.insert(column);
+    _fitNameColumn();
 }
 
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {

@@ -105,6 +105,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void updateGeometries() override;
 
 private slots:
     void _onActivated(const QModelIndex& index);
@@ -113,13 +114,20 @@ private:
     // Makes every column but the name as wide as what it shows, and no
     // wider: its header (with the sort indicator's room on the sorted
     // column only) and its widest text in the listing (a kind at most 24
-    // characters); the name takes the rest of the pane. A column the user
-    // dragged keeps its width until the pane's columns change. Runs for
-    // each new listing and each change of the sorted column.
+    // characters); the name takes the rest of the pane (_fitNameColumn).
+    // A column the user dragged keeps its width until the pane's columns
+    // change. Runs for each new listing and each change of the sorted
+    // column.
     void _fitColumnsToContents();
     // The widest text of each column in the listing, measured once a
     // listing: a change of the sorted column measures only the headers.
     void _measureTexts();
+    // The name takes the room the other columns leave, at least 20
+    // characters and its header; again whenever the pane's width or another
+    // column's changes.
+    void _fitNameColumn();
+    // What a column's header text needs, without the sort indicator.
+    int _headerWidth(int column) const;
     void _onSectionResized(int column);
     std::vector<int> _textWidths;
     QSet<int> _draggedColumns;

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDataStream>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -110,6 +111,33 @@ TEST(FileListView, ShortHeadersLeaveTheirRoomToTheName) {
     int others = 0;
     for (int column = 1; column < pane.model.columnCount(); ++column) others += header->sectionSize(column);
     EXPECT_EQ(header->sectionSize(VeskFileListModel::COL_NAME), pane.view.viewport()->width() - others);
+}
+
+// A pane narrower than its columns beside the name leave room for keeps
+// the name 20 characters wide, its header whole, and scrolls sideways to
+// the rest; where there is room again the name takes it all. With a little
+// room left (the session window at its smallest) the name was squeezed to
+// the shortest header's width, "Filename" cut to "File" and ".." gone.
+TEST(FileListView, ANarrowPaneKeepsTheNameReadableAndScrollsToTheRest) {
+    Pane pane;
+    QHeaderView* header = pane.view.horizontalHeader();
+    int others = 0;
+    for (int column = 1; column < pane.model.columnCount(); ++column) others += header->sectionSize(column);
+    const int frame = pane.view.width() - pane.view.viewport()->width();
+    const QFontMetrics metrics(pane.view.font());
+    const int readable = 20 * metrics.averageCharWidth();
+    for (const int room : {30, readable / 2, -40}) {
+        pane.view.resize(frame + others + room, 240);
+        QCoreApplication::processEvents();
+        EXPECT_GE(header->sectionSize(VeskFileListModel::COL_NAME), readable) << "room " << room;
+        EXPECT_GT(pane.view.horizontalScrollBar()->maximum(), 0) << "room " << room;
+    }
+    kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
+                                    QStringLiteral("remote-pane-narrow"));
+    pane.view.resize(frame + others + 2 * readable, 240);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(VeskFileListModel::COL_NAME), pane.view.viewport()->width() - others);
+    EXPECT_EQ(pane.view.horizontalScrollBar()->maximum(), 0);
 }
 
 // A kind wider than the type header (".gitattributes" is a
