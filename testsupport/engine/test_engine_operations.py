@@ -781,6 +781,43 @@ class Operations(OperationsTest):
                 self.assertEqual(tree_contents(destination), tree_contents(judged), (upload, run))
             self.assertEqual(sorted(os.listdir(os.path.join(destination, "was-dir"))), ["a~", "b~"], upload)
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_the_folders_a_files_from_list_names_arrive_with_their_times_both_ways(self):
+        # Names read from a files-from list keep the folders above them
+        # (rsync -rt --files-from, relative). A download, whose source folder
+        # is named from the server's working directory, looked for those
+        # folders beneath that folder twice over: each was told missing
+        # (0xA001, the transfer failing) and kept the time of its making.
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
+                    preserve_permission_timestamps_on_dir_exit=1, fail_action=22, sync_ex_relative=1,
+                    sync_ex_files_from=os.path.join(self.work, "list"))
+        with open(sync["sync_ex_files_from"], "w") as f:
+            f.write("a/b/x\nc\n")
+        for upload in (True, False):
+            source = os.path.join(self.local if upload else self.server.root, "src")
+            for name in ("a/b/x", "a/y", "c"):
+                os.makedirs(os.path.dirname(os.path.join(source, name)), exist_ok=True)
+                with open(os.path.join(source, name), "w") as f:
+                    f.write(name)
+            for folder in ("a/b", "a"):
+                os.utime(os.path.join(source, folder), (1700000000, 1700000000))
+            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+            host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
+                dict(source_host="127.0.0.1", source_port=self.server.port)
+            op, result = self.run_operation("operation_create_transfer", source_paths=texts(source if upload else "src"),
+                                            destination_path="up" if upload else destination, copy_in_recursive=1,
+                                            **host, **sync)
+            self.assertEqual(result, (0, 0), upload)
+            judged = os.path.join(self.work, "judged")
+            subprocess.run(["rsync", "-rt", "--files-from=" + sync["sync_ex_files_from"], source + "/", judged + "/"],
+                           check=True)
+            self.assertEqual(tree_contents(destination), tree_contents(judged), upload)
+            for folder in ("a/b", "a"):
+                self.assertEqual(os.stat(os.path.join(destination, folder)).st_mtime, 1700000000, (upload, folder))
+            shutil.rmtree(source)
+            shutil.rmtree(judged)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

@@ -290,9 +290,15 @@ void ZyrdtiFileFinderContext::_setupDirectoriesImplied(const std::string& implie
         _enterSpecifiers.push_back(path);
         _exitSpecifiers.push_back(path);
     }
-    const std::string base = manager.getSyncExFilesFrom().empty()
-                                 ? ""
-                                 : withoutTrailingSeparator(manager.getSyncExFilesFromSourceDirectory());
+    std::string base = manager.getSyncExFilesFrom().empty()
+                           ? ""
+                           : withoutTrailingSeparator(manager.getSyncExFilesFromSourceDirectory());
+    // A list's source directory named relative (a download's, from the
+    // server's working directory) is taken below the current directory, as
+    // the list's names are: put below the root prefix, which already ends
+    // in it, it named each folder beneath itself a second time.
+    if (!base.empty() && ZyrFile(base).isRelative() && !manager.getCurrentDirectory().empty())
+        base = ZyrFile(manager.getCurrentDirectory(), base).getPath();
     const std::string headFile = head.empty() ? base : join(base, head);
     const std::string basePath = headFile;
     const std::string fullPath = headFile.empty() ? impliedPath : join(headFile, impliedPath);
