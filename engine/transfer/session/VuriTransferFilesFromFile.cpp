@@ -52,6 +52,10 @@ VuriTransferFilesFromFile* VuriTransferFilesFromFile::createInstance(const std::
 VuriTransferFilesFromFile* VuriTransferFilesFromFile::createInstance(const _zyr::_rt::ZyrFile& list,
                                                                      VuriDocumentRoots& roots, bool canonical,
                                                                      bool nulSeparated) {
+    const auto refused = [&](const char* why, uint16_t reason) {
+        return VuriException(kClazz, __LINE__, "The files-from list (" + safe(list.getPath()) + ") was refused: " + why,
+                             reason);
+    };
     Descriptor descriptor{-1};
     VuriDocumentRoot::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
     bool granted = false;
@@ -59,27 +63,28 @@ VuriTransferFilesFromFile* VuriTransferFilesFromFile::createInstance(const _zyr:
         granted = roots.acquire(list, VuriDocumentRoot::DOC_ACC_READ_, reason, canonical);
         // Without O_NONBLOCK the open of a FIFO would wait for a writer.
         if (granted) descriptor.fd = roots.openBeneath(list, O_RDONLY | O_NOCTTY | O_NONBLOCK, 0, canonical);
+    } catch (const sefo::io::SefoIOException& e) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "files_from not_opened %s (%s)", list.getPath().c_str(), e.what());
+        if (e.getErrno() == EACCES || e.getErrno() == EPERM)
+            throw refused("it may not be read.", ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        throw refused("it is not there.", ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "files_from not_opened %s (%s)", list.getPath().c_str(), e.what());
-        throw SefoFileNotFoundException(kClazz, __LINE__);
+        throw refused("it is not there.", ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
     }
     if (!granted) {
         const bool outside = reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
-        throw VuriException(
-            kClazz, __LINE__,
-            "The files-from list (" + safe(list.getPath()) + ") was refused: it is " +
-                (outside ? "outside the document roots." : "not readable in the document roots."),
+        throw refused(
+            outside ? "it is outside the document roots." : "it is not readable in the document roots.",
             outside ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     }
     struct stat status {};
-    if (::fstat(descriptor.fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(descriptor.fd, F_SETFL, 0) != 0) {
-        _SEFOLogDebug(kClazz, 0, __LINE__, "files_from not_a_regular_file %s", list.getPath().c_str());
-        throw SefoFileNotFoundException(kClazz, __LINE__);
-    }
-    Stream stream(::fdopen(descriptor.fd, "r"));
-    if (!stream) {
-        throw SefoFileNotFoundException(kClazz, __LINE__);
-    }
+    if (::fstat(descriptor.fd, &status) != 0)
+        throw refused("it could not be read.", ZyrpReasonCodes::REASON_READ_ERROR);
+    if (S_ISDIR(status.st_mode)) throw refused("it is a directory.", ZyrpReasonCodes::REASON_IS_DIR);
+    if (!S_ISREG(status.st_mode)) throw refused("it is no regular file.", ZyrpReasonCodes::REASON_READ_ERROR);
+    Stream stream(::fcntl(descriptor.fd, F_SETFL, 0) == 0 ? ::fdopen(descriptor.fd, "r") : nullptr);
+    if (!stream) throw refused("it could not be read.", ZyrpReasonCodes::REASON_READ_ERROR);
     descriptor.release();
     try {
         return new VuriTransferFilesFromFile(std::move(stream), list.getPath(), nulSeparated);

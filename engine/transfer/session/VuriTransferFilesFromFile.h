@@ -41,9 +41,11 @@ public:
     // A list the peer named: opened only when the document roots grant
     // reading it, beneath the root that holds it, and only when it is a
     // regular file (never the standard input, a device or a FIFO, which is
-    // not waited on). A list the roots refuse throws VuriException with
-    // FILE_OUT_OF_DOC_ROOT or FILE_ACCESS_DENIED and a message naming
-    // it; one that cannot be opened so SefoFileNotFoundException.
+    // not waited on). A list that cannot be so throws VuriException with a
+    // message naming it and the reason of its cause: FILE_OUT_OF_DOC_ROOT
+    // or FILE_ACCESS_DENIED where the roots or the system refuse it,
+    // FILE_NOT_FOUND where it is not there, IS_DIR for a directory and
+    // READ_ERROR for any other kind or a failed read.
     static VuriTransferFilesFromFile* createInstance(const _zyr::_rt::ZyrFile& list,
                                                      _zyr::driver::VuriDocumentRoots& roots, bool canonical,
                                                      bool nulSeparated = false);

@@ -22,6 +22,7 @@
 #include "engine/runtime/owners-and-modes/ZyruUnixOwnerMap.h"
 #include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
+#include "engine/session/properties/ZyrpMappedUser.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
@@ -34,8 +35,10 @@
 #include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoSecurityException.h"
 
 using _zyr::proto::msg::ZyrpReasonCodes;
 
@@ -199,18 +202,31 @@ bool VuriTransferSessionOperationHandler::_readPeerNamedFilesFrom() {
     }
     std::unique_ptr<VuriTransferFilesFromFile> file;
     try {
+        // Opened as the user the session acts for, as its operations open
+        // their files: a list that user may not read is not read.
+        _zyr::util::ZyruFileSystemIdentity::Scope asUser;
+        _zyr::proto::ZyrpMappedUser::actAs(session, asUser);
         file.reset(VuriTransferFilesFromFile::createInstance(
             _zyr::_rt::ZyrFile(path), *roots, isValidateDocumentPointInCanonical(), _options.isSyncExFrom0));
     } catch (const VuriException& e) {
         _refuseOpening(e.getMessage(), e.getReason());
         return false;
+    } catch (const sefo::_rt::SefoSecurityException& e) {
+        _refuseOpening(std::string("The files-from list could not be opened as the session's user: ") + e.what(),
+                       ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        return false;
     }
     bool anyPath = false;
-    while (file->hasNextPath()) {
-        const std::string entry = file->getNextPath();
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from path %s", entry.c_str());
-        _appendSource(entry);
-        anyPath = anyPath || !entry.empty();
+    try {
+        while (file->hasNextPath()) {
+            const std::string entry = file->getNextPath();
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from path %s", entry.c_str());
+            _appendSource(entry);
+            anyPath = anyPath || !entry.empty();
+        }
+    } catch (const sefo::io::SefoIOException& e) {
+        _refuseOpening(e.getMessage(), ZyrpReasonCodes::REASON_READ_ERROR);
+        return false;
     }
     return anyPath;
 }

@@ -245,12 +245,16 @@ TEST(VuriTransferFilesFromFile, AListThePeerNamesOpensOnlyAsARegularFileBeneathA
         const ZyrFile list(dir.file("root/sub/list"));
         std::unique_ptr<List> read(List::createInstance(list, roots, canonical));
         EXPECT_EQ(readAll(*read), (std::vector<std::string>{"a", "b"}));
-        // What the roots refuse carries its reason and names the list.
+        // What the roots refuse, and what is not there or no regular file,
+        // carries the reason of its cause and names the list.
         for (const auto& [refused, reason] : std::vector<std::pair<std::string, uint16_t>>{
                  {"outside", ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT},
                  {"root/link", ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT},
                  {"root/sub/../../outside", ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT},
-                 {"closed/list", ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED}}) {
+                 {"closed/list", ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED},
+                 {"root/fifo", ZyrpReasonCodes::REASON_READ_ERROR},
+                 {"root/sub", ZyrpReasonCodes::REASON_IS_DIR},
+                 {"root/missing", ZyrpReasonCodes::REASON_FILE_NOT_FOUND}}) {
             SCOPED_TRACE(refused);
             try {
                 List::createInstance(ZyrFile(dir.file(refused)), roots, canonical);
@@ -261,11 +265,6 @@ TEST(VuriTransferFilesFromFile, AListThePeerNamesOpensOnlyAsARegularFileBeneathA
                           std::string::npos)
                     << e.getMessage();
             }
-        }
-        for (const char* unopened : {"root/fifo", "root/sub", "root/missing"}) {
-            SCOPED_TRACE(unopened);
-            EXPECT_THROW(List::createInstance(ZyrFile(dir.file(unopened)), roots, canonical),
-                         sefo::io::SefoFileNotFoundException);
         }
     }
 }

@@ -4,6 +4,9 @@
 // destination and sources and answers; the requesting side gives up what the
 // RESPONSE did not confirm. Both decide.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -532,6 +535,51 @@ TEST_F(TransferOptionsNegotiation, AFilesFromListNamedByThePeerIsReadThroughTheD
     Side side;
     rooted(side);
     EXPECT_THROW(side.accepting().onNotified(request(":-").get(), 2), ZyrpException);
+}
+
+// A list the peer names that cannot be read is refused at the opening with
+// the reason of its cause, named in the log, where the session used to fail
+// without one; in a session that acts for a mapped user, a list that user
+// may not read is not read, though the server could.
+TEST_F(TransferOptionsNegotiation, AFilesFromListThatCannotBeReadIsRefusedWithItsCause) {
+    zyrtest::TempDir dir;
+    std::filesystem::create_directories(dir.file("root"));
+    dir.write("root/list", "a\n");
+    dir.write("root/servers", "a\n");
+    ASSERT_EQ(::chmod(dir.file("root/servers").c_str(), 0600), 0);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const struct passwd* nobody = ::getpwnam("nobody");
+    const struct {
+        const char* list;
+        bool mapped;
+        std::string answer;
+        size_t told;  // lines naming the list in the log
+    } rows[] = {
+        {":missing", false, "abort=a001 sources=80/", 1},
+        {":servers", true, "abort=a003 sources=80/", 1},
+        {":list", true, "sources=81/" + hex("a"), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.list);
+        if (row.mapped && (::geteuid() != 0 || nobody == nullptr)) continue;
+        Side side;
+        _zyr::node::ZyrnResponderProperties properties;
+        properties.addDocumentRootProperty("root", dir.file("root"), false, true, true, true, true);
+        side.session.setDocumentRoots(_zyr::node::ZyrnSessionDocumentRoots::createInstance(properties));
+        side.session.setWorkingDirectory(dir.file("root"));
+        if (row.mapped) {
+            side.session.setApplyUserPermission(true);
+            side.session.setUnixUserPermission(nobody->pw_uid, nobody->pw_gid, 0, nullptr, false, "nobody");
+        }
+        const size_t before = containing("The files-from list (").size();
+        auto response =
+            answer(side.accepting(),
+                   *peerRequest(uploadBodies(dir.file("root"),
+                                             R"({"flags": 1, "strategy": 24, "files_from": ")" + hex(row.list) +
+                                                 R"(", "files_from_source_directory": ")" + hex("/src") + R"("})")));
+        EXPECT_EQ(decodedResponse(zyrptest::sent(*response)), row.answer);
+        EXPECT_EQ(containing("The files-from list (").size() - before, row.told);
+    }
 }
 
 // A RESPONSE without confirmations switches off what this side asked for,
