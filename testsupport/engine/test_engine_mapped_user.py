@@ -45,6 +45,14 @@ class MappedUser(O.OperationsTest):
                                   destination_path=destination, copy_in_recursive=1,
                                   destination_host="127.0.0.1", destination_port=self.server.port, **fields)
 
+    def attempt(self, name, **fields):
+        """Runs an operation the server may refuse at its start; its result."""
+        op = self.e.call(name, term_id=self.term, **fields)["head"]["operation_id"]
+        self.e.call("operation_start", term_id=self.term, operation_id=op)
+        result = self.wait(op)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        return result
+
     def roots_file(self, name, mode=0o644):
         path = os.path.join(self.server.root, name)
         with open(path, "w") as f:
@@ -104,6 +112,27 @@ class MappedUser(O.OperationsTest):
                 _, result = self.upload([os.path.join(tree, "b.txt")], destination)
                 self.assertEqual(result[1], 0xA003, (destination, result))
             self.assertEqual(os.listdir(os.path.join(self.server.root, folder)), [], folder)
+
+    def test_what_the_session_itself_opens_for_the_client_it_opens_as_the_user(self):
+        # A folder closed to nobody by an access-list entry, and a files-from
+        # list only root may read: the session looked at both as the server.
+        closed = os.path.join(self.server.root, "closed")
+        os.makedirs(closed, mode=0o755)
+        subprocess.run(["setfacl", "-m", "u:%d:---" % self.uid, closed], check=True)
+        os.makedirs(os.path.join(self.server.root, "open"))
+        with open(os.path.join(self.server.root, "open", "a.txt"), "w") as f:
+            f.write("a\n")
+        with open(self.roots_file("list", 0o600), "w") as f:
+            f.write("a.txt\n")
+        for folder, reason in (("closed", 0xA003), ("open", 0), ("..", 0)):
+            self.assertEqual(self.attempt("operation_create_cwd", new_work_dir=folder)[1], reason, folder)
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        result = self.attempt("operation_create_transfer", source_paths=texts("open"), destination_path=back,
+                              copy_in_recursive=1, source_host="127.0.0.1", source_port=self.server.port, sync_ex=1,
+                              sync_ex_rsync_compat=1, sync_ex_files_from=":list")
+        self.assertEqual(result[1], 0xA003)
+        self.assertEqual(os.listdir(back), [])
 
     def test_a_sync_upload_gives_its_folders_and_files_to_the_user(self):
         tree, _ = self.make_tree()

@@ -12,6 +12,7 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/session/properties/ZyrpMappedUser.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
@@ -86,6 +87,17 @@ void VuriChangeWorkingDirectorySessionOperationHandler::_changeCurrentDirectory(
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "change_curdir new=%s", VuriSafeName::escape(_newWorkingDirectory).c_str());
     const bool physical = isPhysical();
     const bool canonical = isValidateDocumentPointInCanonical();
+    // Looked at as the user the session acts for, as its operations look
+    // at their files: a directory that user may not enter is not entered.
+    _zyr::util::ZyruFileSystemIdentity::Scope asUser;
+    try {
+        _zyr::proto::ZyrpMappedUser::actAs(*properties, asUser);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The working directory was not changed as the session's user (%s).",
+                     e.what());
+        _loadAbortReason(_zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        return;
+    }
     const auto outcome = VuriWorkingDirectoryChange::resolve(
         _newWorkingDirectory, properties->getWorkingDirectory(), properties->getUserHomeDirectory(), physical,
         [&](const std::string& directory, uint32_t& reason) {
