@@ -147,6 +147,15 @@ class OperationsTest(EngineTest):
                               destination_path=destination, copy_in_recursive=1, **host, **fields)
         return created
 
+    def run_transfer(self, upload, source, destination, **fields):
+        """Runs an upload of the local source into the server's destination,
+        or a download of the server's source into the local destination,
+        each path as its side names it; its id and result."""
+        host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
+            dict(source_host="127.0.0.1", source_port=self.server.port)
+        return self.run_operation("operation_create_transfer", source_paths=texts(source),
+                                  destination_path=destination, copy_in_recursive=1, **host, **fields)
+
     def run_operation(self, name, answers=None, **fields):
         """Creates, starts and waits for an operation; its id and result."""
         created = self.e.call(name, term_id=self.term, **fields)
@@ -735,12 +744,8 @@ class Operations(OperationsTest):
             os.makedirs(destination)
             with open(os.path.join(destination, "was-file"), "w") as f:
                 f.write("a file\n")
-            host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
-                dict(source_host="127.0.0.1", source_port=self.server.port)
-            op, result = self.run_operation("operation_create_transfer",
-                                            source_paths=texts((source if upload else "src") + "/"),
-                                            destination_path="up" if upload else back, copy_in_recursive=1,
-                                            **host, **sync)
+            op, result = self.run_transfer(upload, (source if upload else "src") + "/", "up" if upload else back,
+                                           **sync)
             self.assertEqual(result[1], 0xA00A, upload)
             failed = [v[1] for c, v in notifications(self.e.data, op)
                       if c & ~0x01000000 == FILE_FAILURE + 0xA00A]
@@ -803,11 +808,7 @@ class Operations(OperationsTest):
             for folder in ("a/b", "a"):
                 os.utime(os.path.join(source, folder), (1700000000, 1700000000))
             destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
-            host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
-                dict(source_host="127.0.0.1", source_port=self.server.port)
-            op, result = self.run_operation("operation_create_transfer", source_paths=texts(source if upload else "src"),
-                                            destination_path="up" if upload else destination, copy_in_recursive=1,
-                                            **host, **sync)
+            op, result = self.run_transfer(upload, source if upload else "src", "up" if upload else destination, **sync)
             self.assertEqual(result, (0, 0), upload)
             judged = os.path.join(self.work, "judged")
             subprocess.run(["rsync", "-rt", "--files-from=" + sync["sync_ex_files_from"], source + "/", judged + "/"],
@@ -817,6 +818,36 @@ class Operations(OperationsTest):
                 self.assertEqual(os.stat(os.path.join(destination, folder)).st_mtime, 1700000000, (upload, folder))
             shutil.rmtree(source)
             shutil.rmtree(judged)
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_relative_mirror_deletes_what_its_folders_no_longer_hold_both_ways(self):
+        # A mirror of src/./a/b with relative paths (rsync -rt -R --delete)
+        # lands in a/b and deletes there what the source no longer holds,
+        # and nothing beside a/b. Each entry was taken for one beneath no
+        # source, its path not starting with the folder's own name, and kept.
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1, fail_action=22,
+                    sync_ex_relative=1, sync_ex_delete_extraneous_from_destination=1, sync_ex_delete_during=1)
+        judged = os.path.join(self.work, "judged")
+        for upload in (True, False):
+            source = os.path.join(self.local if upload else self.server.root, "src")
+            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+            for top in (destination, judged):
+                for name in ("a/b/gone", "a/b/sub/gone", "a/beside", "top"):
+                    os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+                    with open(os.path.join(top, name), "w") as f:
+                        f.write("extra")
+            os.makedirs(os.path.join(source, "a", "b", "sub"))
+            with open(os.path.join(source, "a", "b", "kept"), "w") as f:
+                f.write("kept")
+            op, result = self.run_transfer(upload, (source if upload else "src") + "/./a/b",
+                                           "up" if upload else destination, **sync)
+            self.assertEqual(result, (0, 0), upload)
+            subprocess.run(["rsync", "-rt", "-R", "--delete", source + "/./a/b", judged + "/"], check=True)
+            self.assertEqual(tree_contents(destination), tree_contents(judged), upload)
+            self.assertEqual(sorted(tree_contents(destination)), ["a/b/kept", "a/beside", "top"], upload)
+            for top in (source, judged):
+                shutil.rmtree(top)
 
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root

@@ -282,7 +282,7 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
         const ZyrdtiSource* source = _sources.next();
         if (source == nullptr) continue;
         const bool asDirectory = _performsAsDirectory(*source);
-        if (!file.setSource(*source, asDirectory)) {
+        if (!file.setSource(*source, asDirectory, manager.isSyncExRsyncCompatible() && manager.isSyncExRelative())) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp set_src_failed");
             continue;
         }

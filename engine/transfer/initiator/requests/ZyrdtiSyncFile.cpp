@@ -13,7 +13,15 @@ namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiSyncFile";
+
+// What follows the "/./" marker of a source's path, without a closing
+// separator; empty without the marker.
+std::string impliedDirectoryOf(const ZyrdtiSource& source) {
+    const std::string path = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(source.getPath(), false);
+    const size_t marker = path.find("/./");
+    return marker == std::string::npos ? std::string() : path.substr(marker + 3);
 }
+}  // namespace
 
 ZyrdtiSyncFile* ZyrdtiSyncFile::createInstance(uint32_t sequence, const std::string& specifier) {
     return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtiSyncFile(sequence, specifier); });
@@ -29,12 +37,12 @@ uint32_t ZyrdtiSyncFile::getFixedSourceIndex() const {
     return _sourceIndex;
 }
 
-bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory) {
+bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory, bool relative) {
     try {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src specifier %s src %s ...",
                       ZyrdtSafeName::escape(getSpecifier()).c_str(), ZyrdtSafeName::escape(source.getPath()).c_str());
         std::string local;
-        if (!(asDirectory ? _mapAsDirectory(source, local) : _mapAsFile(source, local))) return false;
+        if (!(asDirectory ? _mapAsDirectory(source, relative, local) : _mapAsFile(source, local))) return false;
         _loadFile(local);
         if (!_sourceIndexFixed) _sourceIndex = source.getIndex();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src done (%s).", ZyrdtSafeName::escape(local).c_str());
@@ -44,11 +52,15 @@ bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory) {
     }
 }
 
-bool ZyrdtiSyncFile::_mapAsDirectory(const ZyrdtiSource& source, std::string& local) const {
+bool ZyrdtiSyncFile::_mapAsDirectory(const ZyrdtiSource& source, bool relativePaths, std::string& local) const {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir ...");
     std::string relative = getSpecifier();
-    if (!sefo::io::SefoFile::endsWithSeparator(source.getPath()) &&
-        !_zyr::_rt::tstring_replace_head(relative, "./" + source.getName() + "/", "")) {
+    const std::string implied = relativePaths ? impliedDirectoryOf(source) : std::string();
+    const bool below = !implied.empty()
+                           ? _zyr::_rt::tstring_replace_head(relative, "./" + implied + "/", "")
+                           : sefo::io::SefoFile::endsWithSeparator(source.getPath()) ||
+                                 _zyr::_rt::tstring_replace_head(relative, "./" + source.getName() + "/", "");
+    if (!below) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir skipped [head_not_matched, maybe_out_of_transfer].");
         return false;
     }

@@ -35,10 +35,12 @@ public:
     // it when the source ends in a separator (it stands for its contents),
     // else what follows "./<source name>/". As a file, the source must be a
     // regular file whose name the specifier is, alone or after "./". Names
-    // compare exactly. A mapped record takes the local path, and the
-    // source's index unless its index is fixed. A failure on the way throws
-    // SefoStdException with it as cause.
-    bool setSource(const ZyrdtiSource& source, bool asDirectory);
+    // compare exactly. With relative paths, a directory source named with
+    // the "/./" marker stands for what follows the marker (src/./a/b lands
+    // in a/b), and the specifier is taken below "./a/b/". A mapped record
+    // takes the local path, and the source's index unless its index is
+    // fixed. A failure on the way throws SefoStdException with it as cause.
+    bool setSource(const ZyrdtiSource& source, bool asDirectory, bool relative = false);
 
     bool hasFixedSourceIndex() const { return _sourceIndexFixed; }
     // SefoIllegalStateException while the index is not fixed.
@@ -49,7 +51,7 @@ public:
     uint16_t getAbortReason() const { return _abortReason; }
 
 private:
-    bool _mapAsDirectory(const ZyrdtiSource& source, std::string& local) const;
+    bool _mapAsDirectory(const ZyrdtiSource& source, bool relative, std::string& local) const;
     bool _mapAsFile(const ZyrdtiSource& source, std::string& local) const;
 
     bool _sourceIndexFixed = false;

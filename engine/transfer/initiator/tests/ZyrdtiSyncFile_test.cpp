@@ -36,6 +36,7 @@ TEST_F(ZyrdtiSyncFileTest, SpecifierIsMappedBelowItsSource) {
         bool asDirectory;
         const char* specifier;
         const char* local;  // below the root; null when not mapped
+        bool relative = false;
     } cases[] = {
         {"/dir", true, "./dir/a/b", "/dir/a/b"},
         {"/dir", true, "./dir/", "/dir"},
@@ -51,12 +52,18 @@ TEST_F(ZyrdtiSyncFileTest, SpecifierIsMappedBelowItsSource) {
         {"/file.txt", false, "./FILE.TXT", nullptr},
         {"/file.txt", false, "./other.txt", nullptr},
         {"/dir", false, "./dir", nullptr},  // not a regular file
+        // With relative paths a source lands at what follows its "/./".
+        {"/dir/./sub", true, "./sub/x", "/dir/sub/x", true},
+        {"/./dir/sub", true, "./dir/sub/x", "/dir/sub/x", true},
+        {"/./dir/sub", true, "./sub/x", nullptr, true},
+        {"/./dir/sub/", true, "./dir/sub/x", "/dir/sub/x", true},
+        {"/./dir/sub/", true, "./x", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " " + c.specifier);
         std::unique_ptr<ZyrdtiSource> source(ZyrdtiSource::createInstance(root + c.source, "", 3));
         std::unique_ptr<ZyrdtiSyncFile> sync(ZyrdtiSyncFile::createInstance(9, c.specifier));
-        ASSERT_EQ(sync->setSource(*source, c.asDirectory), c.local != nullptr);
+        ASSERT_EQ(sync->setSource(*source, c.asDirectory, c.relative), c.local != nullptr);
         if (c.local != nullptr) {
             EXPECT_EQ(sync->getPath(), root + c.local);
         } else {
