@@ -42,10 +42,11 @@ namespace {
 // end's time-out.
 constexpr long long MOST_DEBT_SECONDS = 4;
 // A receiving exemption reads ahead of the limit at most what it carries in
-// this time: the other transfers' data comes on the same connections as the
-// cancelled one's, and a cancel whose end took seconds let theirs in
-// unlimited for as long.
-constexpr long long MOST_RECEIVE_DEBT_SECONDS = 1;
+// an eighth of a second (this shift of a second's bytes, a byte at least) of
+// what the session has not forgiven: the other transfers' data comes on the
+// same connections as the cancelled one's, and a cancel whose end took
+// seconds let theirs in unlimited for as long.
+constexpr int MOST_RECEIVE_LEAD_SHIFT = 3;
 
 const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtil";
 
@@ -314,8 +315,10 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
 // MOST_DEBT_SECONDS. The sending side owes what it is granted, all of which
 // it sends; the receiving side owes what it reads of a grant the exemption
 // gave (exempted tells it), since a read takes only what has come, and reads
-// ahead only up to MOST_RECEIVE_DEBT_SECONDS: beyond, each grant it pays
-// back lets as much more in, at the limit's pace.
+// ahead only up to the lead (MOST_RECEIVE_LEAD_SHIFT) of what the session
+// has not forgiven as the exempt operation's (forgiveReceived), the message
+// being read aside: beyond, each grant it pays back lets as much more in,
+// at the limit's pace.
 int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, bool receiving,
                              bool* exempted) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
@@ -324,7 +327,8 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
     const auto exempt = [&] {
         if (!exemption.load(std::memory_order_acquire)) return false;
         const long long limit = channel.getLimitationInForce();
-        return !receiving || limit <= 0 || debt.load() < (limit >> 3) * MOST_RECEIVE_DEBT_SECONDS;
+        const long long lead = std::max<long long>((limit >> 3) >> MOST_RECEIVE_LEAD_SHIFT, 1);
+        return !receiving || limit <= 0 || debt.load() - _rxMessageOwed - _rxPreviousOwed < lead;
     };
     for (;;) {
         if (exempt()) {
@@ -349,7 +353,21 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
 }
 
 void ZyrtSocketUtil::_owe(std::atomic<int64_t>& debt, int64_t bytes, long long limit) {
-    if (limit > 0) debt = std::min<int64_t>(debt + bytes, (limit >> 3) * MOST_DEBT_SECONDS);
+    if (limit <= 0) return;
+    // The session's receiving stages forgive from their own threads.
+    const int64_t most = (limit >> 3) * MOST_DEBT_SECONDS;
+    int64_t owed = debt.load();
+    while (!debt.compare_exchange_weak(owed, std::min<int64_t>(owed + bytes, most))) {}
+}
+
+void ZyrtSocketUtil::forgiveReceived(int64_t bytes) {
+    if (bytes <= 0 || !_receiveExempt.load(std::memory_order_acquire)) return;
+    int64_t owed = _rxDebt.load();
+    do {
+        if (owed <= 0) return;
+    } while (!_rxDebt.compare_exchange_weak(owed, std::max<int64_t>(owed - bytes, 0)));
+    { std::lock_guard<std::mutex> held(_grantMutex); }
+    _grantWake.notify_all();
 }
 
 long long ZyrtSocketUtil::limit_tx_in_force() const {
@@ -585,6 +603,10 @@ int ZyrtSocketUtil::_sys_commit(int /*sock*/, size_t /*count*/) {
 size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessageBoundary) {
     uint8_t* position = static_cast<uint8_t*>(data);
     size_t received = 0;
+    if (atMessageBoundary) {
+        _rxPreviousOwed = _rxMessageOwed;
+        _rxMessageOwed = 0;
+    }
     while (received < length) {
         _checkDeadline();
         Monitored monitored;
@@ -646,7 +668,10 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     // it is owed, what it left of it stays as credit, and what it left of
     // an exempt part is dropped.
     const size_t read = result < 0 ? 0 : static_cast<size_t>(result), paidPart = granted - exemptPart;
-    if (read > paidPart) _owe(_rxDebt, static_cast<int64_t>(read - paidPart), _rxChannel.getLimitationInForce());
+    if (read > paidPart) {
+        _owe(_rxDebt, static_cast<int64_t>(read - paidPart), _rxChannel.getLimitationInForce());
+        _rxMessageOwed += static_cast<int64_t>(read - paidPart);
+    }
     _recvCredit += static_cast<int64_t>(paidPart > read ? paidPart - read : 0);
     if (result < 0) {
         _statistics->endRx(0);

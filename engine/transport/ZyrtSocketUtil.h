@@ -120,12 +120,16 @@ public:
     // operation before it is read.
     void setBandwidthExempt(bool exempt);
     // While the receiving exemption lasts, receiving takes no grant either:
-    // the session sets it while an operation whose data this side receives
-    // is cancelled, so that what the peer had sent of it ahead of the
-    // cancel's answer is read at once and dropped (nothing is owed for it:
-    // the peer paced its own sending), instead of holding the cancel for
-    // as long as the limit takes to read it.
+    // the session sets it while an operation is cancelled, so that what the
+    // peer had sent of it ahead of the cancel's answer, and the answer, are
+    // read at once instead of holding the cancel for as long as the limit
+    // takes to read them. What is read so is owed (see _acquire) until the
+    // session finds it was the cancelled operation's (forgiveReceived).
     void setReceiveBandwidthExempt(bool exempt);
+    // Bytes read while the receiving exemption lasts that were a message of
+    // an exempt operation: they are owed no more, and a read the debt held
+    // goes on. Nothing outside the exemption, where reads took grants.
+    void forgiveReceived(int64_t bytes);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
     // While a deadline is set (a time of the steady clock; its zero for
@@ -353,6 +357,13 @@ private:
     ZyrtBuffer _sendBuffer;
     ZyrtBuffer _recvBuffer;
     int64_t _recvCredit = 0;
+    // What the receiving thread owes of the message it is reading (since
+    // the last read at a message boundary) and of the one before: the
+    // session can tell whose a message is only once it is whole, and hands
+    // it on while the next one is read, so neither is held to a receiving
+    // exemption's lead (see _acquire).
+    int64_t _rxMessageOwed = 0;
+    int64_t _rxPreviousOwed = 0;
     // Set by setBandwidthManagement, taken by the receiving thread, which
     // then drops its credit.
     std::atomic<bool> _recvCreditVoid{false};

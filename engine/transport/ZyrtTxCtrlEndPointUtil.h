@@ -57,6 +57,9 @@ public:
     void setReceiveBandwidthExempt(bool exempt) {
         _forward([&](auto& u) { u.setReceiveBandwidthExempt(exempt); });
     }
+    void forgiveReceived(int64_t bytes) {
+        _forward([&](auto& u) { u.forgiveReceived(bytes); });
+    }
     void setTimeout(unsigned int timeout, unsigned int specified) {
         _forward([&](auto& u) { u.setTimeout(timeout, specified); });
     }

@@ -974,7 +974,7 @@ class Operations(OperationsTest):
         self.assertEqual(limited["head"]["result"], 0)
         created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(source),
                               destination_path="big", destination_host="127.0.0.1", notify_ack_seq=1,
-                              destination_port=self.server.port)
+                              destination_port=self.session_port)
         op = created["head"]["operation_id"]
         self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
         deadline = time.monotonic() + E.TIMEOUT
@@ -1834,6 +1834,45 @@ class Operations(OperationsTest):
                 self.assertLess(seen[ending][0], 5, seen)
                 self.assertEqual(seen[ending][1], 0)
         self.assertEqual(self.end(self.e), 0)
+
+    def test_a_cancel_at_a_limit_of_a_byte_is_answered_at_once(self):
+        # The upload's data chunk on its way when the limit fell to 1 B/s
+        # went on at that rate ahead of the cancel (a kibibyte at least,
+        # some 17 minutes), and the server's answers to the cancel were read
+        # at that rate too: the cancel was not answered within 60 s, and the
+        # engine answered nothing else meanwhile. Either form of the cancel
+        # is answered and the upload ends within seconds, on every transport.
+        source = self.big_file(64)
+        for transport in "TCP", "WebSocket", "Kelv":
+            for cancel in "operation_abort", "operation_on_abort":
+                with self.subTest(transport=transport, cancel=cancel):
+                    if transport != "TCP":
+                        self.connect_over(transport)
+                    elif cancel != "operation_abort":
+                        self.start_server()
+                        self.session_port = self.server.port
+                        self.e = self.start_engine()
+                        self.assertEqual(self.e.begin()["head"]["result"], 0)
+                        self.term, reason = self.connect_terminal(self.e)
+                        self.assertEqual(reason, 0)
+                    op = self.start_slow_upload(source)
+                    self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=8, recv_limit=8)
+                    time.sleep(0.5)
+                    began = time.monotonic()
+                    self.e.sock.settimeout(20)
+                    self.assertEqual(self.e.call(cancel, term_id=self.term, operation_id=op, reason=0x9FFD,
+                                                 immediately=1)["head"]["result"], 0)
+                    answered = time.monotonic() - began
+                    self.wait(op)
+                    ended = time.monotonic() - began
+                    self.e.sock.settimeout(E.TIMEOUT)
+                    print("[ figures ] %s over %s at 1 B/s: answered after %.1f s, ended after %.1f s" %
+                          (cancel, transport, answered, ended))
+                    self.assertLess(ended, 5)
+                    self.assertEqual(self.e.call("operation_release", term_id=self.term,
+                                                 operation_id=op)["head"]["result"], 0)
+                    self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
+                    self.assertEqual(self.end(self.e), 0)
 
     def test_a_terminal_closed_while_an_upload_runs_stops_it_and_answers(self):
         # The logout left the upload performing, and releasing it after the

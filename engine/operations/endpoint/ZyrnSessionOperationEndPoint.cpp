@@ -26,10 +26,14 @@ namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
 
-void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence, bool receiving) noexcept {
+// A cancel's exemption receives too: what the peer had sent of the operation
+// ahead of the cancel's answer (a download's data), and the answers
+// themselves, are read at once; the receivers hold the session's other
+// operations to the limit.
+void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) noexcept {
     if (session == nullptr) return;
     try {
-        session->endBandwidthExemption(sequence, receiving);
+        session->endBandwidthExemption(sequence, true);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
     }
@@ -39,18 +43,16 @@ void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence, bool rec
 // none without a session.
 class BandwidthExemption {
 public:
-    BandwidthExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence, bool receiving)
-        : _session(session), _sequence(sequence), _receiving(receiving) {
-        if (_session != nullptr) _session->beginBandwidthExemption(_sequence, _receiving);
+    BandwidthExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) : _session(session), _sequence(sequence) {
+        if (_session != nullptr) _session->beginBandwidthExemption(_sequence, true);
     }
-    ~BandwidthExemption() { endExemption(_session, _sequence, _receiving); }
+    ~BandwidthExemption() { endExemption(_session, _sequence); }
     BandwidthExemption(const BandwidthExemption&) = delete;
     BandwidthExemption& operator=(const BandwidthExemption&) = delete;
 
 private:
     _zyr::proto::ZyrpSession* _session;
     const uint16_t _sequence;
-    const bool _receiving;
 };
 }  // namespace
 
@@ -240,22 +242,13 @@ void ZyrnSessionOperationEndPoint::_beginAbortExemption() {
     uint16_t sequence = 0;
     if (!_exemptionSequence(sequence) || _abortExempt.exchange(true)) return;
     _abortExemptSequence = sequence;
-    _abortExemptReceiving = _receivesData();
     sefo::_rt::SefoScopeGuard undo([&] { _abortExempt = false; });
-    _session->beginBandwidthExemption(sequence, _abortExemptReceiving);
+    _session->beginBandwidthExemption(sequence, true);
     undo.dismiss();
 }
 
 void ZyrnSessionOperationEndPoint::_endAbortExemption() noexcept {
-    if (_abortExempt.exchange(false)) endExemption(_session, _abortExemptSequence, _abortExemptReceiving);
-}
-
-// Whether this side's half is the one that receives the operation's data
-// (a transfer's receiving half, a download's on the requesting side): what
-// the peer had sent of it before the cancel's answer is then waiting to be
-// read ahead of that answer.
-bool ZyrnSessionOperationEndPoint::_receivesData() {
-    return _getInitiator() == nullptr && _getResponder() != nullptr;
+    if (_abortExempt.exchange(false)) endExemption(_session, _abortExemptSequence);
 }
 
 bool ZyrnSessionOperationEndPoint::_isHalfPerforming() {
@@ -288,7 +281,7 @@ bool ZyrnSessionOperationEndPoint::_stopHalf(uint16_t reason, bool immediately) 
         // The session's other operations keep the limit.
         uint16_t sequence = 0;
         const bool exempting = _exemptionSequence(sequence);
-        BandwidthExemption exempt(exempting ? _session : nullptr, sequence, _receivesData());
+        BandwidthExemption exempt(exempting ? _session : nullptr, sequence);
         // The half's wait ends as soon as it stops performing; the bound
         // lets the signal check run meanwhile.
         while (half->isPerforming()) {

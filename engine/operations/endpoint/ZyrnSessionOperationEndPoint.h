@@ -93,7 +93,6 @@ protected:
     void _runStatisticsRecordingWithFlush();
     // Whether the loaded half performs; false with none. Once it does not,
     // the exemption an onAbort began ends.
-    bool _receivesData();
     bool _isHalfPerforming();
     // Waits at most the microseconds given while the loaded half performs;
     // at once with none.
@@ -146,7 +145,6 @@ private:
     // the sequence it named.
     std::atomic<bool> _abortExempt{false};
     uint16_t _abortExemptSequence = 0;
-    bool _abortExemptReceiving = false;
     // Loaded in place of a half that could not be set up; it outlives the
     // operation's join.
     std::unique_ptr<_zyr::driver::_session::VuriIdleSessionDriver> _idleDriver;

@@ -131,6 +131,10 @@ void ZyrtTxCtrlEndPoint::setReceiveBandwidthExempt(bool exempt) {
     if (_util != nullptr) _util->setReceiveBandwidthExempt(exempt);
 }
 
+void ZyrtTxCtrlEndPoint::forgiveReceived(int64_t bytes) {
+    if (_util != nullptr) _util->forgiveReceived(bytes);
+}
+
 void ZyrtTxCtrlEndPoint::setTimeout(unsigned int timeout, unsigned int specified) {
     _guarded(__LINE__)->setTimeout(timeout, specified);
 }

@@ -66,6 +66,8 @@ public:
     // exemption; nothing without a transport.
     void setBandwidthExempt(bool exempt);
     void setReceiveBandwidthExempt(bool exempt);
+    // ZyrtSocketUtil::forgiveReceived; nothing without a transport.
+    void forgiveReceived(int64_t bytes);
     void setTimeout(unsigned int timeout, unsigned int specified) override;
     unsigned int getTimeout() const override;
     // The transport's deadline (ZyrtSocketUtil::setDeadline); a zero time

@@ -1,5 +1,7 @@
 #include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"
 
+#include "engine/session/threads/ZyrpSessionSender.h"
+
 #include <cerrno>
 #include <chrono>
 #include <new>
@@ -298,6 +300,12 @@ void ZyrpSessionSecondaryChannelCluster::queryBandwidthManagement(
 void ZyrpSessionSecondaryChannelCluster::setReceiveBandwidthExempt(bool exempt) {
     for (ZyrpSessionSecondaryChannel* channel : _channels) {
         if (auto* tep = channel->getTxcTep()) tep->setReceiveBandwidthExempt(exempt);
+    }
+}
+
+void ZyrpSessionSecondaryChannelCluster::exemptWriting(uint16_t operationSequence) {
+    for (ZyrpSessionSecondaryChannel* channel : _channels) {
+        if (ZyrpSessionSender* sender = channel->getSender()) sender->exemptWriting(operationSequence);
     }
 }
 

@@ -123,6 +123,9 @@ public:
     void updateBandwidthManagement(int64_t send, int64_t receive);
     // Every channel receives without its bandwidth grants while exempt.
     void setReceiveBandwidthExempt(bool exempt);
+    // Every channel's sender takes a begun exemption for what it writes now
+    // (ZyrpSessionSender::exemptWriting).
+    void exemptWriting(uint16_t operationSequence);
     // Every channel measures its drain afresh (ZyrpSessionHub::restartSendPace).
     void restartSendPace();
     uint32_t getStatisticsRecordingInterval() const;

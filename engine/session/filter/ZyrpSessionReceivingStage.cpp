@@ -97,11 +97,12 @@ void ZyrpSessionReceivingStage::_messageEventListenerOnReceived(msg::ZyrpMessage
 
 template <class M>
 void ZyrpSessionReceivingStage::_deliverTo(M* message) {
+    ZyrpSessionReceiver* receiver = _notifiedTarget();
+    if (receiver != nullptr) receiver->forgiveIfExempt(*message);
     if (_bonding != nullptr) {
         (_bonding->*ZyrpMessageKind<M>::notifyBonding)(message);
         return;
     }
-    ZyrpSessionReceiver* receiver = _notifiedTarget();
     if (receiver == nullptr) {
         releaseMessage(message);
         throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);

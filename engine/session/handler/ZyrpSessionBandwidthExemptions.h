@@ -11,12 +11,13 @@ namespace _zyr::proto {
 // Which messages of the session pass the transports' bandwidth buckets
 // unmetered. Each begin exempts the messages of the operation with that
 // sequence (0: every message of the session) until its end; exemptions
-// nest. An exemption that receives (the cancel of an operation whose data
-// this side receives) also lets every channel read without grants until
-// its end, so that what the peer sent ahead of the cancel's answer is read
-// at once (what is read so, of the other operations too, is owed to the
-// buckets afterwards): the first such begin and the last such end switch
-// the channels' reading, under the lock that counts them.
+// nest. An exemption that receives (a cancel's) also lets every channel
+// read without grants until its end, so that what the peer sent of the
+// operation ahead of the cancel's answer, and the answer, are read at once
+// (what is read so of the other operations is owed to the buckets
+// afterwards; the receivers forgive the exempt operations' messages as they
+// hand them on): the first such begin and the last such end switch the
+// channels' reading, under the lock that counts them.
 class ZyrpSessionBandwidthExemptions {
 public:
     using ReceiveSwitch = std::function<void(bool exempt)>;

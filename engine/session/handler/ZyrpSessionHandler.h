@@ -369,10 +369,10 @@ public:
     // Each begin exempts the messages of the operation with that sequence
     // (0: every message of the session) from the transports' bandwidth
     // buckets until its end; exemptions nest.
-    // An exemption that receives (the cancel of an operation whose data
-    // this side receives) also lets every channel read without grants until
-    // its end, so that what the peer sent ahead of the cancel's answer is
-    // read at once.
+    // An exemption that receives (a cancel's) also lets every channel read
+    // without grants until its end, so that what the peer sent of the
+    // operation ahead of the cancel's answer, and the answer, are read at
+    // once.
     void beginBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     bool isBandwidthExempt(uint16_t operationSequence) const override;

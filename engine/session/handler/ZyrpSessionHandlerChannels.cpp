@@ -12,6 +12,7 @@
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/session/channels/ZyrpChannelsEstablishedRecords.h"
 #include "engine/session/channels/ZyrpSessionChannelHandler.h"
+#include "engine/session/threads/ZyrpSessionSender.h"
 #include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
 #include "engine/session/channels/ZyrpSessionSecondaryChannel.h"
@@ -78,6 +79,10 @@ void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t
 
 void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence, bool receiving) {
     _exemptions.begin(operationSequence, receiving);
+    if (_primaryChannel != nullptr) {
+        if (ZyrpSessionSender* sender = _primaryChannel->getSender()) sender->exemptWriting(operationSequence);
+    }
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->exemptWriting(operationSequence);
 }
 
 void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence, bool receiving) {

@@ -179,8 +179,10 @@ void ZyrpSessionReceiver::_notify(M* message) {
         }
     }
     if (_bondingSink != nullptr) {
+        forgiveIfExempt(*message);
         (_bondingSink->*ZyrpMessageKind<M>::notifyBonding)(message);
     } else if (_handlerSink != nullptr) {
+        forgiveIfExempt(*message);
         sefo::_rt::SefoScopeGuard handBack([&] { (_endpoint->*ZyrpMessageKind<M>::onNotified)(message); });
         (_handlerSink->*ZyrpMessageKind<M>::notify)(message);
     } else if (_decrypter != nullptr) {
@@ -192,6 +194,11 @@ void ZyrpSessionReceiver::_notify(M* message) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
+}
+
+void ZyrpSessionReceiver::forgiveIfExempt(msg::ZyrpMessage& message) {
+    if (_tep == nullptr || _handler == nullptr) return;
+    if (_handler->isBandwidthExempt(message.getOperationSequence())) _tep->forgiveReceived(message._length());
 }
 
 void ZyrpSessionReceiver::_notifySecure(msg::ZyrpSecureMessage* message) {

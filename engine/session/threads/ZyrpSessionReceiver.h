@@ -75,6 +75,11 @@ public:
     void textBlockOnNotified(msg::ZyrpTextBlockMessage* message) { onNotified(message); }
     void signalOnNotified(msg::ZyrpSignalMessage* message) { onNotified(message); }
     void nopOnNotified(msg::ZyrpNopMessage* message) { onNotified(message); }
+    // A message read on this receiver's connection, as it is handed to the
+    // session: one of an operation the session exempts (a cancelled one) is
+    // owed to the receiving buckets no more (ZyrtSocketUtil::forgiveReceived).
+    // Its plain length stands for what it took on the wire.
+    void forgiveIfExempt(msg::ZyrpMessage& message);
 
     static constexpr const char* CLAZZ_ = "_zyr::proto::ZyrpSessionReceiver";
     // The longest a peer's end of stream is waited out, in seconds: nothing

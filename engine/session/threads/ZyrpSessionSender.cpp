@@ -376,10 +376,22 @@ void ZyrpSessionSender::_exemptFor(const msg::ZyrpMessage& message) {
         if (carried == nullptr) break;
         plain = carried;
     }
-    const bool exempt = _handler->isBandwidthExempt(plain->getOperationSequence());
+    const uint16_t sequence = plain->getOperationSequence();
+    // Asked under the lock, so that an exemption begun meanwhile is either
+    // seen here or sees this message.
+    const std::lock_guard<std::mutex> held(_exemptLock);
+    const bool exempt = _handler->isBandwidthExempt(sequence);
+    _writingSequence = sequence;
     if (exempt == _exempt) return;
     _tep->setBandwidthExempt(exempt);
     _exempt = exempt;
+}
+
+void ZyrpSessionSender::exemptWriting(uint16_t operationSequence) {
+    const std::lock_guard<std::mutex> held(_exemptLock);
+    if (_exempt || _tep == nullptr || (operationSequence != 0 && operationSequence != _writingSequence)) return;
+    _tep->setBandwidthExempt(true);
+    _exempt = true;
 }
 
 void ZyrpSessionSender::_complete(msg::ZyrpMessage* message) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 #include "engine/session/statistics/ZyrpContentThroughput.h"
 #include "engine/session/threads/ZyrpKeepAliveSender.h"
@@ -68,6 +69,10 @@ public:
     void setNoBlockRecvMessageBoundary();
     // Bits per second of the content messages written.
     float getThroughputOfContent() const;
+    // An exemption that began for an operation (0: for every message) also
+    // covers the message of it being written now, which the transport may be
+    // holding back for its grants: what is left of it goes unmetered.
+    void exemptWriting(uint16_t operationSequence);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -111,7 +116,12 @@ private:
     // The keep-alive of this connection in the turn being written: it goes
     // out plain, as the encrypter never had it.
     const msg::ZyrpNopMessage* _ownKeepAlive = nullptr;
+    // Whether the transport is exempt, and the operation of the message
+    // being written; under _exemptLock, as an exemption's begin sets them
+    // from another thread.
+    std::mutex _exemptLock;
     bool _exempt = false;
+    uint16_t _writingSequence = 0;
     Clock::time_point _idleStart{};
     Clock::time_point _lastIdling{};
     ZyrpContentThroughput _content;
