@@ -65,14 +65,15 @@ def start_server(server, work, wrap=(), protocol="tcp"):
                                 *extra],
                                stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), text=True)
     deadline = time.monotonic() + 30
-    other_port = None
+    process.ports = {}
     while time.monotonic() < deadline:
         line = process.stdout.readline()
         # The other transports' lines come before the TCP one.
         if line.startswith(f"listening-{protocol} "):
-            other_port = int(line.split()[1])
+            process.ports[protocol] = int(line.split()[1])
         if line.startswith("listening "):
-            return process, other_port if protocol != "tcp" else int(line.split()[1])
+            process.ports["tcp"] = int(line.split()[1])
+            return process, process.ports[protocol]
         if not line and process.poll() is not None:
             break
     raise Failure("the test server did not start: " + open(os.path.join(work, "server.err")).read())
@@ -90,7 +91,7 @@ def private_account_command(work, program, wrap=()):
                       pwd.getpwuid(os.getuid()).pw_dir, *wrap, program]
 
 
-def fresh_home(work, port, protocol="tcp"):
+def fresh_home(work, port, protocol="tcp", more_sites=()):
     home = os.path.join(work, "home")
     config = os.path.join(home, ".config", "Morvex Selune dialog")
     os.makedirs(config)
@@ -99,8 +100,12 @@ def fresh_home(work, port, protocol="tcp"):
     os.makedirs(runtime, mode=0o700)
     site = {"id": "milestone-site", "name": "Test server", "host": "127.0.0.1", "portNumber": port,
             "username": USER, "authenticationMethod": "pw_auth", "protocol": protocol, "encryptionSpec": "encrypted"}
+    # Further sites of the same server, each over another of its
+    # transports (protocol, port).
+    sites = [site] + [dict(site, id=f"milestone-site-{other}", name=f"Test server {other}", portNumber=other_port,
+                           protocol=other) for other, other_port in more_sites]
     with open(os.path.join(config, "server_conf.repo.json"), "w") as f:
-        json.dump({"servers": [site]}, f)
+        json.dump({"servers": sites}, f)
     # Every debug line goes to the client log, which must not hold the
     # password either.
     with open(os.path.join(config, "preferences.json"), "w") as f:
@@ -270,11 +275,12 @@ def end_all(program, server_process, x, work):
 
 
 def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None,
-                     before_start=None, wrap=(), protocol="tcp"):
+                     before_start=None, wrap=(), protocol="tcp", more_sites=()):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
     body returns is printed. The words of wrap run the program and the
-    server, and the site connects over protocol ("tcp", "ws" or "kelv"). desktop(x), when given, runs on the fresh X
+    server, and the site connects over protocol ("tcp", "ws" or "kelv"); more_sites names further transports
+    of the same server ("tcp" beside "ws" or "kelv"), a site each after the first. desktop(x), when given, runs on the fresh X
     server before the program starts (a tray, say); before_start(env), when
     given, may change the program's environment just before it starts. A failure is told with the screen, the
     program's status, the windows shown, the end of the client's log and
@@ -289,7 +295,7 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
         if desktop is not None:
             desktop(x)
         env = x.env()
-        env.update(fresh_home(work, port, protocol))
+        env.update(fresh_home(work, port, protocol, [(other, server_process.ports[other]) for other in more_sites]))
         if before_start is not None:
             before_start(env)
         started = time.monotonic()

@@ -81,8 +81,15 @@ def allow_two_at_a_limit(limit_text):
 
 def bars(x, window, shots, prefix):
     """The queue's progress bars from the top row down, each (ink, filled
-    width in pixels): a bar is a band of lines that hold pixels of a
-    direction's colour, which the bar's chunk is filled with."""
+    width in pixels)."""
+    return [(ink, filled) for ink, filled, _ in bars_at(x, window, shots, prefix)]
+
+
+def bars_at(x, window, shots, prefix):
+    """The queue's progress bars from the top row down, each (ink, filled
+    width in pixels, the y of its middle): a bar is a band of lines that
+    hold pixels of a direction's colour, which the bar's chunk is filled
+    with."""
     path = os.path.join(shots, prefix + "-scan.png")
     _, _, rows = x.screenshot(path, window)
     os.unlink(path)
@@ -94,12 +101,12 @@ def bars(x, window, shots, prefix):
             if left is None:
                 continue
             filled = pixel_of(row, bytes(ink), last=True) - left + 1
-            if found and found[-1][0] == ink and y - found[-1][2] <= 2:
+            if found and found[-1][0] == ink and y - found[-1][3] <= 2:
                 found[-1][1] = max(found[-1][1], filled)
-                found[-1][2] = y
+                found[-1][3] = y
             else:
-                found.append([ink, filled, y])
-    return [(ink, filled) for ink, filled, _ in found]
+                found.append([ink, filled, y, y])
+    return [(ink, filled, (top + bottom) // 2) for ink, filled, top, bottom in found]
 
 
 def pixel_of(row, colour, last):
@@ -120,6 +127,23 @@ def pixel_of(row, colour, last):
 def started(log):
     """How many transfers the client has started."""
     return sum(1 for line in open(log, errors="replace") if "ld_op::start done." in line)
+
+
+def start(session, log, side, name):
+    """Selects the name and presses its pane's transfer button until a
+    transfer starts (a pane still listing leaves the button disabled); the
+    time of the press that began it."""
+    session.pick(side, name)
+    before = started(log)
+    for _ in range(3):
+        pressed = time.monotonic()
+        session.button(side, rows_test.DOWNLOAD_X if side == "remote" else rows_test.UPLOAD_X)
+        try:
+            wait_for(lambda: started(log) > before, "", 8)
+            return pressed
+        except Failure:
+            pass
+    raise Failure(f"the {side} pane's button started no transfer of {name}")
 
 
 def completed(log, count):
@@ -150,20 +174,7 @@ class AtOnce:
         session.go_to("local", self.local)
 
     def start(self, side, name):
-        """Selects the name and presses its pane's transfer button until a
-        transfer starts (a pane still listing leaves the button disabled);
-        the time of the press that began it."""
-        self.session.pick(side, name)
-        before = started(self.log)
-        for _ in range(3):
-            pressed = time.monotonic()
-            self.session.button(side, rows_test.DOWNLOAD_X if side == "remote" else rows_test.UPLOAD_X)
-            try:
-                wait_for(lambda: started(self.log) > before, "", 8)
-                return pressed
-            except Failure:
-                pass
-        raise Failure(f"the {side} pane's button started no transfer of {name}")
+        return start(self.session, self.log, side, name)
 
     def moving(self, what, inks, since):
         """Waits until the queue shows a bar for each transfer, each having
