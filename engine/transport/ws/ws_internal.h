@@ -164,6 +164,9 @@ void ws_instance_hold(ws_instance* instance);
 void ws_instance_unhold(ws_instance* instance);
 // Creates a library context under the context lock; null on failure.
 lws_context* ws_create_context(lws_context_creation_info& info);
+// Serves a socket the listener accepted in a library context of its own,
+// with its service thread; false when it cannot, the socket then closed.
+bool ws_adopt_accepted(ws_instance* instance, int fd);
 // Starts the service thread of a connection, which owns it from then on;
 // false when the thread cannot start.
 bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection);

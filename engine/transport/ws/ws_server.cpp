@@ -12,10 +12,7 @@
 
 #include "engine/transport/ws/ws_internal.h"
 
-namespace {
-
-// Adopts an accepted socket into a context of its own with its service thread.
-bool adopt(ws_instance* instance, int fd) {
+bool ws_adopt_accepted(ws_instance* instance, int fd) {
     auto c = std::make_shared<ws_connection>();
     c->instance = instance;
     c->server_side = true;
@@ -24,17 +21,20 @@ bool adopt(ws_instance* instance, int fd) {
     c->context = ws_create_context(info);
     if (c->context == nullptr) {
         lwsl_user("lws_create_context failed\n");
+        ::close(fd);
         return false;
     }
     lws_vhost* vhost = lws_create_vhost(c->context, &info);
     if (vhost == nullptr) {
         lwsl_user("lws_create_vhost failed\n");
         lws_context_destroy(c->context);
+        ::close(fd);
         return false;
     }
     lws_sock_file_fd_type descriptor;
     descriptor.sockfd = fd;
     const auto type = static_cast<lws_adoption_type>(LWS_ADOPT_SOCKET | LWS_ADOPT_HTTP | LWS_ADOPT_ALLOW_SSL);
+    // A failed adoption has closed the socket already (the library's rule).
     if (lws_adopt_descriptor_vhost(vhost, type, descriptor, nullptr, nullptr) == nullptr) {
         lwsl_user("lws_adopt_descriptor_vhost failed\n");
         lws_context_destroy(c->context);
@@ -43,11 +43,15 @@ bool adopt(ws_instance* instance, int fd) {
     ws_instance_hold(instance);
     if (!ws_start_service_thread(c)) {
         lwsl_user("Failed to start service thread: errno = %d\n", errno);
+        // The socket is the library's now: the context closes it as it goes.
         lws_context_destroy(c->context);
         ws_instance_unhold(instance);
+        return false;
     }
     return true;
 }
+
+namespace {
 
 void ws_listener_thread(ws_instance* instance, addrinfo* address) {
     const int listener = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
@@ -102,7 +106,7 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
         if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay)) != 0) {
             lwsl_user("TCP_NODELAY not set: errno = %d\n", errno);
         }
-        if (!adopt(instance, fd)) ::close(fd);
+        if (!ws_adopt_accepted(instance, fd)) lwsl_err("ws listener: a connection accepted could not be served\n");
     }
     {
         std::lock_guard<std::mutex> held(instance->listener_lock);

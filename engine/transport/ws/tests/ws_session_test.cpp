@@ -1,7 +1,9 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -22,6 +24,7 @@
 #include "engine/transport/ws/tests/WsLogCapture.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
 #include "engine/transport/ws/ws_api.h"
+#include "engine/transport/ws/ws_internal.h"
 #include "testsupport/RunCommand.h"
 
 namespace {
@@ -581,6 +584,36 @@ TEST_F(WsSession, AReleasedListenerStopsListeningAndFreesItsPort) {
         }
         EXPECT_TRUE(refused) << round;
     }
+}
+
+// An accepted socket whose service thread cannot start (here every new
+// thread's stack is too large to map) is told as not served, where it was
+// told served, and the socket is closed.
+TEST_F(WsSession, AnAcceptedSocketWhoseThreadCannotStartIsToldNotServed) {
+    const int listenPort = freePort();
+    ws_instance* server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr,
+                                                  nullptr, nullptr, nullptr, 1);
+    ASSERT_NE(server, nullptr);
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    pthread_attr_t usual;
+    ASSERT_EQ(::pthread_getattr_default_np(&usual), 0);
+    pthread_attr_t huge;
+    ASSERT_EQ(::pthread_attr_init(&huge), 0);
+    ASSERT_EQ(::pthread_attr_setstacksize(&huge, size_t{1} << 46), 0);
+    ASSERT_EQ(::pthread_setattr_default_np(&huge), 0);
+    WsLogCapture log;
+    const bool served = ws_adopt_accepted(server, ends[0]);
+    ASSERT_EQ(::pthread_setattr_default_np(&usual), 0);
+    ::pthread_attr_destroy(&huge);
+    ::pthread_attr_destroy(&usual);
+    EXPECT_FALSE(served);
+    EXPECT_NE(log.lines().find("Failed to start service thread"), std::string::npos) << log.lines();
+    EXPECT_EQ(::fcntl(ends[0], F_GETFD), -1) << "the socket was left open";
+    char byte;
+    EXPECT_EQ(::read(ends[1], &byte, 1), 0) << "the peer's end still open";
+    ::close(ends[1]);
+    ws_instance_release(server);
 }
 
 TEST_F(WsSession, InstancesAreGivenBackAndRunningOutIsAnError) {
