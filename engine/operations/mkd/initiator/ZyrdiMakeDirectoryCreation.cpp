@@ -131,7 +131,44 @@ uint16_t creationFailure(int error) {
     }
 }
 
+// Gives the directory just made as name in directory (open as made) to the
+// authenticated user, if there is one; one the user could not own is
+// removed again, not left behind as made. shown names it in the log.
+bool givenToUser(const VuriAccessRightsToken* token, int directory, const char* name, int made,
+                 const std::string& shown) {
+    if (token == nullptr || ::fchown(made, token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE) == 0) return true;
+    const int error = errno;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
+                 VuriSafeName::escape(shown).c_str(), error);
+    ::unlinkat(directory, name, AT_REMOVEDIR);
+    return false;
+}
+
+// An entry that exists already, a dangling link among them, is never
+// replaced: a directory (links followed) is reported as existing, any
+// other entry as no directory. False when nothing is there.
+bool alreadyThere(const std::string& path, ZyrdiMakeDirectoryOutcome& outcome) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        outcome.alreadyExists = true;
+        outcome.reason = R::REASON_FILE_ALREADY_EXISTS;
+    } else {
+        outcome = rejected(R::REASON_NOT_DIR);
+    }
+    return true;
+}
+
 }  // namespace
+
+// The path's components as named and as resolved, and how many of the
+// resolved ones exist: the rest are to be made.
+struct ZyrdiMakeDirectoryCreation::Missing {
+    std::vector<std::string> original;
+    std::vector<std::string> names;
+    size_t existing = 0;
+    size_t count() const { return names.size() - existing; }
+};
 
 ZyrdiMakeDirectoryCreation::~ZyrdiMakeDirectoryCreation() {
     if (_parentFd >= 0) ::close(_parentFd);
@@ -159,31 +196,15 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, c
     Descriptor made(::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (made.get() < 0) return rejected(R::REASON_NOT_CREATED);
     const VuriAccessRightsToken* token = _manager.hasAccessRightsToken() ? _manager.getAccessRightsToken() : nullptr;
-    if (token != nullptr && ::fchown(made.get(), token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE) != 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
-                     VuriSafeName::escape(path).c_str(), errno);
-        ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
-        return rejected(R::REASON_INTERNAL_ERROR);
-    }
+    if (!givenToUser(token, directory, name.c_str(), made.get(), path)) return rejected(R::REASON_INTERNAL_ERROR);
     outcome.created = true;
     return outcome;
 }
 
 ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& path, bool parents) {
     VuriManager& manager = _manager;
-    // An entry that exists already, a dangling link among them, is never
-    // replaced: a directory (links followed) is reported as existing, any
-    // other entry as no directory.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        ZyrdiMakeDirectoryOutcome outcome;
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            outcome.alreadyExists = true;
-            outcome.reason = R::REASON_FILE_ALREADY_EXISTS;
-            return outcome;
-        }
-        return rejected(R::REASON_NOT_DIR);
-    }
+    ZyrdiMakeDirectoryOutcome there;
+    if (alreadyThere(path, there)) return there;
     _SEFOLogDebug(FILE_CLAZZ, 0, __LINE__, parents ? "mkdirs %s ..." : "mkdir %s ...",
                   VuriSafeName::escape(path).c_str());
     // A sibling of the last directory made: its parent is open and checked.
@@ -193,35 +214,10 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         const ZyrdiMakeDirectoryOutcome outcome = _makeLast(_parentFd, path);
         if (outcome.created) return outcome;
     }
-    std::string resolved;
-    try {
-        resolved = VuriPathResolver::resolve(path);
-    } catch (const sefo::io::SefoIOException& e) {
-        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
-        const int error = e.getErrno();
-        if (error == ENOTDIR || error == ELOOP) return rejected(R::REASON_NOT_DIR);
-        return rejected(error == EACCES ? R::REASON_FILE_ACCESS_DENIED : R::REASON_NOT_CREATED);
-    }
-    const std::vector<std::string> original = components(path);
-    const std::vector<std::string> names = components(resolved);
-    if (names.empty()) return rejected(R::REASON_NOT_CREATED);
-    // The deepest existing ancestor; everything after it is made here.
-    size_t existing = names.size() - 1;
-    while (existing > 0 && ::lstat(joined(names, existing).c_str(), &st) != 0) --existing;
-    const size_t missing = names.size() - existing;
-    // The names still to make must be the path's own last names, none of
-    // them there yet: a dangling link followed by the resolution would
-    // otherwise lead the creation to its target.
-    if (missing > original.size()) return rejected(R::REASON_NOT_CREATED);
-    for (size_t i = 0; i < missing; ++i) {
-        const size_t at = original.size() - missing + i;
-        if (original[at] != names[existing + i]) return rejected(R::REASON_NOT_DIR);
-        if (::lstat(joined(original, at + 1).c_str(), &st) == 0) return rejected(R::REASON_NOT_DIR);
-    }
-    if (!granted(manager, joined(names, names.size() - 1), reason)) return rejected(reason);
-    const std::string base = joined(names, existing);
-    if (!granted(manager, base, reason)) return rejected(reason);
-    if (!parents && missing > 1) {
+    Missing missing;
+    reason = _findMissing(path, missing);
+    if (reason != 0) return rejected(reason);
+    if (!parents && missing.count() > 1) {
         logFailure(__LINE__, ENOENT, parents, path);
         ZyrdiMakeDirectoryOutcome outcome;
         outcome.reason = R::REASON_NOT_CREATED;
@@ -229,22 +225,65 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     }
     Descriptor directory;
     try {
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(base));
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(
+            _zyr::_rt::ZyrFile::createInstance(joined(missing.names, missing.existing)));
         directory.reset(manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false));
     } catch (const sefo::_rt::SefoException& e) {
         _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
         return rejected(R::REASON_FILE_ACCESS_DENIED);
     }
+    return _makeMissing(path, parents, missing, directory.release());
+}
+
+uint16_t ZyrdiMakeDirectoryCreation::_findMissing(const std::string& path, Missing& missing) {
+    std::string resolved;
+    try {
+        resolved = VuriPathResolver::resolve(path);
+    } catch (const sefo::io::SefoIOException& e) {
+        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
+        const int error = e.getErrno();
+        if (error == ENOTDIR || error == ELOOP) return R::REASON_NOT_DIR;
+        return error == EACCES ? R::REASON_FILE_ACCESS_DENIED : R::REASON_NOT_CREATED;
+    }
+    const std::vector<std::string>& original = missing.original = components(path);
+    const std::vector<std::string>& names = missing.names = components(resolved);
+    if (names.empty()) return R::REASON_NOT_CREATED;
+    // The deepest existing ancestor; everything after it is made here.
+    struct stat st {};
+    size_t& existing = missing.existing = names.size() - 1;
+    while (existing > 0 && ::lstat(joined(names, existing).c_str(), &st) != 0) --existing;
+    // The names still to make must be the path's own last names, none of
+    // them there yet: a dangling link followed by the resolution would
+    // otherwise lead the creation to its target.
+    if (missing.count() > original.size()) return R::REASON_NOT_CREATED;
+    for (size_t i = 0; i < missing.count(); ++i) {
+        const size_t at = original.size() - missing.count() + i;
+        if (original[at] != names[existing + i]) return R::REASON_NOT_DIR;
+        if (::lstat(joined(original, at + 1).c_str(), &st) == 0) return R::REASON_NOT_DIR;
+    }
+    uint16_t reason = 0;
+    if (!granted(_manager, joined(names, names.size() - 1), reason)) return reason;
+    if (!granted(_manager, joined(names, existing), reason)) return reason;
+    return 0;
+}
+
+ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeMissing(const std::string& path, bool parents,
+                                                                   const Missing& missing, int base) {
+    VuriManager& manager = _manager;
+    const std::vector<std::string>& original = missing.original;
+    const std::vector<std::string>& names = missing.names;
+    Descriptor directory(base);
     const mode_t mode = 0777 & ~static_cast<mode_t>(Sefo_umask_get_extra_dumask());
     const VuriAccessRightsToken* token = manager.hasAccessRightsToken() ? manager.getAccessRightsToken() : nullptr;
     // The missing ancestors the user is to own, nearest first.
     if (token != nullptr && parents) {
-        for (size_t at = original.size() - 1; at > original.size() - missing; --at)
+        for (size_t at = original.size() - 1; at > original.size() - missing.count(); --at)
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs parent pushed %s",
                           VuriSafeName::escape(joined(original, at)).c_str());
     }
     ZyrdiMakeDirectoryOutcome outcome;
-    for (size_t i = existing; i < names.size(); ++i) {
+    uint16_t reason = 0;
+    for (size_t i = missing.existing; i < names.size(); ++i) {
         const char* name = names[i].c_str();
         const bool last = i + 1 == names.size();
         std::string place;
@@ -262,18 +301,13 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         // without following a link.
         Descriptor next(::openat(directory.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0) return rejected(made ? R::REASON_NOT_CREATED : R::REASON_NOT_DIR);
-        // A directory the user could not own is not left behind as made.
-        if (made && token != nullptr &&
-            ::fchown(next.get(), token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE) != 0) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
-                         VuriSafeName::escape(joined(names, i + 1)).c_str(), errno);
-            ::unlinkat(directory.get(), name, AT_REMOVEDIR);
+        if (made && !givenToUser(token, directory.get(), name, next.get(), joined(names, i + 1)))
             return rejected(R::REASON_INTERNAL_ERROR);
-        }
         if (made && token != nullptr && !last)
             _SEFOLogDebug(
                 CLAZZ, 0, __LINE__, "mkdirs parent_owner_group modified [by_access_rights] %s",
-                VuriSafeName::escape(joined(original, original.size() - missing + (i - existing) + 1)).c_str());
+                VuriSafeName::escape(joined(original, original.size() - missing.count() + (i - missing.existing) + 1))
+                    .c_str());
         directory.reset(next.release());
         if (last) {
             outcome.created = made;
@@ -281,7 +315,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
             outcome.reason = made ? 0 : R::REASON_FILE_ALREADY_EXISTS;
         }
     }
-    outcome.parentCreated = outcome.created && missing > 1;
+    outcome.parentCreated = outcome.created && missing.count() > 1;
     return outcome;
 }
 

@@ -52,6 +52,13 @@ private:
     // parent, opened and checked), owned by the authenticated user.
     ZyrdiMakeDirectoryOutcome _makeLast(int directory, const std::string& path);
     void _keepParent(const std::string& path, int fd, const std::string& granted);
+    // The steps of create: which of path's names are missing beneath its
+    // deepest existing ancestor, answering 0 or the reason it is refused
+    // with; then the missing ones made one after the other from base (the
+    // ancestor's descriptor, opened beneath its root, taken over).
+    struct Missing;
+    uint16_t _findMissing(const std::string& path, Missing& missing);
+    ZyrdiMakeDirectoryOutcome _makeMissing(const std::string& path, bool parents, const Missing& missing, int base);
 
     VuriManager& _manager;
     // The parent of the last directory made, as named, and its descriptor.
