@@ -488,6 +488,25 @@ private:
     // SefoIllegalStateException.
     void _onNextRequestDetermineGivenPath();
     void _onNextRequestSetupSyncExOptions(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // Its steps: whether any option needs the options element; the first
+    // element's fixed fields; the texts that follow in it; then one map,
+    // mode modifier or filter rule an element, and the files-from list last.
+    // parts: what the element carries beside the options themselves.
+    struct SyncExRequestParts {
+        bool bufferSize;
+        bool fileFilter;
+        bool properCopy;
+        bool exchangeAls;
+    };
+    bool _syncExOptionsNeeded(const SyncExRequestParts& parts) const;
+    void _writeSyncExFields(_zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& e,
+                            const SyncExRequestParts& parts) const;
+    void _writeSyncExTexts(_zyr::proto::msg::ZyrpRequestMessage* request, const SyncExRequestParts& parts);
+    void _writeSyncExItems(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // Puts a text, converted, into the request's options element by setter;
+    // an empty one is left out.
+    using TextSetter = void (_zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions::*)(uint16_t, const void*);
+    void _putText(_zyr::proto::msg::ZyrpRequestMessage* request, const std::string& value, TextSetter setter) const;
     // The accepting side's RESPONSE: the options it took, and the abort
     // reason.
     void _onNextResponse(_zyr::proto::msg::ZyrpResponseMessage* response);

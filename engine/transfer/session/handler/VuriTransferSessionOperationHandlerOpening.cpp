@@ -327,39 +327,36 @@ void VuriTransferSessionOperationHandler::_writeFileIOOptions(Options& element) 
     if (flags != 0) element.setFileIOFlags(flags);
 }
 
-void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpRequestMessage* request) {
+bool VuriTransferSessionOperationHandler::_syncExOptionsNeeded(const SyncExRequestParts& parts) const {
     const Values& o = _options;
-    const bool bufferSize = hasSequence() && _bufferSizeRequested != 0;
-    const bool fileFilter = _fileFilterHandlerTakesPart();
-    const bool properCopy = _useProperCopyAndSync();
-    const bool exchangeAls = _useAtomicLikeSaving && _exchangeAtomicLikeSaving;
     const bool preserving =
         o.isPreservePermissionMode || o.isPreservePermissionOwnerGroup || o.isPreservePermissionTimestamps ||
         o.isPreservePermissionWin32Attributes || o.isPreservePermissionTimestampsNoDirectory ||
         o.isPreservePermissionTimestampsOnDirectoryExit || o.isPreserveExecutability || o.isPreserveOwner ||
         o.isPreserveGroup || o.isPreserveModified || o.isPreserveAccessed || o.isPreserveCreated ||
         o.isNotPreserveModifiedForDirectory || o.isNotPreserveModifiedForLink || o.isTryAccessedStayInProgress;
-    const bool needed = o.isSyncEx || bufferSize || !o.getPatternDirs.empty() || o.isUsingModePlus ||
-                        o.isUsingModeMinus || o.isUsingModeDirectoryPlus || o.isUsingModeDirectoryMinus ||
-                        !_modeModifiers.empty() || o.isUsingOwnerNumber || o.isUsingGroupNumber || o.isUsingOwnerName ||
-                        o.isUsingGroupName || !_usermaps->empty() || !_groupmaps->empty() || preserving || fileFilter ||
-                        properCopy || exchangeAls || _fileIOExtensionRequested();
-    if (!needed || !_syncExOptionsExchangeable()) return;
+    return o.isSyncEx || parts.bufferSize || !o.getPatternDirs.empty() || o.isUsingModePlus || o.isUsingModeMinus ||
+           o.isUsingModeDirectoryPlus || o.isUsingModeDirectoryMinus || !_modeModifiers.empty() ||
+           o.isUsingOwnerNumber || o.isUsingGroupNumber || o.isUsingOwnerName || o.isUsingGroupName ||
+           !_usermaps->empty() || !_groupmaps->empty() || preserving || parts.fileFilter || parts.properCopy ||
+           parts.exchangeAls || _fileIOExtensionRequested();
+}
 
-    Options& e = request->transferSyncExOptions();
+void VuriTransferSessionOperationHandler::_writeSyncExFields(Options& e, const SyncExRequestParts& parts) const {
+    const Values& o = _options;
     const uint16_t flags = bits(
         {{o.isSyncEx, Options::FLAGS_SYNC_EX_},
          {o.isSyncExRsyncCompatible, Options::FLAGS_EXTRA_OPTION_FLAGS_},
-         {bufferSize, Options::FLAGS_BUFFER_SIZE_},
-         {fileFilter, Options::FLAGS_FILE_FILTER_HANDLER_},
+         {parts.bufferSize, Options::FLAGS_BUFFER_SIZE_},
+         {parts.fileFilter, Options::FLAGS_FILE_FILTER_HANDLER_},
          {o.isNoDirectoryCreationBySourceDirectoryName, Options::FLAGS_NO_DIRECTORY_CREATION_BY_SOURCE_DIRECTORY_NAME_},
          {o.getSkipZyrFile, Options::FLAGS_SKIP_ZYR_FILES_},
          {o.getIntegrityCheckOnResume, Options::FLAGS_INTEGRITY_CHECK_ON_RESUME_},
          {o.getFixCurrentAmountOnResume, Options::FLAGS_FIX_CURRENT_AMOUNT_ON_RESUME_}});
     if (flags != 0) e.setFlags(flags);
     if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(Options::EXTRA_RSYNC_COMPATIBLE_);
-    if (bufferSize) e.setBufferSize(_bufferSizeRequested);
-    if (properCopy) e.setNumberOfSources(static_cast<uint32_t>(_sources.size()));
+    if (parts.bufferSize) e.setBufferSize(_bufferSizeRequested);
+    if (parts.properCopy) e.setNumberOfSources(static_cast<uint32_t>(_sources.size()));
 
     for (const OptionWord& word : _syncExOptionWords()) {
         uint16_t value = 0;
@@ -382,7 +379,7 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     }
 
     if (o.isSyncExBackup) e.setFileReadWriteControlFlags(0x8000);
-    if (exchangeAls) {
+    if (parts.exchangeAls) {
         e.setFileWriteFlags(
             bits({{true, 0x0800}, {_toExchange.keepOnAbort, 0x0400}, {_toExchange.keepOnPartialDirectory, 0x1000}}));
     }
@@ -394,48 +391,57 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     if (o.isUsingModeDirectoryMinus) e.setModeDirectoryMinus(o.getModeDirectoryMinus);
     if (o.isUsingOwnerNumber) e.setOwnerNumber(o.getOwnerNumber);
     if (o.isUsingGroupNumber) e.setGroupNumber(o.getGroupNumber);
-    if (exchangeAls) {
+    if (parts.exchangeAls) {
         e.setAtomicLikeSavingThreshold(static_cast<uint64_t>(_toExchange.threshold));
         e.setAtomicLikeSavingRandomPrefixLength(_toExchange.randomPrefixLength);
         e.setAtomicLikeSavingRandomSuffixLength(_toExchange.randomSuffixLength);
     }
+}
 
+void VuriTransferSessionOperationHandler::_putText(ZyrpRequestMessage* request, const std::string& value,
+                                                   TextSetter setter) const {
+    if (value.empty()) return;
+    const auto converted = _convert(value);
     // The element after a close is a fresh one.
-    const auto put = [request](auto write) { write(request->transferSyncExOptions()); };
-    const auto text = [this, &put](const std::string& value, auto setter) {
-        if (value.empty()) return;
-        const auto converted = _convert(value);
-        put([&](Options& e) { (e.*setter)(converted->getLength(), converted->getBytesPtr()); });
-    };
+    (request->transferSyncExOptions().*setter)(converted->getLength(), converted->getBytesPtr());
+}
+
+void VuriTransferSessionOperationHandler::_writeSyncExTexts(ZyrpRequestMessage* request,
+                                                            const SyncExRequestParts& parts) {
+    const Values& o = _options;
+    // The first mode modifier goes into the first element; the others follow
+    // one an element.
     _modeModifiers.resetIterator();
     if (_modeModifiers.hasNext()) {
-        const auto& first = _modeModifiers.getNext();
-        put([&first](Options& e) { writeModeModifier(e, first); });
+        writeModeModifier(request->transferSyncExOptions(), _modeModifiers.getNext());
     }
-    text(o.getSyncExBackupDirectory, &Options::setBackupDirectory);
-    text(o.getSyncExBackupSuffix, &Options::setBackupSuffix);
-    text(o.getPatternDirs, &Options::setPatternDirs);
-    if (o.isUsingOwnerName) text(o.getOwnerName, &Options::setOwnerName);
-    if (o.isUsingGroupName) text(o.getGroupName, &Options::setGroupName);
-    if (properCopy) {
+    _putText(request, o.getSyncExBackupDirectory, &Options::setBackupDirectory);
+    _putText(request, o.getSyncExBackupSuffix, &Options::setBackupSuffix);
+    _putText(request, o.getPatternDirs, &Options::setPatternDirs);
+    if (o.isUsingOwnerName) _putText(request, o.getOwnerName, &Options::setOwnerName);
+    if (o.isUsingGroupName) _putText(request, o.getGroupName, &Options::setGroupName);
+    if (parts.properCopy) {
         const auto path = _convert(_givenPath.path);
-        e.setGivenPathInfo(_givenPath.source, _givenPath.exists, _givenPath.directory, path->getLength(),
-                           path->getBytesPtr());
+        request->transferSyncExOptions().setGivenPathInfo(_givenPath.source, _givenPath.exists, _givenPath.directory,
+                                                          path->getLength(), path->getBytesPtr());
     }
-    if (exchangeAls) {
-        text(_toExchange.prefix, &Options::setAtomicLikeSavingPrefix);
-        text(_toExchange.suffix, &Options::setAtomicLikeSavingSuffix);
-        text(_toExchange.temporaryDirectory, &Options::setAtomicLikeSavingTemporaryDirectory);
-        text(_toExchange.partialDirectory, &Options::setAtomicLikeSavingPartialDirectory);
+    if (parts.exchangeAls) {
+        _putText(request, _toExchange.prefix, &Options::setAtomicLikeSavingPrefix);
+        _putText(request, _toExchange.suffix, &Options::setAtomicLikeSavingSuffix);
+        _putText(request, _toExchange.temporaryDirectory, &Options::setAtomicLikeSavingTemporaryDirectory);
+        _putText(request, _toExchange.partialDirectory, &Options::setAtomicLikeSavingPartialDirectory);
     }
+}
 
+void VuriTransferSessionOperationHandler::_writeSyncExItems(ZyrpRequestMessage* request) {
+    const Values& o = _options;
     // One map, modifier or rule an element: each further one closes the
     // element that holds one already.
-    const auto item = [request, &put](uint16_t presence, uint16_t (Options::*word)() const, auto write) {
+    const auto item = [request](uint16_t presence, uint16_t (Options::*word)() const, auto write) {
         if (request->hasTransferSyncExOptions() && ((request->transferSyncExOptions().*word)() & presence) != 0) {
             request->fixTransferSyncExOptions();
         }
-        put(write);
+        write(request->transferSyncExOptions());
     };
     const auto map = [this, &item](uint16_t presence, const auto& mapping, const char* line, auto setter) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, line, mapping.toString().c_str());
@@ -451,6 +457,9 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     for (_groupmaps->resetIterator(); _groupmaps->hasNext();) {
         map(FAEX_GROUPMAP_, _groupmaps->getNext(), "on_next_req_msg_ex_opts groupmap[%s]", &Options::setGroupmap);
     }
+    // The first mode modifier went into the first element, with the texts.
+    _modeModifiers.resetIterator();
+    if (_modeModifiers.hasNext()) _modeModifiers.getNext();
     while (_modeModifiers.hasNext()) {
         const auto& modifier = _modeModifiers.getNext();
         item(FAEX_MODE_MODIFIER_, &Options::getFileAttributeExFlags,
@@ -463,9 +472,18 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
             e.setFilter(rule.getRule(), rule.getModifiers(), pattern->getLength(), pattern->getBytesPtr());
         });
     }
-    text(o.getSyncExFilesFrom, &Options::setFilesFrom);
-    text(o.getSyncExFilesFromSourceDirectory, &Options::setFilesFromSourceDirectory);
+    _putText(request, o.getSyncExFilesFrom, &Options::setFilesFrom);
+    _putText(request, o.getSyncExFilesFromSourceDirectory, &Options::setFilesFromSourceDirectory);
     request->fixTransferSyncExOptions();
+}
+
+void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpRequestMessage* request) {
+    const SyncExRequestParts parts{hasSequence() && _bufferSizeRequested != 0, _fileFilterHandlerTakesPart(),
+                                   _useProperCopyAndSync(), _useAtomicLikeSaving && _exchangeAtomicLikeSaving};
+    if (!_syncExOptionsNeeded(parts) || !_syncExOptionsExchangeable()) return;
+    _writeSyncExFields(request->transferSyncExOptions(), parts);
+    _writeSyncExTexts(request, parts);
+    _writeSyncExItems(request);
 }
 
 void VuriTransferSessionOperationHandler::_onNextResponse(ZyrpResponseMessage* response) {
