@@ -43,7 +43,8 @@ void setValue(Arg& field, V value) {
     field.value = value;
 }
 
-// False when the text does not fit a text argument.
+// The kind a question gives an entry: 2 for a folder (0x02 in the top byte
+// of its information), else 1.
 uint8_t kindOf(uint32_t info) {
     return (info >> 24) == 0x02 ? 2 : 1;
 }
@@ -95,6 +96,18 @@ ZyrTerminalProxyTransferConfirmationHandlerOn<Base, Q>::_ask(Send send) {
 
 template <class Base, class Q>
 template <class Request>
+bool ZyrTerminalProxyTransferConfirmationHandlerOn<Base, Q>::_addressed(Request* request,
+                                                                        const std::string& destinationPath,
+                                                                        const std::string& sourcePath) {
+    request->head.term_id = _termId;
+    request->head.operation_id = _opId;
+    if (setText(request->dest_path, destinationPath) && setText(request->source_path, sourcePath)) return true;
+    Q::release(request);
+    return false;
+}
+
+template <class Base, class Q>
+template <class Request>
 bool ZyrTerminalProxyTransferConfirmationHandlerOn<Base, Q>::_push(Request* request) {
     const uint32_t cmdId = request->head.req.cmd_id;
     uint16_t seq = 0;
@@ -113,13 +126,7 @@ bool ZyrTerminalProxyTransferConfirmationHandlerOn<Base, Q>::onOverwriteRequeste
     ZYRTP_TRACE(Q::TAG, "ON OVERWRITE REQUESTED");
     Decision decision = _ask([&] {
         typename Q::Overwrite* request = Q::createOverwrite();
-        if (request == nullptr) return false;
-        request->head.term_id = _termId;
-        request->head.operation_id = _opId;
-        if (!setText(request->dest_path, destinationPath) || !setText(request->source_path, sourcePath)) {
-            Q::release(request);
-            return false;
-        }
+        if (request == nullptr || !_addressed(request, destinationPath, sourcePath)) return false;
         setValue(request->dest_size, static_cast<uint64_t>(destinationSize));
         setValue(request->source_size, static_cast<uint64_t>(sourceSize));
         setTime(request->dest_modified, destinationModified);
@@ -147,13 +154,7 @@ bool ZyrTerminalProxyTransferConfirmationHandlerOn<Base, Q>::onFileRequested(
     ZYRTP_TRACE(Q::TAG, "%s", Q::FILE_LINE);
     Decision decision = _ask([&] {
         typename Q::FileFilter* request = Q::createFileFilter();
-        if (request == nullptr) return false;
-        request->head.term_id = _termId;
-        request->head.operation_id = _opId;
-        if (!setText(request->dest_path, destinationPath) || !setText(request->source_path, sourcePath)) {
-            Q::release(request);
-            return false;
-        }
+        if (request == nullptr || !_addressed(request, destinationPath, sourcePath)) return false;
         setValue(request->dest_exists, static_cast<uint8_t>(destinationInfo & 1));
         setValue(request->source_index, sourceIndex);
         setValue(request->dest_kind, kindOf(destinationInfo));

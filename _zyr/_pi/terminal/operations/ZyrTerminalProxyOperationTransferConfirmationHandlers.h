@@ -53,6 +53,11 @@ private:
     // answer.
     template <class Send>
     Decision _ask(Send send);
+    // Addresses a new question to this operation and puts its two paths
+    // in; false (the question released) when a path does not fit a text
+    // argument.
+    template <class Request>
+    bool _addressed(Request* request, const std::string& destinationPath, const std::string& sourcePath);
     // Queues the request and keeps it as the open question; false (the
     // request released) when the sender refused it.
     template <class Request>
