@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include ZYR_LINK_BENCH_KELV_HEADER
+#include "engine/transport/kelv/kelv_api.h"
 
 namespace zyrbench::link {
 

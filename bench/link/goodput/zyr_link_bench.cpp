@@ -33,10 +33,8 @@
 
 #include "bench/link/EmulatedLink.h"
 #include "bench/link/goodput/GoodputRun.h"
-#include "bench/link/goodput/TcpStreamTransport.h"
-#ifdef ZYR_LINK_BENCH_KELV_HEADER
 #include "bench/link/goodput/KelvStreamTransport.h"
-#endif
+#include "bench/link/goodput/TcpStreamTransport.h"
 #include "testsupport/RunCommand.h"
 
 using namespace zyrbench::link;
@@ -159,12 +157,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<StreamTransport>> transports;
     transports.push_back(std::make_unique<TcpStreamTransport>("cubic"));
     transports.push_back(std::make_unique<TcpStreamTransport>("bbr"));
-#ifdef ZYR_LINK_BENCH_KELV_HEADER
     for (auto& k : kelvTransports()) transports.push_back(std::move(k));
-    const char* kelvNote = nullptr;
-#else
-    const char* kelvNote = "Kelv rows: not built (this tree has no Kelv programming interface)";
-#endif
 
     const std::vector<Row> rows = {
         {"loopback", false, {}},
@@ -255,7 +248,6 @@ int main(int argc, char** argv) {
             out << "\n";
         }
     }
-    if (kelvNote) out << kelvNote << "\n";
     if (!unavailable.empty()) out << "Emulated rows skipped: " << unavailable << "\n";
     out << "Load average before: " << loadBefore << "; after: " << firstLine("/proc/loadavg") << " ("
         << ::sysconf(_SC_NPROCESSORS_ONLN) << " CPUs)\n";
