@@ -129,6 +129,54 @@ void followStatistics(VeskConnectDialog* dialog, VeskSessionWidget* widget) {
     QObject::connect(dialog, &VeskConnectDialog::mixedStatNotified, widget, &VeskSessionWidget::onMixedStatNotified);
 }
 
+// Opens a connect's dialog over parent for the session of widget: titled by
+// the host it connects to, Cancel aborting the connect, and the statistics
+// of the session's new engine passed on to the session window.
+void openFor(VeskConnectDialog* dialog, VeskSessionWidget* widget, QWidget* parent) {
+    const VeskEPServerConfiguration* site = widget->session()->site();
+    dialog->setConnectAborter(aborter(widget));
+    dialog->setWindowTitle(site->host());
+    dialog->setServer(site->host(), site->portNumber());
+    dialog->setProxyCredentialsId(VeskSitePasswordKeyring::proxyCredentialsId(site->id()));
+    dialog->openOver(parent);
+    followStatistics(dialog, widget);
+}
+
+// A connect's outcome, told in its dialog: it asks nothing more, and is
+// accepted with the session recording its statistics where the dialog says,
+// or shows the failure.
+void tellOutcome(VeskConnectDialog* dialog, VeskSessionWidget* widget, bool connected, const QString& message) {
+    dialog->refuseQuestions();
+    if (connected) {
+        widget->setStatRecordingPath(dialog->statRecordingPath());
+        dialog->accept();
+    } else {
+        tellFailure(dialog, widget, message);
+    }
+}
+
+// A session whose connect failed ends once its dialog has told the outcome
+// (its box may still be open), and from the event loop, never from inside
+// one of the dialog's own calls: the session owns the dialog. The commander
+// window goes with its last session while it is not shown.
+void endOnceTold(VeskCommanderWindow* commander, const QPointer<VeskConnectDialog>& dialog,
+                 VeskSessionWidget* session) {
+    QPointer<VeskSessionWidget> ended(session);
+    QPointer<VeskCommanderWindow> window(commander);
+    auto end = [ended, window] {
+        QTimer::singleShot(0, [ended, window] {
+            if (window.isNull()) return;
+            if (!ended.isNull()) window->closeSession(ended.data());
+            if (!window->isVisible() && window->sessionWidgets().isEmpty()) window->deleteLater();
+        });
+    };
+    if (dialog && !dialog->isOutcomeDone()) {
+        QObject::connect(dialog.data(), &VeskConnectDialog::outcomeDone, commander, end);
+    } else {
+        end();
+    }
+}
+
 }  // namespace
 
 void LoginWindow::followConnects(VeskCommanderWindow* commander) {
@@ -150,40 +198,21 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                 QPointer<VeskConnectDialog> dialog = *pending;
                 pending->clear();
                 if (dialog) {
-                    dialog->setConnectAborter(aborter(widget));
-                    // Titled by the host it connects to.
-                    dialog->setWindowTitle(widget->session()->site()->host());
-                    dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
-                    dialog->setProxyCredentialsId(
-                        VeskSitePasswordKeyring::proxyCredentialsId(widget->session()->site()->id()));
-                    dialog->openOver(startedIn->isNull() ? static_cast<QWidget*>(commander) : startedIn->data());
-                    followStatistics(dialog.data(), widget);
+                    openFor(dialog.data(), widget,
+                            startedIn->isNull() ? static_cast<QWidget*>(commander) : startedIn->data());
                 }
                 // A reconnect is followed in a connect dialog of its own,
-                // made by the same factory, as the first connect is.
+                // made by the same factory, as the first connect is, over
+                // the session window that reconnects.
                 connect(widget, &VeskSessionWidget::reconnectStarted, this, [pending](VeskSessionWidget* session) {
                     QPointer<VeskConnectDialog> again = *pending;
                     pending->clear();
                     if (!again) return;
-                    again->setConnectAborter(aborter(session));
-                    again->setWindowTitle(session->session()->site()->host());
-                    again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
-                    again->setProxyCredentialsId(
-                        VeskSitePasswordKeyring::proxyCredentialsId(session->session()->site()->id()));
-                    // Over the session window that reconnects.
-                    again->openOver(session);
-                    // The new engine's statistics come through this dialog.
-                    followStatistics(again.data(), session);
+                    openFor(again.data(), session, session);
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,
                         [again](VeskSessionWidget* reconnected, bool connected, const QString& message) {
-                            again->refuseQuestions();
-                            if (connected) {
-                                reconnected->setStatRecordingPath(again->statRecordingPath());
-                                again->accept();
-                            } else {
-                                tellFailure(again, reconnected, message);
-                            }
+                            tellOutcome(again.data(), reconnected, connected, message);
                         },
                         Qt::SingleShotConnection);
                 });
@@ -192,40 +221,14 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                             // A connect the user cancelled does not open, even
                             // when the engine got through meanwhile.
                             if (dialog && dialog->wasCanceled()) connected = false;
-                            if (dialog) {
-                                dialog->refuseQuestions();
-                                if (connected) {
-                                    session->setStatRecordingPath(dialog->statRecordingPath());
-                                    dialog->accept();
-                                } else {
-                                    tellFailure(dialog, session, message);
-                                }
-                            }
-                            if (connected) {
-                                commander->show();
-                                commander->setMinimumSize(840, 600);
-                                hide();
+                            if (dialog) tellOutcome(dialog.data(), session, connected, message);
+                            if (!connected) {
+                                endOnceTold(commander, dialog, session);
                                 return;
                             }
-                            // The session owns the dialog: it ends only once
-                            // the dialog has told the outcome (its box may
-                            // still be open), and from the event loop, never
-                            // from inside one of the dialog's own calls.
-                            QPointer<VeskSessionWidget> ended(session);
-                            QPointer<VeskCommanderWindow> window(commander);
-                            auto end = [ended, window] {
-                                QTimer::singleShot(0, [ended, window] {
-                                    if (window.isNull()) return;
-                                    if (!ended.isNull()) window->closeSession(ended.data());
-                                    if (!window->isVisible() && window->sessionWidgets().isEmpty())
-                                        window->deleteLater();
-                                });
-                            };
-                            if (dialog && !dialog->isOutcomeDone()) {
-                                connect(dialog.data(), &VeskConnectDialog::outcomeDone, commander, end);
-                            } else {
-                                end();
-                            }
+                            commander->show();
+                            commander->setMinimumSize(840, 600);
+                            hide();
                         });
             });
 }
