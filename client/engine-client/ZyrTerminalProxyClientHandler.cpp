@@ -274,57 +274,52 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
     for (;;) {
         // Looked up again after every wait: other exchanges open and end.
         Exchange* exchange = _exchangeOf(caller);
-        if (exchange->response != nullptr) {
-            uint16_t result = kOk;
-            __ZYRTPIPC_CMD_RESP* taken = exchange->response;
-            if (taken->seq == exchange->seq && taken->cmd_id == exchange->cmdId) {
-                response = taken;
-            } else {
-                qInfo("kob::zyrtpc::handler::next_cmd_resp skipped [mismatch] (expected %08X seq %u, got %08X seq %u).",
-                      exchange->cmdId, static_cast<unsigned>(exchange->seq), taken->cmd_id,
-                      static_cast<unsigned>(taken->seq));
-                messages::releaseResponse(taken);
-                result = kFailed;
-            }
-            _sender->releaseRequest(exchange->request);
-            _exchanges.erase(_exchanges.begin() + (exchange - _exchanges.data()));
-            _exchangeCondition.notify_all();
-            return result;
-        }
+        if (exchange->response != nullptr) return _takeResponse(exchange, response);
         if (timeoutMs == 0) return kTimedOut;
         if (patient && _keepAlivesAnswered != keepAlivesSeen) {
             keepAlivesSeen = _keepAlivesAnswered;
             start = Clock::now();
         }
-        if (timeoutMs > 0) {
-            const double elapsed = elapsedMs(start);
-            if (elapsed > timeoutMs && !patient) {
-                qDebug(
-                    "kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, timeout=%d "
-                    "msec)",
-                    elapsed / 1000.0, timeoutMs);
-                return kTimedOut;
-            }
-            if (elapsed > timeoutMs) {
-                // Another waiter's keep-alive serves this one too.
-                const bool keepAliveOut = _keepAlive != nullptr;
-                if ((keepAliveOut && elapsedMs(_keepAliveSentAt) > timeoutMs) || (!keepAliveOut && !_sendKeepAlive())) {
-                    qDebug(
-                        "kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, "
-                        "timeout=%d msec)",
-                        elapsed / 1000.0, timeoutMs);
-                    return kTimedOut;
-                }
-                if (!keepAliveOut) {
-                    qInfo("kob::zyrtpc::handler::next_cmd_resp keep_alive sent (%08X seq %u unanswered for %d msec).",
-                          exchange->cmdId, static_cast<unsigned>(exchange->seq), timeoutMs);
-                }
-                start = _keepAliveSentAt;
-            }
-        }
+        if (timeoutMs > 0 && _waitIsOver(*exchange, timeoutMs, patient, start)) return kTimedOut;
         _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
         if (!_checkErrors(quiet)) return kFailed;
     }
+}
+
+uint16_t ZyrTerminalProxyClientHandler::_takeResponse(Exchange* exchange, __ZYRTPIPC_CMD_RESP*& response) {
+    uint16_t result = kOk;
+    __ZYRTPIPC_CMD_RESP* taken = exchange->response;
+    if (taken->seq == exchange->seq && taken->cmd_id == exchange->cmdId) {
+        response = taken;
+    } else {
+        qInfo("kob::zyrtpc::handler::next_cmd_resp skipped [mismatch] (expected %08X seq %u, got %08X seq %u).",
+              exchange->cmdId, static_cast<unsigned>(exchange->seq), taken->cmd_id, static_cast<unsigned>(taken->seq));
+        messages::releaseResponse(taken);
+        result = kFailed;
+    }
+    _sender->releaseRequest(exchange->request);
+    _exchanges.erase(_exchanges.begin() + (exchange - _exchanges.data()));
+    _exchangeCondition.notify_all();
+    return result;
+}
+
+bool ZyrTerminalProxyClientHandler::_waitIsOver(const Exchange& exchange, int timeoutMs, bool patient,
+                                                Clock::time_point& start) {
+    const double elapsed = elapsedMs(start);
+    if (elapsed <= timeoutMs) return false;
+    // Another waiter's keep-alive serves this one too.
+    const bool keepAliveOut = _keepAlive != nullptr;
+    if (!patient || (keepAliveOut && elapsedMs(_keepAliveSentAt) > timeoutMs) || (!keepAliveOut && !_sendKeepAlive())) {
+        qDebug("kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, timeout=%d msec)",
+               elapsed / 1000.0, timeoutMs);
+        return true;
+    }
+    if (!keepAliveOut) {
+        qInfo("kob::zyrtpc::handler::next_cmd_resp keep_alive sent (%08X seq %u unanswered for %d msec).",
+              exchange.cmdId, static_cast<unsigned>(exchange.seq), timeoutMs);
+    }
+    start = _keepAliveSentAt;
+    return false;
 }
 
 bool ZyrTerminalProxyClientHandler::_sendKeepAlive() {

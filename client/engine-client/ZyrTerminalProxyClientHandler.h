@@ -194,6 +194,14 @@ private:
         __ZYRTPIPC_CMD_RESP* response = nullptr;
     };
     Exchange* _exchangeOf(std::thread::id caller);
+    // The steps of nextCmdResp, under the exchange lock: the exchange's
+    // answer taken and the exchange ended (kOk, or kFailed for an answer to
+    // another request); whether a wait of timeoutMs since start is over (at
+    // once without patience; a patient wait sends a keep-alive first and
+    // waits again from its sending, start moved there).
+    uint16_t _takeResponse(Exchange* exchange, __ZYRTPIPC_CMD_RESP*& response);
+    bool _waitIsOver(const Exchange& exchange, int timeoutMs, bool patient,
+                     std::chrono::steady_clock::time_point& start);
     // Whether the request may go out now beside the open exchanges.
     bool _mayOpen(bool alone, std::thread::id caller) const;
     // The exchange a response ends: the one of its sequence, else the
