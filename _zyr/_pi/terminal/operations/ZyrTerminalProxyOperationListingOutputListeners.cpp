@@ -41,9 +41,8 @@ void forward(const char* tag, ZyrTerminalProxyOperationContext* stream, Body bod
 
 }  // namespace
 
-void ZyrTerminalProxyOperationListRawOutputListener::init(uint16_t termId, uint16_t opId,
-                                                          ZyrTerminalProxySender* sender,
-                                                          ZyrTerminalProxyOperationContext* stream) {
+void ZyrTerminalProxyListingNotifications::init(uint16_t termId, uint16_t opId, ZyrTerminalProxySender* sender,
+                                                ZyrTerminalProxyOperationContext* stream) {
     _termId = termId;
     _opId = opId;
     _sender = sender;
@@ -95,15 +94,6 @@ void ZyrTerminalProxyOperationListRawOutputListener::onExitNotified() {
     ZYRTP_TRACE(TAG, "Exit");
     forward(TAG, _stream,
             [&] { sent(ZyrTerminalProxyUtility::sendUint32(EXIT, _termId, _opId, _sender), TAG, __LINE__); });
-}
-
-void ZyrTerminalProxyOperationPrintWorkingDirectoryOutputListener::init(uint16_t termId, uint16_t opId,
-                                                                        ZyrTerminalProxySender* sender,
-                                                                        ZyrTerminalProxyOperationContext* stream) {
-    _termId = termId;
-    _opId = opId;
-    _sender = sender;
-    _stream = stream;
 }
 
 void ZyrTerminalProxyOperationPrintWorkingDirectoryOutputListener::onWorkingDirectoryNotified(
