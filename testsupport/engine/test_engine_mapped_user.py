@@ -113,6 +113,20 @@ class MappedUser(O.OperationsTest):
                 self.assertEqual(result[1], 0xA003, (destination, result))
             self.assertEqual(os.listdir(os.path.join(self.server.root, folder)), [], folder)
 
+    def test_a_download_from_a_folder_the_user_cannot_enter_is_refused_for_its_access(self):
+        # root's folder shut to others, a file in it named or the folder
+        # walked: nothing is sent, for the user's want of access.
+        closed = os.path.join(self.server.root, "closed")
+        os.makedirs(closed, mode=0o700)
+        self.roots_file("closed/in.txt")
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        for source in ("closed/in.txt", "closed"):
+            result = self.attempt("operation_create_transfer", source_paths=texts(source), destination_path=back,
+                                  copy_in_recursive=1, source_host="127.0.0.1", source_port=self.server.port)
+            self.assertEqual(result[1], 0xA003, (source, result))
+        self.assertEqual(os.listdir(back), [])
+
     def test_what_the_session_itself_opens_for_the_client_it_opens_as_the_user(self):
         # A folder closed to nobody by an access-list entry, and a files-from
         # list only root may read: the session looked at both as the server.

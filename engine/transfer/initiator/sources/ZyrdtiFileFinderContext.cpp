@@ -185,6 +185,10 @@ void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
             _skipZyrFiles = manager.getSkipZyrFile();
         }
         if (manager.keepsTransferInOneFileSystem()) _findBase = cloneOf(*_walkedFile);
+    } catch (const sefo::_rt::SefoSecurityException&) {
+        // A source the user may not look at is refused as such, as it is
+        // further down the walk.
+        throw;
     } catch (sefo::_rt::SefoException& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, &e);
     }
