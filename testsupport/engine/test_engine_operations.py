@@ -849,6 +849,31 @@ class Operations(OperationsTest):
             for top in (source, judged):
                 shutil.rmtree(top)
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_file_named_just_below_the_relative_marker_arrives_as_rsync_names_it_both_ways(self):
+        # src/./f with relative paths (rsync -rt -R) into a destination not
+        # there yet becomes that destination, as a download did; an upload
+        # ended in an internal error (0xFFFE) and wrote nothing.
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1, fail_action=22,
+                    sync_ex_relative=1)
+        judged = os.path.join(self.work, "judged")
+        for upload in (True, False):
+            source = os.path.join(self.local if upload else self.server.root, "src")
+            os.makedirs(source)
+            with open(os.path.join(source, "f"), "w") as f:
+                f.write("f")
+            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+            op, result = self.run_transfer(upload, (source if upload else "src") + "/./f",
+                                           "up" if upload else destination, **sync)
+            self.assertEqual(result, (0, 0), upload)
+            subprocess.run(["rsync", "-rt", "-R", source + "/./f", judged], check=True)
+            for made in (destination, judged):
+                with open(made) as f:
+                    self.assertEqual(f.read(), "f", (upload, made))
+                os.remove(made)
+            shutil.rmtree(source)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

@@ -266,9 +266,10 @@ void ZyrdtiFileFinderContext::_setupRelativeImplied(const ZyrdtiSource& source, 
         const std::string remainder = SefoFile::removeRootPath(base, _rootPrefix);
         if (remainder.empty()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
         split = _makeRelativeImpliedPath(remainder, createParent);
-        if (split.second.empty() && !(createParent && !additionalName.empty())) {
-            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-        }
+        // A file right below the marker (/src/./f) implies no folder: it is
+        // taken as the same file given by a relative path is (named as
+        // rsync -R names it), not refused as an internal error.
+        if (split.second.empty() && !createParent) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
     const std::string& head = split.first;
     const std::string& implied = split.second;

@@ -258,11 +258,11 @@ TEST_F(WalkTest, RelativeModeMakesImpliedDirectories) {
     EXPECT_EQ(walk({"u/./f"}, below), (std::vector<std::string>{"f"}));
 }
 
-TEST_F(WalkTest, AbsoluteFileAtTheMarkerFails) {
+TEST_F(WalkTest, AbsoluteFileAtTheMarkerIsTheBareNameAsARelativeOneIs) {
     touch(_dir.file("home/u/f"));
-    // The root context cannot be made; the worker's loop aborts the
-    // transfer with it.
-    EXPECT_THROW(walk({_dir.file("home/u/./f")}, relative), sefo::_rt::SefoIllegalArgumentException);
+    // It implies no folder, as u/./f does not: the transfer went no further
+    // than the root context, which could not be made (an internal error).
+    EXPECT_EQ(walk({_dir.file("home/u/./f")}, relative), (std::vector<std::string>{"f"}));
 }
 
 TEST_F(WalkTest, MissingRootGivesOneFailureRecordEvenWhenRetried) {
