@@ -174,6 +174,32 @@ TEST_F(EndToEndMirror, AMirrorMadeAgainKeepsLinksThatLeadOutOfTheRoot) {
     }
 }
 
+// Links in the destination that lead out of the server's root (absolute,
+// up past it, to nothing) and that the source no longer has are
+// extraneous like any other entry: a mirror with deletion deletes the links
+// themselves, as rsync -a --delete does, and what they lead to stays.
+TEST_F(EndToEndMirror, ADeletionTakesLinksThatLeadOutOfTheRootAway) {
+    const std::string outside = work.write("outside.txt", "outside\n");
+    const std::string stale = "mkdir d && echo f > d/f && ln -s " + outside + " d/abs && ln -s " + work.path() +
+                              " d/folder && ln -s ../../../../x d/up && ln -s /nowhere/at/all d/dangling && "
+                              "ln -s f d/in";
+    int run = 0;
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string name = "o" + std::to_string(++run);
+        const Mirror at = places(upload, name);
+        make(at.source, "mkdir d && echo f > d/f");
+        make(at.destination, stale);
+        const std::string judged = work.file("judged-" + name);
+        make(judged, stale);
+        const Said said = mirror(upload, name, {"delete"});
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+        ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", at.source + "/", judged + "/"}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(at.destination), zyrtest::treeListing(judged));
+        EXPECT_EQ(zyrtest::readFile(outside), "outside\n");
+    }
+}
+
 // A destination named by a link to a folder is that folder, as rsync takes
 // it: the mirror goes into it and the link stays. A download into one was
 // refused 0xA011 before anything was sent, where the upload went in.

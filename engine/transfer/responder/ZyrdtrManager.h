@@ -379,6 +379,10 @@ public:
     // Taken out, not deleted; null when absent.
     ZyrdtrSyncFile* removeSyncFile(uint32_t sequence);
     uint64_t getSizeOfSyncFiles();
+    // Whether the roots let a mirror do kind to a destination entry: a link
+    // is judged by the folder it stands in, since a mirror keeps or deletes
+    // the link itself, never what it leads to.
+    bool acquireMirroredEntry(const _zyr::_rt::ZyrFile& entry, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason);
     // One sync file's progress (null throws SefoNullPointerException): the
     // state is recorded and the event listener told. The final three take
     // the sync file from the map and delete it.

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
+#include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtFileNames.h"
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
 #include "engine/transfer/responder/output/ZyrdtrEventListener.h"
@@ -135,6 +136,11 @@ void ZyrdtrManager::_reportSyncFile(const ZyrdtrSyncFile& file, uint8_t state, b
         default:
             output.onSyncFileError(file.getSequence(), "NG", reason, path, normalizedPath, file.getSpecifier());
     }
+}
+
+bool ZyrdtrManager::acquireMirroredEntry(const _zyr::_rt::ZyrFile& entry, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason) {
+    const std::unique_ptr<_zyr::_rt::ZyrFile> standing(entry.isSymlink() ? entry.createParent() : nullptr);
+    return acquire(standing ? *standing : entry, kind, reason, false);
 }
 
 }  // namespace _zyr::driver::transfer::responder

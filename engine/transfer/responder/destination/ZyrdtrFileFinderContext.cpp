@@ -303,7 +303,7 @@ uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
         return PERF_NEXT_;
     }
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (!manager.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, refusal, false)) {
+    if (!manager.acquireMirroredEntry(file, VuriDocumentRoot::DOC_ACC_READ_, refusal)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [docroot] (%s, reason=%u).", path.c_str(),
                       static_cast<unsigned>(refusal));
         return PERF_NEXT_;

@@ -131,7 +131,7 @@ uint16_t ZyrdtrFileSyncRequester::_refusal(const ZyrdtrSyncFile& file) const {
     using _zyr::proto::ZyrpProtocolVersion;
     if (manager.getProtocolVersion() <= ZyrpProtocolVersion::toVersionWithNumber(1, 0)) return 0;
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (manager.acquire(file, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) return 0;
+    if (manager.acquireMirroredEntry(file, VuriDocumentRoot::DOC_ACC_DELETE_, refusal)) return 0;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
                                                               : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
 }
