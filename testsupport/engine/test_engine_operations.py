@@ -874,6 +874,36 @@ class Operations(OperationsTest):
                 os.remove(made)
             shutil.rmtree(source)
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_link_the_file_system_cannot_follow_arrives_with_its_folder_both_ways(self):
+        # A link whose target has a name longer than the file system allows
+        # leads nowhere, as a dangling one does: it arrives as the link, and
+        # the folder around it whole (rsync -rlpt). Its failed look ended
+        # the folder's walk: nothing of it arrived, and the copy told success.
+        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1, fail_action=22,
+                    sync_ex_make_filelinks=1, sync_ex_make_dirlinks=1)
+        judged = os.path.join(self.work, "judged")
+        for upload in (True, False):
+            source = os.path.join(self.local if upload else self.server.root, "src")
+            os.makedirs(os.path.join(source, "sub"))
+            for name in ("f", "sub/g"):
+                with open(os.path.join(source, name), "w") as f:
+                    f.write(name)
+            os.symlink("x" * 256, os.path.join(source, "long"))
+            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+            op, result = self.run_transfer(upload, (source if upload else "src") + "/", "up" if upload else destination,
+                                           **sync)
+            self.assertEqual(result, (0, 0), upload)
+            subprocess.run(["rsync", "-rlpt", source + "/", judged + "/"], check=True)
+            for top in (destination, judged):
+                self.assertEqual(os.readlink(os.path.join(top, "long")), "x" * 256, (upload, top))
+                os.unlink(os.path.join(top, "long"))
+            self.assertEqual(tree_contents(destination), tree_contents(judged), upload)
+            self.assertEqual(sorted(tree_contents(destination)), ["f", "sub/g"], upload)
+            for top in (source, judged):
+                shutil.rmtree(top)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

@@ -86,7 +86,12 @@ bool ZyrdtiFileFinderRules::hasNoReferent(const ZyrFile& file) {
     struct stat st {};
     const int error = file.statusOf(st, true);
     if (error == 0) return false;
-    return (error == ENOENT || error == ENOTDIR || error == ELOOP) && file.isSymlink();
+    // Whatever stops the look through a link (a missing or looping target,
+    // a name on the way longer than the file system allows, a folder that
+    // may not be searched), the link itself is there to be sent: its failed
+    // look ended the walk of the whole folder around it, which then sent
+    // nothing more, and told no one.
+    return file.isSymlink();
 }
 
 bool ZyrdtiFileFinderRules::requireToPerformAsSymlink(const Place& place, const ZyrFile& file, bool isDirectory,
