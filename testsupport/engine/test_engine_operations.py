@@ -27,6 +27,11 @@ CLIENT_SAVING = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_param
                      atomic_like_saving_prefix=".part.", atomic_like_saving_suffix="RAND",
                      atomic_like_saving_random_suffix_length=6, atomic_like_saving_keep_on_abort=1)
 
+# A mirror as rsync -rpt makes one: a file sent unless its size and time
+# both match, modes and times kept.
+RSYNC_MIRROR = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
+                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1)
+
 
 def texts(*items):
     return {"count": len(items), "capacity": len(items), "items": list(items)}
@@ -463,8 +468,7 @@ class Operations(OperationsTest):
         os.makedirs(os.path.join(self.server.root, "up"))
         with open(os.path.join(self.server.root, "up", "f.txt"), "w") as f:
             f.write("old\n")
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1)
+        sync = dict(RSYNC_MIRROR)
         rows = (("backup suffix", dict(sync, sync_ex_backup=1, sync_ex_backup_suffix="/../../x")),
                 ("temporary prefix", dict(CLIENT_SAVING, atomic_like_saving_prefix="../")))
         for name, fields in rows:
@@ -496,8 +500,7 @@ class Operations(OperationsTest):
             f.write("newer content\n")
         outside = os.path.join(self.work, "outside")
         os.makedirs(outside)
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1)
+        sync = dict(RSYNC_MIRROR)
         folders = (("backup", dict(sync, sync_ex_backup=1, sync_ex_backup_dir="X")),
                    ("temporary", dict(sync, **CLIENT_SAVING, atomic_like_saving_temp_dir="X")))
         plants = (("link out", lambda d: os.symlink(outside, d), 0xAFFE),
@@ -730,9 +733,7 @@ class Operations(OperationsTest):
         # "Not a directory") and the rest arrive, both ways. Beneath the
         # server's document root the failed look at such a path ended the
         # whole upload as an internal error (0xFFFE).
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
-                    sync_ex_ignore_existing=1)
+        sync = dict(RSYNC_MIRROR, sync_ex_ignore_existing=1)
         back = os.path.join(self.local, "back")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
@@ -759,9 +760,8 @@ class Operations(OperationsTest):
         # and the folder stays, as it cannot go, and a backup already there
         # is kept as it is, as rsync keeps it. Each run renamed the
         # backups again (b~ to b~~, then b~~~).
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
-                    sync_ex_delete_extraneous_from_destination=1, sync_ex_delete_during=1, sync_ex_backup=1)
+        sync = dict(RSYNC_MIRROR, sync_ex_delete_extraneous_from_destination=1, sync_ex_delete_during=1,
+                    sync_ex_backup=1)
         judged = os.path.join(self.work, "judged")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
@@ -793,9 +793,7 @@ class Operations(OperationsTest):
         # is named from the server's working directory, looked for those
         # folders beneath that folder twice over: each was told missing
         # (0xA001, the transfer failing) and kept the time of its making.
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
-                    preserve_permission_timestamps_on_dir_exit=1, fail_action=22, sync_ex_relative=1,
+        sync = dict(RSYNC_MIRROR, preserve_permission_timestamps_on_dir_exit=1, fail_action=22, sync_ex_relative=1,
                     sync_ex_files_from=os.path.join(self.work, "list"))
         with open(sync["sync_ex_files_from"], "w") as f:
             f.write("a/b/x\nc\n")
@@ -825,9 +823,8 @@ class Operations(OperationsTest):
         # lands in a/b and deletes there what the source no longer holds,
         # and nothing beside a/b. Each entry was taken for one beneath no
         # source, its path not starting with the folder's own name, and kept.
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1, fail_action=22,
-                    sync_ex_relative=1, sync_ex_delete_extraneous_from_destination=1, sync_ex_delete_during=1)
+        sync = dict(RSYNC_MIRROR, fail_action=22, sync_ex_relative=1, sync_ex_delete_extraneous_from_destination=1,
+                    sync_ex_delete_during=1)
         judged = os.path.join(self.work, "judged")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
@@ -854,9 +851,7 @@ class Operations(OperationsTest):
         # src/./f with relative paths (rsync -rt -R) into a destination not
         # there yet becomes that destination, as a download did; an upload
         # ended in an internal error (0xFFFE) and wrote nothing.
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1, fail_action=22,
-                    sync_ex_relative=1)
+        sync = dict(RSYNC_MIRROR, fail_action=22, sync_ex_relative=1)
         judged = os.path.join(self.work, "judged")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
@@ -880,9 +875,7 @@ class Operations(OperationsTest):
         # leads nowhere, as a dangling one does: it arrives as the link, and
         # the folder around it whole (rsync -rlpt). Its failed look ended
         # the folder's walk: nothing of it arrived, and the copy told success.
-        sync = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
-                    sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1, fail_action=22,
-                    sync_ex_make_filelinks=1, sync_ex_make_dirlinks=1)
+        sync = dict(RSYNC_MIRROR, fail_action=22, sync_ex_make_filelinks=1, sync_ex_make_dirlinks=1)
         judged = os.path.join(self.work, "judged")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
