@@ -301,6 +301,16 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
         if (const uint16_t r = linkTextRefusal(manager, action.sourceGiven, at.path)) return r;
         if (::symlinkat(action.sourceGiven.c_str(), at.fd, temporary.c_str()) != 0)
             return errnoReason(errno, R::REASON_CREATE_LINK_ERROR);
+        // The text was checked where the folder's path led; the folder held
+        // may have been moved before the link was made in it: the text is
+        // held to the rule again from where the folder lies now.
+        const std::string now = VuriPathResolver::nameOfDescriptor(at.fd);
+        const uint16_t moved = now.empty() ? R::REASON_FILE_NOT_FOUND
+                                           : linkTextRefusal(manager, action.sourceGiven, P::join(now, at.name));
+        if (moved != 0) {
+            ::unlinkat(at.fd, temporary.c_str(), 0);
+            return moved;
+        }
         if (manager.hasAccessRightsToken()) {
             const VuriAccessRightsToken* token = manager.getAccessRightsToken();
             if (::fchownat(at.fd, temporary.c_str(), token->getUID(), VuriAccessRightsToken::GROUP_OF_MADE,
