@@ -58,6 +58,14 @@ def tree_contents(top):
     return out
 
 
+def write_named(top, *names):
+    """Each name beneath top as a file holding its name, its folders made."""
+    for name in names:
+        os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+        with open(os.path.join(top, name), "w") as f:
+            f.write(name)
+
+
 def connections_to(port):
     """The kernel's record of the connections to a local port."""
     return subprocess.run(["ss", "-tinH", "state", "established", "dst", "127.0.0.1:%d" % port],
@@ -737,10 +745,7 @@ class Operations(OperationsTest):
         back = os.path.join(self.local, "back")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
-            os.makedirs(os.path.join(source, "was-file"))
-            for name in ("was-file/inner", "zz-after"):
-                with open(os.path.join(source, name), "w") as f:
-                    f.write(name)
+            write_named(source, "was-file/inner", "zz-after")
             destination = os.path.join(self.server.root, "up") if upload else back
             os.makedirs(destination)
             with open(os.path.join(destination, "was-file"), "w") as f:
@@ -799,10 +804,7 @@ class Operations(OperationsTest):
             f.write("a/b/x\nc\n")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
-            for name in ("a/b/x", "a/y", "c"):
-                os.makedirs(os.path.dirname(os.path.join(source, name)), exist_ok=True)
-                with open(os.path.join(source, name), "w") as f:
-                    f.write(name)
+            write_named(source, "a/b/x", "a/y", "c")
             for folder in ("a/b", "a"):
                 os.utime(os.path.join(source, folder), (1700000000, 1700000000))
             destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
@@ -870,32 +872,37 @@ class Operations(OperationsTest):
             shutil.rmtree(source)
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
-    def test_a_link_the_file_system_cannot_follow_arrives_with_its_folder_both_ways(self):
+    def test_a_link_the_file_system_cannot_follow_leaves_its_folder_whole_both_ways(self):
         # A link whose target has a name longer than the file system allows
-        # leads nowhere, as a dangling one does: it arrives as the link, and
-        # the folder around it whole (rsync -rlpt). Its failed look ended
-        # the folder's walk: nothing of it arrived, and the copy told success.
-        sync = dict(RSYNC_MIRROR, fail_action=22, sync_ex_make_filelinks=1, sync_ex_make_dirlinks=1)
+        # leads nowhere, as a dangling one does: made as a link it arrives as
+        # the link (rsync -rlpt); followed it fails alone, not found (rsync
+        # -rLpt, "File name too long"). Either way the folder around it
+        # arrives whole. Its failed look ended the folder's walk: nothing of
+        # it arrived, and the copy told success.
+        rows = (("links", ["-rlpt"], dict(sync_ex_make_filelinks=1, sync_ex_make_dirlinks=1), (0, 0)),
+                ("followed", ["-rLpt"], dict(copy_symbolic_link=1, follow_symbolic_link=1), (0x5A, 0xA001)))
         judged = os.path.join(self.work, "judged")
-        for upload in (True, False):
-            source = os.path.join(self.local if upload else self.server.root, "src")
-            os.makedirs(os.path.join(source, "sub"))
-            for name in ("f", "sub/g"):
-                with open(os.path.join(source, name), "w") as f:
-                    f.write(name)
-            os.symlink("x" * 256, os.path.join(source, "long"))
-            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
-            op, result = self.run_transfer(upload, (source if upload else "src") + "/", "up" if upload else destination,
-                                           **sync)
-            self.assertEqual(result, (0, 0), upload)
-            subprocess.run(["rsync", "-rlpt", source + "/", judged + "/"], check=True)
-            for top in (destination, judged):
-                self.assertEqual(os.readlink(os.path.join(top, "long")), "x" * 256, (upload, top))
-                os.unlink(os.path.join(top, "long"))
-            self.assertEqual(tree_contents(destination), tree_contents(judged), upload)
-            self.assertEqual(sorted(tree_contents(destination)), ["f", "sub/g"], upload)
-            for top in (source, judged):
-                shutil.rmtree(top)
+        for name, switches, fields, reasons in rows:
+            for upload in (True, False):
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                write_named(source, "f", "sub/g")
+                os.symlink("x" * 256, os.path.join(source, "long"))
+                destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+                op, result = self.run_transfer(upload, (source if upload else "src") + "/",
+                                               "up" if upload else destination, **RSYNC_MIRROR, fail_action=22,
+                                               **fields)
+                self.assertEqual(result, reasons, (name, upload))
+                subprocess.run(["rsync"] + switches + [source + "/", judged + "/"], capture_output=True)
+                for top in (destination, judged):
+                    if name == "links":
+                        self.assertEqual(os.readlink(os.path.join(top, "long")), "x" * 256, (upload, top))
+                        os.unlink(os.path.join(top, "long"))
+                    else:
+                        self.assertFalse(os.path.lexists(os.path.join(top, "long")), (upload, top))
+                self.assertEqual(tree_contents(destination), tree_contents(judged), (name, upload))
+                self.assertEqual(sorted(tree_contents(destination)), ["f", "sub/g"], (name, upload))
+                for top in (source, judged, destination):
+                    shutil.rmtree(top)
 
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root

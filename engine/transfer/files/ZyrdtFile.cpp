@@ -1,13 +1,10 @@
 #include "engine/transfer/files/ZyrdtFile.h"
 
-#include <errno.h>
-#include <sys/stat.h>
-
 #include "engine/operations/VuriException.h"
+#include "engine/transfer/files/ZyrdtLinkReferent.h"
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
-#include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -16,16 +13,6 @@ namespace _zyr::driver::transfer {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFile";
-
-// A link that the file system cannot follow to anything: its target gone, a
-// loop, or a directory on its way missing.
-template <class File>
-bool leadsNowhere(const File& file) {
-    struct stat st {};
-    const int error = file.statusOf(st, true);
-    if (error != ENOENT && error != ENOTDIR && error != ELOOP) return false;
-    return file.statusOf(st, false) == 0 && S_ISLNK(st.st_mode);
-}
 
 // A value of the file's own block; a missing one becomes the driver's
 // exception with the block's as cause.
@@ -87,7 +74,7 @@ void ZyrdtFile::readFileAttributes(uint32_t type) {
                   _derefSymlink ? 1 : 0);
     try {
         file.readAttributes(_attributes, _derefSymlink, type);
-    } catch (const sefo::io::SefoFileNotFoundException&) {
+    } catch (const sefo::_rt::SefoException&) {
         // A link that leads nowhere is sent as the link itself.
         if (!_derefSymlink || !leadsNowhere(file)) throw;
         _updateDerefSymlink(false);

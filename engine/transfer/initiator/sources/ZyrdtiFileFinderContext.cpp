@@ -11,6 +11,7 @@
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtFileQueue.h"
+#include "engine/transfer/files/ZyrdtLinkReferent.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
@@ -325,7 +326,7 @@ bool ZyrdtiFileFinderContext::_isDirectory() {
     const ZyrFile& walked = *_walkedFile;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_directory %s ...", safe(walked.getPath()).c_str());
     bool result = false;
-    if (ZyrdtiFileFinderRules::hasNoReferent(walked)) {
+    if (leadsNowhere(walked)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_directory done (0, no_referent).");
     } else if (!walked.isDirectory(false) || !walked.isSymlink()) {
         result = walked.isDirectory(false);
@@ -425,7 +426,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
         return _requireExitDirectory() ? _performExitDirectory() : PERF_END_;
     }
     if (next == nullptr) return _requireEnterDirectory() ? _performEnterDirectory() : PERF_NEXT_;
-    if (_directoriesOnly && (ZyrdtiFileFinderRules::hasNoReferent(*next) || !next->isDirectory(false))) {
+    if (_directoriesOnly && (leadsNowhere(*next) || !next->isDirectory(false))) {
         return PERF_NEXT_;
     }
     ++_entryCount;
@@ -458,7 +459,7 @@ uint8_t ZyrdtiFileFinderContext::_performEntry(std::unique_ptr<ZyrFile> entry, c
     try {
         // A link that leads nowhere is no directory; the file rules decide
         // what becomes of it.
-        const bool directory = !ZyrdtiFileFinderRules::hasNoReferent(*_entry) && _entry->isDirectory(false);
+        const bool directory = !leadsNowhere(*_entry) && _entry->isDirectory(false);
         return directory ? _performChildDirectory(listed, rootEntry) : _performFile(rootEntry);
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;

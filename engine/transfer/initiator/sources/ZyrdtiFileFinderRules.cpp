@@ -12,6 +12,7 @@
 #include "engine/operations/VuriUtility.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/files/ZyrdtLinkReferent.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
@@ -80,18 +81,6 @@ bool ZyrdtiFileFinderRules::isSafeSymlink(const ZyrFile& link, const std::string
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_safe_symlink target_abs=%s, copy_tree_root_abs=%s",
                   safe(targetAbsolute).c_str(), safe(copyTreeRoot).c_str());
     return VuriUtility::includesPathUnderDirectoryTree(targetAbsolute, copyTreeRoot);
-}
-
-bool ZyrdtiFileFinderRules::hasNoReferent(const ZyrFile& file) {
-    struct stat st {};
-    const int error = file.statusOf(st, true);
-    if (error == 0) return false;
-    // Whatever stops the look through a link (a missing or looping target,
-    // a name on the way longer than the file system allows, a folder that
-    // may not be searched), the link itself is there to be sent: its failed
-    // look ended the walk of the whole folder around it, which then sent
-    // nothing more, and told no one.
-    return file.isSymlink();
 }
 
 bool ZyrdtiFileFinderRules::requireToPerformAsSymlink(const Place& place, const ZyrFile& file, bool isDirectory,
@@ -182,7 +171,7 @@ Verdict ZyrdtiFileFinderRules::examineFile(const Place& place, const Entry& entr
     const bool rsyncCompatible = _manager.isSyncExRsyncCompatible();
     // Nothing below may follow a link that leads nowhere (a loop fails every
     // look through it); it goes as the link it is, or is skipped.
-    const bool noReferent = hasNoReferent(file);
+    const bool noReferent = leadsNowhere(file);
     if (!noReferent && file.exists(false)) {
         if (rsyncCompatible && file.isDevice(false)) {
             if (!_manager.isSyncExDevices()) {

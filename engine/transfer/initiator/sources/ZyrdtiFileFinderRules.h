@@ -95,9 +95,6 @@ public:
     // A relative link whose target stays inside the copy tree. A file that
     // is no link throws SefoIllegalArgumentException.
     static bool isSafeSymlink(const _zyr::_rt::ZyrFile& link, const std::string& copyTreeRoot);
-    // A link that the file system cannot follow to anything, for any
-    // reason.
-    static bool hasNoReferent(const _zyr::_rt::ZyrFile& file);
 
 private:
     bool _rejectsByFilter(const std::string& specifier, bool isDirectory) const;
