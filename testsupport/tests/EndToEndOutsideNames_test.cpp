@@ -114,32 +114,51 @@ TEST_F(EndToEndOutsideNames, LinkTextsThatWouldLeadOutsideFromTheirNewPlaceAreNo
     EXPECT_EQ(tree.out, "./c/d/b/sl4 ../../f.txt\nc\nf.txt\ntop\n");
 }
 
-// The folder a symbolic link is made in is moved up a level after the
-// link's text was checked where the folder's path led, while the making
-// waits (strace holds the call 4 s): the text, ../../f.txt, would lead
-// above the root from there, so the link is not left, where it was made
-// and the operation ended 0.
-TEST_F(EndToEndOutsideNames, ALinkMadeInAFolderMovedMeanwhileLeadsNowhereOutside) {
+// The folder a symbolic link is made in, or one is moved into, is moved up
+// a level after the link's text was checked where the folder's path led,
+// while the making or the move waits (strace holds the call 4 s): the
+// text, ../../f.txt, would lead above the root from there, so the link is
+// not left there, where it was and the operation ended 0.
+TEST_F(EndToEndOutsideNames, ALinkMadeOrMovedIntoAFolderMovedMeanwhileLeadsNowhereOutside) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
-    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && mkdir -p a/b && echo f > f.txt", "sh", root}).status, 0);
-    serverWrapper = {
-        zyrtest::programPath("strace"),        "-f", "-qq", "-o", "/dev/null", "-e", "trace=symlinkat", "-e",
-        "inject=symlinkat:delay_enter=4000000"};
-    const std::string port = serve({"terminal", "sessions=1"});
-    ASSERT_FALSE(port.empty());
-    auto client = startClient(port, "alice", PASSWORD, "31", "", false,
-                              {"script", work.write("rows", "symbolic link ../../f.txt a/b/sl\n")});
-    ASSERT_TRUE(server->waitForLine("accepted", WAIT).has_value());
-    std::this_thread::sleep_for(2s);
-    ASSERT_EQ(::rename((root + "/a/b").c_str(), (root + "/c").c_str()), 0);
-    const Said said = finishSaying(*client);
-    // Wherever a link stands now, coreutils' realpath finds it leading
-    // nowhere above the root.
-    const std::string top = zyrtest::runCommand({"realpath", root}).out;
-    const auto reached = zyrtest::runCommand({"find", root, "-type", "l", "-exec", "realpath", "-m", "{}", ";"});
-    std::istringstream lines(reached.out);
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_EQ(line.rfind(top.substr(0, top.size() - 1) + "/", 0), 0u) << line << "\n" << said.told();
+    const struct {
+        const char* call;
+        const char* line;
+    } rows[] = {{"symlinkat", "symbolic link ../../f.txt d/e/sl"}, {"renameat2", "rename a/b/sl d/e/sl"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                       "cd \"$1\" && rm -rf ./* && mkdir -p a/b d/e && echo f > f.txt && "
+                                       "ln -s ../../f.txt a/b/sl",
+                                       "sh", root})
+                      .status,
+                  0);
+        serverWrapper = {zyrtest::programPath("strace"),
+                         "-f",
+                         "-qq",
+                         "-o",
+                         "/dev/null",
+                         "-e",
+                         std::string("trace=") + row.call,
+                         "-e",
+                         std::string("inject=") + row.call + ":delay_enter=4000000"};
+        const std::string port = serve({"terminal", "sessions=1"});
+        ASSERT_FALSE(port.empty());
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false,
+                                  {"script", work.write("rows", std::string(row.line) + "\n")});
+        ASSERT_TRUE(server->waitForLine("accepted", WAIT).has_value());
+        std::this_thread::sleep_for(2s);
+        ASSERT_EQ(::rename((root + "/d/e").c_str(), (root + "/c").c_str()), 0);
+        const Said said = finishSaying(*client);
+        // Wherever a link stands now, coreutils' realpath finds it leading
+        // nowhere above the root.
+        const std::string top = zyrtest::runCommand({"realpath", root}).out;
+        const auto reached = zyrtest::runCommand({"find", root, "-type", "l", "-exec", "realpath", "-m", "{}", ";"});
+        std::istringstream lines(reached.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_EQ(line.rfind(top.substr(0, top.size() - 1) + "/", 0), 0u) << line << "\n" << said.told();
+        server->wait(WAIT);
+    }
 }
 
 // hl in the root is a hard link of a file outside it: a change of its mode

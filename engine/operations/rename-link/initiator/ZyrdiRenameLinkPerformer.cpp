@@ -276,11 +276,24 @@ uint16_t ZyrdiRenameLinkPerformer::rename(VuriManager& manager, const ZyrdiRenam
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(to.path));
         if (!manager.acquire(*file, VuriDocumentRoot::DOC_ACC_OVERWRITE_, reason, false)) return refusal(reason);
     }
-    if (const uint16_t r = movedLinksRefusal(manager, from, source, to.path)) return r;
+    // The links moved are held to the rule from where the destination's
+    // folder lies as the kernel names it, and once more if the folder has
+    // been moved meanwhile: a move that would leave them leading out of
+    // the roots is taken back.
+    const bool roots = manager.hasDocumentRoots();
+    const std::string place = roots ? VuriPathResolver::nameOfDescriptor(to.fd) : to.path;
+    if (place.empty()) return R::REASON_FILE_NOT_FOUND;
+    if (const uint16_t r = movedLinksRefusal(manager, from, source, roots ? P::join(place, to.name) : to.path))
+        return r;
     const unsigned flags = action.noOverwrite ? RENAME_NOREPLACE : 0;
     if (renameat2Call(from.fd, from.name.c_str(), to.fd, to.name.c_str(), flags) != 0)
         return errnoReason(errno, R::RENAME_ERROR_);
-    return 0;
+    const std::string now = roots ? VuriPathResolver::nameOfDescriptor(to.fd) : place;
+    if (now == place) return 0;
+    const uint16_t refused =
+        now.empty() ? R::REASON_FILE_NOT_FOUND : movedLinksRefusal(manager, to, source, P::join(now, to.name));
+    if (refused != 0) renameat2Call(to.fd, to.name.c_str(), from.fd, from.name.c_str(), RENAME_NOREPLACE);
+    return refused;
 }
 
 uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameLinkAction& action) {
