@@ -99,51 +99,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     const bool dark = (_sessionsOpened++ % 2) == 1 && prefs && prefs->advancedFileViewStriptedSessionView();
     auto* widget = new VeskSessionWidget(std::move(owned), password, std::move(listener), dark);
     password.fill(QChar(0));
-    connect(widget, &VeskSessionWidget::closeRequested, this, [this](VeskSessionWidget* w, bool exit) {
-        QTimer::singleShot(0, this, [this, w, exit] { _sessOnCloseRequested(w, exit); });
-    });
-    connect(widget, &VeskSessionWidget::statusBarMessageRequested, this,
-            &VeskCommanderWindow::_sessOnStatusBarMessageRequested);
-    connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
-            &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
-    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w, bool connected) {
-        const int index = _tabs->indexOf(w);
-        if (connected && index >= 0) {
-            // The tab shows whether the connection is encrypted once it is
-            // up, and the user name typed for the connect in its title.
-            _tabs->setTabIcon(index, w->icon());
-            if (!w->titleSuffixed().startsWith(w->title())) {
-                w->setupOnPost(QString());
-                w->setupOnPost(_generateSessionTitleSuffixed(w->title()));
-                _tabs->setTabText(index, w->titleSuffixed());
-                if (index == _tabs->currentIndex()) _updateWindowTitle(w);
-            }
-        }
-        if (!connected) {
-            qDebug("kob::cmdr::cmdr_win::connect skipped [connect_fail].");
-        } else {
-            // Only whether each was typed; never the values.
-            qDebug(
-                "kob::cmdr::cmdr_win::connect username & passphrase determined (username_input=%d, "
-                "passphrase_input=%d).",
-                w->session()->usernameTyped() ? 1 : 0, w->session()->passphraseTyped() ? 1 : 0);
-        }
-        if (w == _currentSession()) _updateStatusBar(w);
-    });
-    connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
-    connect(widget, &VeskSessionWidget::disconnected, this, &VeskCommanderWindow::_sessOnDisconnected);
-    connect(widget, &VeskSessionWidget::reconnected, this, &VeskCommanderWindow::_sessOnReconnected);
-    // Each reconnect of the session is answered as a new connect would be.
-    QPointer<VeskCommanderWindow> self(this);
-    widget->setReconnectListenerFactory([self]() -> std::unique_ptr<zyrtpc::ZyrConnectListener> {
-        if (self.isNull() || !self->_listenerFactory) return nullptr;
-        return self->_listenerFactory(nullptr);
-    });
-    connect(widget, &VeskSessionWidget::onlineBookmarkRequested, this,
-            &VeskCommanderWindow::_sessOnOnlineBookmarkRequested);
-    connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
-            &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
-    connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
+    _followSession(widget);
     qDebug("kob::cmdr::cmdr_win::connect session_signals_setup.");
     widget->setupOnPost(_generateSessionTitleSuffixed(widget->title()));
     const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->icon(), widget->titleSuffixed());
@@ -162,6 +118,56 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     widget->setup();
     widget->setupOnConnectedToCommander();
     qDebug("kob::cmdr::cmdr_win::connect done.");
+}
+
+void VeskCommanderWindow::_followSession(VeskSessionWidget* widget) {
+    connect(widget, &VeskSessionWidget::closeRequested, this, [this](VeskSessionWidget* w, bool exit) {
+        QTimer::singleShot(0, this, [this, w, exit] { _sessOnCloseRequested(w, exit); });
+    });
+    connect(widget, &VeskSessionWidget::statusBarMessageRequested, this,
+            &VeskCommanderWindow::_sessOnStatusBarMessageRequested);
+    connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
+            &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
+    connect(widget, &VeskSessionWidget::connectFinished, this, &VeskCommanderWindow::_sessOnConnectFinished);
+    connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
+    connect(widget, &VeskSessionWidget::disconnected, this, &VeskCommanderWindow::_sessOnDisconnected);
+    connect(widget, &VeskSessionWidget::reconnected, this, &VeskCommanderWindow::_sessOnReconnected);
+    // Each reconnect of the session is answered as a new connect would be.
+    QPointer<VeskCommanderWindow> self(this);
+    widget->setReconnectListenerFactory([self]() -> std::unique_ptr<zyrtpc::ZyrConnectListener> {
+        if (self.isNull() || !self->_listenerFactory) return nullptr;
+        return self->_listenerFactory(nullptr);
+    });
+    connect(widget, &VeskSessionWidget::onlineBookmarkRequested, this,
+            &VeskCommanderWindow::_sessOnOnlineBookmarkRequested);
+    connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
+            &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
+    connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
+}
+
+void VeskCommanderWindow::_sessOnConnectFinished(VeskSessionWidget* w, bool connected) {
+    const int index = _tabs->indexOf(w);
+    if (connected && index >= 0) {
+        // The tab shows whether the connection is encrypted once it is
+        // up, and the user name typed for the connect in its title.
+        _tabs->setTabIcon(index, w->icon());
+        if (!w->titleSuffixed().startsWith(w->title())) {
+            w->setupOnPost(QString());
+            w->setupOnPost(_generateSessionTitleSuffixed(w->title()));
+            _tabs->setTabText(index, w->titleSuffixed());
+            if (index == _tabs->currentIndex()) _updateWindowTitle(w);
+        }
+    }
+    if (!connected) {
+        qDebug("kob::cmdr::cmdr_win::connect skipped [connect_fail].");
+    } else {
+        // Only whether each was typed; never the values.
+        qDebug(
+            "kob::cmdr::cmdr_win::connect username & passphrase determined (username_input=%d, "
+            "passphrase_input=%d).",
+            w->session()->usernameTyped() ? 1 : 0, w->session()->passphraseTyped() ? 1 : 0);
+    }
+    if (w == _currentSession()) _updateStatusBar(w);
 }
 
 void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {

@@ -125,6 +125,11 @@ private:
     void _sessOnDisconnectRequested(VeskSessionWidget* session);
     void _sessOnDisconnected(VeskSessionWidget* session);
     void _sessOnReconnected(VeskSessionWidget* session);
+    // What the window hears of a session it opened: its requests, its
+    // connect's outcome (the tab's icon and title), its disconnects and
+    // reconnects, its bookmarks and transfers.
+    void _followSession(VeskSessionWidget* widget);
+    void _sessOnConnectFinished(VeskSessionWidget* session, bool connected);
 
     // Online bookmarks
     void _setupOnlineBookmarks();
