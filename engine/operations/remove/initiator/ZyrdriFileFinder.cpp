@@ -338,72 +338,75 @@ uint8_t ZyrdriFileFinder::_walkStep() {
         return STEP_PROGRESS_;
     }
     const bool every = _manager.hasOption(B::PROMPT_EVERY_);
-    if (!level.next.empty()) {
-        if (!level.taken && !level.entered && (every || !_canWrite(level.path))) {
-            _pending.reset(_makeDirectoryRecord(level, true));
-            return STEP_PROGRESS_;
-        }
-        level.taken = true;
-        const std::string name = level.next;
-        _advance(level);
-        const std::string path = P::join(level.path, name);
-        const std::string specifier = level.relative + name;
-        struct stat st {};
-        if (level.syntheticFiles != 0)
-            st.st_mode = S_IFREG;
-        else if (::fstatat(::dirfd(level.directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return STEP_PROGRESS_;
-        if (S_ISDIR(st.st_mode)) {
-            if (path.size() > MAXIMUM_PATH_) {
-                // Too deep to be removed: reported, never passed over.
-                _pending.reset(_makeFile(path, specifier + "/", true, true, true));
-                _pending->abortReason = R::REASON_DELETE_ERROR;
-                return STEP_PROGRESS_;
-            }
-            if (!_manager.hasOption(B::RECURSIVE_)) {
-                _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_child_dir skipped [no_recursive] (%s).",
-                              VuriSafeName::escape(path).c_str());
-                return STEP_PROGRESS_;
-            }
-            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_child_dir dir found_at %s (%s)",
-                          VuriSafeName::escape(path).c_str(), VuriSafeName::escape(specifier).c_str());
-            auto child = std::make_unique<Level>();
-            child->path = path;
-            child->relative = specifier + "/";
-            child->up = level.node;
-            _pushLevel(std::move(child));
-            return STEP_PROGRESS_;
-        }
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_file file found_at %s (%s, r=%s)",
-                      VuriSafeName::escape(path).c_str(), VuriSafeName::escape(name).c_str(),
-                      VuriSafeName::escape(specifier).c_str());
-        const bool writable = S_ISLNK(st.st_mode) || _canWrite(path);
-        VuriRemoveFile* file = _makeFile(path, specifier, true, false, writable);
-        _pending.reset(file);
-        file->lastInDirectory = level.next.empty();
-        if (file->lastInDirectory) _collectParents(*file);
-        return STEP_PROGRESS_;
-    }
-    if (!level.taken) {
-        level.taken = true;
-        level.selfOffered = true;
-        if (!_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && !_manager.hasOption(B::RECURSIVE_)) {
-            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_empty_dir skipped [no_delete_empty_dir] (%s).",
-                          VuriSafeName::escape(level.path).c_str());
-            return STEP_PROGRESS_;
-        }
-        // The named directory itself has no name of its own beneath it.
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_empty_dir empty_dir found_at %s (%s, r=%s)",
-                      VuriSafeName::escape(level.path).c_str(), _levels.size() == 1 ? "" : "./",
-                      VuriSafeName::escape(level.relative).c_str());
-        VuriRemoveFile* file = _makeFile(level.path, level.relative, true, true, _canWrite(level.path));
-        _pending.reset(file);
-        file->lastInDirectory = _levels.size() >= 2 && _levels[_levels.size() - 2]->next.empty();
-        _collectParents(*file);
-        return STEP_PROGRESS_;
-    }
+    if (!level.next.empty()) return _takeEntry(level, every);
+    if (!level.taken) return _offerLevelItself(level);
     if (level.selfOffered || level.exited || (!every && !level.askOnExit)) return _finishLevel();
     _pending.reset(_makeDirectoryRecord(level, false));
+    return STEP_PROGRESS_;
+}
+
+uint8_t ZyrdriFileFinder::_takeEntry(Level& level, bool every) {
+    if (!level.taken && !level.entered && (every || !_canWrite(level.path))) {
+        _pending.reset(_makeDirectoryRecord(level, true));
+        return STEP_PROGRESS_;
+    }
+    level.taken = true;
+    const std::string name = level.next;
+    _advance(level);
+    const std::string path = P::join(level.path, name);
+    const std::string specifier = level.relative + name;
+    struct stat st {};
+    if (level.syntheticFiles != 0)
+        st.st_mode = S_IFREG;
+    else if (::fstatat(::dirfd(level.directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return STEP_PROGRESS_;
+    if (S_ISDIR(st.st_mode)) {
+        if (path.size() > MAXIMUM_PATH_) {
+            // Too deep to be removed: reported, never passed over.
+            _pending.reset(_makeFile(path, specifier + "/", true, true, true));
+            _pending->abortReason = R::REASON_DELETE_ERROR;
+            return STEP_PROGRESS_;
+        }
+        if (!_manager.hasOption(B::RECURSIVE_)) {
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_child_dir skipped [no_recursive] (%s).",
+                          VuriSafeName::escape(path).c_str());
+            return STEP_PROGRESS_;
+        }
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", VuriSafeName::escape(path).c_str(),
+                      VuriSafeName::escape(specifier).c_str());
+        auto child = std::make_unique<Level>();
+        child->path = path;
+        child->relative = specifier + "/";
+        child->up = level.node;
+        _pushLevel(std::move(child));
+        return STEP_PROGRESS_;
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_file file found_at %s (%s, r=%s)", VuriSafeName::escape(path).c_str(),
+                  VuriSafeName::escape(name).c_str(), VuriSafeName::escape(specifier).c_str());
+    const bool writable = S_ISLNK(st.st_mode) || _canWrite(path);
+    VuriRemoveFile* file = _makeFile(path, specifier, true, false, writable);
+    _pending.reset(file);
+    file->lastInDirectory = level.next.empty();
+    if (file->lastInDirectory) _collectParents(*file);
+    return STEP_PROGRESS_;
+}
+
+uint8_t ZyrdriFileFinder::_offerLevelItself(Level& level) {
+    level.taken = true;
+    level.selfOffered = true;
+    if (!_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && !_manager.hasOption(B::RECURSIVE_)) {
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_empty_dir skipped [no_delete_empty_dir] (%s).",
+                      VuriSafeName::escape(level.path).c_str());
+        return STEP_PROGRESS_;
+    }
+    // The named directory itself has no name of its own beneath it.
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_empty_dir empty_dir found_at %s (%s, r=%s)",
+                  VuriSafeName::escape(level.path).c_str(), _levels.size() == 1 ? "" : "./",
+                  VuriSafeName::escape(level.relative).c_str());
+    VuriRemoveFile* file = _makeFile(level.path, level.relative, true, true, _canWrite(level.path));
+    _pending.reset(file);
+    file->lastInDirectory = _levels.size() >= 2 && _levels[_levels.size() - 2]->next.empty();
+    _collectParents(*file);
     return STEP_PROGRESS_;
 }
 

@@ -84,6 +84,11 @@ private:
         const std::string& path, int fd, std::shared_ptr<const VuriRemoveDirectory> parent = nullptr);
     std::shared_ptr<const VuriRemoveDirectory> _openDirectory(const std::string& path);
     uint8_t _walkStep();
+    // The walk's steps at a level: its next entry taken (a folder entered,
+    // a file offered; every: each folder is asked for), or, once it has
+    // none, the level's folder itself offered.
+    uint8_t _takeEntry(Level& level, bool every);
+    uint8_t _offerLevelItself(Level& level);
     void _startLevel(Level& level);
     void _advance(Level& level);
     uint8_t _finishLevel();
