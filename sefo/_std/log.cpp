@@ -38,9 +38,9 @@ std::atomic<SEFOSystemLogSink> systemLogSink{nullptr};
 std::once_flag systemLogOpened;
 
 // Held over a log write: a line logged between a failed call and the look
-// at its errno leaves errno as the call set it. The debug line after a
-// refused open wrote the log file first, and the file without read
-// permission was told as one not found, at the debug level only.
+// at its errno leaves errno as the call set it: otherwise the debug line
+// after a refused open, writing the log file first, would have a file
+// without read permission told as one not found, at the debug level only.
 class KeptErrno {
 public:
     KeptErrno() : _saved(errno) {}

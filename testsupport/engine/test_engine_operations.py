@@ -500,8 +500,8 @@ class Operations(OperationsTest):
                     self.assertEqual(f.read(), "old\n")
 
     def test_a_backup_or_temporary_folder_that_is_no_folder_is_told_by_its_cause(self):
-        # Such a folder was told as a failed write (0xA005: "the disk may be
-        # full..."), whatever its cause.
+        # Such a folder is told by its cause, never as a failed write
+        # (0xA005: "the disk may be full...").
         source = os.path.join(self.local, "src")
         os.makedirs(source)
         with open(os.path.join(source, "f.txt"), "w") as f:

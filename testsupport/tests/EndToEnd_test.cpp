@@ -124,9 +124,9 @@ class EndToEndSilentServer : public EndToEnd, public ::testing::WithParamInterfa
 // The silent server is given up after the transport time-out asked for, not
 // after a multiple of it, the handshake's or the library's default, nor
 // never: runs asking 2 s and 6 s, made at once, end in that order, each no
-// sooner than it asked, and the longer one within a moment of its time (it
-// took 9 s through the tools API, the socket's wait of 3 s in vain counted
-// only from its end). A
+// sooner than it asked, and the longer one within a moment of its time
+// (through the tools API too, where a socket's wait of 3 s in vain counted
+// only from its end would make it 9 s). A
 // client still connecting after 40 s is killed, so that a connect that
 // never ends fails the test instead of holding it up.
 TEST_P(EndToEndSilentServer, ASilentServerIsGivenUpAfterTheTransportTimeOutAskedFor) {

@@ -581,8 +581,8 @@ TEST_F(ZyrdtrFileWriting, RemovingADirectoryForMirroringDeletesOnlyAnEmptyOne) {
 
 // A file moved into the backup directory beside it, whose name a file or a
 // link holds, is told by the folder's cause, as an rsync-compatible backup
-// directory is, where it was told as a failed write (0xA005); nothing is
-// moved or written.
+// directory is, not as a failed write (0xA005); nothing is moved or
+// written.
 TEST_F(ZyrdtrFileWriting, ABackupDirectoryBesideTheFileThatIsNoDirectoryIsToldByItsCause) {
     zyrtest::TempDir outside;
     const struct {

@@ -523,7 +523,7 @@ namespace zyrdtr_data_chunk_writer_operations_test {
 
 // A link whose folder cannot be made is told by the cause, as a file in the
 // same place is: a level that is a file, or a destination that is gone.
-// Both were told as a failed write ("the disk may be full").
+// Neither is told as a failed write ("the disk may be full").
 struct UnmadeFolderRow {
     Kind kind;
     bool destinationGone;

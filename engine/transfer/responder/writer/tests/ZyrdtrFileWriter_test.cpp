@@ -314,7 +314,7 @@ TEST(ZyrdtrFileWriter, AnUnlookedNameFoundTakenIsLeftAsItWas) {
 // A FIFO or a socket at the name a file is written in place is a
 // destination of another kind (0xA011), whether anything reads the FIFO or
 // not, as a link there is; it stays as it was, and the writer never waits
-// on it. Either was told as a failed write (0xA005, "the disk may be
+// on it. Neither is told as a failed write (0xA005, "the disk may be
 // full").
 TEST(ZyrdtrFileWriter, AFifoOrASocketInTheDestinationsPlaceIsOfAnotherKind) {
     for (const char* kind : {"fifo", "fifo read", "socket"}) {
