@@ -11,6 +11,9 @@ and the session's speed limited), one scene a run:
 - drag: a file dragged onto the remote pane while a download runs;
 - drag-twice: the same file dragged twice, the second time while its
   first upload runs (nothing to overwrite yet: no question);
+- same-file: one file downloaded twice at once into one folder, the
+  second download cancelled: the first's file is whole, where it ended
+  "Completed" holding the cancelled one's part;
 - refused: an upload into a remote folder that may not be written beside a
   running download: the error box names the file, the download goes on;
 - resize: the window made small and large again with two rows running;
@@ -280,6 +283,30 @@ def drag_twice(scene):
     return "the same file dragged twice uploaded twice side by side, and the server's copy is whole"
 
 
+def same_file(scene):
+    scene.files((scene.root, "twice.bin", SIZE))
+    scene.open()
+    for count in (1, 2):
+        scene.start("remote", "twice.bin")
+        wait_for(lambda: len(scene.rows()) == count, f"download {count} of one file did not start", 20)
+    time.sleep(2)
+    scene.shoot("downloaded-twice")
+    scene.select_row(1)
+    scene.queue_button("delete")
+    check(scene.wait_ends(1, 20) == ["1"], f"the second download ended with {scene.ends()}, not canceled")
+    time.sleep(1)
+    scene.shoot("second-cancelled")
+    ends = scene.wait_ends(2)
+    time.sleep(0.5)
+    scene.shoot("first-completed")
+    check(ends == ["1", "4"], f"the downloads ended with {ends}")
+    scene.same(os.path.join(scene.root, "twice.bin"), os.path.join(scene.local, "twice.bin"))
+    left = sorted(os.listdir(scene.local))
+    check(left == ["twice.bin"], f"the local folder holds {left}")
+    scene.close()
+    return "of one file downloaded twice with the second cancelled, the first's file is whole"
+
+
 def refused(scene):
     scene.files((scene.local, "up.txt", 1000))
     rows_test.sh(scene.root, "mkdir fixed && chmod 555 fixed")
@@ -454,7 +481,8 @@ def websocket(scene):
     return "a download over WebSocket and one over TCP in two tabs both completed whole"
 
 
-SCENES = {"cancel": cancel, "suspend": suspend, "drag": drag, "drag-twice": drag_twice, "refused": refused,
+SCENES = {"cancel": cancel, "suspend": suspend, "drag": drag, "drag-twice": drag_twice, "same-file": same_file,
+          "refused": refused,
           "resize": resize, "sort": sort, "quit": quit, "tabs": tabs, "websocket": websocket}
 
 

@@ -915,9 +915,26 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     // is let go, not in the rename.
     if (!exchange && _savingCompleted && _replacesFile)
         _replacedHold = ZyrdtrReplacedFileHold::of(*target, _destinationName);
-    if ((exchange ? _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE)
-                  : _temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName)) != 0) {
-        const int e = errno;
+    int renamed = 0, e = 0;
+    const auto rename = [&] {
+        renamed = exchange ? _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE)
+                           : _temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName);
+        e = errno;
+    };
+    // An aborted part goes to the partial file's name only while no other
+    // transfer writes there: another run of the same file (the same download
+    // started twice) took that name first and goes on writing it, and its
+    // commit would take this part for the whole file. Its data is there, and
+    // this part, of no more use, goes.
+    if (partial && !ZyrdtrLiveTemporaryFiles::unlessHeld(partial->descriptor(), _destinationName, rename)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file rename_skipped [live_partial_file] (%s).",
+                      targetPath.c_str());
+        _cleanTempFile();
+        _cleanTempDir();
+        return true;
+    }
+    if (!partial) rename();
+    if (renamed != 0) {
         _replacedHold.release();
         if (e == ENOENT && _closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, made)) throw notFound();
         // A complete file in a directory on another file system is copied

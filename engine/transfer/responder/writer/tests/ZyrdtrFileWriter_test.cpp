@@ -707,6 +707,35 @@ TEST(ZyrdtrFileWriter, AFreshFileTakesOnlyAFreePartialName) {
     EXPECT_FALSE(exists(absolute));
 }
 
+// Two transfers of one file at once (the same download started twice): the
+// first writes the partial file, the second through a temporary file. An
+// abort of the second leaves the partial file to the first, which goes on
+// writing it, and its own data goes; an abort of the first keeps its part
+// for a resume until the second's commit makes it useless. The second's
+// abort moved its part over the first's live partial file, and the first
+// then committed that part as the whole file.
+TEST(ZyrdtrFileWriter, TwoRunsOfOneFileEachCommitTheirOwnDataWhicheverAborts) {
+    for (const bool firstAborts : {false, true}) {
+        TempDir root;
+        ZyrdtrFileWriterSettings s = atomic();
+        s.keepOnPartialDirectory = true;
+        s.partialDirectory = "part";
+        auto first = writer(root, "dest", s), second = writer(root, "dest", s);
+        ASSERT_EQ(first->getWritingPath(), root.file("part/dest"));
+        ASSERT_NE(second->getWritingPath(), root.file("part/dest"));
+        writeAll(*first, "first's ");
+        writeAll(*second, "second's");
+        auto& aborting = firstAborts ? first : second;
+        auto& going = firstAborts ? second : first;
+        aborting.reset();
+        EXPECT_EQ(readFile(root.file("part/dest")), "first's ") << firstAborts;
+        finish(*going, firstAborts ? "second's whole" : "whole");
+        ASSERT_TRUE(going->fixAtomicLikeSaving());
+        EXPECT_EQ(readFile(root.file("dest")), firstAborts ? "second'ssecond's whole" : "first's whole") << firstAborts;
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << firstAborts;
+    }
+}
+
 // The offset the writer reports is the descriptor's: moved by writes in
 // place and by seeks, and at the end of the file after a write that appends.
 TEST(ZyrdtrFileWriter, OffsetFollowsWritesSeeksAndAppends) {
