@@ -6,6 +6,7 @@
 #include "engine/runtime/ZyrException.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ExceptionCopies.h"
 
 using _zyr::_rt::ZyrException;
 using _zyr::ipc::ZyrInterProcessException;
@@ -20,28 +21,11 @@ TEST(ZyrException, WhatNamesTheEngineRootWithoutItsInnerNamespace) {
 }
 
 TEST(ZyrException, CopiesAssignmentsAndClonesOwnTheirCause) {
-    std::string copyWhat;
-    std::string cloneWhat;
-    std::unique_ptr<sefo::_rt::SefoException> clone;
-    ZyrException assigned("T", 1, std::string("old"),
-                          std::make_unique<sefo::_rt::SefoIllegalStateException>("C0", 1).get());
-    {
-        sefo::_rt::SefoIllegalStateException cause("C", 2);
-        ZyrException source("S", 9, std::string("msg"), &cause);
-        ZyrException copy(source);
-        assigned = source;
-        clone.reset(source.createClone());
-        ASSERT_NE(clone, nullptr);
-        copyWhat = copy.what();
-        cloneWhat = clone->what();
-        EXPECT_EQ(copyWhat, source.what());
-        EXPECT_NE(copyWhat.find(" > "), std::string::npos);
-    }
-    // The source and its cause are gone; the copies still answer the same.
-    EXPECT_EQ(std::string(clone->what()), cloneWhat);
-    EXPECT_EQ(std::string(assigned.what()), copyWhat);
-    EXPECT_EQ(assigned.getCause().getClazzName(), "C");
-    EXPECT_NE(dynamic_cast<ZyrException*>(clone.get()), nullptr);
+    zyrtest::expectCopiesOwnTheirCause<ZyrException>(
+        [](const char* tag, int line, const sefo::_rt::SefoException* cause) {
+            return ZyrException(tag, line, std::string("msg"), cause);
+        },
+        [](const ZyrException& e) { EXPECT_NE(std::string(e.what()).find(" > "), std::string::npos); });
 }
 
 TEST(ZyrException, InterProcessExceptionClonesKeepTheirClassAndText) {

@@ -8,6 +8,7 @@
 
 #include "engine/tools-api/ZyrTerminalIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ExceptionCopies.h"
 #include "testsupport/StagedAllocationFailure.h"
 
 using sefo::_rt::SefoException;
@@ -62,31 +63,16 @@ TYPED_TEST(TerminalExceptions, EveryShapeKeepsExitCodeAndReasonOutOfTheText) {
 }
 
 TYPED_TEST(TerminalExceptions, ClonesCopiesAndAssignmentsOwnTheirCauseAndCarryTheResult) {
-    std::unique_ptr<SefoException> clone;
-    std::string sourceWhat;
-    TypeParam assigned("old", 1, std::make_unique<sefo::_rt::SefoIllegalStateException>("C0", 1).get(), 9, 0x9000);
-    std::unique_ptr<TypeParam> copy;
-    {
-        sefo::_rt::SefoIllegalStateException cause("C", 2);
-        const TypeParam source("T", 5, std::string("m"), &cause, 255, 0xBFFC);
-        sourceWhat = source.what();
-        clone.reset(source.createClone());
-        copy = std::make_unique<TypeParam>(source);
-        assigned = source;
-    }
-    // The source and its cause are gone; every copy still answers the same.
-    ASSERT_NE(clone, nullptr);
-    const SefoException& cloned = *clone;
-    EXPECT_EQ(typeid(cloned), typeid(TypeParam));
-    const auto* typed = dynamic_cast<const TypeParam*>(clone.get());
-    ASSERT_NE(typed, nullptr);
-    for (const TypeParam* e :
-         {typed, static_cast<const TypeParam*>(copy.get()), static_cast<const TypeParam*>(&assigned)}) {
-        EXPECT_EQ(std::string(e->what()), sourceWhat);
-        EXPECT_EQ(e->getExitCode(), 255);
-        EXPECT_EQ(e->getReason(), 0xBFFC);
-        EXPECT_EQ(e->getCause().getClazzName(), "C");
-    }
+    // The one assigned to carries another result, which the assignment replaces.
+    zyrtest::expectCopiesOwnTheirCause<TypeParam>(
+        [](const char* tag, int line, const SefoException* cause) {
+            return std::string(tag) == "old" ? TypeParam(tag, line, cause, 9, 0x9000)
+                                             : TypeParam(tag, line, std::string("m"), cause, 255, 0xBFFC);
+        },
+        [](const TypeParam& e) {
+            EXPECT_EQ(e.getExitCode(), 255);
+            EXPECT_EQ(e.getReason(), 0xBFFC);
+        });
 }
 
 TYPED_TEST(TerminalExceptions, CaughtAsTheBaseOfItsLayer) {

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ExceptionCopies.h"
 
 using _zyr::node::ZyrnException;
 using sefo::_rt::SefoException;
@@ -31,27 +32,9 @@ TEST(ZyrnException, EveryShapeNamesTheClass) {
 }
 
 TEST(ZyrnException, ClonesCopiesAndAssignmentsOwnTheirCause) {
-    std::unique_ptr<SefoException> clone;
-    std::string sourceWhat;
-    ZyrnException assigned("old", 1, std::make_unique<sefo::_rt::SefoIllegalStateException>("C0", 1).get());
-    std::unique_ptr<ZyrnException> copy;
-    {
-        sefo::_rt::SefoIllegalStateException cause("C", 2);
-        const ZyrnException source("T", 5, std::string("m"), &cause);
-        sourceWhat = source.what();
-        clone.reset(source.createClone());
-        copy = std::make_unique<ZyrnException>(source);
-        assigned = source;
-    }
-    // The source and its cause are gone; every copy still answers the same.
-    ASSERT_NE(clone, nullptr);
-    const auto& cloneObject = *clone;
-    EXPECT_EQ(typeid(cloneObject), typeid(ZyrnException));
-    for (const SefoException* e :
-         {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
-        EXPECT_EQ(std::string(e->what()), sourceWhat);
-        EXPECT_EQ(e->getCause().getClazzName(), "C");
-    }
+    zyrtest::expectCopiesOwnTheirCause<ZyrnException>([](const char* tag, int line, const SefoException* cause) {
+        return ZyrnException(tag, line, std::string("m"), cause);
+    });
 }
 
 TEST(ZyrnException, CaughtAsTheEngineException) {

@@ -8,6 +8,7 @@
 
 #include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ExceptionCopies.h"
 
 using _zyr::auth::ZyrsaAuthException;
 using _zyr::auth::ZyrsaUnsupportedAuthKeyException;
@@ -45,27 +46,9 @@ TYPED_TEST(AuthExceptions, WhatNamesTheClassAndEveryShapeKeepsItsParts) {
 }
 
 TYPED_TEST(AuthExceptions, ClonesCopiesAndAssignmentsOwnTheirCause) {
-    std::unique_ptr<SefoException> clone;
-    std::unique_ptr<TypeParam> copy;
-    TypeParam assigned("T", 1, std::string("old"),
-                       std::make_unique<sefo::_rt::SefoIllegalStateException>("C0", 1).get());
-    std::string sourceWhat;
-    {
-        sefo::_rt::SefoIllegalStateException cause("C", 2);
-        const TypeParam source("S", 9, std::string("msg"), &cause);
-        sourceWhat = source.what();
-        clone.reset(source.createClone());
-        copy = std::make_unique<TypeParam>(source);
-        assigned = source;
-    }
-    ASSERT_NE(clone, nullptr);
-    const auto& cloneObject = *clone;
-    EXPECT_EQ(typeid(cloneObject), typeid(TypeParam));
-    for (const SefoException* e :
-         {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
-        EXPECT_EQ(std::string(e->what()), sourceWhat);
-        EXPECT_EQ(e->getCause().getClazzName(), "C");
-    }
+    zyrtest::expectCopiesOwnTheirCause<TypeParam>([](const char* tag, int line, const SefoException* cause) {
+        return TypeParam(tag, line, std::string("msg"), cause);
+    });
 }
 
 TYPED_TEST(AuthExceptions, CaughtAsTheAuthenticationFailure) {

@@ -8,6 +8,7 @@
 
 #include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ExceptionCopies.h"
 
 using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpMessageException;
@@ -55,27 +56,9 @@ TYPED_TEST(FramingExceptions, EveryShapeNamesTheClassAndCarriesNoReason) {
 }
 
 TYPED_TEST(FramingExceptions, ClonesCopiesAndAssignmentsOwnTheirCause) {
-    std::unique_ptr<SefoException> clone;
-    std::string sourceWhat;
-    TypeParam assigned("old", 1, std::make_unique<sefo::_rt::SefoIllegalStateException>("C0", 1).get());
-    std::unique_ptr<TypeParam> copy;
-    {
-        sefo::_rt::SefoIllegalStateException cause("C", 2);
-        const TypeParam source("T", 5, std::string("m"), &cause);
-        sourceWhat = source.what();
-        clone.reset(source.createClone());
-        copy = std::make_unique<TypeParam>(source);
-        assigned = source;
-    }
-    // The source and its cause are gone; every copy still answers the same.
-    ASSERT_NE(clone, nullptr);
-    const auto& cloned = *clone;
-    EXPECT_EQ(typeid(cloned), typeid(TypeParam));
-    for (const SefoException* e :
-         {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
-        EXPECT_EQ(std::string(e->what()), sourceWhat);
-        EXPECT_EQ(e->getCause().getClazzName(), "C");
-    }
+    zyrtest::expectCopiesOwnTheirCause<TypeParam>([](const char* tag, int line, const SefoException* cause) {
+        return TypeParam(tag, line, std::string("m"), cause);
+    });
 }
 
 TYPED_TEST(FramingExceptions, CaughtAsTheProtocolException) {
