@@ -822,31 +822,35 @@ class Operations(OperationsTest):
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_relative_mirror_deletes_what_its_folders_no_longer_hold_both_ways(self):
         # A mirror of src/./a/b with relative paths (rsync -rt -R --delete)
-        # lands in a/b and deletes there what the source no longer holds,
-        # and nothing beside a/b. Each entry was taken for one beneath no
-        # source, its path not starting with the folder's own name, and kept.
+        # lands in a/b, one of src/a/b in src/a/b (an absolute path without
+        # its "/"), and deletes there what the source no longer holds, and
+        # nothing beside it. Each entry was taken for one beneath no source,
+        # its path not starting with the folder's own name, and kept.
         sync = dict(RSYNC_MIRROR, fail_action=22, sync_ex_relative=1, sync_ex_delete_extraneous_from_destination=1,
                     sync_ex_delete_during=1)
         judged = os.path.join(self.work, "judged")
-        for upload in (True, False):
-            source = os.path.join(self.local if upload else self.server.root, "src")
-            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
-            for top in (destination, judged):
-                for name in ("a/b/gone", "a/b/sub/gone", "a/beside", "top"):
-                    os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
-                    with open(os.path.join(top, name), "w") as f:
-                        f.write("extra")
-            os.makedirs(os.path.join(source, "a", "b", "sub"))
-            with open(os.path.join(source, "a", "b", "kept"), "w") as f:
-                f.write("kept")
-            op, result = self.run_transfer(upload, (source if upload else "src") + "/./a/b",
-                                           "up" if upload else destination, **sync)
-            self.assertEqual(result, (0, 0), upload)
-            subprocess.run(["rsync", "-rt", "-R", "--delete", source + "/./a/b", judged + "/"], check=True)
-            self.assertEqual(tree_contents(destination), tree_contents(judged), upload)
-            self.assertEqual(sorted(tree_contents(destination)), ["a/b/kept", "a/beside", "top"], upload)
-            for top in (source, judged):
-                shutil.rmtree(top)
+        for marked in (True, False):
+            for upload in (True, False):
+                side = self.local if upload else self.server.root
+                source = os.path.join(side, "src")
+                named = (source if upload else "src") + ("/./a/b" if marked else "/a/b")
+                landing = "a/b" if marked else os.path.join(named.lstrip("/").replace("/./", "/")[:-len("/a/b")],
+                                                            "a/b")
+                destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+                for top in (destination, judged):
+                    write_named(top, landing + "/gone", landing + "/sub/gone", os.path.dirname(landing) + "/beside",
+                                "top")
+                write_named(source, "a/b/kept")
+                os.makedirs(os.path.join(source, "a", "b", "sub"))
+                op, result = self.run_transfer(upload, named, "up" if upload else destination, **sync)
+                self.assertEqual(result, (0, 0), (marked, upload))
+                subprocess.run(["rsync", "-rt", "-R", "--delete", named, judged + "/"], cwd=side, check=True)
+                self.assertEqual(tree_contents(destination), tree_contents(judged), (marked, upload))
+                self.assertEqual(sorted(tree_contents(destination)),
+                                 sorted([landing + "/kept", os.path.dirname(landing) + "/beside", "top"]),
+                                 (marked, upload))
+                for top in (source, judged, destination):
+                    shutil.rmtree(top)
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_file_named_just_below_the_relative_marker_arrives_as_rsync_names_it_both_ways(self):

@@ -14,12 +14,17 @@ namespace _zyr::driver::transfer::initiator {
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiSyncFile";
 
-// What follows the "/./" marker of a source's path, without a closing
-// separator; empty without the marker.
+// Where a directory source lands with relative paths, as the walk names it:
+// what follows the "/./" marker of the path as it was given, else the whole
+// of that path (an absolute one without its leading "/"); no closing
+// separator.
 std::string impliedDirectoryOf(const ZyrdtiSource& source) {
-    const std::string path = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(source.getPath(), false);
-    const size_t marker = path.find("/./");
-    return marker == std::string::npos ? std::string() : path.substr(marker + 3);
+    const bool relative = source.hasRelativePathFile() && source.getRelativePathFile().isRelative();
+    const std::string given = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(
+        relative ? source.getRelativePathFile().getPath() : source.getPath(), false);
+    const size_t marker = given.find("/./");
+    if (marker != std::string::npos) return given.substr(marker + 3);
+    return relative || given.empty() || given[0] != '/' ? given : given.substr(1);
 }
 }  // namespace
 

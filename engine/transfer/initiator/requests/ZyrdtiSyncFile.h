@@ -35,9 +35,10 @@ public:
     // it when the source ends in a separator (it stands for its contents),
     // else what follows "./<source name>/". As a file, the source must be a
     // regular file whose name the specifier is, alone or after "./". Names
-    // compare exactly. With relative paths, a directory source named with
-    // the "/./" marker stands for what follows the marker (src/./a/b lands
-    // in a/b), and the specifier is taken below "./a/b/". A mapped record
+    // compare exactly. With relative paths, a directory source stands for
+    // what follows the "/./" marker of its path (src/./a/b lands in a/b),
+    // or for the whole path without one, and the specifier is taken below
+    // "./a/b/". A mapped record
     // takes the local path, and the source's index unless its index is
     // fixed. A failure on the way throws SefoStdException with it as cause.
     bool setSource(const ZyrdtiSource& source, bool asDirectory, bool relative = false);
