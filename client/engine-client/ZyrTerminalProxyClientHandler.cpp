@@ -461,30 +461,30 @@ std::string textOf(const __ZYRTPIPC_DATA* data) {
 // signal code starts a new one, so that a notification the engine broke
 // off never swallows the ones after it; a value that belongs to nothing is
 // dropped.
+void ZyrTerminalProxyClientHandler::_takeNotificationWord(uint32_t value) {
+    const auto code = static_cast<uint16_t>(value >> 16);
+    if ((value & 0xFFFF) != 0 || (code != ZYRTPIPC_NOTIFY_AUTHENTICATION_STARTED && !startsNotification(code))) {
+        if (_pending) _pending->value32 = static_cast<int32_t>(value);
+        return;
+    }
+    if (_pending)
+        qInfo("kob::zyrtpc::handler::recv_data dropped [incomplete, %04X].", _pending->command << 8 | _pending->flags);
+    _pending.reset();
+    if (code == ZYRTPIPC_NOTIFY_AUTHENTICATION_STARTED) {
+        _client->onAuthenticating();
+        return;
+    }
+    _pending.emplace();
+    _pending->command = static_cast<uint8_t>(code >> 8);
+    _pending->flags = static_cast<uint8_t>(code);
+    qDebug("kob::zyrtpc::handler::recv_data uint32 cmd=%02X flags=%02X.", _pending->command, _pending->flags);
+}
+
 void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DATA* data) {
     switch (data->data_type) {
-        case ZYRTPIPC_DATA_TYPE_UINT32: {
-            const uint32_t value = reinterpret_cast<ZYRTPIPC_DataArgUint32*>(data)->value;
-            const auto code = static_cast<uint16_t>(value >> 16);
-            if ((value & 0xFFFF) == 0 && (code == ZYRTPIPC_NOTIFY_AUTHENTICATION_STARTED || startsNotification(code))) {
-                if (_pending)
-                    qInfo("kob::zyrtpc::handler::recv_data dropped [incomplete, %04X].",
-                          _pending->command << 8 | _pending->flags);
-                _pending.reset();
-                if (code == ZYRTPIPC_NOTIFY_AUTHENTICATION_STARTED) {
-                    _client->onAuthenticating();
-                } else {
-                    _pending.emplace();
-                    _pending->command = static_cast<uint8_t>(code >> 8);
-                    _pending->flags = static_cast<uint8_t>(code);
-                    qDebug("kob::zyrtpc::handler::recv_data uint32 cmd=%02X flags=%02X.", _pending->command,
-                           _pending->flags);
-                }
-            } else if (_pending) {
-                _pending->value32 = static_cast<int32_t>(value);
-            }
+        case ZYRTPIPC_DATA_TYPE_UINT32:
+            _takeNotificationWord(reinterpret_cast<ZYRTPIPC_DataArgUint32*>(data)->value);
             break;
-        }
         case ZYRTPIPC_DATA_TYPE_UINT16:
             if (_pending) {
                 const uint16_t code = _pending->command << 8 | _pending->flags;

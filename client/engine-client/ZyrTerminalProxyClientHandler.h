@@ -179,6 +179,9 @@ private:
     // notification it belongs to; under the registry lock.
     uint16_t _routeData(__ZYRTPIPC_DATA* data);
     void _assembleTerminalNotification(__ZYRTPIPC_DATA* data);
+    // A 32-bit word of a terminal notification: the code that starts one
+    // (an open one left incomplete is dropped), or a value of the open one.
+    void _takeNotificationWord(uint32_t value);
     void _completePending();
     // Sends the keep-alive of nextCmdResp (under the exchange lock); false
     // when it could not go out.
