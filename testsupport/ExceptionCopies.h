@@ -34,8 +34,8 @@ void expectCopiesOwnTheirCause(Make make, Check check) {
     ASSERT_NE(clone, nullptr);
     const sefo::_rt::SefoException& cloned = *clone;
     ASSERT_EQ(typeid(cloned), typeid(E));
-    for (const E* e : {static_cast<const E*>(clone.get()), static_cast<const E*>(copy.get()),
-                       static_cast<const E*>(&assigned)}) {
+    for (const E* e :
+         {static_cast<const E*>(clone.get()), static_cast<const E*>(copy.get()), static_cast<const E*>(&assigned)}) {
         EXPECT_EQ(std::string(e->what()), sourceWhat);
         EXPECT_EQ(e->getCause().getClazzName(), "C");
         check(*e);
