@@ -114,17 +114,21 @@ TEST_F(EndToEndOutsideNames, LinkTextsThatWouldLeadOutsideFromTheirNewPlaceAreNo
     EXPECT_EQ(tree.out, "./c/d/b/sl4 ../../f.txt\nc\nf.txt\ntop\n");
 }
 
-// The folder a symbolic link is made in, or one is moved into, is moved up
-// a level after the link's text was checked where the folder's path led,
-// while the making or the move waits (strace holds the call 4 s): the
+// The folder a symbolic link is made in, moved into or copied into is moved
+// up to the root after the link's text was checked where the folder's path
+// led, while the making or the move waits (strace holds the call 4 s): the
 // text, ../../f.txt, would lead above the root from there, so the link is
-// not left there, where it was and the operation ended 0.
+// not left there, where it was and the operation ended as if it had not
+// been moved.
 TEST_F(EndToEndOutsideNames, ALinkMadeOrMovedIntoAFolderMovedMeanwhileLeadsNowhereOutside) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     const struct {
-        const char* call;
+        const char* calls;
         const char* line;
-    } rows[] = {{"symlinkat", "symbolic link ../../f.txt d/e/sl"}, {"renameat2", "rename a/b/sl d/e/sl"}};
+        const char* moved;
+    } rows[] = {{"symlinkat", "symbolic link ../../f.txt d/e/sl", "/d/e"},
+                {"renameat2", "rename a/b/sl d/e/sl", "/d/e"},
+                {"symlink,symlinkat", "rcopy -r a d/e/y", "/d/e/y/b"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
         ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
@@ -139,16 +143,16 @@ TEST_F(EndToEndOutsideNames, ALinkMadeOrMovedIntoAFolderMovedMeanwhileLeadsNowhe
                          "-o",
                          "/dev/null",
                          "-e",
-                         std::string("trace=") + row.call,
+                         std::string("trace=") + row.calls,
                          "-e",
-                         std::string("inject=") + row.call + ":delay_enter=4000000"};
+                         std::string("inject=") + row.calls + ":delay_enter=4000000"};
         const std::string port = serve({"terminal", "sessions=1"});
         ASSERT_FALSE(port.empty());
         auto client = startClient(port, "alice", PASSWORD, "31", "", false,
                                   {"script", work.write("rows", std::string(row.line) + "\n")});
         ASSERT_TRUE(server->waitForLine("accepted", WAIT).has_value());
         std::this_thread::sleep_for(2s);
-        ASSERT_EQ(::rename((root + "/d/e").c_str(), (root + "/c").c_str()), 0);
+        ASSERT_EQ(::rename((root + row.moved).c_str(), (root + "/c").c_str()), 0);
         const Said said = finishSaying(*client);
         // Wherever a link stands now, coreutils' realpath finds it leading
         // nowhere above the root.

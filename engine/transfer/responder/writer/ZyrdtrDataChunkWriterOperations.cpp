@@ -12,6 +12,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriBeneathOpener.h"
 #include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/driver/VuriManager.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
@@ -339,20 +340,33 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
         // what the roots let be read, as the text of a link made there by a
         // link operation must, so that one that led inside where it stood
         // leads nowhere outside from its copy.
-        if (_window && manager.hasDocumentRoots()) {
-            const std::string reached = VuriOperationPaths::symlinkReached(target, path);
+        const bool copied = _window && manager.hasDocumentRoots();
+        const auto leadsOutsideFrom = [&](const std::string& standing) {
+            const std::string reached = VuriOperationPaths::symlinkReached(target, standing);
             VuriManager::DOC_RJT_REASON rejection{};
-            if (!manager.acquire(_zyr::_rt::ZyrFile(reached), VuriDocumentRoot::DOC_ACC_READ_, rejection, false)) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "A copied link would lead outside the document roots (%s => %s).",
-                             safe(path).c_str(), safe(target).c_str());
-                outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_
-                              ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
-                              : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
-                return;
-            }
-        }
+            if (manager.acquire(_zyr::_rt::ZyrFile(reached), VuriDocumentRoot::DOC_ACC_READ_, rejection, false))
+                return false;
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A copied link would lead outside the document roots (%s => %s).",
+                         safe(standing).c_str(), safe(target).c_str());
+            outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_
+                          ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
+                          : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
+            return true;
+        };
+        if (copied && leadsOutsideFrom(path)) return;
         made =
             sefo::io::SefoFile(directory->throughDescriptor(name)).mksymlink(target) && keptWhereMade(*directory, name);
+        // The folder may have been moved since its path was looked up: from
+        // where it lies now the copied link's text is held to the same rule,
+        // and the link goes again when it fails it.
+        if (made && copied) {
+            const std::string now = VuriPathResolver::nameOfDescriptor(directory->descriptor());
+            if (now.empty() || leadsOutsideFrom(now + "/" + name)) {
+                directory->remove(name);
+                if (outside == 0) outside = ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
+                made = false;
+            }
+        }
         if (made) _createdLinks.insert(relative);
     });
     if (!made) {
