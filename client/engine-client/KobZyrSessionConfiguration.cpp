@@ -101,9 +101,10 @@ bool KobZyrSessionConfiguration::load(const VeskPreferences& preferences, const 
                                       QFile& keyFile) {
     _enableTermProxyLog = _enableIPCLog = preferences.externalCooperationLog();
     if (preferences.externalCooperationLog()) {
-        // In 64 bits: a hand-edited day count of 24,856 or more overflowed
-        // the 32-bit product into a negative keep time. The engine takes a
-        // 32-bit count of seconds, so a longer time is kept as the longest.
+        // In 64 bits, so that a hand-edited day count of 24,856 or more
+        // cannot overflow the product into a negative keep time. The engine
+        // takes a 32-bit count of seconds, so a longer time is kept as the
+        // longest.
         _termpProxyLogKeepTime =
             std::min<int64_t>(int64_t(preferences.externalCooperationLogKeepDays()) * 86400, UINT32_MAX);
     }

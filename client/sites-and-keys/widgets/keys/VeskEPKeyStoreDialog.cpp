@@ -412,8 +412,8 @@ void VeskEPKeyStoreDialog::_savePublicKeyButtonOnClicked(bool) {
     const auto* key = static_cast<const VeskEPKey*>(index.internalPointer());
     // The line ends as ssh-keygen ends the .pub files it writes: without a
     // line end, the next key appended to an authorized_keys file after it
-    // ("cat key.pub >> authorized_keys") joined this key's line and both
-    // were lost. Readers of the line take it either way.
+    // ("cat key.pub >> authorized_keys") would join this key's line and both
+    // be lost. Readers of the line take it either way.
     const QByteArray line = key->rfc4253KeyData().toUtf8();
     _saveKeyText("save_pubkey", line.isEmpty() ? line : line + '\n', tr("Choose file to save public key"),
                  QStandardPaths::writableLocation(QStandardPaths::HomeLocation), false);

@@ -538,9 +538,9 @@ TEST_F(TransferOptionsNegotiation, AFilesFromListNamedByThePeerIsReadThroughTheD
 }
 
 // A list the peer names that cannot be read is refused at the opening with
-// the reason of its cause, named in the log, where the session used to fail
-// without one; in a session that acts for a mapped user, a list that user
-// may not read is not read, though the server could.
+// the reason of its cause, named in the log, rather than failing the
+// session without one; in a session that acts for a mapped user, a list
+// that user may not read is not read, though the server could.
 TEST_F(TransferOptionsNegotiation, AFilesFromListThatCannotBeReadIsRefusedWithItsCause) {
     zyrtest::TempDir dir;
     std::filesystem::create_directories(dir.file("root"));
