@@ -7,7 +7,6 @@
 
 #include "engine/protocol/bodies/ZyrpStructBuildList.h"
 #include "engine/protocol/bodies/ZyrpStructExtensionBodyChainElement.h"
-#include "engine/protocol/bodies/datachunk/ZyrpStructOptionalBody.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpPayloadBudget.h"
@@ -42,14 +41,13 @@ public:
 
     template <class T>
     void single(uint8_t code, std::unique_ptr<T>& slot) {
-        _single(code, slot.get(), [&]() -> T& {
+        if (_walk == Walk::RECV_) {
+            if (!_claims(code)) return;
             slot = createOwned<T>(_clazz, __LINE__);
-            return *slot;
-        });
-    }
-    template <class T>
-    void single(uint8_t code, _struct::body::ZyrpStructOptionalBody<T>& slot) {
-        _single(code, slot.ptr(), [&]() -> T& { return slot.remake(_clazz, __LINE__); });
+            _next = _budget->readInto(*slot, _io, __LINE__);
+        } else if (slot) {
+            _visit(code, *slot);
+        }
     }
     // Two members of one code: the first received fills the first member,
     // the second the second; a third is refused with thirdText.
@@ -109,18 +107,6 @@ private:
     // Sending: a member of another code than its predecessor named is
     // ZyrpMessageException.
     void _expect(uint8_t code) const;
-
-    // A single member: made and read when receiving, else visited when
-    // present.
-    template <class T, class Make>
-    void _single(uint8_t code, T* present, Make&& make) {
-        if (_walk == Walk::RECV_) {
-            if (!_claims(code)) return;
-            _next = _budget->readInto(make(), _io, __LINE__);
-        } else if (present != nullptr) {
-            _visit(code, *present);
-        }
-    }
 
     template <class T>
     void _visit(uint8_t code, T& body) {

@@ -58,7 +58,7 @@ ZyrpSingleFileRequestMessage::TransferOptions* ZyrpSingleFileRequestMessage::cle
 }
 
 void ZyrpSingleFileRequestMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
-    chain.single(_struct::body::ZyrpStructSourceIndicatorExtensionBody::CODE_, _sourceIndicator);
+    chain.single(_struct::body::ZyrpStructSourceIndicatorExtensionBody::CODE_, _sourceIndicator.slot());
     chain.single(Mode::CODE_, _mode);
     chain.single(FileRequest::CODE_, _fileRequest);
     chain.single(Remove::CODE_, _remove);
@@ -68,7 +68,7 @@ void ZyrpSingleFileRequestMessage::_describe_chain(ZyrpMessageBodyChain& chain) 
     chain.single(ChangeAttributes::CODE_, _changeAttributes);
     chain.single(ZyrpStructAbortExtensionBody::CODE_, _abortSlot());
     chain.single(ResumeRequest::CODE_, _resumeRequest);
-    chain.single(Stat::CODE_, _fileStat);
+    chain.single(Stat::CODE_, _fileStat.slot());
     chain.list(DirectoryRequest::CODE_, _directoryRequests);
     chain.list(ExtraOptions::CODE_, _extraOptions);
 }

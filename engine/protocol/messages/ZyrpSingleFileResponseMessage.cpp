@@ -24,9 +24,9 @@ ZyrpSingleFileResponseMessage* ZyrpSingleFileResponseMessage::createInstance(uin
 }
 
 void ZyrpSingleFileResponseMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
-    chain.single(ZyrpStructErrorExtensionBody::CODE_, _error);
+    chain.single(ZyrpStructErrorExtensionBody::CODE_, _error.slot());
     chain.single(ResumeSpec::CODE_, _resumeSpec);
-    chain.single(Stat::CODE_, _fileStat);
+    chain.single(Stat::CODE_, _fileStat.slot());
 }
 
 void ZyrpSingleFileResponseMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {

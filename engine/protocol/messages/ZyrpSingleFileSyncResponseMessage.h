@@ -43,7 +43,7 @@ private:
 
     void _describe_chain(ZyrpMessageBodyChain& chain) override {
         chain.single(SyncResponse::CODE_, _response);
-        chain.single(_struct::body::ZyrpStructErrorExtensionBody::CODE_, _error);
+        chain.single(_struct::body::ZyrpStructErrorExtensionBody::CODE_, _error.slot());
     }
     void _trace() const override { _SEFOVLogDebug(CLAZZ_, 0, __LINE__, "[%02x]", _nextBody); }
 

@@ -80,7 +80,7 @@ protected:
     }
     template <class T>
     uint8_t _receive(ZyrpStructOptionalBody<T>& slot, filter::ZyrpMessageIOFilter* io, size_t& read) {
-        return _receive(slot.remake(_clazz, __LINE__), io, read);
+        return _receive(slot.slot(), io, read);
     }
     // The code that ended the bundle on receipt.
     void _set_received_next(uint8_t code) { _head = static_cast<uint8_t>(code & 0x7F); }
