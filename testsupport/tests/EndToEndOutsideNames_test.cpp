@@ -114,7 +114,7 @@ TEST_F(EndToEndOutsideNames, LinkTextsThatWouldLeadOutsideFromTheirNewPlaceAreNo
     EXPECT_EQ(tree.out, "./c/d/b/sl4 ../../f.txt\nc\nf.txt\ntop\n");
 }
 
-// The folder a symbolic link is made in, moved into or copied into is moved
+// The folder a symbolic link is made in, moved, linked or copied into is moved
 // up to the root after the link's text was checked where the folder's path
 // led, while the making or the move waits (strace holds the call 4 s): the
 // text, ../../f.txt, would lead above the root from there, so the link is
@@ -128,6 +128,7 @@ TEST_F(EndToEndOutsideNames, ALinkMadeOrMovedIntoAFolderMovedMeanwhileLeadsNowhe
         const char* moved;
     } rows[] = {{"symlinkat", "symbolic link ../../f.txt d/e/sl", "/d/e"},
                 {"renameat2", "rename a/b/sl d/e/sl", "/d/e"},
+                {"linkat", "physical link a/b/sl d/e/sl", "/d/e"},
                 {"symlink,symlinkat", "rcopy -r a d/e/y", "/d/e/y/b"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -248,6 +249,17 @@ uint16_t movedLinksRefusal(VuriManager& manager, const Place& from, const struct
     return reason;
 }
 
+// What was made at place was checked where the folder's path led; the
+// folder held may have been moved before the making: rule judges it again
+// from where the folder lies now (0 without document roots, where no rule
+// holds).
+uint16_t refusalWhereItLiesNow(VuriManager& manager, const Place& place,
+                               const std::function<uint16_t(const std::string&)>& rule) {
+    if (!manager.hasDocumentRoots()) return 0;
+    const std::string now = VuriPathResolver::nameOfDescriptor(place.fd);
+    return now.empty() ? R::REASON_FILE_NOT_FOUND : rule(P::join(now, place.name));
+}
+
 std::string temporaryName(const std::string& name) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     char suffix[32];
@@ -314,12 +326,8 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
         if (const uint16_t r = linkTextRefusal(manager, action.sourceGiven, at.path)) return r;
         if (::symlinkat(action.sourceGiven.c_str(), at.fd, temporary.c_str()) != 0)
             return errnoReason(errno, R::REASON_CREATE_LINK_ERROR);
-        // The text was checked where the folder's path led; the folder held
-        // may have been moved before the link was made in it: the text is
-        // held to the rule again from where the folder lies now.
-        const std::string now = VuriPathResolver::nameOfDescriptor(at.fd);
-        const uint16_t moved = now.empty() ? R::REASON_FILE_NOT_FOUND
-                                           : linkTextRefusal(manager, action.sourceGiven, P::join(now, at.name));
+        const uint16_t moved = refusalWhereItLiesNow(
+            manager, at, [&](const std::string& path) { return linkTextRefusal(manager, action.sourceGiven, path); });
         if (moved != 0) {
             ::unlinkat(at.fd, temporary.c_str(), 0);
             return moved;
@@ -355,6 +363,14 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
         const int linked = action.logical ? linkDescriptor(reached.fd, at.fd, temporary)
                                           : ::linkat(target.fd, target.name.c_str(), at.fd, temporary.c_str(), 0);
         if (linked != 0) return errnoReason(errno, R::REASON_CREATE_LINK_ERROR);
+        if (!action.logical) {
+            const uint16_t moved = refusalWhereItLiesNow(
+                manager, at, [&](const std::string& path) { return movedLinksRefusal(manager, target, st, path); });
+            if (moved != 0) {
+                ::unlinkat(at.fd, temporary.c_str(), 0);
+                return moved;
+            }
+        }
     }
     const unsigned flags = action.replace ? 0 : RENAME_NOREPLACE;
     if (renameat2Call(at.fd, temporary.c_str(), at.fd, at.name.c_str(), flags) != 0) {
