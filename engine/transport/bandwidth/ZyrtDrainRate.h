@@ -33,18 +33,7 @@ namespace _zyr::transport {
 class ZyrtDrainRate {
 public:
     using Clock = std::chrono::steady_clock;
-    // What the senders fill their queues to before the link has shown
-    // anything stays ahead of every other message of the session until the
-    // peer has read it: at 256 KiB/s they took in about 100 kB in the first
-    // milliseconds of a transfer (chunks, the sending stage and the socket's
-    // unsent mark, each a fraction of a second of the rate), and a print of
-    // the working directory beside a download read at 10 KiB/s waited 10-11
-    // s behind it, where the prints after it waited 2 s. At 32 KiB/s they
-    // take in what a peer reading 10 KiB/s reads in about as long as a
-    // later print waits. A fast link still reads as fast within a few tens
-    // of milliseconds: what it took while nothing waited lifts the rate
-    // (1 GiB over loop-back as fast as before).
-    static constexpr int64_t FIRST_BYTES_PER_SECOND_ = 32 << 10;
+    static constexpr int64_t FIRST_BYTES_PER_SECOND_ = 256 << 10;
 
     // Whether a send call waited for the link: HELD when it could not go at
     // once, or went only in part; FREE when it went at once; UNTOLD where
