@@ -137,6 +137,8 @@ class OperationsTest(EngineTest):
     # The test server's listening option and the connect's fields of the
     # transports other than TCP.
     TRANSPORTS = {"WebSocket": ("ws", dict(transport_protocol=E.WEBSOCKET, ws_no_secure=1, ws_proxy_direct=1)),
+                  "WebSocket over TLS": ("wss", dict(transport_protocol=E.WEBSOCKET, ws_no_secure=0, ws_proxy_direct=1,
+                                                     wss_no_check_cert=1)),
                   "Kelv": ("kelv", dict(transport_protocol=E.KELV))}
 
     def connect_over(self, transport):
@@ -1463,9 +1465,11 @@ class Operations(OperationsTest):
         # buffer offers, and only its probes, which the uploads' segments
         # kept putting off, could have moved it. Over WebSocket the server's
         # writes of its frames did the same (175 kB in the 5 s, 1 of 5
-        # runs). It goes on at the limit over both.
+        # runs), and over TLS the writes of its records (25 kB in 1 of 10
+        # runs, 25-240 kB in 11 of 13 with a slower first pace). It goes on
+        # at the limit over all three.
         rate, size, seconds = 100000, 8 << 20, 5
-        for transport in "TCP", "WebSocket":
+        for transport in "TCP", "WebSocket", "WebSocket over TLS":
             with self.subTest(transport=transport):
                 if transport != "TCP":
                     self.connect_over(transport)
@@ -1489,17 +1493,19 @@ class Operations(OperationsTest):
                     time.sleep(0.05)
                 self.e.call("operation_on_abort", term_id=self.term, operation_id=downs[1], reason=0x9FFD,
                             immediately=1)
-                before, began = bytes_moved_with(self.session_port)[1], time.monotonic()
+                # What the other download wrote: the cancelled one's last
+                # messages are read without grants.
+                before, began = self.moved(downs[0], upload=False), time.monotonic()
                 while time.monotonic() < began + seconds:
                     for op in downs + ups:
                         self.e.call("operation_is_working", term_id=self.term, operation_id=op)
                     time.sleep(0.2)
-                received = bytes_moved_with(self.session_port)[1] - before
+                received = self.moved(downs[0], upload=False) - before
                 took = time.monotonic() - began
                 print("[ figures ] %s: %d bytes received in the %.1f s after the cancel at %d B/s" %
                       (transport, received, took, rate))
-                # The first second goes to what the cancel drops; the limit
-                # holds.
+                # The first second goes to the grants the cancel takes; the
+                # limit holds.
                 self.assertGreater(received, rate * (took - 2))
                 self.assertLess(received, rate * (took + 1))
 

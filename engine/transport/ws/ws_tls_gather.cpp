@@ -1,5 +1,9 @@
 #include "engine/transport/ws/ws_tls_gather.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -14,10 +18,42 @@ struct gather_state {
     size_t start = 0;
     size_t end = 0;
     bool batch = false;
+    // The most one write hands the socket, 0 for no bound.
+    size_t segment = 0;
 };
 
 gather_state* stateOf(BIO* bio) {
     return static_cast<gather_state*>(BIO_get_data(bio));
+}
+
+// Writes to the socket below: through its BIO, or under a segment bound
+// straight to its descriptor in writes of at most the bound, each ending a
+// segment of its own, as a plain socket's writes of a slow link are (see
+// writeSegments in ws_transport.cpp); the records' bytes stay as they are.
+// The bytes written, or -1 when none, a full socket leaving the retry marks
+// on ours.
+int writeBelow(BIO* bio, const gather_state& s, const uint8_t* data, size_t length) {
+    BIO* next = BIO_next(bio);
+    int fd = -1;
+    if (s.segment == 0 || BIO_get_fd(next, &fd) <= 0 || fd < 0) {
+        const int n = BIO_write(next, data, static_cast<int>(std::min<size_t>(length, INT_MAX)));
+        BIO_copy_next_retry(bio);
+        return n;
+    }
+    size_t written = 0;
+    while (written < length) {
+        const size_t piece = std::min(length - written, s.segment);
+        const ssize_t n = ::send(fd, data + written, piece, MSG_NOSIGNAL | MSG_DONTWAIT | MSG_EOR);
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return written > 0 ? static_cast<int>(written) : -1;
+            if (written == 0) BIO_set_retry_write(bio);
+            break;
+        }
+        written += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < piece) break;
+    }
+    return written > 0 ? static_cast<int>(written) : -1;
 }
 
 // Writes held bytes to the socket below until none are left or it takes no
@@ -27,11 +63,8 @@ int flushHeld(BIO* bio, gather_state& s) {
     BIO* next = BIO_next(bio);
     if (next == nullptr) return s.start < s.end ? -1 : 1;
     while (s.start < s.end) {
-        const int n = BIO_write(next, s.memory.get() + s.start, static_cast<int>(s.end - s.start));
-        if (n <= 0) {
-            BIO_copy_next_retry(bio);
-            return BIO_should_retry(next) ? 0 : -1;
-        }
+        const int n = writeBelow(bio, s, s.memory.get() + s.start, s.end - s.start);
+        if (n <= 0) return BIO_should_retry(bio) ? 0 : -1;
         s.start += static_cast<size_t>(n);
     }
     s.start = 0;
@@ -50,11 +83,7 @@ int gatherWrite(BIO* bio, const char* data, int length) {
         const int flushed = flushHeld(bio, s);
         if (flushed <= 0) return -1;
     }
-    if (!s.batch || count > s.capacity) {
-        const int n = BIO_write(next, data, length);
-        BIO_copy_next_retry(bio);
-        return n;
-    }
+    if (!s.batch || count > s.capacity) return writeBelow(bio, s, reinterpret_cast<const uint8_t*>(data), count);
     std::memcpy(s.memory.get() + s.end, data, count);
     s.end += count;
     return length;
@@ -176,6 +205,10 @@ int ws_tls_gather_end(BIO* gather) {
 int ws_tls_gather_flush(BIO* gather) {
     BIO_clear_retry_flags(gather);
     return flushHeld(gather, *stateOf(gather));
+}
+
+void ws_tls_gather_set_segment(BIO* gather, size_t segment) {
+    stateOf(gather)->segment = segment;
 }
 
 size_t ws_tls_gather_held(BIO* gather) {

@@ -35,5 +35,9 @@ int ws_tls_gather_end(BIO* gather);
 // Writes what is held, with the same answers as ws_tls_gather_end.
 int ws_tls_gather_flush(BIO* gather);
 
+// Bounds each write to the socket to segment bytes, each ending a segment
+// of its own (0: no bound, the socket's BIO writes).
+void ws_tls_gather_set_segment(BIO* gather, size_t segment);
+
 // Bytes held, not yet written to the socket.
 size_t ws_tls_gather_held(BIO* gather);

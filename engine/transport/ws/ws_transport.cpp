@@ -392,6 +392,11 @@ int onWriteable(ws_connection* c) {
     if (s == nullptr) return 0;
     // What the socket did not take of the last batch goes before anything new.
     BIO* gather = c->instance->use_tls ? ws_tls_gather_of(lws_get_ssl(c->wsi)) : nullptr;
+    // Over TLS the filter beneath cuts the records' writes to the bound;
+    // the ring's bytes are never written to the socket past TLS.
+    const size_t bound = segmentOf(c, *s);
+    if (gather != nullptr) ws_tls_gather_set_segment(gather, bound);
+    const size_t segment = c->instance->use_tls ? 0 : bound;
     const int flushed = gather != nullptr ? ws_tls_gather_flush(gather) : 1;
     if (flushed < 0) return -1;
     if (flushed == 0) {
@@ -404,7 +409,6 @@ int onWriteable(ws_connection* c) {
         lws_callback_on_writable(c->wsi);
         return 0;
     }
-    const size_t segment = gather == nullptr ? segmentOf(c, *s) : 0;
     const int resumed = writeUnwritten(c, *s, segment);
     if (resumed < 0) return -1;
     if (resumed == 0) {
