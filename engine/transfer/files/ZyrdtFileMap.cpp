@@ -11,7 +11,7 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFileMap";
 }
 
 ZyrdtFileMap::~ZyrdtFileMap() {
-    _files.forEach([](const ZyrdtFileSlots::Slot& slot) { slot.file->release(); });
+    for (auto& [sequence, entry] : _files) entry.file->release();
 }
 
 void ZyrdtFileMap::setCapacity(uint64_t capacity) {
@@ -50,17 +50,15 @@ bool ZyrdtFileMap::_put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replac
                       _files.size(), _capacityInCount);
         return false;
     }
-    const uint64_t size = file->getFileSize();
-    ZyrdtFileSlots::Slot& slot = _files.take(sequence);
+    Entry& entry = _files[sequence];
     file->retain();
     ZyrdtFileRef old;
-    if (slot.file != nullptr) {
-        old = ZyrdtFileRef(slot.file, false);
-        _bytes -= slot.size;
+    if (entry.file != nullptr) {
+        old = ZyrdtFileRef(entry.file, false);
+        _bytes -= entry.size;
     }
-    slot.file = file;
-    slot.size = size;
-    _bytes += size;
+    entry = Entry{file, file->getFileSize()};
+    _bytes += entry.size;
     // A smaller file in the place of another may leave room for a batch.
     if (old) _wakeWaiters();
     if (replaced != nullptr) *replaced = std::move(old);
@@ -69,8 +67,8 @@ bool ZyrdtFileMap::_put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replac
 
 ZyrdtFileRef ZyrdtFileMap::get(uint32_t sequence) const {
     const _zyr::util::ZyruBriefLockGuard guard(_mutex);
-    const ZyrdtFileSlots::Slot* slot = _files.find(sequence);
-    return slot == nullptr ? ZyrdtFileRef() : ZyrdtFileRef(slot->file);
+    auto it = _files.find(sequence);
+    return it == _files.end() ? ZyrdtFileRef() : ZyrdtFileRef(it->second.file);
 }
 
 ZyrdtFileRef ZyrdtFileMap::remove(uint32_t sequence) {
@@ -80,10 +78,11 @@ ZyrdtFileRef ZyrdtFileMap::remove(uint32_t sequence) {
 
 ZyrdtFileRef ZyrdtFileMap::_remove(uint32_t sequence) {
     ZyrdtFileRef file;
-    if (ZyrdtFileSlots::Slot* slot = _files.find(sequence)) {
-        file = ZyrdtFileRef(slot->file, false);
-        _bytes -= slot->size;
-        _files.erase(*slot);
+    auto it = _files.find(sequence);
+    if (it != _files.end()) {
+        file = ZyrdtFileRef(it->second.file, false);
+        _bytes -= it->second.size;
+        _files.erase(it);
     }
     _wakeWaiters();
     return file;

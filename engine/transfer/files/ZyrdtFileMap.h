@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 
 #include "engine/runtime/process/ZyruWakeCondition.h"
 #include "engine/transfer/files/ZyrdtFile.h"
-#include "engine/transfer/files/ZyrdtFileSlots.h"
 #include "engine/transfer/reading/ZyrdtContainerWait.h"
 
 namespace _zyr::driver::transfer {
@@ -68,7 +68,7 @@ protected:
     size_t _size() const { return _files.size(); }
     template <class F>
     void _forEachFile(F&& f) const {
-        _files.forEach([&f](const ZyrdtFileSlots::Slot& slot) { f(slot.sequence, slot.file); });
+        for (const auto& [sequence, entry] : _files) f(sequence, entry.file);
     }
     void _setBytes(uint64_t bytes) {
         _bytes = bytes;
@@ -76,6 +76,11 @@ protected:
     }
 
 private:
+    struct Entry {
+        ZyrdtFile* file = nullptr;
+        uint64_t size = 0;  // as counted in _bytes
+    };
+
     // Wakes the waits when a putter may go on with a batch (see above) or
     // the map is empty; a notify with nobody asleep costs no system call.
     void _wakeWaiters() {
@@ -89,8 +94,7 @@ private:
     uint64_t _capacity = 0;
     size_t _capacityInCount = DEFAULT_CAPACITY_IN_COUNT_;
     uint64_t _bytes = 0;
-    // Each file with its size as counted in _bytes.
-    ZyrdtFileSlots _files;
+    std::unordered_map<uint32_t, Entry> _files;
     mutable std::mutex _mutex;
     // Takes the mutex back without leaving it marked contended (see
     // ZyruWakeCondition): the woken thread no longer made the remover's
