@@ -36,6 +36,7 @@
 #include "engine/transport/ZyrtClock.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -575,9 +576,9 @@ ZyrpResponseMessage* ZyrpSession::_decrypt(ZyrpSecureMessage* secure) {
 
 // ---- operations
 
-void ZyrpSession::negotiateOperation(ZyrpSessionOperationHandler* operation) {
+void ZyrpSession::negotiateOperation(ZyrpSessionOperationHandler* operation, const std::atomic<bool>* cancelled) {
     _checkHandler().loadOperationHandler(operation);
-    _validateNegotiatedOperation(operation);
+    _validateNegotiatedOperation(operation, cancelled);
 }
 
 void ZyrpSession::validateNegotiatedOperation(ZyrpSessionOperationHandler* operation) {
@@ -586,13 +587,22 @@ void ZyrpSession::validateNegotiatedOperation(ZyrpSessionOperationHandler* opera
     _validateNegotiatedOperation(operation);
 }
 
-void ZyrpSession::_validateNegotiatedOperation(ZyrpSessionOperationHandler* operation) {
+void ZyrpSession::_validateNegotiatedOperation(ZyrpSessionOperationHandler* operation,
+                                               const std::atomic<bool>* cancelled) {
     if (operation == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     ZyrpSessionHandler& handler = _checkHandler();
+    bool exempting = false;
+    sefo::_rt::SefoScopeGuard exempted([&] {
+        if (exempting) handler.endBandwidthExemption(operation->getSequence(), true);
+    });
     // The back-off bounds each wait; the handler wakes it when the session
     // changes, and an aborted session ends it.
     uint32_t pause = 1000;
     while (!operation->isNegotiated()) {
+        if (!exempting && cancelled != nullptr && cancelled->load()) {
+            handler.beginBandwidthExemption(operation->getSequence(), true);
+            exempting = true;
+        }
         if (handler.isAborted()) {
             // As for a failed negotiation, the session lets go of the
             // operation, which its holder may then delete.

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -163,9 +164,16 @@ public:
     void setHandshakeTimeout(uint32_t seconds);
 
     // --- Operations
-    void negotiateOperation(ZyrpSessionOperationHandler* operation);
+    // Loads the operation and waits until the peer has taken it. Once
+    // cancelled (if given) reads true, the operation's messages pass the
+    // bandwidth limit until the wait ends: its request and the peer's answer
+    // are then the cancel's own traffic, and the operation, taken, is
+    // stopped by its cancel instead of waiting on a limit that may pass
+    // nothing.
+    void negotiateOperation(ZyrpSessionOperationHandler* operation, const std::atomic<bool>* cancelled = nullptr);
     void validateNegotiatedOperation(ZyrpSessionOperationHandler* operation);
-    void _validateNegotiatedOperation(ZyrpSessionOperationHandler* operation);
+    void _validateNegotiatedOperation(ZyrpSessionOperationHandler* operation,
+                                      const std::atomic<bool>* cancelled = nullptr);
     void joinOperation(ZyrpSessionOperationHandler* operation);
     ZyrpSessionOperationHandler* waitForNextOperation();
     bool waitForOperationTerminated(ZyrpSessionOperationHandler* operation);

@@ -1867,20 +1867,22 @@ class Operations(OperationsTest):
         print("[ figures ] the close at a limit of 0 was answered after %.1f s" % (time.monotonic() - began))
         self.assertEqual(self.end(self.e), 0)
 
+    def answered(self, names, within):
+        """Reads the engine's messages until a response of each name came,
+        within seconds; each name's seconds, result and response."""
+        began, seen = time.monotonic(), {}
+        self.e.sock.settimeout(within)
+        while len(seen) < len(names):
+            m = self.e.read()
+            if m["kind"] == "response" and m["name"] in names:
+                seen[m["name"]] = (time.monotonic() - began, m["head"]["result"], m)
+        self.e.sock.settimeout(E.TIMEOUT)
+        return seen
+
     def test_a_start_held_by_a_limit_of_a_byte_holds_neither_a_raise_of_the_limit_nor_a_close(self):
         # At 1 B/s a print-working-directory's start waits minutes for its
         # request to go out; the raise of the limit that would let it go,
         # and the close, waited behind it (neither answered within 60 s).
-        def answered(names, within):
-            began, seen = time.monotonic(), {}
-            self.e.sock.settimeout(within)
-            while len(seen) < len(names):
-                m = self.e.read()
-                if m["kind"] == "response" and m["name"] in names:
-                    seen[m["name"]] = (time.monotonic() - began, m["head"]["result"])
-            self.e.sock.settimeout(E.TIMEOUT)
-            return seen
-
         for ending in ("term_modify_bwlimit", "term_close"):
             with self.subTest(ending):
                 self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=8, recv_limit=8)
@@ -1891,9 +1893,36 @@ class Operations(OperationsTest):
                     self.e.send("request", ending, term_id=self.term, send_limit=1 << 40, recv_limit=1 << 40)
                 else:
                     self.e.send("request", ending, term_id=self.term)
-                seen = answered([ending, "operation_start"], 30)
+                seen = self.answered([ending, "operation_start"], 30)
                 self.assertLess(seen[ending][0], 5, seen)
                 self.assertEqual(seen[ending][1], 0)
+        self.assertEqual(self.end(self.e), 0)
+
+    def test_a_start_held_by_a_limit_of_nothing_is_asked_after_and_cancelled_at_once(self):
+        # At a limit of 0 a print-working-directory's start waits for ever
+        # for its request to go out, and its is-working and its cancel
+        # waited behind it: neither was answered. Both are answered at once,
+        # and the cancelled start ends with the cancel's reason.
+        for cancel in "operation_abort", "operation_on_abort":
+            with self.subTest(cancel=cancel):
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=0, recv_limit=0)
+                op = self.e.call("operation_create_pwd", term_id=self.term)["head"]["operation_id"]
+                self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
+                time.sleep(0.5)
+                self.e.send("request", "operation_is_working", term_id=self.term, operation_id=op)
+                self.e.send("request", cancel, term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+                seen = self.answered(["operation_is_working", cancel, "operation_start"], 30)
+                print("[ figures ] %s at a limit of 0: is-working answered after %.1f s, the cancel after %.1f s, "
+                      "the start after %.1f s" % (cancel, seen["operation_is_working"][0], seen[cancel][0],
+                                                  seen["operation_start"][0]))
+                self.assertLess(seen["operation_is_working"][0], 1, seen)
+                self.assertTrue(seen["operation_is_working"][2]["fields"]["working"]["value"])
+                self.assertLess(seen[cancel][0], 1, seen)
+                self.assertEqual(seen[cancel][1], 0)
+                self.assertEqual(self.wait(op)[1], 0x9FFD)
+                self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"],
+                                 0)
+        self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
         self.assertEqual(self.end(self.e), 0)
 
     def test_a_cancel_at_a_limit_of_a_byte_is_answered_at_once(self):

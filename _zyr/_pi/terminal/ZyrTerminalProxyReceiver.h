@@ -114,12 +114,17 @@ private:
     bool _processOperationCreate(const __ZYRTPIPC_CMD_REQ& head);
     template <class Command, class Create>
     bool _processOperationCreateOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Create create);
+    // How a request of an operation is ordered with the operation's pending
+    // one: after it; after it on a thread of its own (then act and fill
+    // must own what they use); or, while the operation's start waits for
+    // the peer, beside it (an is-working, which the start then answers,
+    // and a cancel, which ends that wait), else after it.
+    enum class Order { FOLLOWS, PENDING, BESIDE_START };
     // A request of one operation: act on its context (2 when there is none)
-    // and respond; after the operation's pending request, and, when pending,
-    // on a thread of its own (then act and fill must own what they use).
+    // and respond, in the order given.
     template <class Command, class Act, class Fill>
     bool _processOperationControlOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Act act, Fill fill,
-                                    bool pending = false);
+                                    Order order = Order::FOLLOWS);
     template <class Command, class Deliver>
     bool _processRespOperationConfirmOf(const __ZYRTPIPC_CMD_RESP& head, const Command& command, Deliver deliver);
 

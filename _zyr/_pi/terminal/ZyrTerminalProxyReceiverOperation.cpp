@@ -133,7 +133,7 @@ bool ZyrTerminalProxyReceiver::_processOperationCreate(const __ZYRTPIPC_CMD_REQ&
 
 template <class Command, class Act, class Fill>
 bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command,
-                                                          Act act, Fill fill, bool pending) {
+                                                          Act act, Fill fill, Order order) {
     auto request =
         std::make_shared<ZyrTerminalProxyIpcCommand<typename Command::Request>>(command.construct, command.destruct);
     if (!request->receive(_filter, command.recv, head)) return false;
@@ -162,11 +162,11 @@ bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_R
         return queued;
     };
     const uint32_t key = ZyrTerminalProxyPendingCommands::keyOf(termId, opId);
-    if (pending && context != nullptr) {
+    if (order == Order::PENDING && context != nullptr) {
         _pending.run(key, std::move(perform));
         return true;
     }
-    _pending.finish(key);
+    if (order != Order::BESIDE_START || context == nullptr || !context->isStarting()) _pending.finish(key);
     return perform();
 }
 
@@ -179,7 +179,7 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
         case 0x02:
             return _processOperationControlOf(
                 head, ZYRTP_OPERATION_COMMAND("START", OperationStart, OPERATION_START),
-                [](C& c, const auto&) { return c.start(); }, none, true);
+                [](C& c, const auto&) { return c.start(); }, none, Order::PENDING);
         case 0x03: {
             bool working = false;
             return _processOperationControlOf(
@@ -188,12 +188,13 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
                 [&](auto& response) {
                     response.working.unset = 0;
                     response.working.value = working;
-                });
+                },
+                Order::BESIDE_START);
         }
         case 0x04:
             return _processOperationControlOf(
                 head, ZYRTP_OPERATION_COMMAND("SHUTDOWN", OperationShutdown, OPERATION_SHUTDOWN),
-                [](C& c, const auto&) { return c.shutdown(); }, none, true);
+                [](C& c, const auto&) { return c.shutdown(); }, none, Order::PENDING);
         case 0x05: {
             // Shuts an ended operation down first: the result outlives this
             // call on the request's own thread.
@@ -207,7 +208,7 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
                     response.reason.unset = 0;
                     response.reason.value = outcome->second;
                 },
-                true);
+                Order::PENDING);
         }
         case 0x81:
             return _processOperationControlOf(
@@ -218,7 +219,7 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
                     if (r.reason.unset != 0) return 22;
                     return c.abort(r.reason.value, isTrue(r.immediately));
                 },
-                none);
+                none, Order::BESIDE_START);
         case 0x82:
             return _processOperationControlOf(
                 head, ZYRTP_OPERATION_COMMAND("ON_ABORT", OperationOnAbort, OPERATION_ON_ABORT),
@@ -226,7 +227,7 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
                     if (r.reason.unset != 0) return 22;
                     return c.onAbort(r.reason.value, isTrue(r.immediately));
                 },
-                none);
+                none, Order::BESIDE_START);
         case 0xFF:
             return _processOperationControlOf(
                 head, ZYRTP_OPERATION_COMMAND("RELEASE", OperationRelease, OPERATION_RELEASE),

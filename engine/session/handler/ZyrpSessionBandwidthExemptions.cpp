@@ -17,10 +17,11 @@ void ZyrpSessionBandwidthExemptions::end(uint16_t operationSequence, bool receiv
     _exempting = !_operations.empty();
 }
 
-bool ZyrpSessionBandwidthExemptions::isExempt(uint16_t operationSequence) const {
+bool ZyrpSessionBandwidthExemptions::isExempt(uint16_t operationSequence, bool writing) const {
     if (!_exempting.load(std::memory_order_acquire)) return false;
     std::lock_guard<std::mutex> guard(_lock);
-    return _operations.count(0) != 0 || _operations.count(operationSequence) != 0;
+    return (writing && operationSequence == 0) || _operations.count(0) != 0 ||
+           _operations.count(operationSequence) != 0;
 }
 
 }  // namespace _zyr::proto

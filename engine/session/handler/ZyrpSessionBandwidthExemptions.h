@@ -29,9 +29,14 @@ public:
 
     void begin(uint16_t operationSequence, bool receiving);
     void end(uint16_t operationSequence, bool receiving);
-    // Asked for every message the senders write: without any exemption it
-    // takes no lock.
-    bool isExempt(uint16_t operationSequence) const;
+    // Asked for every message the senders write (writing) and the receivers
+    // hand on: without any exemption it takes no lock. While any lasts the
+    // session's own messages that the senders write (sequence 0: the
+    // requests that open operations, keep-alives) pass as well: few and
+    // small, they stand in the sender's way of the cancelled operation's,
+    // which under a limit of nothing never went. What the peer sends under
+    // sequence 0 may carry other operations' data, and is not forgiven.
+    bool isExempt(uint16_t operationSequence, bool writing) const;
 
 private:
     ReceiveSwitch _switchReceiving;

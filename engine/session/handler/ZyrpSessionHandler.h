@@ -375,7 +375,7 @@ public:
     // once.
     void beginBandwidthExemption(uint16_t operationSequence, bool receiving = false);
     void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
-    bool isBandwidthExempt(uint16_t operationSequence) const override;
+    bool isBandwidthExempt(uint16_t operationSequence, bool writing) const override;
     int64_t getSendPaceInForce() const override;
     void restartSendPace() override;
     void _checkPrimaryChannel() const;

@@ -96,8 +96,8 @@ void ZyrpSessionHandler::_setReceiveBandwidthExempt(bool exempt) {
     if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setReceiveBandwidthExempt(exempt);
 }
 
-bool ZyrpSessionHandler::isBandwidthExempt(uint16_t operationSequence) const {
-    return _exemptions.isExempt(operationSequence);
+bool ZyrpSessionHandler::isBandwidthExempt(uint16_t operationSequence, bool writing) const {
+    return _exemptions.isExempt(operationSequence, writing);
 }
 
 int64_t ZyrpSessionHandler::getSendPaceInForce() const {

@@ -62,9 +62,10 @@ public:
     virtual ZyrpNextMessages nextMessage(transport::ZyrtMessageKinds wanted) = 0;
     // Waits at most that long for an operation to have a message.
     virtual void waitForNextMessage(int microseconds) = 0;
-    // Whether the messages of the operation with that sequence leave
-    // without waiting for the bandwidth limit (an aborted operation's).
-    virtual bool isBandwidthExempt(uint16_t /*operationSequence*/) const { return false; }
+    // Whether the messages of the operation with that sequence leave (or,
+    // not writing, are read) without waiting for the bandwidth limit (an
+    // aborted operation's; see ZyrpSessionBandwidthExemptions::isExempt).
+    virtual bool isBandwidthExempt(uint16_t /*operationSequence*/, bool /*writing*/) const { return false; }
     // Bits per second the session's sending goes at now (its limit, or the
     // drain of its connection where that is less); -1 while unknown.
     virtual int64_t getSendPaceInForce() const { return -1; }

@@ -198,7 +198,7 @@ void ZyrpSessionReceiver::_notify(M* message) {
 
 void ZyrpSessionReceiver::forgiveIfExempt(msg::ZyrpMessage& message) {
     if (_tep == nullptr || _handler == nullptr) return;
-    if (_handler->isBandwidthExempt(message.getOperationSequence())) _tep->forgiveReceived(message._length());
+    if (_handler->isBandwidthExempt(message.getOperationSequence(), false)) _tep->forgiveReceived(message._length());
 }
 
 void ZyrpSessionReceiver::_notifySecure(msg::ZyrpSecureMessage* message) {

@@ -380,7 +380,7 @@ void ZyrpSessionSender::_exemptFor(const msg::ZyrpMessage& message) {
     // Asked under the lock, so that an exemption begun meanwhile is either
     // seen here or sees this message.
     const std::lock_guard<std::mutex> held(_exemptLock);
-    const bool exempt = _handler->isBandwidthExempt(sequence);
+    const bool exempt = _handler->isBandwidthExempt(sequence, true);
     _writingSequence = sequence;
     if (exempt == _exempt) return;
     _tep->setBandwidthExempt(exempt);
@@ -389,7 +389,9 @@ void ZyrpSessionSender::_exemptFor(const msg::ZyrpMessage& message) {
 
 void ZyrpSessionSender::exemptWriting(uint16_t operationSequence) {
     const std::lock_guard<std::mutex> held(_exemptLock);
-    if (_exempt || _tep == nullptr || (operationSequence != 0 && operationSequence != _writingSequence)) return;
+    if (_exempt || _tep == nullptr ||
+        (operationSequence != 0 && operationSequence != _writingSequence && _writingSequence != 0))
+        return;
     _tep->setBandwidthExempt(true);
     _exempt = true;
 }

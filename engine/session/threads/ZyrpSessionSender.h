@@ -70,8 +70,9 @@ public:
     // Bits per second of the content messages written.
     float getThroughputOfContent() const;
     // An exemption that began for an operation (0: for every message) also
-    // covers the message of it being written now, which the transport may be
-    // holding back for its grants: what is left of it goes unmetered.
+    // covers the message of it, or of the session's own, being written now,
+    // which the transport may be holding back for its grants: what is left
+    // of it goes unmetered.
     void exemptWriting(uint16_t operationSequence);
 
 private:

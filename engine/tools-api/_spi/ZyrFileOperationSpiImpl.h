@@ -112,7 +112,8 @@ private:
         _listeners = Kind::listeners(_events.get(), _output.get(), session);
         _handlers = Kind::handlers(_confirmation.get(), questions);
         if (terminal != nullptr)
-            return terminal->createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+            return terminal->createOperationEndPoint(_properties, _listeners.get(), _handlers.get(),
+                                                     this->_cancelled());
         return Kind::Factory::build(_properties, _listeners.get(), _handlers.get());
     }
     uint8_t _toExitCode(uint16_t reason) const override {

@@ -79,13 +79,17 @@ protected:
     ZyrOperationSpiBase(const char* clazz, const command::ZyrCommandProperties& command,
                         ZyrRecordContext* recordContext);
 
+    // Set by the first abort, which may come before the endpoint is there.
+    const std::atomic<bool>* _cancelled() const { return &_aborted; }
     // The kind's node settings, into which the record settings go.
     virtual _zyr::node::ZyrnInitiatorProperties& _nodeProperties() = 0;
     // The kind's header line to the output log, after the record settings.
     virtual void _writeHeader(SEFOLogHandler* output) = 0;
     // The kind's endpoint in the terminal's session, or with a session of
     // its own when terminal is null, from the session adapters' listeners
-    // and question handlers.
+    // and question handlers. In the terminal's session it is made with
+    // _cancelled, so that an abort while the peer has yet to take the
+    // operation lets its negotiation pass the limit.
     virtual std::unique_ptr<_zyr::node::ZyrnPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint* terminal,
                                                                    const _zyr::node::ZyrnListeners& session,
                                                                    const _zyr::node::ZyrnHandlers& questions) = 0;

@@ -126,7 +126,8 @@ std::unique_ptr<_zyr::node::ZyrnPoint> ZyrTransferSpiImpl::_createEndPoint(_zyr:
         overwrite(_initiatorQuestions), overwrite(_responderQuestions), fileFilter(_initiatorQuestions),
         fileFilter(_responderQuestions), _resumeParser.get(), h.getKnownHostsKeyConfirmationEventHandler(),
         h.getPassphraseInputEventHandler(), h.getUsernameInputEventHandler()));
-    if (terminal != nullptr) return terminal->createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+    if (terminal != nullptr)
+        return terminal->createOperationEndPoint(_properties, _listeners.get(), _handlers.get(), _cancelled());
     return _zyr::node::ZyrnTransferFactory::build(_properties, _listeners, _handlers);
 }
 

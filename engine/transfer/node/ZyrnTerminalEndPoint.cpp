@@ -217,47 +217,50 @@ void ZyrnTerminalEndPoint::start() {
 
 std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(ZyrnInitiatorProperties& properties,
                                                                             ZyrnListeners* listeners,
-                                                                            ZyrnHandlers* handlers) {
+                                                                            ZyrnHandlers* handlers,
+                                                                            const std::atomic<bool>* cancelled) {
     if (typeid(properties) == typeid(ZyrnInitiatorLinkProperties)) {
         auto& link = static_cast<ZyrnInitiatorLinkProperties&>(properties);
         _checkIntercepter();
         if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_))
             link.setSymlinkTargetExpandRelativeToAbsolute(true);
-        return _createFileOperationEndPoint<ZyrnEndPointRenameLink>(link, listeners, handlers,
+        return _createFileOperationEndPoint<ZyrnEndPointRenameLink>(link, listeners, handlers, cancelled,
                                                                     VuriRenameLinkKind::LINK);
     }
     if (typeid(properties) == typeid(ZyrnInitiatorRenameProperties))
         return _createFileOperationEndPoint<ZyrnEndPointRenameLink>(
-            static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers, VuriRenameLinkKind::RENAME);
+            static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers, cancelled,
+            VuriRenameLinkKind::RENAME);
     if (typeid(properties) == typeid(ZyrnInitiatorMakeDirectoryProperties))
         return _createFileOperationEndPoint<ZyrnEndPointMakeDirectory>(
-            static_cast<ZyrnInitiatorMakeDirectoryProperties&>(properties), listeners, handlers);
+            static_cast<ZyrnInitiatorMakeDirectoryProperties&>(properties), listeners, handlers, cancelled);
     if (typeid(properties) == typeid(ZyrnInitiatorChangeAttributeProperties))
         return _createFileOperationEndPoint<ZyrnEndPointChangeAttribute>(
-            static_cast<ZyrnInitiatorChangeAttributeProperties&>(properties), listeners, handlers);
+            static_cast<ZyrnInitiatorChangeAttributeProperties&>(properties), listeners, handlers, cancelled);
     if (typeid(properties) == typeid(ZyrnInitiatorRemoveProperties))
         return _createFileOperationEndPoint<ZyrnEndPointRemove>(static_cast<ZyrnInitiatorRemoveProperties&>(properties),
-                                                                listeners, handlers);
+                                                                listeners, handlers, cancelled);
     if (typeid(properties) == typeid(ZyrnInitiatorListRawProperties))
         return _createFileOperationEndPoint<ZyrnEndPointListRaw>(
-            static_cast<ZyrnInitiatorListRawProperties&>(properties), listeners, handlers);
+            static_cast<ZyrnInitiatorListRawProperties&>(properties), listeners, handlers, cancelled);
     if (typeid(properties) == typeid(ZyrnInitiatorPrintWorkingDirectoryProperties))
         return _createFileOperationEndPoint<ZyrnEndPointPrintWorkingDirectory>(
-            static_cast<ZyrnInitiatorPrintWorkingDirectoryProperties&>(properties), listeners, handlers);
+            static_cast<ZyrnInitiatorPrintWorkingDirectoryProperties&>(properties), listeners, handlers, cancelled);
     if (typeid(properties) == typeid(ZyrnInitiatorChangeWorkingDirectoryProperties))
         return _createFileOperationEndPoint<ZyrnEndPointChangeWorkingDirectory>(
-            static_cast<ZyrnInitiatorChangeWorkingDirectoryProperties&>(properties), listeners, handlers);
+            static_cast<ZyrnInitiatorChangeWorkingDirectoryProperties&>(properties), listeners, handlers, cancelled);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
-        return _createTransferEndPoint(properties, listeners, handlers);
+        return _createTransferEndPoint(properties, listeners, handlers, cancelled);
     if (typeid(properties) == typeid(ZyrnInitiatorRemoteOperationProperties))
         return _createRemoteOperationEndPoint(static_cast<ZyrnInitiatorRemoteOperationProperties&>(properties),
-                                              listeners);
+                                              listeners, cancelled);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
 }
 
 std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(ZyrnInitiatorProperties& properties,
                                                                             ZyrnListeners* listeners,
-                                                                            ZyrnHandlers* handlers) {
+                                                                            ZyrnHandlers* handlers,
+                                                                            const std::atomic<bool>* cancelled) {
     auto& transfer = static_cast<ZyrnInitiatorTransferProperties&>(properties);
     auto* transferListeners = asKind<ZyrnTransferListeners>(listeners);
     auto* transferHandlers = asKind<ZyrnTransferHandlers>(handlers);
@@ -275,12 +278,12 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(Zyrn
         VuriTransferSessionOperationHandler::createInstanceOverSession(
             sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
             _intercepter->getStringConverter(), transfer, transferListeners, transferHandlers));
-    _negotiateOperation(handler.get());
+    _negotiateOperation(handler.get(), cancelled);
     return ZyrnEndPointTransfer::buildInSession(_session, _intercepter, std::move(handler), transfer);
 }
 
 std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRemoteOperationEndPoint(
-    ZyrnInitiatorRemoteOperationProperties& properties, ZyrnListeners* listeners) {
+    ZyrnInitiatorRemoteOperationProperties& properties, ZyrnListeners* listeners, const std::atomic<bool>* cancelled) {
     using Handler = ZyrnEndPointRemoteOperation::OperationHandler;
     auto* operationListeners = asKind<ZyrnRemoteOperationListeners>(listeners);
     _checkSess();
@@ -289,7 +292,7 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRemoteOperationEndPoi
     auto handler =
         std::make_unique<Handler>(sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
                                   _intercepter->getStringConverter(), properties);
-    _negotiateOperation(handler.get());
+    _negotiateOperation(handler.get(), cancelled);
     return ZyrnEndPointRemoteOperation::buildInSession(_session, _intercepter, std::move(handler), properties,
                                                        operationListeners);
 }
@@ -297,7 +300,7 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRemoteOperationEndPoi
 template <class EndPoint, class... Leading>
 std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createFileOperationEndPoint(
     typename EndPoint::InitiatorProperties& properties, ZyrnListeners* listeners, ZyrnHandlers* handlers,
-    Leading... leading) {
+    const std::atomic<bool>* cancelled, Leading... leading) {
     using Handlers = typename EndPoint::Handlers;
     auto* operationListeners = asKind<typename EndPoint::Listeners>(listeners);
     auto* output = operationListeners != nullptr ? operationListeners->getResponderOutputListener() : nullptr;
@@ -323,13 +326,14 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createFileOperationEndPoint
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
-    _negotiateOperation(handler.get());
+    _negotiateOperation(handler.get(), cancelled);
     return EndPoint::buildInSession(_session, _intercepter, std::move(handler), properties, operationListeners);
 }
 
-void ZyrnTerminalEndPoint::_negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler) {
+void ZyrnTerminalEndPoint::_negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler,
+                                               const std::atomic<bool>* cancelled) {
     try {
-        _session->negotiateOperation(handler);
+        _session->negotiateOperation(handler, cancelled);
     } catch (const _zyr::proto::ZyrpException& e) {
         if (e.getReason() == 0) throw ZyrnException(CLAZZ, __LINE__);
         throw ZyrnException(CLAZZ, __LINE__, &e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,8 +85,11 @@ public:
     // drawn), and the listener and handler sets must be that operation's
     // kinds. Features the login gave up switch the options that need them
     // off in properties itself. A refusal of the session is ZyrnException.
+    // Once cancelled (if given) reads true, the wait for the peer to take
+    // the operation passes the limit (ZyrpSession::negotiateOperation).
     std::unique_ptr<ZyrnEndPoint> createOperationEndPoint(ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
-                                                          ZyrnHandlers* handlers);
+                                                          ZyrnHandlers* handlers,
+                                                          const std::atomic<bool>* cancelled = nullptr);
     // The accepting endpoint of the next operation the peer opens; null when
     // the peer logged out or the session takes no further operation.
     std::unique_ptr<ZyrnEndPoint> createWaitForNextOperationEndPoint();
@@ -153,18 +157,19 @@ private:
     void _runStatisticsRecording(bool force);
     void _logout();
     std::unique_ptr<ZyrnEndPoint> _createTransferEndPoint(ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
-                                                          ZyrnHandlers* handlers);
+                                                          ZyrnHandlers* handlers, const std::atomic<bool>* cancelled);
     std::unique_ptr<ZyrnEndPoint> _createRemoteOperationEndPoint(ZyrnInitiatorRemoteOperationProperties& properties,
-                                                                 ZyrnListeners* listeners);
+                                                                 ZyrnListeners* listeners,
+                                                                 const std::atomic<bool>* cancelled);
     // A file operation's requesting side in this session; the leading
     // arguments open its handler's constructor.
     template <class EndPoint, class... Leading>
     std::unique_ptr<ZyrnEndPoint> _createFileOperationEndPoint(typename EndPoint::InitiatorProperties& properties,
                                                                ZyrnListeners* listeners, ZyrnHandlers* handlers,
-                                                               Leading... leading);
+                                                               const std::atomic<bool>* cancelled, Leading... leading);
     // Loads the operation into the running session; a refusal is
     // ZyrnException, with the protocol failure as cause when it has a reason.
-    void _negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler);
+    void _negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler, const std::atomic<bool>* cancelled);
 
     bool _acceptingSide;
     ZyrpSession* _session;

@@ -10,6 +10,7 @@
 #include "sefo/_std/ZyrpReasonCodes.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 using _zyr::proto::msg::ZyrpReasonCodes;
 
@@ -128,12 +129,14 @@ uint16_t ZyrTerminalProxyOperationContext::start() {
     return _call([&](ZyrTerminalOperation& operation) {
         _setupOutputListener();
         _started = true;
+        _starting = true;
+        sefo::_rt::SefoScopeGuard started([this] { _starting = false; });
         operation.start();
     });
 }
 
 uint16_t ZyrTerminalProxyOperationContext::isWorking(bool& working) {
-    return _call([&](ZyrTerminalOperation& operation) { working = operation.isWorking(); });
+    return _call([&](ZyrTerminalOperation& operation) { working = _starting.load() || operation.isWorking(); });
 }
 
 uint16_t ZyrTerminalProxyOperationContext::getResult(uint8_t& exitCode, uint16_t& reason) {

@@ -9,6 +9,7 @@
 // one; every lookup adds one for its caller. Whoever drops the last deletes
 // the context: its open questions are answered no, then the operation is
 // deleted (its threads end), then the listeners go.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -56,6 +57,10 @@ public:
 
     // Attaches the listeners of the operation's kind, then starts it.
     uint16_t start();
+    // Whether a start runs, which waits for the peer to take the operation.
+    bool isStarting() const { return _starting.load(); }
+    // Working while its start runs, without asking the operation, whose
+    // start is still building what it would ask.
     uint16_t isWorking(bool& working);
     uint16_t getResult(uint8_t& exitCode, uint16_t& reason);
     uint16_t shutdown();
@@ -100,6 +105,7 @@ private:
     ZyrTerminalProxyOperationTransferResponderOverwriteConfirmationHandler _responderConfirmationHandler;
     bool _fileFilter = false;
     bool _started = false;
+    std::atomic<bool> _starting{false};
     zyr::terminal::ZyrTerminalOperation* _operation;
 };
 
