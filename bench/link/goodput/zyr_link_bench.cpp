@@ -142,6 +142,33 @@ std::string relayLine(const RelayStats& s) {
     return text;
 }
 
+GoodputResult measureOverLoopback(StreamTransport& transport, const Options& options) {
+    sockaddr_in loop{};
+    loop.sin_family = AF_INET;
+    loop.sin_port = htons(kPort);
+    loop.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const Placement here = [](const std::function<void()>& fn) { fn(); };
+    return GoodputRun{here, here, loop, 2, options.loopback, {}, {}}.measure(transport);
+}
+
+// A cell across an emulated link of the row's settings and the seed; what
+// the sender and the relay saw goes into notes under label.
+GoodputResult measureAcrossLink(StreamTransport& transport, LinkSettings settings, const Options& options,
+                                uint64_t seed, const std::string& label, std::vector<std::string>& notes) {
+    settings.seed = seed;
+    settings.queueBytes = options.queueBytes;
+    EmulatedLink emulated(settings);
+    const Placement a = [&](const std::function<void()>& fn) { emulated.sideA().run(fn); };
+    const Placement b = [&](const std::function<void()>& fn) { emulated.sideB().run(fn); };
+    const auto data = [&] { return emulated.aToB().counters; };
+    const auto acks = [&] { return emulated.bToA().counters; };
+    GoodputResult result =
+        GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure, data, acks}.measure(transport);
+    notes.push_back(label + ": sender " + result.senderState + "; relay data " + relayLine(emulated.aToB()) +
+                    "; acks " + relayLine(emulated.bToA()));
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,26 +213,10 @@ int main(int argc, char** argv) {
                 std::cerr << label << seedLabel << " ..." << std::endl;
                 GoodputResult& result = results[k][t][r];
                 if (!rows[r].emulated) {
-                    sockaddr_in loop{};
-                    loop.sin_family = AF_INET;
-                    loop.sin_port = htons(kPort);
-                    loop.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                    const Placement here = [](const std::function<void()>& fn) { fn(); };
-                    result = GoodputRun{here, here, loop, 2, options.loopback, {}, {}}.measure(transport);
+                    result = measureOverLoopback(transport, options);
                 } else if (unavailable.empty()) {
-                    LinkSettings settings = rows[r].link;
-                    settings.seed = options.seeds[k];
-                    settings.queueBytes = options.queueBytes;
-                    EmulatedLink emulated(settings);
-                    const Placement a = [&](const std::function<void()>& fn) { emulated.sideA().run(fn); };
-                    const Placement b = [&](const std::function<void()>& fn) { emulated.sideB().run(fn); };
-                    const auto data = [&] { return emulated.aToB().counters; };
-                    const auto acks = [&] { return emulated.bToA().counters; };
                     result =
-                        GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure, data, acks}
-                            .measure(transport);
-                    notes.push_back(label + seedLabel + ": sender " + result.senderState + "; relay data " +
-                                    relayLine(emulated.aToB()) + "; acks " + relayLine(emulated.bToA()));
+                        measureAcrossLink(transport, rows[r].link, options, options.seeds[k], label + seedLabel, notes);
                 } else {
                     result.error = unavailable;
                 }
