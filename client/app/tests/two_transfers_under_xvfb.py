@@ -14,6 +14,9 @@ and the session's speed limited), one scene a run:
 - same-file: one file downloaded twice at once into one folder, the
   second download cancelled: the first's file is whole, where it ended
   "Completed" holding the cancelled one's part;
+- same-file-suspend: so too with the second suspended and resumed while
+  the first runs: it starts its file again and both complete, where it
+  continued the first's partial file and failed (0xA005);
 - refused: an upload into a remote folder that may not be written beside a
   running download: the error box names the file, the download goes on;
 - resize: the window made small and large again with two rows running;
@@ -283,28 +286,52 @@ def drag_twice(scene):
     return "the same file dragged twice uploaded twice side by side, and the server's copy is whole"
 
 
-def same_file(scene):
+def one_file_twice(scene):
+    """Downloads one file twice at once into the local folder."""
     scene.files((scene.root, "twice.bin", SIZE))
     scene.open()
     for count in (1, 2):
         scene.start("remote", "twice.bin")
         wait_for(lambda: len(scene.rows()) == count, f"download {count} of one file did not start", 20)
     time.sleep(2)
+
+
+def one_file_whole(scene, ended):
+    """The downloads of one file ended as told, and the local folder holds
+    the file whole and nothing else."""
+    ends = scene.wait_ends(2)
+    time.sleep(0.5)
+    scene.shoot("both-ended")
+    check(ends == ended, f"the downloads ended with {ends}, not {ended}")
+    scene.same(os.path.join(scene.root, "twice.bin"), os.path.join(scene.local, "twice.bin"))
+    left = sorted(os.listdir(scene.local))
+    check(left == ["twice.bin"], f"the local folder holds {left}")
+    scene.close()
+
+
+def same_file(scene):
+    one_file_twice(scene)
     scene.shoot("downloaded-twice")
     scene.select_row(1)
     scene.queue_button("delete")
     check(scene.wait_ends(1, 20) == ["1"], f"the second download ended with {scene.ends()}, not canceled")
     time.sleep(1)
     scene.shoot("second-cancelled")
-    ends = scene.wait_ends(2)
-    time.sleep(0.5)
-    scene.shoot("first-completed")
-    check(ends == ["1", "4"], f"the downloads ended with {ends}")
-    scene.same(os.path.join(scene.root, "twice.bin"), os.path.join(scene.local, "twice.bin"))
-    left = sorted(os.listdir(scene.local))
-    check(left == ["twice.bin"], f"the local folder holds {left}")
-    scene.close()
+    one_file_whole(scene, ["1", "4"])
     return "of one file downloaded twice with the second cancelled, the first's file is whole"
+
+
+def same_file_suspend(scene):
+    one_file_twice(scene)
+    scene.select_row(1)
+    scene.queue_button("suspend")
+    time.sleep(2)
+    scene.shoot("second-suspended")
+    scene.queue_button("resume")
+    time.sleep(2)
+    scene.shoot("second-resumed")
+    one_file_whole(scene, ["4", "4"])
+    return "of one file downloaded twice with the second suspended and resumed, both completed whole"
 
 
 def refused(scene):
@@ -482,7 +509,7 @@ def websocket(scene):
 
 
 SCENES = {"cancel": cancel, "suspend": suspend, "drag": drag, "drag-twice": drag_twice, "same-file": same_file,
-          "refused": refused,
+          "same-file-suspend": same_file_suspend, "refused": refused,
           "resize": resize, "sort": sort, "quit": quit, "tabs": tabs, "websocket": websocket}
 
 

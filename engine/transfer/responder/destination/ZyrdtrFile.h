@@ -194,6 +194,8 @@ public:
     uint64_t getAmountReceivedRemaining() const { return _resume.remaining(getFileSize()); }
     uint64_t addAmountReceivedInFileSize(uint64_t bytes) { return _resume.add(getFileSize(), bytes); }
     bool hasPartialDirFile() const { return _partialDirFile != nullptr; }
+    // Whether the resume chosen for this file holds its partial file.
+    bool holdsItsPartialFile() const { return _leftoverName.empty() && _continued.isHeld(); }
     // Takes the largest temporary file beside the destination that an
     // earlier run left (ZyrdtrTemporaryName::beside: written beside an
     // existing destination, or kept on abort by a run that was killed) for

@@ -97,9 +97,14 @@ bool ZyrdtrLiveTemporaryFiles::any() {
 }
 
 bool ZyrdtrLiveTemporaryFiles::holds(dev_t device, ino_t directory, const std::string& name) {
+    return holders(device, directory, name) != 0;
+}
+
+size_t ZyrdtrLiveTemporaryFiles::holders(dev_t device, ino_t directory, const std::string& name) {
     Held& h = held();
     std::lock_guard<std::mutex> guard(h.lock);
-    return h.names.count(Key(device, directory, name)) != 0;
+    const auto found = h.names.find(Key(device, directory, name));
+    return found == h.names.end() ? 0 : found->second;
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -32,6 +32,7 @@ public:
         Hold& operator=(Hold&& other) noexcept;
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
+        bool isHeld() const { return _held; }
 
     private:
         void _release();
@@ -55,6 +56,8 @@ public:
     static bool unlessHeld(int directory, const std::string& name, const std::function<void()>& act);
     // Whether name in the directory (device, inode) is a held one.
     static bool holds(dev_t device, ino_t directory, const std::string& name);
+    // How many holds name in the directory (device, inode) has.
+    static size_t holders(dev_t device, ino_t directory, const std::string& name);
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -223,7 +223,15 @@ void ZyrdtrFileResponderRecords::lookAhead(const std::vector<ZyrdtFileRef>& file
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspectPartialDirFile(const ZyrdtrFileOffer& file) {
     ZyrdtrFile& record = _record(file);
     if (!record.hasPartialDirFile()) return ZyrdtrDestinationKind{};
-    return _entries.inspect(record.getPartialDirFile().getPath());
+    const std::string& path = record.getPartialDirFile().getPath();
+    ZyrdtrDestinationKind kind = _entries.inspect(path);
+    struct stat folder {};
+    // The file's own hold, from a judgement before, is no other's.
+    kind.inUse = kind.exists && ZyrdtrLiveTemporaryFiles::any() &&
+                 ::stat(ZyrdtrBeneathDirectory::parentOf(path).c_str(), &folder) == 0 &&
+                 ZyrdtrLiveTemporaryFiles::holders(folder.st_dev, folder.st_ino, ZyrdtrBeneathDirectory::nameOf(path)) >
+                     (record.holdsItsPartialFile() ? 1u : 0u);
+    return kind;
 }
 
 uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t accessType) {

@@ -551,6 +551,15 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
     }
     const bool partial = file.hasPartialDirFile();
     const ZyrdtrDestinationKind partialFile = partial ? _site.inspectPartialDirFile(file) : ZyrdtrDestinationKind{};
+    // A partial file another transfer is writing at this moment (the same
+    // download started twice, this one suspended and resumed) is no first
+    // part of this run's: continuing it appended beside that run's own
+    // writes into the file it commits. The file is sent whole, through a
+    // temporary file of its own.
+    if (partialFile.inUse) {
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [partial_file_in_use].");
+        return Codes::REASON_NO_ERROR;
+    }
     // A temporary file an earlier run left beside the destination holds the
     // first part: the resume continues it. With a partial directory the
     // writer could not keep its file in (a link, another file system), that

@@ -39,6 +39,9 @@ struct ZyrdtrDestinationKind {
     // The tree's generation the look was made in
     // (ZyrdtrBeneathDirectory::treeGeneration), with looked.
     uint64_t generation = 0;
+    // Of a look at a partial file: another transfer of this process is
+    // writing it now (its name is held, ZyrdtrLiveTemporaryFiles).
+    bool inUse = false;
 
     bool isRealDirectory() const { return directory && !symlink; }
 };

@@ -230,6 +230,23 @@ TEST(ZyrdtrFileValidation, AtomicLikeSavingResumesOnlyFromThePartialDirectory) {
     }
 }
 
+// A partial file another transfer is writing now is no first part of this
+// one's: the file is sent whole.
+TEST(ZyrdtrFileValidation, APartialFileAnotherTransferWritesIsNeverContinued) {
+    for (const bool inUse : {false, true}) {
+        Options options;
+        options.resuming = options.atomicLikeSaving = options.atomicLikeSavingKeepOnPartialDirectory = true;
+        FakeSite site;
+        FakeOffer file;
+        file.resumeRequested = file.partialDirFile = true;
+        site.partialDirFile = validationtest::regularFile(1000);
+        site.partialDirFile->inUse = inUse;
+        ZyrdtrFileValidation validation(options, site);
+        EXPECT_EQ(validation.validateFile(file, true), inUse ? 0 : 0x2003) << inUse;
+        EXPECT_EQ(file.resumePosition, inUse ? 0u : 1000u) << inUse;
+    }
+}
+
 TEST(ZyrdtrFileValidation, ResumePositionFollowsTheAnswer) {
     for (const bool equal : {true, false}) {
         Options options;
