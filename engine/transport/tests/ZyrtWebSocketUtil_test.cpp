@@ -343,8 +343,10 @@ TEST(ZyrtWebSocketUtilStream, TheDrainRateIsWhatThePeerTakes) {
         reading.join();
         if (c.pace == 0) {
             // The fault this guards read 12-13 MB/s with 3 GB/s going
-            // through (a 250th); a loaded sanitized run reads a sixth.
-            EXPECT_GT(rate, took / 16) << "took " << took;
+            // through (a 250th); a loaded sanitized run reads a sixth to a
+            // twenty-first of what went through, so the bound sits at a
+            // fortieth, still six times above the fault.
+            EXPECT_GT(rate, took / 40) << "took " << took;
         } else {
             EXPECT_GT(rate, c.pace / 3.0) << "took " << took;
             EXPECT_LT(rate, c.pace * 3.0) << "took " << took;
