@@ -593,14 +593,14 @@ void ZyrpSession::_validateNegotiatedOperation(ZyrpSessionOperationHandler* oper
     ZyrpSessionHandler& handler = _checkHandler();
     bool exempting = false;
     sefo::_rt::SefoScopeGuard exempted([&] {
-        if (exempting) handler.endBandwidthExemption(operation->getSequence(), true);
+        if (exempting) handler.endBandwidthExemption(operation->getSequence());
     });
     // The back-off bounds each wait; the handler wakes it when the session
     // changes, and an aborted session ends it.
     uint32_t pause = 1000;
     while (!operation->isNegotiated()) {
         if (!exempting && cancelled != nullptr && cancelled->load()) {
-            handler.beginBandwidthExemption(operation->getSequence(), true);
+            handler.beginBandwidthExemption(operation->getSequence());
             exempting = true;
         }
         if (handler.isAborted()) {

@@ -256,10 +256,10 @@ public:
     // While an exemption lasts the messages of the operation with that
     // sequence (0: of the whole session) take no grant from the transports'
     // bandwidth buckets (an aborted operation's queued messages leave at
-    // once), and the session's other messages keep the limit; exemptions
-    // nest.
-    void beginBandwidthExemption(uint16_t operationSequence, bool receiving = false);
-    void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
+    // once, and what the peer sends of it is read so), and the session's
+    // other messages keep the limit; exemptions nest.
+    void beginBandwidthExemption(uint16_t operationSequence);
+    void endBandwidthExemption(uint16_t operationSequence);
     void notifyKelvCongestionMode(const std::string& mode);
     void performPrivilegeSeparation();
     void revertPrivilegeSeparation();

@@ -125,12 +125,12 @@ void ZyrpSession::updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int
     _checkHandler().updateBandwidthManagement(a, b, c, d);
 }
 
-void ZyrpSession::beginBandwidthExemption(uint16_t operationSequence, bool receiving) {
-    _checkHandler().beginBandwidthExemption(operationSequence, receiving);
+void ZyrpSession::beginBandwidthExemption(uint16_t operationSequence) {
+    _checkHandler().beginBandwidthExemption(operationSequence);
 }
 
-void ZyrpSession::endBandwidthExemption(uint16_t operationSequence, bool receiving) {
-    _checkHandler().endBandwidthExemption(operationSequence, receiving);
+void ZyrpSession::endBandwidthExemption(uint16_t operationSequence) {
+    _checkHandler().endBandwidthExemption(operationSequence);
 }
 
 // ---- forwarded to the primary channel

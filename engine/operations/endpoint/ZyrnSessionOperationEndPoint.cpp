@@ -26,14 +26,10 @@ namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
 
-// A cancel's exemption receives too: what the peer had sent of the operation
-// ahead of the cancel's answer (a download's data), and the answers
-// themselves, are read at once; the receivers hold the session's other
-// operations to the limit.
 void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) noexcept {
     if (session == nullptr) return;
     try {
-        session->endBandwidthExemption(sequence, true);
+        session->endBandwidthExemption(sequence);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
     }
@@ -44,7 +40,7 @@ void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) noexcept
 class BandwidthExemption {
 public:
     BandwidthExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) : _session(session), _sequence(sequence) {
-        if (_session != nullptr) _session->beginBandwidthExemption(_sequence, true);
+        if (_session != nullptr) _session->beginBandwidthExemption(_sequence);
     }
     ~BandwidthExemption() { endExemption(_session, _sequence); }
     BandwidthExemption(const BandwidthExemption&) = delete;
@@ -243,7 +239,7 @@ void ZyrnSessionOperationEndPoint::_beginAbortExemption() {
     if (!_exemptionSequence(sequence) || _abortExempt.exchange(true)) return;
     _abortExemptSequence = sequence;
     sefo::_rt::SefoScopeGuard undo([&] { _abortExempt = false; });
-    _session->beginBandwidthExemption(sequence, true);
+    _session->beginBandwidthExemption(sequence);
     undo.dismiss();
 }
 

@@ -2,19 +2,22 @@
 
 namespace _zyr::proto {
 
-void ZyrpSessionBandwidthExemptions::begin(uint16_t operationSequence, bool receiving) {
+void ZyrpSessionBandwidthExemptions::begin(uint16_t operationSequence) {
     std::lock_guard<std::mutex> guard(_lock);
+    const bool first = _operations.empty();
     _operations.insert(operationSequence);
     _exempting = true;
-    if (receiving && _receiving++ == 0) _switchReceiving(true);
+    if (first) _switchReceiving(true);
 }
 
-void ZyrpSessionBandwidthExemptions::end(uint16_t operationSequence, bool receiving) {
+void ZyrpSessionBandwidthExemptions::end(uint16_t operationSequence) {
     std::lock_guard<std::mutex> guard(_lock);
-    if (receiving && _receiving > 0 && --_receiving == 0) _switchReceiving(false);
     const auto found = _operations.find(operationSequence);
-    if (found != _operations.end()) _operations.erase(found);
-    _exempting = !_operations.empty();
+    if (found == _operations.end()) return;
+    _operations.erase(found);
+    if (!_operations.empty()) return;
+    _exempting = false;
+    _switchReceiving(false);
 }
 
 bool ZyrpSessionBandwidthExemptions::isExempt(uint16_t operationSequence, bool writing) const {

@@ -11,13 +11,13 @@ namespace _zyr::proto {
 // Which messages of the session pass the transports' bandwidth buckets
 // unmetered. Each begin exempts the messages of the operation with that
 // sequence (0: every message of the session) until its end; exemptions
-// nest. An exemption that receives (a cancel's) also lets every channel
-// read without grants until its end, so that what the peer sent of the
-// operation ahead of the cancel's answer, and the answer, are read at once
-// (what is read so of the other operations is owed to the buckets
-// afterwards; the receivers forgive the exempt operations' messages as they
-// hand them on): the first such begin and the last such end switch the
-// channels' reading, under the lock that counts them.
+// nest. Every exemption (a cancel's) also lets every channel read without
+// grants until its end, so that what the peer sent of the operation ahead
+// of the cancel's answer, and the answer, are read at once (what is read so
+// of the other operations is owed to the buckets afterwards; the receivers
+// forgive the exempt operations' messages as they hand them on): the first
+// begin and the last end switch the channels' reading, under the lock that
+// counts them.
 class ZyrpSessionBandwidthExemptions {
 public:
     using ReceiveSwitch = std::function<void(bool exempt)>;
@@ -27,8 +27,9 @@ public:
     ZyrpSessionBandwidthExemptions(const ZyrpSessionBandwidthExemptions&) = delete;
     ZyrpSessionBandwidthExemptions& operator=(const ZyrpSessionBandwidthExemptions&) = delete;
 
-    void begin(uint16_t operationSequence, bool receiving);
-    void end(uint16_t operationSequence, bool receiving);
+    void begin(uint16_t operationSequence);
+    // An end without its begin is ignored.
+    void end(uint16_t operationSequence);
     // Asked for every message the senders write (writing) and the receivers
     // hand on: without any exemption it takes no lock. While any lasts the
     // session's own messages that the senders write (sequence 0: the
@@ -42,7 +43,6 @@ private:
     ReceiveSwitch _switchReceiving;
     mutable std::mutex _lock;
     std::multiset<uint16_t> _operations;
-    unsigned _receiving = 0;
     // Whether any exemption lasts.
     std::atomic<bool> _exempting{false};
 };

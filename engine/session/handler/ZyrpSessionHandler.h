@@ -368,13 +368,12 @@ public:
     void updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d);
     // Each begin exempts the messages of the operation with that sequence
     // (0: every message of the session) from the transports' bandwidth
-    // buckets until its end; exemptions nest.
-    // An exemption that receives (a cancel's) also lets every channel read
-    // without grants until its end, so that what the peer sent of the
-    // operation ahead of the cancel's answer, and the answer, are read at
-    // once.
-    void beginBandwidthExemption(uint16_t operationSequence, bool receiving = false);
-    void endBandwidthExemption(uint16_t operationSequence, bool receiving = false);
+    // buckets until its end; exemptions nest. Each (a cancel's) also lets
+    // every channel read without grants until its end, so that what the
+    // peer sent of the operation ahead of the cancel's answer, and the
+    // answer, are read at once.
+    void beginBandwidthExemption(uint16_t operationSequence);
+    void endBandwidthExemption(uint16_t operationSequence);
     bool isBandwidthExempt(uint16_t operationSequence, bool writing) const override;
     int64_t getSendPaceInForce() const override;
     void restartSendPace() override;

@@ -77,16 +77,16 @@ void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t
     if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->updateBandwidthManagement(c, d);
 }
 
-void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence, bool receiving) {
-    _exemptions.begin(operationSequence, receiving);
+void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence) {
+    _exemptions.begin(operationSequence);
     if (_primaryChannel != nullptr) {
         if (ZyrpSessionSender* sender = _primaryChannel->getSender()) sender->exemptWriting(operationSequence);
     }
     if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->exemptWriting(operationSequence);
 }
 
-void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence, bool receiving) {
-    _exemptions.end(operationSequence, receiving);
+void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence) {
+    _exemptions.end(operationSequence);
 }
 
 void ZyrpSessionHandler::_setReceiveBandwidthExempt(bool exempt) {
