@@ -40,7 +40,8 @@ const std::string WRITE_ERROR_SAYS =
     "Writing a file was failed: the disk may be full, the file system read-only or the folder not writable.";
 const std::string DISK_FULL_SAYS = "No space is left on the disk.";
 const std::string NOT_PERMITTED_SAYS =
-    "Operation not permitted: the file system refused the change (the file or its folder may be immutable).";
+    "Operation not permitted: the user lacks the right to the change (as for a change of owner or group) or the file "
+    "system refused it (the file or its folder may be immutable).";
 
 // Bytes that differ from one seed to another.
 std::string contents(size_t size, unsigned seed) {

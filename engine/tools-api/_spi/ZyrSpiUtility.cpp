@@ -67,8 +67,11 @@ const char* textOf(uint16_t reason) {
         case R::REASON_CONNECTION_FAILURE:
             return "Connecting to a remote server was failed.";
         case R::REASON_OPERATION_NOT_PERMITTED:
-            return "Operation not permitted: the file system refused the change (the file or its folder may be "
-                   "immutable).";
+            // The same code answers a change the file system refuses even to
+            // root and a change of owner or group the user has no right to
+            // make, so the text names both causes.
+            return "Operation not permitted: the user lacks the right to the change (as for a change of owner or "
+                   "group) or the file system refused it (the file or its folder may be immutable).";
         case R::REASON_DISK_FULL:
             return "No space is left on the disk.";
         case R::REASON_FEATURE_UNSUPPORTED:

@@ -42,7 +42,8 @@ TEST(ToolsApiSpiUtility, ReasonsAUserCanActOnHaveTheirCause) {
         {0xAFFE, "The path is outside the document roots."},
         {0xBFFD, "No space is left on the disk."},
         {0xB802,
-         "Operation not permitted: the file system refused the change (the file or its folder may be immutable)."},
+         "Operation not permitted: the user lacks the right to the change (as for a change of owner or group) or the "
+         "file system refused it (the file or its folder may be immutable)."},
         {0xA001, "File is not found."}};
     for (const auto& row : rows) {
         const char* text = zyr::_spi::ZyrSpiUtility::reasonText(row.reason);
