@@ -459,7 +459,9 @@ TEST(ZyrdtDataChunkQueue, AWokenSideMakesOneSystemCallForEachSleep) {
             [&] { EXPECT_TRUE(consuming ? offerOne() : queue.poll() != nullptr); });
         if (cost.calls < 0) GTEST_SKIP() << "futex calls cannot be counted here: " << cost.reason;
         EXPECT_GE(cost.sleeps, ROUNDS);
-        EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 10) << cost.sleeps << " sleeps";
+        // The fault made one call more for every message; a loaded machine
+        // adds a few dozen where the waker is put off holding the lock.
+        EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 2) << cost.sleeps << " sleeps";
     }
 }
 

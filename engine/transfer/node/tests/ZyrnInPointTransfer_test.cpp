@@ -842,10 +842,10 @@ TEST(ZyrnInPointTransfer, TheLookAheadOfAnOfferOutlastsTheCommitsOfEarlierFiles)
         if (writers.count(line.substr(0, line.find(' '))) == 0 && line.find("FIONREAD") != std::string::npos)
             ++judgingReads;
     }
-    // A few where the looks ahead fall behind (under strace, on a loaded
-    // machine): more than one a file while the second judgement looked
-    // again, nearly three before that.
-    EXPECT_LE(judgingReads, DIRECTORIES * FILES / 2) << traced.lines;
+    // Some where the looks ahead fall behind (under strace, on a loaded
+    // machine up to about 0.7 a file): more than one a file while the
+    // second judgement looked again, nearly three before that.
+    EXPECT_LT(judgingReads, DIRECTORIES * FILES * 9 / 10) << traced.lines;
 }
 
 // A copy that keeps permissions gives each file committed over an existing
