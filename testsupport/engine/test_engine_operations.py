@@ -1747,9 +1747,15 @@ class Operations(OperationsTest):
         # its limit and the later prints take 1.4-1.7 s at 10 KiB/s and
         # 0.8-1.3 s at 32 KiB/s; the first at 10 KiB/s still waits for what
         # the server read ahead before it had learnt the pace (8-9 s).
+        # Over Kelv below the presets each print waited longer than the last
+        # (at 10 KiB/s 15, 20, 28, 39 s): whenever the client's room stayed
+        # shut for a time-out, the server sent a whole datagram past it,
+        # whose acknowledgement let the next one in, and the client's ring
+        # gained what never left it. Now each print waits as long as the one
+        # before it (6 s at 10 KiB/s, 2 s at 32 KiB/s).
         tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25), (32 << 10, 4.0, 1.5), (10 << 10, 15, 3.0)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
-        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2)
+        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 4.0), (10 << 10, 20, 10.0)
         over_tcp = {}
         first_over_tcp = {}
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):

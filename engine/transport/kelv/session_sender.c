@@ -121,7 +121,15 @@ static void send_timeout(kelv_instance* instance, kelv_session* s, uint64_t now,
     if (start >= limit) start = limit >= m ? limit - m : 0;
     if (start < head) start = head;
     if (start >= readable) return;
-    const uint64_t length = min64(m, readable - start);
+    /* What the peer acknowledges of a piece sent past its room moves its
+     * limit on by as much, as the window of its last report still counts
+     * from there: a whole datagram each time, let in by a reader that keeps
+     * its room full (at a receive limit it always does), added to what waited
+     * in its ring every time-out, and every message behind them waited a
+     * little longer than the last (at 10 KiB/s a print of the working
+     * directory 15 s, then 20, 28, 39, 54). One byte past the room, as a TCP
+     * window probe, brings the same report. */
+    const uint64_t length = start >= limit ? 1 : min64(m, readable - start);
     KELV_LOGV(
         "%s[L%d] send timeout: seq = %llx, port = %d, id = %d, send_buf.head_seq = %llx, send_buf.readable_seq "
         "= %llx, session->last_send_data_time = %llu, session->rtt_usec = %llu, n = %d\n",

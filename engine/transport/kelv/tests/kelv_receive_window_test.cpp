@@ -164,7 +164,9 @@ TEST(KelvReceiveWindow, ASenderWhosePeerOfferedNoRoomProbesAfterTheSendTimeOut) 
     const std::vector<kelv_pkt> probe = dataSentAt(kStart + 4 * 1000 + 100001);
     ASSERT_EQ(probe.size(), 1u);
     EXPECT_EQ(probe[0].v1, s->send_buf.head_seq);
-    EXPECT_EQ(probe[0].body_len, static_cast<size_t>(s->mss));
+    // One byte: a whole datagram past the room, taken in and acknowledged,
+    // let the next one in at each time-out, and the peer's ring gained it.
+    EXPECT_EQ(probe[0].body_len, 1u);
     EXPECT_TRUE(dataSentAt(kStart + 4 * 1000 + 100002).empty());
 }
 
