@@ -910,6 +910,20 @@ class Operations(OperationsTest):
                 for top in (source, judged, destination):
                     shutil.rmtree(top)
 
+    def test_a_name_too_long_is_told_by_the_operations_own_failure(self):
+        # A rename or link to a 256-byte name fails as the call itself
+        # fails, where it was told as a file not found (0xA001).
+        with open(os.path.join(self.server.root, "f.txt"), "w") as f:
+            f.write("x")
+        long = "n" * 256
+        rows = (("rename", "operation_create_rename", dict(sources=texts("f.txt"), destination=long), 0xA00B),
+                ("link", "operation_create_link", dict(targets=texts("f.txt"), symbolic=1,
+                                                        link_name_or_directory=long), 0xA007))
+        for name, operation, fields, reason in rows:
+            _, result = self.run_operation(operation, **fields)
+            self.assertEqual(result[1], reason, name)
+        self.assertEqual(os.listdir(self.server.root), ["f.txt"])
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)
