@@ -278,6 +278,7 @@ void ZyrTerminalProxyClientEventDispatcher::run() {
         }
     }
     _finished = true;
+    _handler->onThreadEnded();
     qDebug("kob::zyrtpc::evt_disp::run done.");
 }
 

@@ -71,7 +71,7 @@ ZyrTerminalProxyClientHandler* ZyrTerminalProxyClientHandler::createInstance(ZYR
     auto* handler = new (std::nothrow) ZyrTerminalProxyClientHandler(channel, client);
     if (handler == nullptr) return nullptr;
     handler->_dispatcher = ZyrTerminalProxyClientEventDispatcher::createInstance(handler);
-    handler->_sender = ZyrTerminalProxyClientSender::createInstance(channel);
+    handler->_sender = ZyrTerminalProxyClientSender::createInstance(channel, handler);
     handler->_receiver = ZyrTerminalProxyClientReceiver::createInstance(channel, handler);
     if (handler->_dispatcher == nullptr || handler->_sender == nullptr || handler->_receiver == nullptr) {
         delete handler;
@@ -124,6 +124,7 @@ void ZyrTerminalProxyClientHandler::onReceiverEnded() {
         _receiverEnded = true;
     }
     _endCondition.notify_all();
+    onThreadEnded();
     // No news comes any more: every operation's waiting caller looks now at
     // why, rather than when its next question is due.
     {
@@ -254,9 +255,23 @@ uint16_t ZyrTerminalProxyClientHandler::pushCmdReq(__ZYRTPIPC_CMD_REQ* request, 
                 return kTimedOut;
             }
         }
-        _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
+        _waitForChange(lock, timeoutMs, start);
         if (!_checkErrors(quiet)) return kFailed;
     }
+}
+
+void ZyrTerminalProxyClientHandler::_waitForChange(std::unique_lock<std::mutex>& lock, int timeoutMs,
+                                                   Clock::time_point start) {
+    if (timeoutMs < 0) {
+        _exchangeCondition.wait(lock);
+    } else {
+        _exchangeCondition.wait_until(lock, start + std::chrono::milliseconds(timeoutMs));
+    }
+}
+
+void ZyrTerminalProxyClientHandler::onThreadEnded() {
+    std::lock_guard<std::mutex> lock(_exchangeLock);
+    _exchangeCondition.notify_all();
 }
 
 uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs,
@@ -281,7 +296,7 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
             start = Clock::now();
         }
         if (timeoutMs > 0 && _waitIsOver(*exchange, timeoutMs, patient, start)) return kTimedOut;
-        _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
+        _waitForChange(lock, timeoutMs, start);
         if (!_checkErrors(quiet)) return kFailed;
     }
 }

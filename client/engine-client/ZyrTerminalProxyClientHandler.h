@@ -143,6 +143,9 @@ public:
     bool waitForReceiverEnd(std::chrono::milliseconds bound);
     // From the receiver thread, as its last step.
     void onReceiverEnded();
+    // From any of the three threads once it has ended: a caller waiting for
+    // its turn or its answer looks at once at why.
+    void onThreadEnded();
     [[noreturn]] void throwFatal(const std::string& message);
     [[noreturn]] void throwError(const std::string& message);
     [[noreturn]] void throwError(const std::string& message, uint8_t category, uint16_t reason);
@@ -205,6 +208,10 @@ private:
     uint16_t _takeResponse(Exchange* exchange, __ZYRTPIPC_CMD_RESP*& response);
     bool _waitIsOver(const Exchange& exchange, int timeoutMs, bool patient,
                      std::chrono::steady_clock::time_point& start);
+    // Sleeps until an exchange, a keep-alive or a thread's end changes
+    // something, or until timeoutMs after start (at once for 0, no bound
+    // below 0); under the exchange lock.
+    void _waitForChange(std::unique_lock<std::mutex>& lock, int timeoutMs, std::chrono::steady_clock::time_point start);
     // Whether the request may go out now beside the open exchanges.
     bool _mayOpen(bool alone, std::thread::id caller) const;
     // The exchange a response ends: the one of its sequence, else the

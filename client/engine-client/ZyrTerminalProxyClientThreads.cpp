@@ -38,8 +38,9 @@ bool isSendersAnswer(uint32_t cmdId) {
 
 }  // namespace
 
-ZyrTerminalProxyClientSender* ZyrTerminalProxyClientSender::createInstance(ZYRTPIPC_FILTER* channel) {
-    return new (std::nothrow) ZyrTerminalProxyClientSender(channel);
+ZyrTerminalProxyClientSender* ZyrTerminalProxyClientSender::createInstance(ZYRTPIPC_FILTER* channel,
+                                                                           ZyrTerminalProxyClientHandler* handler) {
+    return new (std::nothrow) ZyrTerminalProxyClientSender(channel, handler);
 }
 
 ZyrTerminalProxyClientSender::~ZyrTerminalProxyClientSender() {
@@ -170,6 +171,7 @@ void ZyrTerminalProxyClientSender::run() {
         std::lock_guard<std::mutex> lock(_queueLock);
         _finished = true;
     }
+    if (_handler != nullptr) _handler->onThreadEnded();
 }
 
 // The receiver.

@@ -19,7 +19,8 @@ namespace zyrtpc {
 
 class ZyrTerminalProxyClientSender : public ZyrTerminalProxyClientThread {
 public:
-    static ZyrTerminalProxyClientSender* createInstance(ZYRTPIPC_FILTER* channel);
+    static ZyrTerminalProxyClientSender* createInstance(ZYRTPIPC_FILTER* channel,
+                                                        ZyrTerminalProxyClientHandler* handler);
     ~ZyrTerminalProxyClientSender() override;
 
     // 0 queued, 127 refused (disabled or finished).
@@ -36,7 +37,8 @@ public:
     uint16_t getErrno() const { return _errno; }
 
 private:
-    explicit ZyrTerminalProxyClientSender(ZYRTPIPC_FILTER* channel) : _channel(channel) {}
+    ZyrTerminalProxyClientSender(ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClientHandler* handler)
+        : _channel(channel), _handler(handler) {}
     struct Message {
         uint8_t kind;  // 1 request, 2 response
         void* message;
@@ -46,6 +48,7 @@ private:
     void _disable(uint16_t error);
 
     ZYRTPIPC_FILTER* _channel;
+    ZyrTerminalProxyClientHandler* _handler;
     std::atomic<bool> _stopRequested{false};
     std::atomic<bool> _finished{false};
     std::atomic<uint16_t> _errno{0};

@@ -33,6 +33,7 @@
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/log.h"
 #include "testsupport/ProcessCpu.h"
+#include "testsupport/ThreadFutexCalls.h"
 #include "testsupport/qt/KobCapturedLog.h"
 
 namespace handler_test {
@@ -377,6 +378,58 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
     EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
 }
 
+// A caller waiting for its answer, or for its turn behind an open exchange,
+// sleeps until it comes: it woke every millisecond to look (about a hundred
+// times for an answer 100 ms late).
+TEST_F(Handler, ACallerWaitingForItsAnswerOrItsTurnSleepsUntilItComes) {
+    for (const bool forTurn : {false, true}) {
+        SCOPED_TRACE(forTurn ? "its turn" : "its answer");
+        auto* open = isWorking();
+        const uint16_t openSeq = open->seq;
+        auto* close = ZYRTPIPC_CreateCmdReqTermClose();
+        close->head.term_id = 1;
+        handler->generateCmdSeq(close->head.req.seq);
+        // The main thread's exchange holds the turn; the waiter's close,
+        // which goes alone, waits for it to end.
+        if (forTurn) {
+            ASSERT_EQ(handler->pushCmdReq(open, false, -1), 0);
+        }
+        std::atomic<long long> sleeps{-1};
+        std::string reason;
+        std::thread waiter([&] {
+            if (!forTurn && handler->pushCmdReq(open, false, -1) != 0) return;
+            __ZYRTPIPC_CMD_RESP* response = nullptr;
+            const zyrtest::ThreadFutexCalls counter;
+            const uint16_t waited = forTurn ? handler->pushCmdReq(&close->head.req, false, 5000)
+                                            : handler->nextCmdResp(response, false, 5000);
+            sleeps = counter.available() ? counter.sleeps() : -1;
+            reason = counter.reason();
+            EXPECT_EQ(waited, 0);
+            if (forTurn) {
+                ASSERT_EQ(handler->nextCmdResp(response, false, 5000), 0);
+            }
+            messages::releaseResponse(response);
+        });
+        messages::releaseRequest(engine.nextRequest());
+        std::this_thread::sleep_for(100ms);
+        engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, openSeq);
+        if (forTurn) {
+            __ZYRTPIPC_CMD_RESP* response = nullptr;
+            ASSERT_EQ(handler->nextCmdResp(response, false, 5000), 0);
+            messages::releaseResponse(response);
+            std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sent(engine.nextRequest(),
+                                                                                    messages::releaseRequest);
+            ASSERT_TRUE(sent);
+            engine.respond(sent->cmd_id, sent->seq);
+        } else {
+            messages::releaseRequest(&close->head.req);
+        }
+        waiter.join();
+        if (sleeps < 0) GTEST_SKIP() << reason;
+        EXPECT_LE(sleeps.load(), 3);
+    }
+}
+
 // The control requests of two operations are open at once and answered
 // in whatever order the engine answers them (a start that waits for its
 // negotiation holds up no other operation's is-working); a request the
@@ -504,6 +557,21 @@ TEST_F(Handler, AnEngineGivenUpAsUnansweringReleasesTheCallerWaitingForTheSlot) 
     } catch (const fs::KobFileSystemException& e) {
         EXPECT_TRUE(e.disconnected());
     }
+}
+
+// The sender's end wakes a caller waiting without a bound for its answer.
+TEST_F(Handler, ASenderThatEndsReleasesACallerWaitingForItsAnswer) {
+    ASSERT_EQ(handler->pushCmdReq(isWorking(), false, -1), 0);
+    messages::releaseRequest(engine.nextRequest());
+    std::thread ender([&] {
+        std::this_thread::sleep_for(50ms);
+        auto* unknown = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermCreate());
+        unknown->cmd_id = 0x03010000u;  // a process command: never an answer
+        EXPECT_EQ(handler->pushCmdResp(unknown), 0);
+    });
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    expectDisconnection([&] { handler->nextCmdResp(response, false, -1); }, "IPC sender is finished unexpectedly.");
+    ender.join();
 }
 
 TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailure) {
