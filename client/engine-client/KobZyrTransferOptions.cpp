@@ -16,8 +16,8 @@ bool KobZyrTransferOptions::parseChown(const std::string& chown, std::string& us
         if (!group.empty()) groupmap = "*:" + group;
     }
     // A group alone changes the group alone, as rsync's --chown=:group
-    // does: answering false here made the caller replace the group map just
-    // set with the dialog's own maps, and the group typed was dropped.
+    // does: the caller keeps the group map just set only when this answers
+    // true, and would otherwise replace it with the dialog's own maps.
     return !user.empty() || !group.empty();
 }
 

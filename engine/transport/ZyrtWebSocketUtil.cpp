@@ -106,10 +106,10 @@ ZyrtWebSocketUtil::ZyrtWebSocketUtil(int sock, bool secure)
 void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // A send into the ring returns at once while there is room, and the
     // ring holds 10 MiB: behind a peer that reads 1 MiB/s every other
-    // message of the session waited 10 s there. A send now waits while the
-    // ring holds a moment of the drain, and such a wait tells the drain
+    // message of the session would wait 10 s there. So a send waits while
+    // the ring holds a moment of the drain, and such a wait tells the drain
     // rate that the link held the send; a fast link drains so much that the
-    // mark lies beyond the ring, which is then used whole as before. A
+    // mark lies beyond the ring, which is then used whole. A
     // slow drain's data frames are longer than the least mark: the ring
     // then holds one frame at a time, which the service thread hands the
     // socket as soon as its own mark lets it, and the socket holds the

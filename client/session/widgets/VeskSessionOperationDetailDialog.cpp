@@ -127,7 +127,8 @@ VeskSessionOperationDetailDialog::VeskSessionOperationDetailDialog(VeskSessionOp
     // The paths take the width the dialog has beyond the columns.
     _view->setStretchColumnWhenShown(VeskSessionOperationDetailModel::COL_PATH);
     _mainLayout->addWidget(_view);
-    // Rows added while no dialog was open were not announced.
+    // The model took rows while no dialog showed it and announced none of
+    // them: the view starts from what it holds now.
     model->resetModel();
 
     _buttonLayout = new QHBoxLayout();
@@ -150,8 +151,8 @@ VeskSessionOperationDetailDialog::VeskSessionOperationDetailDialog(VeskSessionOp
 }
 
 void VeskSessionOperationDetailDialog::_fitWidthToPaths() {
-    // As wide as the longest path with its reason needs (a failed row's
-    // reason was cut at 430 pixels), within the screen; the first thousand
+    // As wide as the longest path with its reason needs, so a failed row's
+    // reason is read whole, within the screen; the first thousand
     // rows are measured, which a long list scrolls past anyway.
     const QAbstractItemModel* rows = _view->model();
     const QFontMetrics metrics(_view->font());
