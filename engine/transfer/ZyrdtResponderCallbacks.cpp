@@ -206,6 +206,8 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         }
         if (refused) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
+            _manager.notifyNameRejected(sourceIndex, sequence, normalised, isDirectory, isLink,
+                                        ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
             _checkResponder(__LINE__).respondFileToPreConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED, 0,
                                                               nullptr, 0);
             _checkResponder(__LINE__).wakeForWriteAnswers(false);

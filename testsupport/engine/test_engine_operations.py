@@ -226,6 +226,15 @@ class OperationsTest(EngineTest):
         self.assertTrue(hold.changed, upload)
         return (tree,) + copied
 
+    def relative_files_from(self, names, **fields):
+        """The fields of a relative mirror (failures skipped) of the names
+        a files-from list holds, the list written."""
+        sync = dict(RSYNC_MIRROR, fail_action=22, sync_ex_relative=1,
+                    sync_ex_files_from=os.path.join(self.work, "list"), **fields)
+        with open(sync["sync_ex_files_from"], "w") as f:
+            f.write(names)
+        return sync
+
     def make_tree(self):
         tree = os.path.join(self.local, "tree")
         os.makedirs(os.path.join(tree, "sub"))
@@ -800,10 +809,7 @@ class Operations(OperationsTest):
         # is named from the server's working directory, looked for those
         # folders beneath that folder twice over: each was told missing
         # (0xA001, the transfer failing) and kept the time of its making.
-        sync = dict(RSYNC_MIRROR, preserve_permission_timestamps_on_dir_exit=1, fail_action=22, sync_ex_relative=1,
-                    sync_ex_files_from=os.path.join(self.work, "list"))
-        with open(sync["sync_ex_files_from"], "w") as f:
-            f.write("a/b/x\nc\n")
+        sync = self.relative_files_from("a/b/x\nc\n", preserve_permission_timestamps_on_dir_exit=1)
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
             write_named(source, "a/b/x", "a/y", "c")
@@ -820,6 +826,22 @@ class Operations(OperationsTest):
                 self.assertEqual(os.stat(os.path.join(destination, folder)).st_mtime, 1700000000, (upload, folder))
             shutil.rmtree(source)
             shutil.rmtree(judged)
+
+    def test_a_files_from_name_that_climbs_fails_as_refused_both_ways(self):
+        # A listed name with a ".." in it (a/../c) is refused (0xA003) and
+        # the others arrive, both ways. A download wrote nothing for it and
+        # ended as a success: only the server's log told of the refusal.
+        sync = self.relative_files_from("a/../c\nb\n")
+        for upload in (True, False):
+            source = os.path.join(self.local if upload else self.server.root, "src")
+            write_named(source, "a/x", "b", "c")
+            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+            op, result = self.run_transfer(upload, source if upload else "src", "up" if upload else destination, **sync)
+            self.assertEqual(result[1], 0xA003, upload)
+            failed = [v[1] for c, v in notifications(self.e.data, op) if c & ~0x01000000 == FILE_FAILURE + 0xA003]
+            self.assertTrue(any(p.endswith("c") for p in failed), (upload, notifications(self.e.data, op)))
+            self.assertEqual(tree_contents(destination), {"b": b"b"}, upload)
+            shutil.rmtree(source)
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_relative_mirror_deletes_what_its_folders_no_longer_hold_both_ways(self):

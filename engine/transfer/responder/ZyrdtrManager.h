@@ -341,6 +341,11 @@ public:
                                  session::VuriTransferFileAnalysisInfo* analysisInfo);
     void notifyFileCompleted(ZyrdtrFile* file, uint16_t reason);
     void notifyFileRejected(ZyrdtrFile* file, uint16_t reason);
+    // A name the peer offered that this side refused before it became a
+    // file (one that would lead out of the destination): counted and told
+    // as a rejected file under the peer's name.
+    void notifyNameRejected(uint32_t sourceIndex, uint32_t sequence, const std::string& peerName, bool isDirectory,
+                            bool isLink, uint16_t reason);
     // keep leaves the file in the maps; a kept file already in error is
     // not reported again.
     void notifyFileError(ZyrdtrFile* file, uint16_t reason, bool keep);

@@ -260,6 +260,15 @@ void ZyrdtrManager::notifyFileRejected(ZyrdtrFile* file, uint16_t reason) {
     _forget(*file);
 }
 
+void ZyrdtrManager::notifyNameRejected(uint32_t sourceIndex, uint32_t sequence, const std::string& peerName,
+                                       bool isDirectory, bool isLink, uint16_t reason) {
+    ZyrdtrFileEvent event;
+    event.setValues(sourceIndex, sequence, false, false, isLink, isDirectory, false, false, peerName, peerName,
+                    peerName, reason, 0, 0, 0);
+    ++_filesRejected;
+    _eventListener.load()->fileOnRejected(event);
+}
+
 void ZyrdtrManager::notifyFileError(ZyrdtrFile* file, uint16_t reason, bool keep) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     if (keep && file->getState() == STATE_ERROR) return;
