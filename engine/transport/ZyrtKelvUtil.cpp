@@ -24,9 +24,9 @@ constexpr const char* kClazz = "_zyr::transport::ZyrtKelvUtil";
 constexpr int kLevel = 0xFFFF;
 // What the session holds unsent at a slow drain, and what it offers the peer
 // under a receive limit at least (see _sys_hold_unsent, _sys_hold_received).
-constexpr int64_t UNSENT_LEAST = 4 << 10;
+constexpr int64_t UNSENT_LEAST = 2 << 10;
 constexpr int64_t UNSENT_WHOLE_RING = 8 << 20;
-constexpr int64_t RECEIVED_LEAST = 16 << 10;
+constexpr int64_t RECEIVED_LEAST = 2 << 10;
 
 const ZyrtSocketUtil::Texts kKelvTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
 
@@ -212,15 +212,22 @@ bool ZyrtKelvUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivere
 
 void ZyrtKelvUtil::_sys_hold_received(int sock, long long limit) {
     // The ring stays as it is; under a receive limit the peer is offered an
-    // eighth of a second of it (at least 16 KiB), as a TCP socket's receive
+    // eighth of a second of it, as a TCP socket's receive
     // buffer, so that the peer's backlog stays on its side. Every message of
     // the peer's waits behind what the room holds: a least of 64 KiB, with
     // the quarter an acknowledgement may pass, held 0.8 s at 100 kB/s, the
     // client's lowest preset, and a print of the working directory, three
     // such messages, took 2.3-3.6 s once the peer had learnt the pace (1-1.5
     // s now). The reader still takes its whole grant: what it was granted
-    // and did not find waiting is read as the peer sends again.
-    const int64_t window = limit > 0 ? std::max<int64_t>(limit / 8 / 8, RECEIVED_LEAST) : 0;
+    // and did not find waiting is read as the peer sends again. A least of
+    // 16 KiB was 1.6 s at 10 KiB/s ahead of each answer (a print 6 s); the
+    // room now also carries the limit over a round trip, so that a long path
+    // still passes it, and is at least 2 KiB, as a TCP socket's (the sending
+    // side's unsent mark likewise).
+    kelv_statistics record{};
+    const int64_t rtt = _read_statistics(sock, record) ? static_cast<int64_t>(record.rtt) : 0;
+    const int64_t perSecond = limit / 8;
+    const int64_t window = limit > 0 ? std::max<int64_t>(perSecond / 8 + perSecond * rtt / 1000000, RECEIVED_LEAST) : 0;
     if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_RCVWND, &window, sizeof(window)) != 0) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "hold_received skipped (sock=%d, bytes=%lld, errno=%d)", sock,
                       static_cast<long long>(window), errno);

@@ -1788,10 +1788,12 @@ class Operations(OperationsTest):
         # shut for a time-out, the server sent a whole datagram past it,
         # whose acknowledgement let the next one in, and the client's ring
         # gained what never left it. Now each print waits as long as the one
-        # before it (6 s at 10 KiB/s, 2 s at 32 KiB/s).
+        # before it (6 s at 10 KiB/s, 2 s at 32 KiB/s); with the client's
+        # room and the server's unsent mark at least 2 KiB where they were
+        # 16 and 4, 1.3 s at 10 KiB/s.
         tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25), (32 << 10, 4.0, 1.5), (10 << 10, 15, 3.0)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
-        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 4.0), (10 << 10, 20, 10.0)
+        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 3.0), (10 << 10, 20, 3.0)
         over_tcp = {}
         first_over_tcp = {}
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):

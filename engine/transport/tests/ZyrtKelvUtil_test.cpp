@@ -206,7 +206,7 @@ TEST(ZyrtKelvUtil, ASlowDrainKeepsAMomentUnsentAndOnlyAFastOneTheWholeRing) {
         int64_t bytesPerSecond;
         uint64_t unsent;  // 0: the ring's whole room
     };
-    const Case cases[] = {{1 << 30, 0},         {5 << 19, 160 << 10}, {1 << 20, 64 << 10}, {16 << 10, 4 << 10},
+    const Case cases[] = {{1 << 30, 0},         {5 << 19, 160 << 10}, {1 << 20, 64 << 10}, {16 << 10, 2 << 10},
                           {40 << 20, 40 << 16}, {100000, 6250},       {1 << 30, 0}};
     const int sock = p.client->getSock();
     for (const Case& c : cases) {
