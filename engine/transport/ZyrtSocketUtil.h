@@ -167,8 +167,14 @@ public:
     // does not change it: the stages in front keep to the limit.
     long long limit_tx_in_force() const;
     // Bytes a second the connection's send calls have drained lately (see
-    // ZyrtDrainRate).
-    long long drain_tx() const noexcept { return _drained.bytesPerSecond(); }
+    // ZyrtDrainRate), as the senders' queues read ahead at: over plain TCP
+    // held low until the link has shown its pace (aheadBytesPerSecond). Over
+    // WebSocket and Kelv the queues keep reading ahead at the measure as it
+    // stands: a lower start there held a WebSocket download beside uploads
+    // to a third of its limit.
+    long long drain_tx() const noexcept {
+        return _gathers ? _drained.aheadBytesPerSecond() : _drained.bytesPerSecond();
+    }
     // A new transfer starts: the drain is measured afresh (ZyrtDrainRate::
     // restart). Any thread.
     void restart_drain_tx() noexcept { _drained.restart(); }

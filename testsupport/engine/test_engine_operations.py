@@ -1781,8 +1781,13 @@ class Operations(OperationsTest):
         # waited unsent in segments larger than the window the client opens,
         # and sent them on its zero-window probe's timer. Now it carries
         # its limit and the later prints take 1.4-1.7 s at 10 KiB/s and
-        # 0.8-1.3 s at 32 KiB/s; the first at 10 KiB/s still waits for what
-        # the server read ahead before it had learnt the pace (8-9 s).
+        # 0.8-1.3 s at 32 KiB/s; the first at 10 KiB/s still waited for what
+        # the server's queues took in before the connection, measured afresh
+        # at a transfer's first file, had shown its pace (7.7-11 s, 2.5 s at
+        # 32 KiB/s): about 100 kB in the first milliseconds, read ahead at a
+        # new connection's 256 KiB/s. They read ahead at 32 KiB/s until the
+        # link shows its pace now, and the first print takes what the later
+        # ones take (1.5-1.9 s at 10 KiB/s, 0.9-1.2 s at 32 KiB/s).
         # Over Kelv below the presets each print waited longer than the last
         # (at 10 KiB/s 15, 20, 28, 39 s): whenever the client's room stayed
         # shut for a time-out, the server sent a whole datagram past it,
@@ -1791,7 +1796,7 @@ class Operations(OperationsTest):
         # before it (6 s at 10 KiB/s, 2 s at 32 KiB/s); with the client's
         # room and the server's unsent mark at least 2 KiB where they were
         # 16 and 4, 1.3 s at 10 KiB/s.
-        tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25), (32 << 10, 4.0, 1.5), (10 << 10, 15, 3.0)
+        tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25), (32 << 10, 4.0, 1.5), (10 << 10, 5, 3.0)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
         kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 3.0), (10 << 10, 20, 3.0)
         over_tcp = {}

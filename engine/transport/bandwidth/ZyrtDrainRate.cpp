@@ -100,6 +100,7 @@ void ZyrtDrainRate::delivered(uint64_t total, uint64_t waiting, Clock::time_poin
             _bytes = static_cast<uint64_t>(static_cast<double>(_bytes) * keep);
             _nanoseconds = static_cast<int64_t>(static_cast<double>(_nanoseconds) * keep);
             _add(taken, held, DELIVERY_SPAN_NANOS_);
+            _shown.store(true, std::memory_order_relaxed);
         } else if (_lastWaiting > 0 && waiting > 0) {
             _freeBytes = 0;
             _freeNanoseconds = 0;
@@ -127,6 +128,7 @@ void ZyrtDrainRate::_tookEverything() noexcept {
     if (least > rate) {
         _bytes = bytesAt(least, _nanoseconds);
         _publish();
+        _shown.store(true, std::memory_order_relaxed);
     }
 }
 
@@ -185,6 +187,7 @@ bool ZyrtDrainRate::_restarted() noexcept {
     _freeNanoseconds = 0;
     _quietNanoseconds = 0;
     _publish();
+    _shown.store(false, std::memory_order_relaxed);
     // Published before it counts as made: a reader never sees the old rate
     // once the restart was asked for.
     _restartsMade.store(asked, std::memory_order_release);
@@ -200,6 +203,13 @@ int64_t ZyrtDrainRate::bytesPerSecond() const noexcept {
     const double bound =
         static_cast<double>(_callBytes.load(std::memory_order_relaxed)) * 1e9 / static_cast<double>(waited);
     return std::min<int64_t>(rate, static_cast<int64_t>(bound));
+}
+
+int64_t ZyrtDrainRate::aheadBytesPerSecond() const noexcept {
+    const int64_t rate = bytesPerSecond();
+    if (_restartPending() || !_shown.load(std::memory_order_relaxed))
+        return std::min<int64_t>(rate, LEARNING_BYTES_PER_SECOND_);
+    return rate;
 }
 
 }  // namespace _zyr::transport

@@ -34,6 +34,9 @@ class ZyrtDrainRate {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int64_t FIRST_BYTES_PER_SECOND_ = 256 << 10;
+    // What the senders' queues read ahead at until a connection measured by
+    // its link's counts has shown its pace (see aheadBytesPerSecond).
+    static constexpr int64_t LEARNING_BYTES_PER_SECOND_ = 32 << 10;
 
     // Whether a send call waited for the link: HELD when it could not go at
     // once, or went only in part; FREE when it went at once; UNTOLD where
@@ -65,6 +68,20 @@ public:
     // at its next send.
     void restart() noexcept;
     int64_t bytesPerSecond() const noexcept;
+    // The pace the senders' queues read ahead at. What they take in before
+    // the link has shown anything stays ahead of every other message of the
+    // session until the peer has read it: at a new connection's pace they
+    // took in about 100 kB in the first milliseconds of a transfer, and a
+    // print of the working directory beside a download read at 10 KiB/s
+    // waited 8-11 s behind it, where the prints after it waited 2 s. Until
+    // the link has held a send for a reading, or taken everything at more
+    // than the rate, they read ahead at LEARNING_BYTES_PER_SECOND_ at the
+    // most. The rate itself, and with it the socket's unsent mark and what
+    // counts as an idle link, keep a new connection's pace: taking the
+    // whole measure from a lower guess held a WebSocket download beside
+    // uploads to a third of its limit, and let one at 1 MiB/s right after a
+    // full-speed one carry a fifth over its limit.
+    int64_t aheadBytesPerSecond() const noexcept;
 
 private:
     void _add(uint64_t bytes, int64_t nanoseconds, int64_t span) noexcept;
@@ -98,6 +115,9 @@ private:
     // How long the link has idled since.
     int64_t _quietNanoseconds = 0;
     std::atomic<int64_t> _rate;
+    // Whether the link has shown its pace since the connection began or the
+    // last restart made.
+    std::atomic<bool> _shown{false};
     // The restarts asked for, and how many of them the measure has made.
     std::atomic<uint32_t> _restartsAsked{0};
     std::atomic<uint32_t> _restartsMade{0};

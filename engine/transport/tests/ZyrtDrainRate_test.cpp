@@ -182,3 +182,28 @@ TEST(ZyrtDrainRate, ACountBelowTheOneBeforeDeliversNothingAndTheCountingGoesOnFr
     EXPECT_GT(rate.bytesPerSecond(), PEER_RATE / 2);
     EXPECT_LT(rate.bytesPerSecond(), PEER_RATE * 2);
 }
+
+// The queues read ahead at the learning pace until the link has shown its
+// own: not while an open window takes the first sends at once, then at what
+// a fast link took or a slow peer held it to, and again from the next
+// restart on, whichever thread asked for it.
+TEST(ZyrtDrainRate, TheQueuesReadAheadAtTheLearningPaceUntilTheLinkShowsItsOwn) {
+    ZyrtDrainRate rate;
+    EXPECT_EQ(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
+    uint64_t delivered = 0;
+    Clock::time_point at = takeEverythingFromTheStart(rate, delivered);
+    ASSERT_GT(rate.bytesPerSecond(), 256 << 20);
+    EXPECT_EQ(rate.aheadBytesPerSecond(), rate.bytesPerSecond());
+
+    std::thread([&rate] { rate.restart(); }).join();
+    EXPECT_EQ(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
+    at += std::chrono::milliseconds(1);
+    delivered += 240 << 10;
+    rate.delivered(delivered, 0, at);
+    rate.delivered(delivered, 16 << 10, at + std::chrono::microseconds(500));
+    EXPECT_EQ(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
+
+    readAtThePeersRate(rate, at + std::chrono::milliseconds(1), delivered, std::chrono::milliseconds(50), 1000);
+    EXPECT_EQ(rate.aheadBytesPerSecond(), rate.bytesPerSecond());
+    EXPECT_GT(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
+}
