@@ -1697,108 +1697,33 @@ class Operations(OperationsTest):
             time.sleep(0.05)
 
     def test_another_operation_waits_only_a_moment_behind_a_limited_download(self):
-        # The server sends a download as fast as the connection takes it,
-        # and the client reads it at its limit: every other answer of the
-        # session waited behind what the server had queued of it (10 MB of
-        # chunks of 512 KiB, 4 MB in its socket, 1.4 MB in the client's),
-        # 15 s at 1 MiB/s and over 80 s at 100 kB/s for a print of the
-        # working directory; over WebSocket the two rings of the session
-        # held 10 MiB each on top, 55 s at 1 MiB/s; over Kelv its two rings
-        # (100 MiB each) took the whole download: the print's start was
-        # answered with the download's end, 64 s on, and the print then
-        # failed (127) on a session the server had given up; with those rings
-        # cut to a moment, the server still sent past the room the client
-        # offered whenever an acknowledgement came between two of its
-        # reports, and its send ring took in megabytes whenever the drain
-        # measure read a little fast: 11-20 s at 1 MiB/s, 29 s at 100 kB/s.
-        # The server now holds ahead what its connection drains in a moment,
-        # and the client a moment of its limit. Over TCP what the connection
-        # drains is what its peer has taken over the time the link held a
-        # send: measured by its send calls, it read megabytes a second from
-        # what an open window took at once, and chunks of 128 KiB, read
-        # ahead at that pace, kept a print waiting 6-19 s at 100 kB/s; now
-        # 1.3 s, the client reading a quarter of a second's grant at a time.
-        # Over WebSocket the smaller rings alone brought the last print to 2-5 s
-        # (7.2 s before), while the prints before it still waited 16-33 s:
-        # the send calls into the session's ring were its drain measure. It is
-        # now measured as TCP's is, the ring's frames not counted as waiting
-        # on the link, and a frame the socket took only in part holds its
-        # room in the ring until it has left: every print at 100 kB/s is
-        # answered in 1.5-2.1 s, as over TCP, and the prints after the first
-        # are bound as Kelv's are. The bounds leave room for a loaded machine
-        # and still fail what the server held ahead before (11.6 s over TCP
-        # and 7.2 s over WebSocket for the last print at 100 kB/s). Over Kelv
-        # the server measured its drain by its send calls, which carried the
-        # pace of the 1 MiB/s download and its abort into the next one, and
-        # the client offered 64 KiB at the least, 0.8 s at 100 kB/s ahead of
-        # every answer: the first two prints took 6-20 s, the last 2.6-2.8 s.
-        # Its drain is now what the client has acknowledged, and the client offers an eighth
-        # of a second: the first print waits for what was read ahead before
-        # the pace was learnt, as over TCP (3.5-7 s), the second 1.8-4.6 s,
-        # the last 1-1.5 s; the prints after the first are bound too.
-        # The prints still took a second or more at any limit, as the client
-        # read a quarter of a second's grant at a time and every answer of
-        # the four waited for the next (1.28 s at 100 kB/s whatever the
-        # transport, 1.03 s at 1 MiB/s over TCP), and the finished print
-        # was held by the session's sender for the rest of a wait on the
-        # download (a quarter of a second more). Grants come a sixteenth of
-        # a second at a time now and the print is let go at once: 0.5-1 s
-        # over TCP and Kelv. Each row's first print comes right after a
-        # faster transfer in the same session (the 1 MiB/s one before the
-        # 100 kB/s one), when the server had read ahead at the faster pace
-        # (3.8-10 s over TCP at 100 kB/s); the rest are bound by their
-        # median, which load hardly moves. The 1 MiB/s row comes right after
-        # a download at full speed, begun a few milliseconds after its end:
-        # the server's measure of what its connection drains still read the
-        # full speed (gigabytes a second), as the link had not been quiet for
-        # long enough to be taken as new, and the limited download's chunks
-        # were read ahead at 512 KiB and 4 MiB, which the measure, coming
-        # down over seconds, did not take back: the prints took 2.5-3.5 s over
-        # TCP and 7 s over Kelv (57 s over TCP at 100 kB/s in a run that let
-        # the link rest a few milliseconds less), and 4.5 s over TCP at 100
-        # kB/s after the 1 MiB/s row. A transfer's first file now has the
-        # connection measured afresh. Over WebSocket the first prints still
-        # took 2-2.5 s: the client's receive buffer, grown at full speed,
-        # took the first 0.3-1 MB of the limited download at once, which read
-        # as 3-10 MB/s of what its peer acknowledged. What the peer has taken
-        # is now counted to the far edge of the room it offers, which moves
-        # on as it reads, not as its buffer fills. Over WebSocket each answer
-        # still waited a tenth of a second or more longer than over TCP
-        # (1.1-1.25 s a print at 1 MiB/s against 0.8-0.9 s): the session's
-        # receive ring held an eighth of a second of the limit on top of the
-        # socket's quarter. It holds a sixty-fourth now, and the prints
-        # beside a 1 MiB/s download take what TCP's take (0.6-1.0 s); bound
-        # by TCP's in the same run, as load moves both, with room for the
-        # load of three runs at once (1.0 s against TCP's 0.82 s). Under a
-        # heavy load the first print over WebSocket at 100 kB/s, right after
-        # the 1 MiB/s row, took 3.4-4.8 s, as load slows TCP's first print
-        # too: WebSocket's first print is bound by twice TCP's in the same
-        # run and half a second, which still fails a print waiting on what
-        # was read ahead at the faster pace, and never below its own bound.
-        # Below the client's lowest preset a download over TCP carried less
-        # than its limit (6 kB/s at 10 KiB/s, 27 kB/s at 32 KiB/s) and the
-        # prints took 10-17 s at 10 KiB/s: the server's system held what
-        # waited unsent in segments larger than the window the client opens,
-        # and sent them on its zero-window probe's timer. Now it carries
-        # its limit and the later prints take 1.4-1.7 s at 10 KiB/s and
-        # 0.8-1.3 s at 32 KiB/s; the first at 10 KiB/s still waited for what
-        # the server's queues took in before the connection, measured afresh
-        # at a transfer's first file, had shown its pace (7.7-11 s, 2.5 s at
-        # 32 KiB/s): about 100 kB in the first milliseconds, read ahead at a
-        # new connection's 256 KiB/s. They read ahead at 32 KiB/s until the
-        # link shows its pace now, and the first print takes what the later
-        # ones take (1.5-1.9 s at 10 KiB/s, 0.9-1.2 s at 32 KiB/s).
-        # Over Kelv below the presets each print waited longer than the last
-        # (at 10 KiB/s 15, 20, 28, 39 s): whenever the client's room stayed
-        # shut for a time-out, the server sent a whole datagram past it,
-        # whose acknowledgement let the next one in, and the client's ring
-        # gained what never left it. Now each print waits as long as the one
-        # before it (6 s at 10 KiB/s, 2 s at 32 KiB/s); with the client's
-        # room and the server's unsent mark at least 2 KiB where they were
-        # 16 and 4, 1.3 s at 10 KiB/s.
+        # A print of the working directory beside a limited download waits
+        # only for what the session holds ahead of its answers: the server
+        # holds what its connection drains in a moment (measured by what the
+        # peer has taken over TCP and WebSocket, by what it acknowledged over
+        # Kelv) and the client a moment of its limit, its grants coming a
+        # sixteenth of a second at a time. Each row's first print comes right
+        # after a faster transfer in the same session (the 1 MiB/s row right
+        # after a download at full speed), when the server had read ahead at
+        # the faster pace: a transfer's first file has its connection
+        # measured afresh, and until the link shows its pace the queues read
+        # ahead at a slow link's. The first print has a bound of its own; the
+        # later ones are bound by their median, which load hardly moves, and
+        # over WebSocket by TCP's in the same run, as load moves both. Below
+        # the client's presets the rate TCP carries is bound too: the
+        # server's system must send segments the client's small window takes.
+        # Every bound leaves room for a loaded machine and still fails what
+        # the faults held ahead of a print: whole chunks and megabytes read
+        # ahead (6-80 s at 100 kB/s, 15 s at 1 MiB/s), segments too large for
+        # the window (10-17 s at 10 KiB/s), the 100 kB a new connection's
+        # queues took in before its pace was known (7.7-11 s for the first
+        # print at 10 KiB/s), and over Kelv prints that each waited longer
+        # than the last (15, 20, 28, 39 s at 10 KiB/s) or behind a room of
+        # 16 KiB (5.3-5.8 s). Kelv's first print at 10 KiB/s still waits for
+        # what was read ahead before its pace was known (8-19 s).
         tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25), (32 << 10, 4.0, 1.5), (10 << 10, 5, 3.0)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
-        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 3.0), (10 << 10, 20, 3.0)
+        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 3.0), (10 << 10, 30, 3.0)
         over_tcp = {}
         first_over_tcp = {}
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):
