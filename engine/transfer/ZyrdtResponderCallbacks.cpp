@@ -14,6 +14,7 @@
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/transfer/ZyrdtResponder_.h"
+#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrDirectory.h"
@@ -120,7 +121,7 @@ std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isF
     // as cp -r and rsync -l make it, not into a folder made of that name.
     if ((!isFile && !isLink) || isPath) {
         if (!normalised.empty()) join();
-    } else if (!destination->exists(true)) {
+    } else if (!unlessNameTooLong(*destination, [&] { return destination->exists(true); })) {
         if (!target.empty() && target.back() == '/') target += normalised;
     } else if (destination->isDirectory(true)) {
         join();

@@ -933,18 +933,33 @@ class Operations(OperationsTest):
                     shutil.rmtree(top)
 
     def test_a_name_too_long_is_told_by_the_operations_own_failure(self):
-        # A rename or link to a 256-byte name fails as the call itself
-        # fails, where it was told as a file not found (0xA001).
-        with open(os.path.join(self.server.root, "f.txt"), "w") as f:
-            f.write("x")
+        # A transfer, rename or link of a 256-byte name, or a download of a
+        # path past PATH_MAX, fails as the call on that file itself fails: a
+        # source not found, a destination not made, a failed rename or link.
+        # The transfers failed their set-up (0xFFFE, 0xBFFB) and the rename
+        # and link were told as a file not found. The session goes on.
+        for top in (self.server.root, self.local):
+            with open(os.path.join(top, "f.txt"), "w") as f:
+                f.write("x")
         long = "n" * 256
-        rows = (("rename", "operation_create_rename", dict(sources=texts("f.txt"), destination=long), 0xA00B),
+        deep = "/".join(["d" * 200] * 25)
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        down = dict(destination_path=back, source_host="127.0.0.1", source_port=self.server.port)
+        up = dict(source_paths=texts(os.path.join(self.local, "f.txt")), destination_host="127.0.0.1",
+                  destination_port=self.server.port)
+        rows = (("download", "operation_create_transfer", dict(down, source_paths=texts(long)), 0xA001),
+                ("deep download", "operation_create_transfer", dict(down, source_paths=texts(deep)), 0xA001),
+                ("upload", "operation_create_transfer", dict(up, destination_path=long), 0xA005),
+                ("rename", "operation_create_rename", dict(sources=texts("f.txt"), destination=long), 0xA00B),
                 ("link", "operation_create_link", dict(targets=texts("f.txt"), symbolic=1,
                                                         link_name_or_directory=long), 0xA007))
         for name, operation, fields, reason in rows:
-            _, result = self.run_operation(operation, **fields)
-            self.assertEqual(result[1], reason, name)
+            with self.subTest(name):
+                _, result = self.run_operation(operation, **fields)
+                self.assertEqual(result, (0x5A, reason))
         self.assertEqual(os.listdir(self.server.root), ["f.txt"])
+        self.assertEqual(os.listdir(back), [])
 
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root

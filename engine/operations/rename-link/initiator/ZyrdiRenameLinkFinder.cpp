@@ -1,12 +1,11 @@
-#include <cerrno>
 #include <memory>
 
 #include "engine/operations/VuriException.h"
+#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
 #include "engine/operations/rename-link/initiator/ZyrdiRenameLinkWorkers.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
-#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace _zyr::driver::renamelink::initiator {
@@ -73,19 +72,6 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
     return STEP_PROGRESS_;
 }
 
-namespace {
-
-// Whether the failure comes of a name or path longer than the system takes.
-bool tooLong(const sefo::_rt::SefoException& failure) {
-    for (const sefo::_rt::SefoException* e = &failure; e != nullptr; e = e->hasCause() ? &e->getCause() : nullptr) {
-        const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(e);
-        if (io != nullptr && io->getErrno() == ENAMETOOLONG) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 uint16_t ZyrdiRenameLinkFinder::_checkRoots(const std::string& from, const std::string& to) {
     const auto refused = [&](const std::string& path, VuriManager::DOC_ACC_TYPE access) {
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
@@ -100,7 +86,7 @@ uint16_t ZyrdiRenameLinkFinder::_checkRoots(const std::string& from, const std::
         // swapped while it was looked up) names no file to act on; one too
         // long to look up fails as the rename or link call itself would.
         _SEFOLogInfo(getTag(), 0, __LINE__, "%s", e.getMessages().c_str());
-        if (!tooLong(e)) return R::REASON_FILE_NOT_FOUND;
+        if (!isNameTooLong(e)) return R::REASON_FILE_NOT_FOUND;
         return _manager.kind() == VuriRenameLinkKind::LINK ? R::REASON_CREATE_LINK_ERROR : R::RENAME_ERROR_;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "engine/transfer/initiator/sources/ZyrdtiSource.h"
 
 #include "engine/operations/VuriException.h"
+#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
 #include "engine/transfer/initiator/sources/ZyrdtiNoApplicationIOSource.h"
 #include "sefo/_std/log.h"
@@ -61,7 +62,8 @@ ZyrdtiSource* ZyrdtiSource::createEntry(const std::string& path, uint32_t index,
         fullPath = _zyr::_rt::ZyrFile(baseOfRelative(s), path).getPath();
         relativePath = path;
     }
-    const bool directory = _zyr::_rt::ZyrFile(fullPath).isDirectory(false);
+    const _zyr::_rt::ZyrFile entry(fullPath);
+    const bool directory = unlessNameTooLong(entry, [&] { return entry.isDirectory(false); });
     if (s.noApplicationIO && s.noApplicationIONumberOfFiles != 0) {
         if (!directory && s.noApplicationIONumberOfFiles >= 2)
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
@@ -78,7 +80,7 @@ ZyrdtiSource* ZyrdtiSource::createEntry(const std::string& path, uint32_t index,
 }
 
 bool ZyrdtiSource::asDirectory(const _zyr::_rt::ZyrFile& file, bool sync, bool followSymlinks) {
-    if (!file.isDirectory(false)) return false;
+    if (!unlessNameTooLong(file, [&] { return file.isDirectory(false); })) return false;
     if (!file.isSymlink()) return true;
     return !sync || followSymlinks;
 }

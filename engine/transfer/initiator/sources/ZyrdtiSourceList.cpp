@@ -1,6 +1,7 @@
 #include "engine/transfer/initiator/sources/ZyrdtiSourceList.h"
 
 #include "engine/operations/VuriUtility.h"
+#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/reading/ZyrdtContainerWait.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -47,11 +48,14 @@ void ZyrdtiSourceList::waitForSource(uint64_t seenChanges, uint32_t microseconds
 // are neither missing nor a directory left out.
 void ZyrdtiSourceList::_track(const ZyrdtiSource& source) {
     const bool wildcards = !_regex && VuriUtility::hasWildcards(source.getName());
-    if (_anySourceNotFound) _anySourceNotFound = !(_regex || wildcards || source.exists(true));
+    if (_anySourceNotFound) {
+        _anySourceNotFound = !(_regex || wildcards || unlessNameTooLong(source, [&] { return source.exists(true); }));
+    }
     if (!_checkOmitDir) {
         _anySourceOmitDir = false;
     } else if (_anySourceOmitDir) {
-        _anySourceOmitDir = !_regex && !wildcards && source.isDirectory(false);
+        _anySourceOmitDir =
+            !_regex && !wildcards && unlessNameTooLong(source, [&] { return source.isDirectory(false); });
     }
 }
 

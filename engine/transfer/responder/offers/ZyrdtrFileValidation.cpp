@@ -4,6 +4,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/writer/ZyrdtrBackup.h"
@@ -82,9 +83,12 @@ uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t acc
     } catch (const VuriException& e) {
         // A file where a folder on the way should be: nothing can be
         // written there, and the file fails as it does without document
-        // roots, where the writer meets the same file.
-        if (e.getReason() != Codes::REASON_NOT_DIR) throw;
-        return Codes::REASON_NOT_DIR;
+        // roots, where the writer meets the same file. A name too long to
+        // look up cannot be made either: the file fails as the writer's
+        // making of it does.
+        if (e.getReason() == Codes::REASON_NOT_DIR) return Codes::REASON_NOT_DIR;
+        if (isNameTooLong(e)) return Codes::REASON_WRITE_ERROR;
+        throw;
     }
     if (refusal == 0) return Codes::REASON_NO_ERROR;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? Codes::REASON_FILE_OUT_OF_DOC_ROOT

@@ -10,6 +10,7 @@
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/initiator/sources/ZyrdtiSource.h"
@@ -155,7 +156,8 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
             existsAsFile = _givenPath.exists && !_givenPath.directory;
         } else {
             const std::unique_ptr<ZyrFile> destination = _makeDestination();
-            existsAsFile = destination->exists(true) && !destination->isDirectory(false);
+            existsAsFile = unlessNameTooLong(
+                *destination, [&] { return destination->exists(true) && !destination->isDirectory(false); });
         }
         uint16_t reason = 0;
         if (existsAsFile) {
