@@ -3,7 +3,9 @@ and downloads against the test server with their progress, recording file,
 overwrite and file-filter questions; the listing, the working directory,
 the operations on remote files and the remote-initiated transfer; abort,
 shutdown and release; and clients that leave while an operation runs."""
+import itertools
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -56,6 +58,12 @@ def tree_contents(top):
             with open(os.path.join(d, n), "rb") as f:
                 out[os.path.relpath(os.path.join(d, n), top)] = f.read()
     return out
+
+
+def tree_file(name):
+    """The 100,000 bytes, random but the same each time, that a file of
+    that name holds in the trees copy_tree_changed_at_first_open makes."""
+    return random.Random(name).randbytes(100000)
 
 
 def write_named(top, *names):
@@ -192,7 +200,7 @@ class OperationsTest(EngineTest):
         self.assertEqual(result["head"]["result"], 0)
         return result["fields"]["exit_code"]["value"], result["fields"]["reason"]["value"]
 
-    def copy_tree_both_ways(self, upload, name, back):
+    def copy_tree_both_ways(self, upload, name, back, **fields):
         """Uploads the local folder name into the server's "up", or downloads
         the server's into back; its id, its result, where the folder's
         contents landed and the offset of its side's notification codes."""
@@ -200,27 +208,28 @@ class OperationsTest(EngineTest):
             op, result = self.run_operation("operation_create_transfer",
                                             source_paths=texts(os.path.join(self.local, name)),
                                             destination_path="up", copy_in_recursive=1,
-                                            destination_host="127.0.0.1", destination_port=self.server.port)
+                                            destination_host="127.0.0.1", destination_port=self.server.port, **fields)
             return op, result, os.path.join(self.server.root, "up"), 0
         op, result = self.run_operation("operation_create_transfer", source_paths=texts(name), destination_path=back,
-                                        copy_in_recursive=1, source_host="127.0.0.1", source_port=self.server.port)
+                                        copy_in_recursive=1, source_host="127.0.0.1", source_port=self.server.port,
+                                        **fields)
         return op, result, os.path.join(back, name), 0x01000000
 
-    def copy_tree_changed_at_first_open(self, upload, change, back):
+    def copy_tree_changed_at_first_open(self, upload, change, back, **fields):
         """Copies a folder "tree" of three files (the local one up, the
-        server's down) as copy_tree_both_ways does, while change(tree) runs
-        as the sender's first open of one of them is held; the folder's path
-        and what copy_tree_both_ways returns."""
+        server's down; each holds tree_file(its name)) as copy_tree_both_ways
+        does, while change(tree) runs as the sender's first open of one of
+        them is held; the folder's path and what copy_tree_both_ways returns."""
         tree = os.path.join(self.local if upload else self.server.root, "tree")
         os.makedirs(tree)
         for name in ("f0", "f1", "f2"):
             with open(os.path.join(tree, name), "wb") as f:
-                f.write(os.urandom(100000))
+                f.write(tree_file(name))
         hold = FirstOpenHold(tree, lambda: change(tree))
         if not hold.holding:
             self.skipTest("holding an open needs fanotify's permission events (root)")
         try:
-            copied = self.copy_tree_both_ways(upload, "tree", back)
+            copied = self.copy_tree_both_ways(upload, "tree", back, **fields)
         finally:
             hold.close()
         self.assertTrue(hold.changed, upload)
@@ -711,16 +720,31 @@ class Operations(OperationsTest):
         # is held: that file arrives, the next is gone when it comes to be
         # read, and the transfer halts with 0xA001. Both ways the client is
         # told which file was gone, as a file failure with that reason.
+        # A file the halt cuts short is left under its own name only when
+        # written in place, as rsync --inplace leaves one, and the recording
+        # then marks it unfinished (ST or SW), never as arrived; through a
+        # temporary file it keeps the temporary name.
         back = os.path.join(self.local, "back")
-        os.makedirs(back)
-        for upload in (True, False):
-            _, op, result, landed, offset = self.copy_tree_changed_at_first_open(upload, shutil.rmtree, back)
-            self.assertEqual(result, (90, 0xA001), upload)
-            failed = [v[1] for c, v in notifications(self.e.data, op) if c == FILE_FAILURE + offset + 0xA001]
-            self.assertEqual(len(failed), 1, (upload, notifications(self.e.data, op)))
+        for upload, saving in itertools.product((True, False), ({}, CLIENT_SAVING)):
+            case = (upload, bool(saving))
+            for top in (back, os.path.join(self.server.root, "up")):
+                shutil.rmtree(top, ignore_errors=True)
+            os.makedirs(back)
+            _, op, result, landed, offset = self.copy_tree_changed_at_first_open(upload, shutil.rmtree, back, **saving)
+            self.assertEqual(result, (90, 0xA001), case)
+            sent = notifications(self.e.data, op)
+            failed = [v[1] for c, v in sent if c == FILE_FAILURE + offset + 0xA001]
+            self.assertEqual(len(failed), 1, (case, sent))
             name = os.path.basename(failed[0])
             self.assertIn(name, ("f0", "f1", "f2"), failed)
-            self.assertFalse(os.path.exists(os.path.join(landed, name)), upload)
+            self.assertFalse(os.path.exists(os.path.join(landed, name)), case)
+            with open([v[0] for c, v in sent if c == RECORDING][0]) as f:
+                recorded = {os.path.basename(line.split(" ", 4)[4]): line[:2]
+                            for line in f.read().splitlines() if line[7:11] == " FT "}
+            for other in {"f0", "f1", "f2"} & set(os.listdir(landed)):
+                with open(os.path.join(landed, other), "rb") as f:
+                    if f.read() != tree_file(other):
+                        self.assertIn((saving, recorded[other]), (({}, "ST"), ({}, "SW")), (case, other))
 
     def test_a_file_that_became_a_folder_during_the_transfer_is_told_as_a_folder(self):
         # The files become folders while the sender's first open of one of
