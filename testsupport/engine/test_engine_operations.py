@@ -368,6 +368,9 @@ class Operations(OperationsTest):
         os.makedirs(full)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", full]).returncode != 0:
             self.skipTest("no mount")
+        # The clean-ups run after tearDown, whose removal of the test's folder
+        # cannot take a mount point: the folder goes again once unmounted.
+        self.addCleanup(shutil.rmtree, self.work, True)
         self.addCleanup(subprocess.run, ["umount", "-l", full])
         for folder in (back, full):
             with open(os.path.join(folder, "big.bin"), "wb") as f:
