@@ -964,7 +964,9 @@ class Operations(OperationsTest):
         # path past PATH_MAX, fails as the call on that file itself fails: a
         # source not found, a destination not made, a failed rename or link.
         # The transfers failed their set-up (0xFFFE, 0xBFFB) and the rename
-        # and link were told as a file not found. The session goes on.
+        # and link were told as a file not found; a local source of such a
+        # name left the terminal failing every operation after it. The
+        # session goes on.
         for top in (self.server.root, self.local):
             with open(os.path.join(top, "f.txt"), "w") as f:
                 f.write("x")
@@ -978,6 +980,10 @@ class Operations(OperationsTest):
         rows = (("download", "operation_create_transfer", dict(down, source_paths=texts(long)), 0xA001),
                 ("deep download", "operation_create_transfer", dict(down, source_paths=texts(deep)), 0xA001),
                 ("upload", "operation_create_transfer", dict(up, destination_path=long), 0xA005),
+                ("local source", "operation_create_transfer",
+                 dict(up, source_paths=texts(os.path.join(self.local, long)), destination_path="up"), 0xA001),
+                ("local destination", "operation_create_transfer",
+                 dict(down, source_paths=texts("f.txt"), destination_path=os.path.join(back, long)), 0xA005),
                 ("rename", "operation_create_rename", dict(sources=texts("f.txt"), destination=long), 0xA00B),
                 ("link", "operation_create_link", dict(targets=texts("f.txt"), symbolic=1,
                                                         link_name_or_directory=long), 0xA007))
