@@ -1889,6 +1889,21 @@ class Operations(OperationsTest):
         print("[ figures ] the close at a limit of 0 was answered after %.1f s" % (time.monotonic() - began))
         self.assertEqual(self.end(self.e), 0)
 
+    def test_a_limit_past_the_largest_signed_number_limits_nothing(self):
+        # The client's no limit is ~0; larger values than the session's signed
+        # limits hold turned negative, a budget below nothing: the next start
+        # was never answered.
+        for limit in (1 << 63, (1 << 64) - 2):
+            with self.subTest(limit=limit):
+                limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=limit, recv_limit=limit)
+                self.assertEqual(limited["head"]["result"], 0)
+                op = self.e.call("operation_create_pwd", term_id=self.term)["head"]["operation_id"]
+                self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
+                seen = self.answered(["operation_start"], 15)
+                self.assertEqual(seen["operation_start"][1], 0)
+                self.assertEqual(self.wait(op), (0, 0))
+                self.e.call("operation_release", term_id=self.term, operation_id=op)
+
     def answered(self, names, within):
         """Reads the engine's messages until a response of each name came,
         within seconds; each name's seconds, result and response."""
