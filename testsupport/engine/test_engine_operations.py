@@ -163,21 +163,23 @@ class OperationsTest(EngineTest):
         self.term, reason = self.connect_terminal(self.e, port=self.session_port, **fields)
         self.assertEqual(reason, 0)
 
-    def transfer(self, upload, sources, destination, answers=None, **fields):
-        host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
+    def peer(self, upload):
+        """The fields that name the server as an upload's destination or a
+        download's source."""
+        return dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
             dict(source_host="127.0.0.1", source_port=self.server.port)
+
+    def transfer(self, upload, sources, destination, answers=None, **fields):
         created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(*sources),
-                              destination_path=destination, copy_in_recursive=1, **host, **fields)
+                              destination_path=destination, copy_in_recursive=1, **self.peer(upload), **fields)
         return created
 
     def run_transfer(self, upload, source, destination, **fields):
         """Runs an upload of the local source into the server's destination,
         or a download of the server's source into the local destination,
         each path as its side names it; its id and result."""
-        host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
-            dict(source_host="127.0.0.1", source_port=self.server.port)
         return self.run_operation("operation_create_transfer", source_paths=texts(source),
-                                  destination_path=destination, copy_in_recursive=1, **host, **fields)
+                                  destination_path=destination, copy_in_recursive=1, **self.peer(upload), **fields)
 
     def run_operation(self, name, answers=None, **fields):
         """Creates, starts and waits for an operation; its id and result."""
@@ -900,6 +902,30 @@ class Operations(OperationsTest):
                 self.assertEqual(sorted(tree_contents(destination)),
                                  sorted([landing + "/kept", os.path.dirname(landing) + "/beside", "top"]),
                                  (marked, upload))
+                for top in (source, judged, destination):
+                    shutil.rmtree(top)
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_missing_destination_named_with_a_separator_is_made_as_the_folder_both_ways(self):
+        # rsync -rpt SOURCE... DEST/ makes DEST, whose parent is there, and
+        # puts each source in it, whether the sources are files or folders
+        # named without a trailing separator. Every file failed as not
+        # found and nothing was made.
+        rows = (("a file", ["a/f"]), ("a folder", ["a/d"]), ("two files", ["a/f", "b/g"]))
+        judged = os.path.join(self.work, "judged")
+        for name, named in rows:
+            for upload in (True, False):
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                write_named(source, "a/f", "a/d/x", "b/g")
+                destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+                sent = [os.path.join(source, n) if upload else "src/" + n for n in named]
+                op, result = self.run_operation("operation_create_transfer", source_paths=texts(*sent),
+                                                destination_path=("up" if upload else destination) + "/",
+                                                copy_in_recursive=1, **self.peer(upload), **RSYNC_MIRROR)
+                self.assertEqual(result, (0, 0), (name, upload))
+                subprocess.run(["rsync", "-rpt"] + [os.path.join(source, n) for n in named] + [judged + "/"],
+                               check=True)
+                self.assertEqual(tree_contents(destination), tree_contents(judged), (name, upload))
                 for top in (source, judged, destination):
                     shutil.rmtree(top)
 

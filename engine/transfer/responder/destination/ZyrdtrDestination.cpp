@@ -155,7 +155,30 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::openHeldDirecto
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::makeHeldDirectory(const std::string& path,
                                                                              size_t* created) const {
-    return getBeneathDirectories(getBeneathRoot())->getRoot()->makeBelow(path, created);
+    const std::string root = getBeneathRoot();
+    const size_t rootMade = _makeMissingRoot(root);
+    std::unique_ptr<ZyrdtrBeneathDirectory> made = getBeneathDirectories(root)->getRoot()->makeBelow(path, created);
+    if (created != nullptr) *created += rootMade;
+    return made;
+}
+
+size_t ZyrdtrDestination::_makeMissingRoot(const std::string& root) const {
+    // Only a destination named with a separator is a root while missing.
+    if (root != ZyrdtrBeneathDirectory::trimmed(getPath())) return 0;
+    {
+        std::lock_guard<std::mutex> guard(_rootLock);
+        if (_directories && _directories->getRoot()->getPath() == root) return 0;
+    }
+    struct stat st {};
+    if (::lstat(root.c_str(), &st) == 0 || errno != ENOENT) return 0;
+    // Made as one more level beneath its parent, held as the root the
+    // while, so that no link put at its name is followed; a parent that is
+    // missing too fails as not found.
+    const std::string parent = ZyrdtrBeneathDirectory::parentOf(root);
+    if (parent.empty()) return 0;
+    size_t made = 0;
+    getBeneathDirectories(parent)->getRoot()->makeBelow(root, &made);
+    return made;
 }
 
 ZyrdtrBeneathEntry ZyrdtrDestination::openBeneathEntry(const std::string& path) const {

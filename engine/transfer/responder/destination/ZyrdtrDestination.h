@@ -90,7 +90,9 @@ public:
     std::shared_ptr<const ZyrdtrBeneathDirectory> openHeldDirectory(const std::string& path) const;
     // The directory at path (getBeneathRoot() or below it) made beneath the
     // root held as above, with its missing ancestors, failing as
-    // ZyrdtrBeneathDirectory::makeBelow.
+    // ZyrdtrBeneathDirectory::makeBelow. A destination named with a
+    // separator and missing is made first, beneath its parent; created
+    // counts it among the levels made.
     std::unique_ptr<ZyrdtrBeneathDirectory> makeHeldDirectory(const std::string& path, size_t* created = nullptr) const;
     // The entry at path (getBeneathRoot() or below it) reached through the
     // directories held as above, failing as ZyrdtrBeneathEntry::open.
@@ -118,6 +120,9 @@ private:
     // The directories held beneath getBeneathRoot(); null when it cannot be
     // opened.
     std::shared_ptr<ZyrdtrBeneathDirectoryCache> _heldDirectories() const;
+    // Makes root, when it is the destination named with a separator and
+    // missing, beneath its parent; the number of levels made (0 or 1).
+    size_t _makeMissingRoot(const std::string& root) const;
 
     mutable std::mutex _rootLock;
     mutable std::shared_ptr<ZyrdtrBeneathDirectoryCache> _directories;

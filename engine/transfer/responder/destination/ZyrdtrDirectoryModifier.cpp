@@ -63,9 +63,7 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories
     _checkManager(__LINE__);
     const ZyrdtrDestination& destination = *_destination;
     size_t created = 0;
-    const std::string root = destination.getBeneathRoot();
-    std::unique_ptr<ZyrdtrBeneathDirectory> made =
-        destination.getBeneathDirectories(root)->getRoot()->makeBelow(path, &created);
+    std::unique_ptr<ZyrdtrBeneathDirectory> made = destination.makeHeldDirectory(path, &created);
     if (created != 0) {
         const _zyr::_rt::ZyrFile level(made->getPath());
         onMkdirs(&level, created);

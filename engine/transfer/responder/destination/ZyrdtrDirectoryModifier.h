@@ -56,7 +56,9 @@ public:
     // SefoNullPointerException.
     void onMkdirs(const _zyr::_rt::ZyrFile* directory, size_t createdLevels);
     // Makes the directory and its missing ancestors beneath the destination
-    // and walks as above; the made directory is returned open. A failure to
+    // (ZyrdtrDestination::makeHeldDirectory, which makes a destination named
+    // with a separator too) and walks as above; the made directory is
+    // returned open. A failure to
     // make it throws SefoIOException with the error number; before enable
     // SefoIllegalStateException.
     std::unique_ptr<ZyrdtrBeneathDirectory> makeDirectories(const std::string& path);

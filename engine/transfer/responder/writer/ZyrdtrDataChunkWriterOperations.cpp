@@ -235,17 +235,9 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
         // of its levels would only fail to be made.
         if (!existed) {
             try {
-                if (!relativeTo(root, path).empty()) {
-                    manager.getDirectoryModifier().makeDirectories(path);
-                } else {
-                    // The destination itself, named with a trailing
-                    // separator and not there yet; its parent must be.
-                    const std::string made = ZyrdtrBeneathDirectory::trimmed(root);
-                    if (::mkdir(made.c_str(), 0777) != 0)
-                        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Making " + made + " failed.", errno);
-                    const _zyr::_rt::ZyrFile level(made);
-                    manager.getDirectoryModifier().onMkdirs(&level, 1);
-                }
+                // The destination itself among them, when it is named with
+                // a trailing separator and not there yet.
+                manager.getDirectoryModifier().makeDirectories(path);
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory by a command to do it was failed (%s).",
                              safe(e.getMessages()).c_str());
