@@ -872,6 +872,36 @@ class Operations(OperationsTest):
             self.assertEqual(tree_contents(destination), {"b": b"b"}, upload)
             shutil.rmtree(source)
 
+    def test_a_files_from_list_that_cannot_be_read_fails_its_transfer_alone(self):
+        # A list on the client's side that is missing, holds a name longer
+        # than a path or more names than one transfer carries, both ways, and
+        # such a list on the server's side: each transfer fails for its list,
+        # and the session goes on. The client's lists left the terminal
+        # failing every later operation (127), the server's over-long one
+        # ended the session (0xFFFE).
+        for side in ("src", "back"):
+            write_named(os.path.join(self.local, side), "a.txt")
+            write_named(os.path.join(self.server.root, side), "a.txt")
+        contents = {"missing": None, "long name": "a" * 5000, "too many names": "a.txt\n" * 65536}
+        for (kind, content), upload, remote in itertools.product(contents.items(), (True, False), (False, True)):
+            if remote and (upload or kind == "missing"):
+                continue
+            with self.subTest(kind=kind, upload=upload, remote=remote):
+                listed = os.path.join(self.server.root if remote else self.local, "list")
+                if content is not None:
+                    with open(listed, "w") as f:
+                        f.write(content)
+                source = os.path.join(self.local, "src") if upload else "src"
+                destination = "back" if upload else os.path.join(self.local, "back")
+                # Its start is refused, its result tells why.
+                op = self.transfer(upload, [source], destination,
+                                   **dict(RSYNC_MIRROR, sync_ex_files_from=":list" if remote else listed))
+                op = op["head"]["operation_id"]
+                self.e.call("operation_start", term_id=self.term, operation_id=op)
+                self.assertEqual(self.wait(op), (90, 0xA001 if content is None else 0xA008))
+                self.e.call("operation_release", term_id=self.term, operation_id=op)
+                self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
+
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_relative_mirror_deletes_what_its_folders_no_longer_hold_both_ways(self):
         # A mirror of src/./a/b with relative paths (rsync -rt -R --delete)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,8 @@ namespace _zyr::driver::transfer::session {
 class VuriTransferFilesFromFile : public _zyr::_rt::ZyrFile {
 public:
     static constexpr size_t MAXIMUM_ENTRY_LENGTH_ = PATH_MAX;
-    static constexpr size_t MAXIMUM_NUMBER_OF_PATHS_ = size_t{1} << 20;
+    // A transfer's sources are counted and indexed in 16 bits.
+    static constexpr size_t MAXIMUM_NUMBER_OF_PATHS_ = std::numeric_limits<uint16_t>::max();
     static constexpr uint64_t MAXIMUM_LIST_LENGTH_ = uint64_t{64} << 20;
 
     // A list of this side, named by its user. A list that cannot be opened

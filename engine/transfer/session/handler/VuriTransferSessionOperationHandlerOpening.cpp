@@ -28,6 +28,8 @@
 #include "engine/transfer/session/VuriTransferOpeningFlags.h"
 #include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 using _zyr::proto::msg::ZyrpReasonCodes;
@@ -175,14 +177,24 @@ bool VuriTransferSessionOperationHandler::_onNextRequestFilesFrom(ZyrpRequestMes
         path = workingDirectory + "/" + path;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from %s", path.c_str());
-    const std::unique_ptr<VuriTransferFilesFromFile> file(
-        VuriTransferFilesFromFile::createInstance(path, _options.isSyncExFrom0));
     bool anyPath = false;
-    while (file->hasNextPath()) {
-        const std::string entry = file->getNextPath();
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg path_from_files_from : %s", entry.c_str());
-        _appendSource(entry);
-        anyPath = anyPath || !entry.empty();
+    // A list that cannot be read fails this transfer with its cause, as the
+    // peer's side refuses one; thrown, it ended the session's exchange.
+    try {
+        const std::unique_ptr<VuriTransferFilesFromFile> file(
+            VuriTransferFilesFromFile::createInstance(path, _options.isSyncExFrom0));
+        while (file->hasNextPath()) {
+            const std::string entry = file->getNextPath();
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg path_from_files_from : %s", entry.c_str());
+            _appendSource(entry);
+            anyPath = anyPath || !entry.empty();
+        }
+    } catch (const sefo::io::SefoFileNotFoundException&) {
+        _refuseOpening("The files-from list " + path + " is not there.", ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
+        return false;
+    } catch (const sefo::io::SefoIOException& e) {
+        _refuseOpening(e.getMessage(), ZyrpReasonCodes::REASON_READ_ERROR);
+        return false;
     }
     if (_initiator) {
         _options.isSourceSupplyFinished = true;
