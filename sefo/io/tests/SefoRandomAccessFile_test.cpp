@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -104,6 +105,24 @@ TEST_F(RandomAccessFileTest, ReadReturnsCountThenZeroAtEnd) {
     EXPECT_EQ(std::string(buf, 10), "0123456789");
     EXPECT_EQ(f._read(buf, sizeof buf), 0);
     EXPECT_EQ(f._read(buf, sizeof buf), 0);  // still open
+}
+
+TEST_F(RandomAccessFileTest, AFileOpenedWithFlagsOfItsOwnLeavesNoMemoryBehindOnceClosed) {
+    // Such a file reads its descriptor directly, beside the stream it was
+    // opened as; closing only the descriptor left the stream behind, some
+    // 500 bytes an open, a transfer's every file.
+    std::string p = dir.write("ten", "0123456789");
+    const auto openAndClose = [&] {
+        SefoRandomAccessFile f(p.c_str(), "r", O_NOFOLLOW);
+        char buf[16];
+        EXPECT_EQ(f._read(buf, sizeof buf), 10);
+        f.__close();
+    };
+    openAndClose();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; ++i) openAndClose();
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 50000) << "held " << before << " bytes before a thousand opens, " << after << " after";
 }
 
 TEST_F(RandomAccessFileTest, LengthKeepsPositionAndWritesLandAtSeek) {
