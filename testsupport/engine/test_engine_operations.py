@@ -9,6 +9,7 @@ import random
 import shutil
 import statistics
 import subprocess
+import threading
 import time
 import unittest
 
@@ -751,28 +752,46 @@ class Operations(OperationsTest):
                     if f.read() != tree_file(other):
                         self.assertIn((saving, recorded[other]), (({}, "ST"), ({}, "SW")), (case, other))
 
-    def test_a_file_that_became_a_folder_during_the_transfer_is_told_as_a_folder(self):
-        # The files become folders while the sender's first open of one of
-        # them is held: that one arrives, and a later one is told as a
-        # folder (0xA009, rsync's "Is a directory") both ways. Read beneath
-        # the server's document root, a download told it as a refused
-        # access (0xA003), an upload as a failed read (0xA008).
+    def test_a_file_that_became_a_folder_or_a_fifo_during_the_transfer_is_told_by_its_kind(self):
+        # The files become folders or FIFOs while the sender's first open of
+        # one of them is held: that one arrives, and a later one fails by
+        # what it now is, both ways: a folder (0xA009, rsync's "Is a
+        # directory"), a FIFO as no file to read (0xA003). Read beneath the
+        # server's document root, a folder was told as a refused access
+        # (0xA003), an upload's as a failed read (0xA008); an upload's open
+        # of a FIFO waited for a writer for ever (the test lets one come
+        # after 10 s, when nothing else would).
         back = os.path.join(self.local, "back")
         os.makedirs(back)
 
-        def into_folders(tree):
+        def release(tree):
             for name in ("f0", "f1", "f2"):
-                os.unlink(os.path.join(tree, name))
-                os.mkdir(os.path.join(tree, name))
+                try:
+                    os.close(os.open(os.path.join(tree, name), os.O_WRONLY | os.O_NONBLOCK))
+                except OSError:
+                    pass
 
-        for upload in (True, False):
-            tree, op, result, landed, offset = self.copy_tree_changed_at_first_open(upload, into_folders, back)
-            self.assertEqual(result[1], 0xA009, upload)
-            failed = [v[1] for c, v in notifications(self.e.data, op) if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE]
-            self.assertGreater(len(failed), 0, upload)
-            self.assertEqual([c & 0xFFFF for c, v in notifications(self.e.data, op)
-                              if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE], [0xA009] * len(failed), upload)
-            shutil.rmtree(tree)
+        for kind, make, reason in (("folder", os.mkdir, 0xA009), ("fifo", os.mkfifo, 0xA003)):
+            def into_kind(tree):
+                for name in ("f0", "f1", "f2"):
+                    os.unlink(os.path.join(tree, name))
+                    make(os.path.join(tree, name))
+
+            for upload in (True, False):
+                tree = os.path.join(self.local if upload else self.server.root, "tree")
+                writer = threading.Timer(10, release, (tree,))
+                writer.start()
+                try:
+                    tree, op, result, landed, offset = self.copy_tree_changed_at_first_open(upload, into_kind, back)
+                finally:
+                    writer.cancel()
+                self.assertEqual(result[1], reason, (kind, upload))
+                failed = [c & 0xFFFF for c, v in notifications(self.e.data, op)
+                          if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE]
+                self.assertGreater(len(failed), 0, (kind, upload))
+                self.assertEqual(failed, [reason] * len(failed), (kind, upload))
+                shutil.rmtree(tree)
+                shutil.rmtree(landed, ignore_errors=True)
 
     def test_a_file_standing_where_a_folder_goes_fails_the_files_beneath_it_alone(self):
         # A mirror that keeps what the destination has (rsync -a

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,7 +106,7 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
         _dataLength = dataLength;
         _openDevice(file.getPath(), announce, readingDeviceEveryTime, cacheViaMapping);
     } else {
-        _openFile(file, fileLock, lockRetries, retryInterval, openFlags);
+        _openFile(file, fileLock, lockRetries, retryInterval, openFlags, size);
         _size = size;
         _endsAtSize = endsAtSize;
         _unread = size;
@@ -119,8 +120,23 @@ ZyrdtFileReader::~ZyrdtFileReader() {
 }
 
 void ZyrdtFileReader::_openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries,
-                                uint32_t retryInterval, int32_t openFlags) {
-    _file.reset(sefo::io::SefoRandomAccessFile::createInstance(file, "r", openFlags));
+                                uint32_t retryInterval, int32_t openFlags, int64_t size) {
+    // A FIFO put where a file was listed would hold the open until some
+    // writer came, for ever if none does: the open does not wait, and a
+    // file listed with bytes to read that is no longer a file fails alone.
+    // What was listed as a FIFO or a device has no bytes to read. The
+    // reads then wait as before (a file read without waiting may answer
+    // that its pages are not yet in memory).
+    _file.reset(sefo::io::SefoRandomAccessFile::createInstance(file, "r", openFlags | O_NONBLOCK));
+    const int fd = _file->getFD()->getFD();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(ZyrpReasonCodes::REASON_READ_ERROR));
+    if (!S_ISREG(st.st_mode) && size > 0)
+        throw VuriException(
+            CLAZZ, __LINE__,
+            S_ISDIR(st.st_mode) ? ZyrpReasonCodes::REASON_IS_DIR : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+    ::fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK);
     _knownOffset = 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "construct get_fchannel done rf=%p[direct=%d, laio=%d[maxev=%d]], ch=%p, flock=%d[retries/"

@@ -109,7 +109,7 @@ public:
 
 private:
     void _openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries, uint32_t retryInterval,
-                   int32_t openFlags);
+                   int32_t openFlags, int64_t size);
     void _lockFile(uint32_t lockRetries, uint32_t retryInterval);
     void _openDevice(const std::string& path, bool announce, bool readingDeviceEveryTime, bool cacheViaMapping);
     void _fillDeviceCache(bool announce, bool viaMapping);
