@@ -876,9 +876,11 @@ class Operations(OperationsTest):
             shutil.rmtree(judged)
 
     def test_a_files_from_name_that_climbs_fails_as_refused_both_ways(self):
-        # A listed name with a ".." in it (a/../c) is refused (0xA003) and
-        # the others arrive, both ways. A download wrote nothing for it and
-        # ended as a success: only the server's log told of the refusal.
+        # A listed name with a ".." in it (a/../c) is refused (0xA003) once,
+        # its folders a and a/.. not sent, and the others arrive, both ways.
+        # A download wrote nothing for it and ended as a success: only the
+        # server's log told of the refusal. Then both ways told it three
+        # times, as a/.. entered, a/../c and a/.. left, and a was made.
         sync = self.relative_files_from("a/../c\nb\n")
         for upload in (True, False):
             source = os.path.join(self.local if upload else self.server.root, "src")
@@ -886,8 +888,13 @@ class Operations(OperationsTest):
             destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
             op, result = self.run_transfer(upload, source if upload else "src", "up" if upload else destination, **sync)
             self.assertEqual(result[1], 0xA003, upload)
-            failed = [v[1] for c, v in notifications(self.e.data, op) if c & ~0x01000000 == FILE_FAILURE + 0xA003]
-            self.assertTrue(any(p.endswith("c") for p in failed), (upload, notifications(self.e.data, op)))
+            sent = notifications(self.e.data, op)
+            failed = [v[1] for c, v in sent if c & ~0x01000000 == FILE_FAILURE + 0xA003]
+            self.assertEqual(len(failed), 1, (upload, sent))
+            self.assertTrue(failed[0].endswith("c"), (upload, sent))
+            self.assertEqual([v[0] for c, v in sent if c & ~0x01000000 in (STARTED, FINISHED) and
+                              not v[0].endswith("b")], [], upload)
+            self.assertFalse(os.path.exists(os.path.join(destination, "a")), upload)
             self.assertEqual(tree_contents(destination), {"b": b"b"}, upload)
             shutil.rmtree(source)
 

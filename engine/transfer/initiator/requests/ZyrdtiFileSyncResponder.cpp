@@ -13,6 +13,7 @@
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/ZyrdtOfferWaiting.h"
+#include "engine/transfer/files/ZyrdtClimbingName.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
@@ -38,14 +39,7 @@ using filter::VuriTransferFileFilter;
 // An absolute specifier, or one with a ".." component, could name a path
 // above the source it is mapped onto.
 bool climbsOut(const std::string& specifier) {
-    if (!specifier.empty() && specifier.front() == '/') return true;
-    size_t start = 0;
-    while (start <= specifier.size()) {
-        const size_t end = std::min(specifier.find('/', start), specifier.size());
-        if (specifier.compare(start, end - start, "..") == 0 && end - start == 2) return true;
-        start = end + 1;
-    }
-    return false;
+    return (!specifier.empty() && specifier.front() == '/') || climbsWithParent(specifier);
 }
 
 // One look at the path the peer asks about, its own last name not followed

@@ -13,6 +13,7 @@
 #include "engine/transfer/files/ZyrdtFileQueue.h"
 #include "engine/transfer/files/ZyrdtLinkReferent.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
+#include "engine/transfer/files/ZyrdtClimbingName.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/sources/ZyrdtiBeneathStatus.h"
@@ -274,6 +275,14 @@ void ZyrdtiFileFinderContext::_setupRelativeImplied(const ZyrdtiSource& source, 
     }
     const std::string& head = split.first;
     const std::string& implied = split.second;
+    // The receiving side takes no name that climbs with "..": such a name
+    // is refused here once, as itself, and none of the folders it implies
+    // is sent, each of which the peer refused again.
+    if (climbsWithParent(implied) || climbsWithParent(additionalName)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct relative_implied_path refused [climbs] %s", safe(implied).c_str());
+        _climbing = true;
+        return;
+    }
     _SEFOLogDebug(
         CLAZZ, 0, __LINE__,
         "construct relative_implied_path implied_dir=%s implied_dir_head=%s additional_dir=%s create_parent=%d",
@@ -439,7 +448,9 @@ uint8_t ZyrdtiFileFinderContext::_validateFileEntering() {
     if (_entryCount > 0 || _walkedFile == nullptr || _parent != nullptr) return PERF_NEXT_;
     ZyrdtiManager& manager = _checkManager();
     uint16_t reason = 0;
-    if (!_walkedFile->exists(true)) {
+    if (_climbing) {
+        reason = ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
+    } else if (!_walkedFile->exists(true)) {
         reason = ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
     } else if (_sourceIsDirectory && !manager.isFindInRecursive() && !manager.isSyncExDirsNoRecursive() &&
                ZyrdtiSource::asDirectory(*_walkedFile, manager.isSyncEx(), manager.isFollowSymbolicLink())) {

@@ -166,6 +166,8 @@ private:
     bool _skipZyrFiles = false;
     uint64_t _entryCount = 0;
     bool _sourceFailureIssued = false;
+    // The source's relative name climbs with "..": it is refused, not walked.
+    bool _climbing = false;
     bool _securityFailureIssued = false;
     std::shared_ptr<const boost::regex> _pattern;
     std::string _relativePath;

@@ -10,6 +10,7 @@
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
+#include "engine/transfer/files/ZyrdtClimbingName.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
@@ -52,13 +53,7 @@ void ZyrdtrDestination::_checkPeerName(std::string_view peerPath) {
     if (peerPath.empty()) refuse(__LINE__, peerPath, "is empty");
     if (peerPath.find('\0') != std::string_view::npos) refuse(__LINE__, peerPath, "holds a NUL byte");
     if (peerPath.front() == '/') refuse(__LINE__, peerPath, "is absolute");
-    size_t start = 0;
-    while (start <= peerPath.size()) {
-        size_t end = peerPath.find('/', start);
-        if (end == std::string_view::npos) end = peerPath.size();
-        if (peerPath.substr(start, end - start) == "..") refuse(__LINE__, peerPath, "climbs with \"..\"");
-        start = end + 1;
-    }
+    if (climbsWithParent(peerPath)) refuse(__LINE__, peerPath, "climbs with \"..\"");
 }
 
 std::string ZyrdtrDestination::_checkPeerPath(std::string_view peerPath) {
