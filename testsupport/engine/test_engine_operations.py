@@ -1073,6 +1073,17 @@ class Operations(OperationsTest):
             with self.subTest(name):
                 _, result = self.run_operation(operation, **fields)
                 self.assertEqual(result, (0x5A, reason))
+        # Two sources into such a name are refused at the start, as two
+        # sources into any name that is no folder are (0xA012); an upload's
+        # ended as an internal error (0xFFFE).
+        for name, fields in (("two up", dict(up, source_paths=texts(*[os.path.join(self.local, "f.txt")] * 2),
+                                              destination_path=long)),
+                             ("two down", dict(down, source_paths=texts("f.txt", "f.txt"),
+                                               destination_path=os.path.join(back, long)))):
+            with self.subTest(name):
+                op = self.e.call("operation_create_transfer", term_id=self.term, **fields)["head"]["operation_id"]
+                self.e.call("operation_start", term_id=self.term, operation_id=op)
+                self.assertEqual(self.wait(op), (0x5A, 0xA012))
         self.assertEqual(os.listdir(self.server.root), ["f.txt"])
         self.assertEqual(os.listdir(back), [])
 

@@ -203,7 +203,8 @@ uint16_t VuriTransferSessionOperationHandler::_validateMultipleSourceNotToDirect
         bool toDirectory = false;
         if (!_initiator) {
             const std::unique_ptr<ZyrFile> destination = _makeDestination();
-            toDirectory = destination->exists(false) && destination->isDirectory(false);
+            toDirectory = unlessNameTooLong(*destination, [&] { return destination->exists(false); }) &&
+                          destination->isDirectory(false);
         } else {
             if (_givenPath.source) return inconsistent(__LINE__, "GivenPathInfoAsSource is true.");
             toDirectory = _givenPath.exists && _givenPath.directory;
