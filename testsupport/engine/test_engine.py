@@ -105,16 +105,17 @@ class EngineTest(unittest.TestCase):
         return {"term_confirm_known_host": {"accepted": 1}, "term_confirm_user": {"username": USER},
                 "term_confirm_passphrase": {"passphrase": passphrase}}
 
-    def connect_terminal(self, e, answers=None, create=None, **extra):
-        """A new terminal connected with the questions answered; its id and
-        the connect's reason. create holds more fields of its creation."""
+    def connect_terminal(self, e, answers=None, create=None, within=E.TIMEOUT, **extra):
+        """A new terminal connected with the questions answered, within
+        seconds; its id and the connect's reason. create holds more fields
+        of its creation."""
         created = e.call("term_create", application_name="engine test", statistics_log_transport=1, **(create or {}))
         self.assertEqual(created["head"]["result"], 0)
         term = created["head"]["term_id"]
         started = e.call("term_connect_start", term_id=term, **self.connect_fields(**extra))
         self.assertEqual(started["head"]["result"], 0)
         answers = answers or self.answers()
-        deadline = time.monotonic() + E.TIMEOUT
+        deadline = time.monotonic() + within
         while e.call("term_connect_is_working", answers, term_id=term)["fields"]["working"]["value"]:
             self.assertLess(time.monotonic(), deadline)
             time.sleep(0.02)

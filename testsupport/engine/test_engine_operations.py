@@ -1985,8 +1985,9 @@ class Operations(OperationsTest):
     def test_a_limit_past_the_largest_signed_number_limits_nothing(self):
         # The client's no limit is ~0; larger values than the session's signed
         # limits hold turned negative, a budget below nothing: the next start
-        # was never answered.
-        for limit in (1 << 63, (1 << 64) - 2):
+        # was never answered, nor a connect made with such a limit.
+        limits = (1 << 63, (1 << 64) - 2)
+        for limit in limits:
             with self.subTest(limit=limit):
                 limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=limit, recv_limit=limit)
                 self.assertEqual(limited["head"]["result"], 0)
@@ -1996,6 +1997,15 @@ class Operations(OperationsTest):
                 self.assertEqual(seen["operation_start"][1], 0)
                 self.assertEqual(self.wait(op), (0, 0))
                 self.e.call("operation_release", term_id=self.term, operation_id=op)
+        self.start_server(sessions=len(limits))
+        for limit in limits:
+            with self.subTest(connect=limit):
+                self.e = self.start_engine()
+                self.assertEqual(self.e.begin()["head"]["result"], 0)
+                self.term, reason = self.connect_terminal(self.e, within=15, bandwidth_limitation_send=limit,
+                                                          bandwidth_limitation_recv=limit)
+                self.assertEqual(reason, 0)
+                self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
 
     def answered(self, names, within):
         """Reads the engine's messages until a response of each name came,

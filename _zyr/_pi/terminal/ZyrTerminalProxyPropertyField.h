@@ -5,6 +5,8 @@
 // the stored value and the unset flag in parentheses ("compress : 1(0)",
 // "private_key_file : null(1)").
 #include <cinttypes>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
@@ -49,6 +51,14 @@ inline bool fieldValue(const ZYRTPIPC_DataArgBool& field) {
 template <class Arg>
 auto fieldValue(const Arg& field) {
     return field.value;
+}
+
+// A speed limit in bits a second as the session holds it: the limits come
+// unsigned, the client's no limit being ~0, and every value past what the
+// session's signed limits hold is no limit too, where cast it turned
+// negative, a budget below nothing that let no message out.
+inline int64_t speedLimitOf(uint64_t bits) {
+    return bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? -1 : static_cast<int64_t>(bits);
 }
 
 // Applies a field by the rule with set(value), then traces it.

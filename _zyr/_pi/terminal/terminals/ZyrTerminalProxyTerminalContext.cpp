@@ -1,10 +1,9 @@
 #include "_zyr/_pi/terminal/terminals/ZyrTerminalProxyTerminalContext.h"
 
 #include <chrono>
-#include <cstdint>
-#include <limits>
 #include <new>
 
+#include "_zyr/_pi/terminal/ZyrTerminalProxyPropertyField.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/terminals/zyr_terminal_connect_prop_setup.h"
@@ -179,15 +178,8 @@ uint16_t ZyrTerminalProxyTerminalContext::isWorking(bool& working) {
 
 uint16_t ZyrTerminalProxyTerminalContext::modifyBwlimit(const __ZYRTPIPC_CMD_REQ_TERM_MODIFY_BWLIMIT* request) {
     if (request == nullptr) return 22;
-    // The limits come unsigned, the client's no limit being ~0; every value
-    // past what the session's signed limits hold is no limit too, where cast
-    // it turned negative, a budget below nothing that let no message out.
-    const auto limitOf = [](const auto& field) -> int64_t {
-        if (field.unset || field.value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return -1;
-        return static_cast<int64_t>(field.value);
-    };
-    const int64_t send = limitOf(request->send_limit);
-    const int64_t recv = limitOf(request->recv_limit);
+    const int64_t send = request->send_limit.unset ? -1 : speedLimitOf(request->send_limit.value);
+    const int64_t recv = request->recv_limit.unset ? -1 : speedLimitOf(request->recv_limit.value);
     const uint16_t result = _callTerminal("updateBandwidthManagement",
                                           [&](ZyrTerminal& t) { t.updateBandwidthManagement(send, recv, -1, -1); });
     return result == 127 ? 0 : result;

@@ -200,8 +200,10 @@ uint16_t zyr_terminal_connect_prop_setup(zyr::terminal::ZyrTerminalConnectProper
         const char* text = r->env_var_mods.values[i] != nullptr ? r->env_var_mods.values[i] : "";
         if (!addModifier(*p, text)) return 127;
     }
-    ZYRTP_APPLY_FIELD(T, p, r, bandwidth_limitation_send, setBandwidthLimitationSend);
-    ZYRTP_APPLY_FIELD(T, p, r, bandwidth_limitation_recv, setBandwidthLimitationRecv);
+    applyField(T, "bandwidth_limitation_send", r->bandwidth_limitation_send,
+               [&](uint64_t bits) { p->setBandwidthLimitationSend(speedLimitOf(bits)); });
+    applyField(T, "bandwidth_limitation_recv", r->bandwidth_limitation_recv,
+               [&](uint64_t bits) { p->setBandwidthLimitationRecv(speedLimitOf(bits)); });
     ZYRTP_APPLY_FIELD(T, p, r, mcd, setMultipleConnectionDegreeMaximum);
     ZYRTP_TRACE(T, "prop setup done.");
     return 0;
