@@ -43,27 +43,31 @@ def check(condition, message):
         raise Failure(message)
 
 
-def start_server(server, work, wrap=(), protocol="tcp"):
-    """The test server and the port of the protocol ("tcp", "ws" or "kelv")
-    it listens on."""
+def start_server(server, work, wrap=(), protocol="tcp", port=0, sessions=4):
+    """The test server, serving up to sessions at once, and the port of the
+    protocol ("tcp", "ws" or "kelv") it listens on. Started again in the
+    same work folder on the TCP port it had, it is the same server to its
+    clients: its host key, users and root are kept."""
     # A bare host key (no certificate): the client checks it against the
     # known hosts and asks about an unknown one.
     key = os.path.join(work, "hostkey.pem")
-    subprocess.run(["openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key],
-                   check=True, capture_output=True)
-    subprocess.run(["openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"], check=True, capture_output=True)
+    if not os.path.exists(key):
+        subprocess.run(["openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key],
+                       check=True, capture_output=True)
+        subprocess.run(["openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"], check=True,
+                       capture_output=True)
     cert = ""
     users = os.path.join(work, "users")
     with open(users, "w") as f:
         f.write(f"{USER}:{PASSWORD}\n")
     root = os.path.join(work, "root")
-    os.makedirs(os.path.join(root, "docs"))
+    os.makedirs(os.path.join(root, "docs"), exist_ok=True)
     with open(os.path.join(root, "hello.txt"), "w") as f:
         f.write("hello\n")
     extra = [] if protocol == "tcp" else [protocol + "=0"]
-    process = subprocess.Popen([*wrap, server, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal", "sessions=4",
-                                *extra],
-                               stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), text=True)
+    process = subprocess.Popen([*wrap, server, "127.0.0.1", str(port), key, cert, users, "root=" + root, "terminal",
+                                f"sessions={sessions}", *extra],
+                               stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "a"), text=True)
     deadline = time.monotonic() + 30
     process.ports = {}
     while time.monotonic() < deadline:
@@ -275,11 +279,12 @@ def end_all(program, server_process, x, work):
 
 
 def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None,
-                     before_start=None, wrap=(), protocol="tcp", more_sites=()):
+                     before_start=None, wrap=(), protocol="tcp", more_sites=(), sessions=4):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
     body returns is printed. The words of wrap run the program and the
-    server, and the site connects over protocol ("tcp", "ws" or "kelv"); more_sites names further transports
+    server, which serves up to sessions at once, and the site connects
+    over protocol ("tcp", "ws" or "kelv"); more_sites names further transports
     of the same server ("tcp" beside "ws" or "kelv"), a site each after the first. desktop(x), when given, runs on the fresh X
     server before the program starts (a tray, say); before_start(env), when
     given, may change the program's environment just before it starts. A failure is told with the screen, the
@@ -291,7 +296,7 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
     x = xdesk.Xvfb(*SCREEN)
     server_process = program = None
     try:
-        server_process, port = start_server(server, work, wrap, protocol)
+        server_process, port = start_server(server, work, wrap, protocol, sessions=sessions)
         if desktop is not None:
             desktop(x)
         env = x.env()

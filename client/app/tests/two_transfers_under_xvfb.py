@@ -419,11 +419,12 @@ def quit(scene):
     return "the exit question held both transfers; after OK the program ended and each kept its part"
 
 
-def second_tab(scene, site):
-    """Opens a second session from the "New Session" tab: in the Site
+def second_tab(scene, site, opener=(230, 66)):
+    """Opens a second session from the "New Session" tab (or what is at
+    opener, the point of another way to the Site Manager): in the Site
     Manager the site of the row (from 0) is chosen and connected, its host
     key known already, and the password typed."""
-    scene.x.click(scene.session.window, 230, 66)
+    scene.x.click(scene.session.window, *opener)
     manager = scene.x.wait_window("^Site Manager$")
     time.sleep(0.5)
     scene.x.click(manager, 100, 47 + 18 * site)
@@ -450,6 +451,19 @@ def second_tab(scene, site):
     scene.shoot("second-tab")
 
 
+def close_second_tab(scene):
+    """Closes the second of two tabs by its close button: its engine ends,
+    and the first tab's one transfer goes on."""
+    scan = os.path.join(scene.shots, f"two-{scene.name}-scan.png")
+    cx, cy = program_test.close_button_of_first_tab(scene.x, scene.session.window, scan)
+    os.unlink(scan)
+    scene.x.click(scene.session.window, cx, cy)
+    time.sleep(1.5)
+    scene.shoot("second-tab-closed")
+    check(len(program_test.engines(scene.program)) == 1, "the closed tab's engine still runs")
+    grows(scene, "the first tab's download after the second tab closed", [0])
+
+
 def tabs(scene):
     """A download in the first tab, an upload in a second tab of the same
     site; the second tab closed mid-transfer: the download goes on to its
@@ -463,14 +477,7 @@ def tabs(scene):
     wait_for(lambda: scene.bars(), "the second tab's queue shows no upload", 20)
     time.sleep(3)
     scene.shoot("upload-in-the-second-tab")
-    cx, cy = program_test.close_button_of_first_tab(scene.x, scene.session.window,
-                                                    os.path.join(scene.shots, "two-tabs-scan.png"))
-    os.unlink(os.path.join(scene.shots, "two-tabs-scan.png"))
-    scene.x.click(scene.session.window, cx, cy)
-    time.sleep(1.5)
-    scene.shoot("second-tab-closed")
-    check(len(program_test.engines(scene.program)) == 1, "the closed tab's engine still runs")
-    grows(scene, "the first tab's download after the second tab closed", [0])
+    close_second_tab(scene)
     # The closed tab's upload ended with its tab, unreported.
     ends = scene.wait_ends(1)
     time.sleep(0.5)
@@ -513,31 +520,43 @@ SCENES = {"cancel": cancel, "suspend": suspend, "drag": drag, "drag-twice": drag
           "resize": resize, "sort": sort, "quit": quit, "tabs": tabs, "websocket": websocket}
 
 
-def main():
+def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None):
+    """Runs the scene the command line names (scenes: name -> a function of
+    a Scene that returns what it saw), with the program and a server that
+    serves up to sessions at once; the scenes of refusing run without the
+    power to pass over a file's mode, each over its transport of protocols
+    (TCP unless named there) with a site over TCP beside another one.
+    prepare(scene, env), when given, readies a scene before it runs and
+    returns what ends what it started."""
     name, client, server, build = sys.argv[1:5]
     shots = os.path.join(build, "screenshots", "program")
 
     def body(x, work, env, program):
         scene = Scene(x, work, program, shots, name)
+        scene.server = server
+        end = prepare(scene, env) if prepare is not None else None
         try:
-            told = SCENES[name](scene)
+            told = scenes[name](scene)
         finally:
             if scene.ping is not None:
                 scene.ping.stop()
             # Kept beside the screenshots, to read what the rows said.
             if os.path.exists(scene.log):
                 shutil.copy(scene.log, os.path.join(shots, f"two-{name}-client.log"))
+            if end is not None:
+                end()
         return f"{name}: {told}; screenshots in {shots}"
 
     # The refusal is the folder's mode, which the program and the server
     # obey only without the power to pass over it.
-    wrap = program_test.WITHOUT_DAC_OVERRIDE if name == "refused" else ()
+    wrap = program_test.WITHOUT_DAC_OVERRIDE if name in refusing else ()
+    protocol = (protocols or {}).get(name, "tcp")
     return program_test.run_program_test(client, server, shots, f"kob-xvfb-two-{name}-", body,
                                          failure_screen=f"two-{name}-failure-screen.png",
                                          before_start=at_once.allow_two_at_a_limit(LIMIT), wrap=wrap,
-                                         protocol="ws" if name == "websocket" else "tcp",
-                                         more_sites=["tcp"] if name == "websocket" else [])
+                                         protocol=protocol, more_sites=["tcp"] if protocol != "tcp" else [],
+                                         sessions=sessions)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(SCENES, refusing=["refused"], protocols={"websocket": "ws"}))
