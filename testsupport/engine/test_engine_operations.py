@@ -1949,6 +1949,41 @@ class Operations(OperationsTest):
         # The two files at the limit, less the second of grants and buffers.
         self.assertGreater(took, 2 * size / rate - 1)
 
+    def test_a_listing_beside_two_limited_downloads_takes_its_share(self):
+        # The server's sender asked its operations in turn for one message
+        # each: a listing's bundle of text blocks (50 lines, 3 KiB) went out
+        # once for every chunk of each download, and a listing of 3,000
+        # entries (180 KiB) beside two downloads at 512 KiB/s took 8.4-8.9 s
+        # where alone it takes 0.1 s. A turn is now worth the last chunk's
+        # bytes: a third of the limit, about a second.
+        tree = os.path.join(self.server.root, "many")
+        os.makedirs(tree)
+        for i in range(3000):
+            open(os.path.join(tree, "file-%05d" % i), "w").close()
+        with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
+            f.write(os.urandom(32 << 20))
+        began = time.monotonic()
+        self.assertEqual(self.run_operation("operation_create_listraw", paths=texts("many"))[1], (0, 0))
+        alone = time.monotonic() - began
+        rate = 512 << 10
+        downs = [self.start_limited_download(rate)]
+        back = os.path.join(self.local, "second")
+        os.makedirs(back)
+        downs.append(self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                          destination_path=back, source_host="127.0.0.1",
+                                          source_port=self.session_port))
+        self.wait_for_download_bytes(2 * rate, downs[0])
+        took = []
+        for _ in range(3):
+            began = time.monotonic()
+            self.assertEqual(self.run_operation("operation_create_listraw", paths=texts("many"))[1], (0, 0))
+            took.append(time.monotonic() - began)
+        print("[ figures ] a listing of 3,000 entries took %.2f s alone, %s s beside two downloads at %d B/s" %
+              (alone, ", ".join("%.2f" % t for t in took), rate))
+        self.assertLess(statistics.median(took), 4)
+        for down in downs:
+            self.abort_and_release(down)
+
     def test_another_operation_beside_a_limited_download(self):
         # While the client reads a download at its limit, the server's
         # sending stage takes no content for a moment now and then; a print

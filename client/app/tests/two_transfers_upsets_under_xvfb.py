@@ -26,8 +26,8 @@ limited), one scene a run:
   first tab's download goes on to its end, and the upload's file is
   either whole on the server or its part kept, never anything else;
 - small-files: two downloads of 3,000 small files each, the first's
-  folder on the server listed, sorted by size, scrolled and refreshed
-  while they run;
+  folder on the server listed (within seconds), sorted by size, scrolled
+  and refreshed while they run;
 - columns: the queue's columns dragged wider and narrower and the window
   made as large as the screen and restored while two rows run;
 - dead-tabs: seven tabs of one server, two downloads running in the
@@ -273,7 +273,13 @@ def small_files(scene):
     # (The local pane reads its folder on the GUI thread itself, which at
     # the debug log level these tests run at takes 80-90 ms for 3,000
     # entries, too near the bound to judge here.)
+    asked = time.monotonic()
     scene.session.go_to("remote", os.path.join(scene.root, "many-one"))
+    # Its listing takes its share of the limit beside the two downloads
+    # (the path typed, about 3 s here, then 2 s, where it took 5).
+    wait_for(lambda: scene.session.rows_shown("remote") > 10, "the remote pane did not list the folder of 3,000 "
+             "files within 12 s beside two downloads", 12)
+    print(f"figure listed_3000_beside_two_downloads_s {time.monotonic() - asked:.1f}")
     scene.x.click(scene.session.window, scene.session.pane["remote"] + 240, rows_test.FIRST_ROW_Y - 20)
     time.sleep(1)
     scene.shoot("listed-by-size")

@@ -641,17 +641,38 @@ void ZyrpSessionOperationManager::nextMessage(
         return;
     }
     ZyrpRetainedHandler firstHeld(first);
+    ZyrpMessage* before[9];
+    slots.contents(before);
     for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
         bool produced;
         {
             ZyrpRetainedHandler held(handler);
             produced = _nextMessage(handler, slots, sessionAborted, sessionFinished, code);
+            if (code == 0 && produced) _turnTaken(handler, slots, before);
         }
         if (code != 0 || produced) break;
         _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _hasOperation : %u", first->getSequence());
         if (!_hasOperation(first, false)) break;
         handler = _step(_sendRotation, first);
     }
+}
+
+void ZyrpSessionOperationManager::_turnTaken(const ZyrpSessionOperationHandler* handler, Slots& slots,
+                                             ZyrpMessage* const (&before)[9]) {
+    ZyrpMessage* after[9];
+    slots.contents(after);
+    uint64_t bytes = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (after[i] != before[i] && after[i] != nullptr) bytes += after[i]->_length();
+    }
+    // after[3] is the data chunk's slot.
+    ZyrpMessage* chunk = after[3] != before[3] ? after[3] : nullptr;
+    std::lock_guard<std::mutex> guard(_lock);
+    // A turn is worth the data chunk the session sent last: chunks follow
+    // the limit, and a worth kept from a faster moment would hold a slow
+    // transfer's turn for many of its chunks.
+    if (chunk != nullptr) _lastChunk = chunk->_length();
+    _sendRotation.turnTaken(handler, bytes, _lastChunk);
 }
 
 void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& code) {

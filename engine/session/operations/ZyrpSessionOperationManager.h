@@ -158,6 +158,9 @@ private:
                       int& code);
     bool _nextSessionMessage(Slots& slots);
     bool _onFinalize(ZyrpSessionOperationHandler* handler, Slots& slots, bool sessionAborted, bool* sessionFinished);
+    // The handler filled the slots that held before: its turn of the send
+    // rotation has taken their bytes.
+    void _turnTaken(const ZyrpSessionOperationHandler* handler, Slots& slots, msg::ZyrpMessage* const (&before)[9]);
     void _reportNextMessage(msg::ZyrpMessage* message);
     bool _canIdling();
     template <class Message>
@@ -177,6 +180,7 @@ private:
     ZyrpSessionOperationRotation _sendRotation;
     ZyrpSessionOperationRotation _waitRotation;
     ZyrpSessionOperationRotation _eventRotation;
+    uint64_t _lastChunk = 0;
     uint32_t _idleTimeout = 0;
     Clock::time_point _lastActivity{};
     std::unique_ptr<msg::ZyrpSignalMessage> _pendingIdleSignal;

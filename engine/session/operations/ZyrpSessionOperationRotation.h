@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace _zyr::proto {
@@ -10,6 +11,14 @@ class ZyrpSessionOperationHandler;
 
 // One of the operation table's rotations: the registered operations, newest
 // first, and a cursor at the one to ask next. The caller locks.
+//
+// A turn of the send rotation is worth a number of bytes, not one message:
+// beside transfers whose every message is a data chunk, an operation of
+// small messages (a listing's bundles of text blocks, a few KiB each) took
+// one bundle per chunk of each transfer, a listing of 3,000 entries beside
+// two downloads at 512 KiB/s 8.5 s where alone it takes a tenth of one.
+// The operation that produced keeps the turn while what it produced in it
+// is less than the turn's worth (turnTaken).
 class ZyrpSessionOperationRotation {
 public:
     // The newest operation goes first and is asked next.
@@ -21,6 +30,7 @@ public:
     void remove(const ZyrpSessionOperationHandler* handler) {
         _handlers.erase(std::remove(_handlers.begin(), _handlers.end(), handler), _handlers.end());
         _cursor = NONE_;
+        if (handler == _turnHolder) _turnHolder = nullptr;
     }
     // The operation at the cursor, which then moves on (past the last one
     // it starts again at the front); null when empty, and null without
@@ -33,6 +43,22 @@ public:
         _cursor = _cursor + 1 < _handlers.size() ? _cursor + 1 : NONE_;
         return handler;
     }
+    // The operation that step gave last produced messages of bytes; while
+    // its turn has produced less than worth bytes it is the next step's
+    // answer again. A worth of 0 gives every turn one message.
+    void turnTaken(const ZyrpSessionOperationHandler* handler, uint64_t bytes, uint64_t worth) {
+        if (handler != _turnHolder) {
+            _turnHolder = handler;
+            _turnBytes = 0;
+        }
+        _turnBytes += bytes;
+        const auto at = std::find(_handlers.begin(), _handlers.end(), handler);
+        if (_turnBytes >= worth || at == _handlers.end()) {
+            _turnHolder = nullptr;
+            return;
+        }
+        _cursor = static_cast<size_t>(at - _handlers.begin());
+    }
     size_t size() const { return _handlers.size(); }
     const std::vector<ZyrpSessionOperationHandler*>& handlers() const { return _handlers; }
 
@@ -41,6 +67,8 @@ private:
 
     std::vector<ZyrpSessionOperationHandler*> _handlers;
     size_t _cursor = NONE_;
+    const ZyrpSessionOperationHandler* _turnHolder = nullptr;
+    uint64_t _turnBytes = 0;
 };
 
 }  // namespace _zyr::proto
