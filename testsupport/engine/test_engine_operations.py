@@ -1748,6 +1748,62 @@ class Operations(OperationsTest):
                     self.assertGreater(moved, rate * (took - 2))
                     self.assertLess(moved, rate * (took + 1))
 
+    def notified_within(self, op, code, seconds):
+        """Reads the engine's messages until the operation's notification of
+        code has come or the seconds have passed, each read waiting for the
+        next message (a running transfer's progress comes often); how long
+        it took."""
+        began = time.monotonic()
+        while not any(c == code for c, _ in notifications(self.e.data, op)) and \
+                time.monotonic() < began + seconds:
+            m = self.e.read()
+            self.assertEqual(m["kind"], "data", m)
+            self.e.data.append(m["arg"])
+        return time.monotonic() - began
+
+    def test_a_print_soon_after_a_download_is_lowered_from_no_limit_waits_only_a_moment(self):
+        # A download runs unlimited for a moment, its limit is lowered to
+        # 100 kB/s and the working directory printed at once, three times
+        # over. Over TCP a print took 20-43 s in 7 of 9 lowerings: while the
+        # connection still drained at full speed, the server's sending stages
+        # had sealed 2-4 MB of 512 KiB chunks, all of it read at the new
+        # limit ahead of the print's answer. A print that has not ended
+        # within its bound fails, the limit lifted so that it ends at once;
+        # each half second at full speed writes a few hundred megabytes,
+        # removed with the download.
+        rate, most = 100000, 5
+        for transport in ("TCP",):
+            with self.subTest(transport=transport):
+                if transport != "TCP":
+                    self.connect_over(transport)
+                with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
+                    f.truncate(4 << 30)
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=1 << 40, recv_limit=1 << 40)
+                back = os.path.join(self.local, "lowered.%d" % self.session_port)
+                os.makedirs(back)
+                down = self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                            destination_path=back, source_host="127.0.0.1",
+                                            source_port=self.session_port)
+                self.wait_for_download_bytes(1 << 20, down)
+                took = []
+                for _ in range(3):
+                    for _ in range(5):
+                        self.e.call("operation_is_working", term_id=self.term, operation_id=down)
+                        time.sleep(0.1)
+                    self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+                    lowered = self.download_bytes(down)
+                    op = self.start_operation("operation_create_pwd")
+                    took.append((self.notified_within(op, WORKING_DIR, most), self.download_bytes(down) - lowered))
+                    self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=1 << 40, recv_limit=1 << 40)
+                    self.assertEqual(self.wait(op), (0, 0))
+                    for ending in "operation_shutdown", "operation_release":
+                        self.assertEqual(self.e.call(ending, term_id=self.term, operation_id=op)["head"]["result"], 0)
+                self.abort_and_release(down)
+                shutil.rmtree(back)
+                print("[ figures ] over %s a print right after the limit was lowered from none to %d B/s took %s" %
+                      (transport, rate, ", ".join("%.1f s (%d bytes read meanwhile)" % t for t in took)))
+                self.assertLess(max(t for t, _ in took), most)
+
     def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
         # Another operation's messages waited behind a whole data chunk of
         # the upload, 512 KiB at the limit: 45 s at 10 KiB/s for the start of

@@ -21,11 +21,16 @@ namespace {
 // asks the session for the other kinds again.
 constexpr uint32_t CONTENT_ROOM_SLICE_ = 16000;
 // The content the output queue holds ahead of an unlimited transport: four
-// chunks of the size the sending side reads, enough that the sender thread
-// always finds the next one while it writes; the link's own backlog waits in
-// the socket's buffer, which the system sizes to the link. The 16 MiB the
-// queue takes otherwise only held memory.
-constexpr uint64_t UNLIMITED_CONTENT_AHEAD_ = 2ULL << 20;
+// of the longest content messages, enough that the sender thread always
+// finds the next one while it writes; the link's own backlog waits in the
+// socket's buffer, which the system sizes to the link. What the queue holds
+// is sealed or compressed and goes out ahead of every later message, also
+// once the peer lowers its limit: the 2 MiB it held at full speed, filled
+// while the drain still read full speed, kept a print of the working
+// directory 20-28 s behind a limit lowered from none to 100 kB/s. Half a
+// megabyte still lets the sealing run beside the sending at full speed
+// (the 16 MiB the queue takes otherwise only held memory).
+constexpr uint64_t UNLIMITED_CONTENT_AHEAD_ = 4ULL * ZyrpSessionHub::CONTENT_MESSAGE_MOST_;
 }  // namespace
 
 ZyrpSessionSendingStage::ZyrpSessionSendingStage(const char* tag, const char* threadName, const char* startFailed,

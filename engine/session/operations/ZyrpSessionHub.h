@@ -69,6 +69,14 @@ public:
     // Bits per second the session's sending goes at now (its limit, or the
     // drain of its connection where that is less); -1 while unknown.
     virtual int64_t getSendPaceInForce() const { return -1; }
+    // The content one data message carries at the most, whatever the pace.
+    // Once sealed or compressed a message goes out whole ahead of every
+    // later one, whatever pace the connection falls to meanwhile: a peer
+    // that lowers its limit from none to 100 kB/s reads each chunk sealed at
+    // full speed at the new limit before another operation's answer, over 5
+    // s for one of the 512 KiB the sending side reads. A download at full
+    // speed over loop-back takes as long in these messages.
+    static constexpr uint32_t CONTENT_MESSAGE_MOST_ = 128U << 10;
     // A transfer's data starts: the session's connections measure their
     // drain afresh, as the peer may read it at another pace than the last
     // transfer's.

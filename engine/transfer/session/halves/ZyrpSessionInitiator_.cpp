@@ -11,6 +11,7 @@
 #include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
@@ -121,8 +122,9 @@ void ZyrpSessionInitiator_::restartSendPace() {
 uint32_t ZyrpSessionInitiator_::cutToSendLimit(uint32_t size) const {
     const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendPaceInForce() : -1;
     if (bitsPerSecond < 0) return size;
-    const uint64_t eighth = std::max<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 16, MINIMUM_LIMITED_CHUNK_);
-    return eighth < size ? static_cast<uint32_t>(eighth) : size;
+    const uint64_t cut = std::clamp<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 16, MINIMUM_LIMITED_CHUNK_,
+                                              _zyr::proto::ZyrpSessionHub::CONTENT_MESSAGE_MOST_);
+    return cut < size ? static_cast<uint32_t>(cut) : size;
 }
 
 uint64_t ZyrpSessionInitiator_::aheadAtSendPace(uint64_t capacity) const {

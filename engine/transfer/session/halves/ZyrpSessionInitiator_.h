@@ -86,7 +86,9 @@ public:
     // The size cut to what the session's sending passes in a sixteenth of a
     // second (never below MINIMUM_LIMITED_CHUNK_) while its pace is known (a
     // limit, or the drain of a connection that a peer reads at its own
-    // limit), and the size as it is otherwise. Data chunks and their bundles
+    // limit) and to ZyrpSessionHub::CONTENT_MESSAGE_MOST_ at any pace, and
+    // the size as it is without a connection (the in-process pair of
+    // sessions, which seals nothing). Data chunks and their bundles
     // keep to it, so that the session's other messages (another
     // operation's start, its answers) wait behind them for a moment of the
     // pace rather than for a whole chunk of 512 KiB: 45 s at 10 KiB/s.
