@@ -79,17 +79,15 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
     const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
     {
         std::lock_guard<std::mutex> guard(_heldLock);
-        if (_absentGeneration != generation) {
-            _absent.clear();
-            _missing.clear();
-        }
+        if (_absentGeneration != generation) _forgetMissing();
         if (std::find(_absent.begin(), _absent.end(), path) != _absent.end()) {
             errno = ENOENT;
             return nullptr;
         }
-        const auto missing = std::find(_missing.begin(), _missing.end(), path);
-        if (missing != _missing.end()) {
-            _missing.erase(missing);
+        const auto noted = _missing.begin() + std::min(_missingNotes, MISSING_HELD);
+        const auto missing = std::find(_missing.begin(), noted, path);
+        if (missing != noted) {
+            missing->clear();
             if (_absent.size() >= ABSENT_HELD) _absent.clear();
             _absent.push_back(path);
             errno = ENOENT;
@@ -151,12 +149,16 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
 void ZyrdtrDestinationEntries::_noteMissing(const std::string& path, uint64_t generation) const {
     std::lock_guard<std::mutex> guard(_heldLock);
     if (_absentGeneration != generation) {
-        _absent.clear();
-        _missing.clear();
+        _forgetMissing();
         _absentGeneration = generation;
     }
-    if (_missing.size() >= MISSING_HELD) _missing.erase(_missing.begin());
-    _missing.push_back(path);
+    _missing[_missingNotes % MISSING_HELD].assign(path);
+    ++_missingNotes;
+}
+
+void ZyrdtrDestinationEntries::_forgetMissing() const {
+    _absent.clear();
+    _missingNotes = 0;
 }
 
 bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
@@ -179,8 +181,7 @@ bool ZyrdtrDestinationEntries::confirmLooks() const {
     if (!stand) {
         // A look through a directory that had moved may have found missing
         // what is there.
-        _missing.clear();
-        _absent.clear();
+        _forgetMissing();
     }
     _unconfirmedSpoiled = false;
     return stand;

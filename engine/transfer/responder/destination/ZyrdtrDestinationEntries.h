@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,8 @@ private:
     ZyrdtrDestinationKind _inspect(const std::string& path, Look* look, bool unconfirmed) const;
     // Notes path (trimmed) as found missing by a look in the generation given.
     void _noteMissing(const std::string& path, uint64_t generation) const;
+    // Under _heldLock: nothing is known missing or absent any more.
+    void _forgetMissing() const;
 
     std::string _root;
     const ZyrdtrDestination* _destination;
@@ -156,9 +159,16 @@ private:
     // after its look, and writes in it only what it judged missing there;
     // what another process puts there meanwhile is found when the file is
     // written, as after any look.
+    // Every file a fresh copy offers is one of them, so they are kept in a
+    // ring whose oldest entry the next takes the place of, in a string that
+    // keeps its room: shifting a list of paths and copying each path anew
+    // cost more than the look itself. Only the slots noted since the last
+    // forgetting are searched; an entry found again is emptied (no path is
+    // empty).
     static constexpr size_t MISSING_HELD = 16;
     static constexpr size_t ABSENT_HELD = 8;
-    mutable std::vector<std::string> _missing;
+    mutable std::array<std::string, MISSING_HELD> _missing;
+    mutable size_t _missingNotes = 0;
     mutable std::vector<std::string> _absent;
     mutable uint64_t _absentGeneration = 0;
 };
