@@ -2062,6 +2062,22 @@ class Operations(OperationsTest):
                 self.assertTrue(any(c == WORKING_DIR for c, _ in notifications(self.e.data, op)))
                 self.abort_and_release(down)
 
+    def test_a_long_session_gives_back_each_finished_operations_thread(self):
+        # The server ran each operation on a thread of its own that it joined
+        # only when the session ended: every finished one kept its 8 MiB
+        # stack, 2,000 prints took the server from 0.16 to 16.6 GB of
+        # address space, and under an address limit the operations began to
+        # fail after a few hundred.
+        def address_space():
+            with open("/proc/%d/status" % self.server.process.pid) as f:
+                return next(int(line.split()[1]) << 10 for line in f if line.startswith("VmSize:"))
+
+        self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
+        before = address_space()
+        for _ in range(200):
+            self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
+        self.assertLess(address_space() - before, 200 << 20)
+
     def test_a_close_is_answered_at_a_limit_of_nothing(self):
         # A limit of 0 lets no byte through, and the close was never answered
         # (one still waited after 7 minutes, though the server had dropped

@@ -2,8 +2,7 @@
 
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/login/VuriLoginSessionNegotiationIntercepter.h"
@@ -11,6 +10,7 @@
 #include "engine/session/ZyrpSession.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointStatistics.h"
+#include "testsupport/server/JoinedThreads.h"
 
 namespace zyrtest {
 
@@ -48,14 +48,15 @@ uint16_t TerminalService::runOn(_zyr::proto::ZyrpSession* session) {
     // Each operation runs on a thread of its own and the next is taken at
     // once: the client may open one while another runs, and the session
     // sends nothing of its running operations while a new one waits to be
-    // taken here.
+    // taken here. A thread is joined as its operation ends, so that a long
+    // session keeps only its running operations' stacks.
     std::mutex lock;
     uint16_t first = 0;
     uint16_t firstSequence = 0;
     std::exception_ptr failure;
-    std::vector<std::thread> running;
+    auto running = std::make_unique<JoinedThreads>();
     while (std::unique_ptr<_zyr::node::ZyrnEndPoint> point = terminal->createWaitForNextOperationEndPoint()) {
-        running.emplace_back([&, point = std::shared_ptr<_zyr::node::ZyrnEndPoint>(std::move(point))] {
+        running->start([&, point = std::shared_ptr<_zyr::node::ZyrnEndPoint>(std::move(point))] {
             try {
                 point->execute();
             } catch (const _zyr::node::ZyrnException&) {
@@ -76,7 +77,7 @@ uint16_t TerminalService::runOn(_zyr::proto::ZyrpSession* session) {
             }
         });
     }
-    for (std::thread& operation : running) operation.join();
+    running.reset();
     if (failure) std::rethrow_exception(failure);
     terminal->shutdown();
     if (_totals) {

@@ -134,7 +134,7 @@
 #include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/SessionEndPoint.h"
-#include "testsupport/server/SessionThreads.h"
+#include "testsupport/server/JoinedThreads.h"
 #include "testsupport/server/TerminalService.h"
 #include "testsupport/server/TestListeners.h"
 #include "testsupport/server/TransferService.h"
@@ -414,7 +414,7 @@ int main(int argc, char** argv) {
 
     const zyrtest::AuthorizedKeys authorizedKeys(options.authorizedKeys);
     {
-        zyrtest::SessionThreads threads;
+        zyrtest::JoinedThreads threads;
         for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
             const zyrtest::Connection connection = listeners.next();
             if (connection.handle < 0) break;

@@ -1,12 +1,12 @@
-#include "testsupport/server/SessionThreads.h"
+#include "testsupport/server/JoinedThreads.h"
 
 #include <utility>
 
 namespace zyrtest {
 
-SessionThreads::SessionThreads() : _reaper([this] { _reap(); }) {}
+JoinedThreads::JoinedThreads() : _reaper([this] { _reap(); }) {}
 
-SessionThreads::~SessionThreads() {
+JoinedThreads::~JoinedThreads() {
     {
         std::lock_guard<std::mutex> guard(_lock);
         _stopping = true;
@@ -15,13 +15,13 @@ SessionThreads::~SessionThreads() {
     _reaper.join();
 }
 
-void SessionThreads::start(std::function<void()> session) {
+void JoinedThreads::start(std::function<void()> work) {
     std::lock_guard<std::mutex> guard(_lock);
     const uint64_t id = _next++;
     // The thread's first step takes the lock, so that it cannot report its
     // end before it is in the map.
-    _running.emplace(id, std::thread([this, id, session = std::move(session)] {
-                         session();
+    _running.emplace(id, std::thread([this, id, work = std::move(work)] {
+                         work();
                          {
                              std::lock_guard<std::mutex> ended(_lock);
                              _ended.push_back(id);
@@ -30,7 +30,7 @@ void SessionThreads::start(std::function<void()> session) {
                      }));
 }
 
-void SessionThreads::_reap() {
+void JoinedThreads::_reap() {
     std::unique_lock<std::mutex> guard(_lock);
     for (;;) {
         _changed.wait(guard, [this] { return !_ended.empty() || (_stopping && _running.empty()); });
