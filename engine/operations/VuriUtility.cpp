@@ -351,13 +351,6 @@ void VuriUtility::modifyOwnerGroup(const ZyrFile& file, bool ownerByNumber, bool
 void VuriUtility::computeOwnerGroup(bool ownerByNumber, bool groupByNumber, bool ownerByName, bool groupByName,
                                     uint32_t uid, uint32_t gid, const std::string& ownerName,
                                     const std::string& groupName, uint32_t& newUid, uint32_t& newGid) {
-    // The system reads the largest number as "leave it as it is": no owner
-    // or group has it, so a change asking for it is refused as one naming
-    // nobody, where it reported success with nothing changed.
-    constexpr uint32_t unchanged = static_cast<uint32_t>(-1);
-    if ((ownerByNumber && uid == unchanged) || (groupByNumber && gid == unchanged)) {
-        throw sefo::_rt::SefoStdException(kClazz, __LINE__);
-    }
     if (ownerByNumber) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_owner_group uid_number=%u.", uid);
         newUid = uid;
