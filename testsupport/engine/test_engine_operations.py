@@ -1770,8 +1770,11 @@ class Operations(OperationsTest):
         # limit ahead of the print's answer. A print that has not ended
         # within its bound fails, the limit lifted so that it ends at once;
         # each half second at full speed writes a few hundred megabytes,
-        # removed with the download.
-        rate, most = 100000, 5
+        # removed with the download. Most prints now take 0-1.3 s; the
+        # bound leaves room for the half megabyte the stages may have sealed
+        # at the lowering, read at the limit on a loaded machine (5.4 s in 1
+        # of 18 lowerings).
+        rate, most = 100000, 8
         for transport in ("TCP",):
             with self.subTest(transport=transport):
                 if transport != "TCP":
