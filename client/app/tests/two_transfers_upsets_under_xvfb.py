@@ -30,6 +30,9 @@ limited), one scene a run:
   and refreshed while they run;
 - columns: the queue's columns dragged wider and narrower and the window
   made as large as the screen and restored while two rows run;
+- delete-both: Delete on a selection of a finished row and a running
+  one: the finished row leaves at once, the running one is cancelled and
+  keeps its part;
 - dead-tabs: seven tabs of one server, two downloads running in the
   last, the server killed: each tab is told in its own box, the downloads
   are suspended, and the program ends at its exit question.
@@ -303,12 +306,27 @@ def small_files(scene):
            "refreshed"
 
 
+def header_edges(scene, y):
+    """The x of each edge between two columns of the queue's header, read
+    on its line y from the screen: the edges' grey, darker than the
+    header."""
+    path = os.path.join(scene.shots, f"two-{scene.name}-scan.png")
+    _, _, rows = scene.x.screenshot(path, scene.session.window)
+    os.unlink(path)
+    row = rows[y]
+    return [x for x in range(len(row) // 3) if row[3 * x:3 * x + 3] == b"\xd2\xd2\xd2"]
+
+
 def columns(scene):
     two.two_downloads(scene, ["big-one.bin", "big-two.bin"], 2 * SIZE)
     header = scene.rows()[0][2] - 18
     window = str(scene.session.window)
-    # The edges after Speed and after Source, dragged right and left.
-    for edge, to in ((313, 460), (977, 800)):
+    # The edge after Speed dragged right, then the one after Source (the
+    # last short of the view's right end) left.
+    for pick, move in ((lambda edges: min(edges, key=lambda x: abs(x - 313)), 147),
+                       (lambda edges: [x for x in edges if x < 1200][-1], -180)):
+        edge = pick(header_edges(scene, header - 6))
+        to = edge + move
         scene.x.xdotool("mousemove", "--window", window, str(edge), str(header))
         scene.x.xdotool("mousedown", "1")
         for step in range(1, 9):
@@ -408,6 +426,40 @@ def dead_tabs(scene):
            "suspended and the program ended cleanly"
 
 
+def delete_both(scene):
+    """Delete on a selection of a finished row and a running one: the
+    finished row leaves at once (not 5 s after its end), the running one is
+    cancelled and keeps its part."""
+    scene.files((scene.root, "small.bin", SIZE // 6))
+    two.two_downloads(scene, ["big-one.bin"], 3 * SIZE)
+    scene.start("remote", "small.bin")
+    wait_for(lambda: scene.ends(), "the small download did not end", 30)
+    ended = time.monotonic()
+    check(scene.ends() == ["4"], f"the small download ended with {scene.ends()}")
+    scene.select_row(0)
+    y = scene.rows()[1][2]
+    scene.x.xdotool("keydown", "shift")
+    scene.x.click(scene.session.window, two.QUEUE_ROW_X, y)
+    scene.x.xdotool("keyup", "shift")
+    scene.queue_button("delete")
+    time.sleep(0.5)
+    left = scene.rows()
+    seen = time.monotonic() - ended
+    scene.shoot("both-deleted")
+    print(f"figure finished_row_gone_after_s {seen:.1f}")
+    # The queue removes a finished row by itself 5 s after its end.
+    check(seen < 5, f"the rows were looked at {seen:.1f} s after the small download's end, too late to tell")
+    check(len(left) == 1, f"after Delete the queue shows the bars {left}, not the cancelled row's alone")
+    ends = scene.wait_ends(2, 20)
+    check(ends == ["4", "1"], f"the downloads ended with {ends}, not completed and canceled")
+    scene.same(os.path.join(scene.root, "small.bin"), os.path.join(scene.local, "small.bin"))
+    scene.kept_parts(scene.local, ["small.bin"], [os.path.join(scene.root, "big-one.bin")])
+    time.sleep(1)
+    scene.shoot("cancelled")
+    scene.close()
+    return f"Delete took the finished row out at once ({seen:.1f} s after its end) and cancelled the running one"
+
+
 def kelv(scene):
     two.websocket(scene)
     return "a download over Kelv and one over TCP in two tabs both completed whole"
@@ -415,7 +467,7 @@ def kelv(scene):
 
 SCENES = {"limit": limit, "lost": lost, "failed": failed, "cancel-refresh": cancel_refresh, "kelv": kelv,
           "close-finishing": close_finishing, "small-files": small_files, "columns": columns,
-          "dead-tabs": dead_tabs}
+          "dead-tabs": dead_tabs, "delete-both": delete_both}
 
 
 def restartable(scene, env):
