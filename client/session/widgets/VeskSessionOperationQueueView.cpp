@@ -12,6 +12,10 @@
 VeskSessionOperationQueueView::VeskSessionOperationQueueView(QWidget* parent)
     : VeskTableView(parent), _defaultCursor(cursor()) {
     setMouseTracking(true);
+    // A path cut to its column keeps its end, the file's name, as the
+    // detail dialog's paths do: cut at the end, every row of one folder
+    // read the same.
+    setTextElideMode(Qt::ElideMiddle);
     horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) { _onSectionResized(column); });
 }

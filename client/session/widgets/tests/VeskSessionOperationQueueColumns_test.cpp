@@ -37,6 +37,9 @@ public:
     void start() override {}
 };
 
+const QString kLocal = QStringLiteral("/tmp/zyrtest.SrENIz/local"),
+              kRemote = QStringLiteral("/tmp/zyrtest.SrENIz/root");
+
 // The panes above the strip, the strip below, as wide as the program's
 // screenshots.
 struct SessionLikeWindow {
@@ -54,6 +57,24 @@ struct SessionLikeWindow {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     const VeskSessionOperationQueueView* view() const { return queue->view(); }
+    // One download of the remote file name, its row painted once.
+    Transfer* oneDownload(const QString& name) {
+        auto* op = new Transfer(Op::SESS_OP_TYPE_DOWNLOAD, kRemote, kLocal);
+        op->startTransfer(name, 100000000);
+        queue->registerOperation(op, nullptr);
+        QApplication::processEvents();
+        EXPECT_FALSE(window.grab().isNull());
+        return op;
+    }
+    // The border between Source and Destination dragged by dx pixels.
+    void dragSourceEdge(int dx) {
+        const QHeaderView* header = view()->horizontalHeader();
+        const QPoint edge(header->sectionViewportPosition(kSource) + header->sectionSize(kSource) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(dx, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(dx, 0));
+    }
     int room() const {
         int others = 0;
         for (int column = 0; column < queue->model()->columnCount(); ++column) {
@@ -62,9 +83,6 @@ struct SessionLikeWindow {
         return view()->viewport()->width() - others;
     }
 };
-
-const QString kLocal = QStringLiteral("/tmp/zyrtest.SrENIz/local"),
-              kRemote = QStringLiteral("/tmp/zyrtest.SrENIz/root");
 
 // A row enters with its destination, its listing is told and ends; its source file
 // is named when the file starts, and its first bytes follow. The window
@@ -130,18 +148,10 @@ TEST(SessionOperationQueueColumns, SourceAndDestinationShowWholeWhateverTheOrder
 TEST(SessionOperationQueueColumns, AWidthTheUserDraggedStays) {
     SessionLikeWindow session;
     session.show();
-    auto* op = new Transfer(Op::SESS_OP_TYPE_DOWNLOAD, kRemote, kLocal);
-    op->startTransfer(QStringLiteral("big0.bin"), 100000000);
-    session.queue->registerOperation(op, nullptr);
-    QApplication::processEvents();
-    ASSERT_FALSE(session.window.grab().isNull());
+    Transfer* op = session.oneDownload(QStringLiteral("big0.bin"));
     const QHeaderView* header = session.view()->horizontalHeader();
     const int before = header->sectionSize(kSource);
-    const int y = header->height() / 2;
-    const QPoint edge(header->sectionViewportPosition(kSource) + before - 1, y);
-    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
-    QTest::mouseMove(header->viewport(), edge + QPoint(80, 0));
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(80, 0));
+    session.dragSourceEdge(80);
     const int dragged = header->sectionSize(kSource), destination = header->sectionSize(kDestination);
     ASSERT_EQ(dragged, before + 80);
 
@@ -154,6 +164,27 @@ TEST(SessionOperationQueueColumns, AWidthTheUserDraggedStays) {
     ASSERT_FALSE(session.window.grab().isNull());
     EXPECT_EQ(header->sectionSize(kSource), dragged);
     EXPECT_EQ(header->sectionSize(kDestination), destination);
+}
+
+// The user narrows the Source column below its path: what still shows of
+// the path keeps its end, the file's name, so that the file of the row
+// can be told. It kept the start and cut the name away: a row showed the
+// same text whichever file it was sending.
+TEST(SessionOperationQueueColumns, ANarrowedPathColumnKeepsTheFileName) {
+    SessionLikeWindow session;
+    session.show();
+    Transfer* op = session.oneDownload(QStringLiteral("one.bin"));
+    const QHeaderView* header = session.view()->horizontalHeader();
+    session.dragSourceEdge(150 - header->sectionSize(kSource));
+    ASSERT_LT(header->sectionSize(kSource), QFontMetrics(session.view()->font()).horizontalAdvance(op->sourcePath()));
+    const QRect cell = session.view()->visualRect(session.queue->model()->index(0, kSource));
+    const QImage first = session.view()->viewport()->grab(cell).toImage();
+    op->startTransfer(QStringLiteral("two.bin"), 100000000);
+    QApplication::processEvents();
+    const QImage other = session.view()->viewport()->grab(cell).toImage();
+    EXPECT_NE(first, other) << "the narrowed Source cell looks the same for another file";
+    kobtest::expectWindowScreenshot(&session.window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                    QStringLiteral("queue-source-narrowed"));
 }
 
 }  // namespace queue_columns_test
