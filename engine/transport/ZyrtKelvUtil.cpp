@@ -100,6 +100,11 @@ ZyrtKelvUtil::ZyrtKelvUtil(int sock, long long targetThroughput)
     _loadTransportEndPointDescription();
     _followsPace = true;
     _lendsRoom = true;
+    // Read ahead at a new connection's 256 KiB/s until the acknowledgements
+    // showed the pace, the queues took in 70-80 kB of a download read at
+    // 10 KiB/s, and the first print of the working directory beside it
+    // waited 8-19 s behind them, where the later prints waited 1.3-2.4 s.
+    _learnsAhead = true;
     _sys_hold_unsent(sock, ZyrtDrainRate::FIRST_BYTES_PER_SECOND_);
     kelv_statistics record{};
     if (_read_statistics(sock, record)) _lastAckSeq = _firstAckSeq = record.sendCompletedSeq;

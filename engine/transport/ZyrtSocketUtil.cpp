@@ -166,6 +166,7 @@ ZyrtSocketUtil::Recording tcpRecording(int sock) {
 ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, tcpRecording(sock), TCP_TEXTS_) {
     _gathers = true;
     _followsPace = true;
+    _learnsAhead = true;
     _set_nodelay(sock);
     _follow_drain(sock);
     _loadTransportEndPointDescription();

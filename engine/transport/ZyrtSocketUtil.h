@@ -168,12 +168,12 @@ public:
     long long limit_tx_in_force() const;
     // Bytes a second the connection's send calls have drained lately (see
     // ZyrtDrainRate), as the senders' queues read ahead at: over plain TCP
-    // held low until the link has shown its pace (aheadBytesPerSecond). Over
-    // WebSocket and Kelv the queues keep reading ahead at the measure as it
-    // stands: a lower start there held a WebSocket download beside uploads
-    // to a third of its limit.
+    // and Kelv held low until the link has shown its pace
+    // (aheadBytesPerSecond). Over WebSocket the queues keep reading ahead at
+    // the measure as it stands: a lower start there held a download beside
+    // uploads to a third of its limit.
     long long drain_tx() const noexcept {
-        return _gathers ? _drained.aheadBytesPerSecond() : _drained.bytesPerSecond();
+        return _learnsAhead ? _drained.aheadBytesPerSecond() : _drained.bytesPerSecond();
     }
     // A new transfer starts: the drain is measured afresh (ZyrtDrainRate::
     // restart). Any thread.
@@ -279,6 +279,9 @@ protected:
     // The transport lends room in its send buffer (see s_reserve); set by
     // the constructor.
     bool _lendsRoom = false;
+    // The senders' queues read ahead slowly until the link has shown its
+    // pace (see drain_tx); set by the constructor.
+    bool _learnsAhead = false;
     std::string _protoName;
     std::string _localName;
     std::string _peerName;

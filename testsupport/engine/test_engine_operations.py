@@ -1919,11 +1919,12 @@ class Operations(OperationsTest):
         # queues took in before its pace was known (7.7-11 s for the first
         # print at 10 KiB/s), and over Kelv prints that each waited longer
         # than the last (15, 20, 28, 39 s at 10 KiB/s) or behind a room of
-        # 16 KiB (5.3-5.8 s). Kelv's first print at 10 KiB/s still waits for
-        # what was read ahead before its pace was known (8-19 s).
+        # 16 KiB (5.3-5.8 s), and the first print over Kelv at 10 KiB/s behind
+        # data bundled at a new connection's pace after a moment's reading of
+        # the link (8-19 s).
         tcp = (1 << 20, 1.5, 1.15), (100000, 2.0, 1.25), (32 << 10, 4.0, 1.5), (10 << 10, 5, 3.0)
         web_socket = (1 << 20, 1.8, 1.6), (100000, 2.5, 2.0)
-        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 3.0), (10 << 10, 30, 3.0)
+        kelv = (1 << 20, 1.5, 1.1), (100000, 6, 1.2), (32 << 10, 8, 3.0), (10 << 10, 5, 3.0)
         over_tcp = {}
         first_over_tcp = {}
         for transport, rates in ("TCP", tcp), ("WebSocket", web_socket), ("Kelv", kelv):

@@ -21,6 +21,11 @@ constexpr int64_t DELIVERY_PRIME_NANOS_ = 50'000'000;
 // a few sends, after which something waits again; it does not pass for a
 // fast link.
 constexpr int64_t FREE_SPAN_NANOS_ = 20'000'000;
+// How long the link must have held the sender since the connection began or
+// the last restart before its pace counts as shown, unless it delivered what
+// a new connection's pace carries in that time meanwhile (see
+// aheadBytesPerSecond).
+constexpr int64_t SHOWN_HELD_NANOS_ = 250'000'000;
 // The least time between two readings of the link's counts.
 constexpr int64_t DUE_NANOS_ = 1'000'000;
 // A call under way this long bounds the rate by its own bytes.
@@ -100,7 +105,11 @@ void ZyrtDrainRate::delivered(uint64_t total, uint64_t waiting, Clock::time_poin
             _bytes = static_cast<uint64_t>(static_cast<double>(_bytes) * keep);
             _nanoseconds = static_cast<int64_t>(static_cast<double>(_nanoseconds) * keep);
             _add(taken, held, DELIVERY_SPAN_NANOS_);
-            _shown.store(true, std::memory_order_relaxed);
+            _heldSinceRestart += held;
+            _heldBytesSinceRestart += taken;
+            if (_heldSinceRestart >= SHOWN_HELD_NANOS_ ||
+                _heldBytesSinceRestart >= bytesAt(FIRST_BYTES_PER_SECOND_, SHOWN_HELD_NANOS_))
+                _shown.store(true, std::memory_order_relaxed);
         } else if (_lastWaiting > 0 && waiting > 0) {
             _freeBytes = 0;
             _freeNanoseconds = 0;
@@ -186,6 +195,8 @@ bool ZyrtDrainRate::_restarted() noexcept {
     _freeBytes = 0;
     _freeNanoseconds = 0;
     _quietNanoseconds = 0;
+    _heldSinceRestart = 0;
+    _heldBytesSinceRestart = 0;
     _publish();
     _shown.store(false, std::memory_order_relaxed);
     // Published before it counts as made: a reader never sees the old rate

@@ -74,13 +74,19 @@ public:
     // took in about 100 kB in the first milliseconds of a transfer, and a
     // print of the working directory beside a download read at 10 KiB/s
     // waited 8-11 s behind it, where the prints after it waited 2 s. Until
-    // the link has held a send for a reading, or taken everything at more
+    // the link has held the sender for a quarter of a second, or delivered
+    // while it held it what a new connection's pace carries in that time (a
+    // fast link does so within a millisecond), or taken everything at more
     // than the rate, they read ahead at LEARNING_BYTES_PER_SECOND_ at the
-    // most. The rate itself, and with it the socket's unsent mark and what
-    // counts as an idle link, keep a new connection's pace: taking the
-    // whole measure from a lower guess held a WebSocket download beside
-    // uploads to a third of its limit, and let one at 1 MiB/s right after a
-    // full-speed one carry a fifth over its limit.
+    // most. A first held reading of a millisecond or two hardly moves the
+    // rate from a new connection's pace: over Kelv the queues then bundled
+    // the first chunks of a download read at 10 KiB/s at about 150 KB/s, 19
+    // KB a message, and each message of the first print beside it waited
+    // about two seconds behind one. The rate itself, and with it the
+    // socket's unsent mark and what counts as an idle link, keep a new
+    // connection's pace: taking the whole measure from a lower guess held a
+    // WebSocket download beside uploads to a third of its limit, and let one
+    // at 1 MiB/s right after a full-speed one carry a fifth over its limit.
     int64_t aheadBytesPerSecond() const noexcept;
 
 private:
@@ -114,6 +120,10 @@ private:
     int64_t _freeNanoseconds = 0;
     // How long the link has idled since.
     int64_t _quietNanoseconds = 0;
+    // How long the link has held the sender since the connection began or
+    // the last restart, and what it delivered meanwhile.
+    int64_t _heldSinceRestart = 0;
+    uint64_t _heldBytesSinceRestart = 0;
     std::atomic<int64_t> _rate;
     // Whether the link has shown its pace since the connection began or the
     // last restart made.

@@ -184,9 +184,10 @@ TEST(ZyrtDrainRate, ACountBelowTheOneBeforeDeliversNothingAndTheCountingGoesOnFr
 }
 
 // The queues read ahead at the learning pace until the link has shown its
-// own: not while an open window takes the first sends at once, then at what
-// a fast link took or a slow peer held it to, and again from the next
-// restart on, whichever thread asked for it.
+// own: not while an open window takes the first sends at once, nor while a
+// slow peer has held the sender for a moment only (the rate still near a
+// new connection's pace), then at what a fast link took or a slow peer held
+// it to, and again from the next restart on, whichever thread asked for it.
 TEST(ZyrtDrainRate, TheQueuesReadAheadAtTheLearningPaceUntilTheLinkShowsItsOwn) {
     ZyrtDrainRate rate;
     EXPECT_EQ(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
@@ -203,7 +204,10 @@ TEST(ZyrtDrainRate, TheQueuesReadAheadAtTheLearningPaceUntilTheLinkShowsItsOwn) 
     rate.delivered(delivered, 16 << 10, at + std::chrono::microseconds(500));
     EXPECT_EQ(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
 
-    readAtThePeersRate(rate, at + std::chrono::milliseconds(1), delivered, std::chrono::milliseconds(50), 1000);
+    at = readAtThePeersRate(rate, at + std::chrono::milliseconds(1), delivered, std::chrono::milliseconds(50), 1000);
+    EXPECT_GT(rate.bytesPerSecond(), PEER_RATE);
+    EXPECT_EQ(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
+    readAtThePeersRate(rate, at, delivered, std::chrono::milliseconds(250), 1000);
     EXPECT_EQ(rate.aheadBytesPerSecond(), rate.bytesPerSecond());
     EXPECT_GT(rate.aheadBytesPerSecond(), ZyrtDrainRate::LEARNING_BYTES_PER_SECOND_);
 }
