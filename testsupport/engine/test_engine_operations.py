@@ -441,6 +441,54 @@ class Operations(OperationsTest):
                 made.add(name)
                 self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
 
+    def test_two_resumes_of_one_download_started_together_continue_its_part_once(self):
+        # A download suspended part-way with the desktop client's saving, then
+        # resumed twice at the same instant into the same folder: one resume
+        # continues the part kept in the partial folder, the other takes the
+        # file whole through a file of its own, and both end with the file
+        # whole. Each looked whether another transfer held the part before
+        # holding it itself, and both could find it free: both continued it,
+        # one or both then failed to write (0xA005) and at times no file was
+        # left (4 of 12 rounds).
+        source = os.path.join(self.server.root, "big.bin")
+        with open(source, "wb") as f:
+            f.write(os.urandom(8 << 20))
+        saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=".partial")
+        down = os.path.join(self.local, "down")
+        fields = dict(term_id=self.term, source_paths=texts("big.bin"), destination_path=down,
+                      source_host="127.0.0.1", source_port=self.server.port, **saving)
+        for round in range(6):
+            os.makedirs(down)
+            self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(4 << 20) * 8, recv_limit=(4 << 20) * 8)
+            op = self.e.call("operation_create_transfer", **fields)["head"]["operation_id"]
+            self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+            deadline = time.monotonic() + E.TIMEOUT
+            while sum(v[0] for c, v in notifications(self.e.data, op) if c == WRITTEN | 0x01000000) < (1 << 20):
+                self.assertLess(time.monotonic(), deadline)
+                self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                time.sleep(0.02)
+            self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+            self.wait(op)
+            record = [v[0] for c, v in notifications(self.e.data, op) if c == RECORDING][0]
+            self.e.call("operation_release", term_id=self.term, operation_id=op)
+            self.assertEqual(os.listdir(os.path.join(down, ".partial")), ["big.bin"], round)
+            self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(32 << 20) * 8, recv_limit=(32 << 20) * 8)
+            ops = [self.e.call("operation_create_transfer", resuming=1, resuming_info_path=record,
+                               **fields)["head"]["operation_id"] for _ in range(2)]
+            for op in ops:
+                self.e.call("operation_start", term_id=self.term, operation_id=op)
+            self.assertEqual([self.wait(op) for op in ops], [(0, 0), (0, 0)], round)
+            accepted = sorted(v[1] for op in ops for c, v in notifications(self.e.data, op)
+                              if c == ACCEPTED_FILES | 0x01000000)
+            self.assertEqual(len(accepted), 2, round)
+            self.assertLess(accepted[0], 8 << 20, round)
+            self.assertEqual(accepted[1], 8 << 20, round)
+            for op in ops:
+                self.e.call("operation_shutdown", term_id=self.term, operation_id=op)
+                self.e.call("operation_release", term_id=self.term, operation_id=op)
+            self.assertEqual(tree_contents(down), {"big.bin": tree_contents(self.server.root)["big.bin"]}, round)
+            shutil.rmtree(down)
+
     def test_two_uploads_of_one_file_at_once_both_end_and_a_live_partial_file_stays(self):
         # Two sessions upload the same file into one folder with the desktop
         # client's saving. The first, limited, still writes its partial file

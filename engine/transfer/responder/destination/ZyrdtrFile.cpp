@@ -364,17 +364,34 @@ void ZyrdtrFile::setResume(uint64_t position, bool restOnly) {
 // writer opened it failed the file. Held whether the run mirrors or not; it
 // costs a look at one directory for a resumed file.
 void ZyrdtrFile::_holdContinued() {
-    _continued = ZyrdtrLiveTemporaryFiles::Hold();
-    if (_resume.position() == 0 || _noApplicationIO || _destination == nullptr) return;
     const bool leftover = !_leftoverName.empty();
-    if (!leftover && !_partialDirFile) return;
+    if (_resume.position() == 0 || _noApplicationIO || _destination == nullptr || (!leftover && !_partialDirFile)) {
+        _continued = ZyrdtrLiveTemporaryFiles::Hold();
+        return;
+    }
     const std::string path =
         leftover ? ZyrdtrBeneathDirectory::joined(ZyrdtrBeneathDirectory::parentOf(getPath()), _leftoverName)
                  : _partialDirFile->getPath();
     // A partial directory outside the destination is listed by no mirror.
     const std::shared_ptr<const ZyrdtrBeneathDirectory> directory =
         _destination->tryOpenHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
-    if (directory) _continued = ZyrdtrLiveTemporaryFiles::holdIn(*directory, ZyrdtrBeneathDirectory::nameOf(path));
+    const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
+    dev_t device = 0;
+    ino_t inode = 0;
+    // The claim the judgement took on the partial file stays the hold: let
+    // go and taken again, it would leave another resume a moment to find
+    // the file free.
+    if (directory && directory->identity(device, inode) && _continued.isOf(device, inode, name)) return;
+    _continued = directory ? ZyrdtrLiveTemporaryFiles::holdIn(*directory, name) : ZyrdtrLiveTemporaryFiles::Hold();
+}
+
+bool ZyrdtrFile::claimPartialFile(dev_t device, ino_t directory, const std::string& name) {
+    if (holdsItsPartialFile() && _continued.isOf(device, directory, name))
+        return ZyrdtrLiveTemporaryFiles::holders(device, directory, name) <= 1;
+    ZyrdtrLiveTemporaryFiles::Hold claimed = ZyrdtrLiveTemporaryFiles::holdUnlessOthersHold(device, directory, name, 0);
+    if (!claimed.isHeld()) return false;
+    _continued = std::move(claimed);
+    return true;
 }
 
 // ---- writing --------------------------------------------------------------

@@ -196,6 +196,12 @@ public:
     bool hasPartialDirFile() const { return _partialDirFile != nullptr; }
     // Whether the resume chosen for this file holds its partial file.
     bool holdsItsPartialFile() const { return _leftoverName.empty() && _continued.isHeld(); }
+    // Whether this file may continue its partial file, name in the
+    // directory (device, inode): no other transfer of the process holds
+    // it. The look takes this file's hold of it in the same step, so that
+    // of two resumes judged at once only one finds it free; a resume not
+    // chosen after all lets it go.
+    bool claimPartialFile(dev_t device, ino_t directory, const std::string& name);
     // Takes the largest temporary file beside the destination that an
     // earlier run left (ZyrdtrTemporaryName::beside: written beside an
     // existing destination, or kept on abort by a run that was killed) for

@@ -107,4 +107,15 @@ size_t ZyrdtrLiveTemporaryFiles::holders(dev_t device, ino_t directory, const st
     return found == h.names.end() ? 0 : found->second;
 }
 
+ZyrdtrLiveTemporaryFiles::Hold ZyrdtrLiveTemporaryFiles::holdUnlessOthersHold(dev_t device, ino_t directory,
+                                                                              const std::string& name, size_t own) {
+    Held& h = held();
+    std::lock_guard<std::mutex> guard(h.lock);
+    size_t& count = h.names[Key(device, directory, name)];
+    if (count > own) return Hold();
+    ++count;
+    h.count.store(h.names.size(), std::memory_order_release);
+    return Hold(Hold::Taken{}, device, directory, name);
+}
+
 }  // namespace _zyr::driver::transfer::responder

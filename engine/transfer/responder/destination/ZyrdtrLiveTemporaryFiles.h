@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace _zyr::driver::transfer::responder {
 
@@ -33,8 +34,17 @@ public:
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
         bool isHeld() const { return _held; }
+        // Whether this is a hold of name in the directory (device, inode).
+        bool isOf(dev_t device, ino_t directory, const std::string& name) const {
+            return _held && _device == device && _directory == directory && _name == name;
+        }
 
     private:
+        friend class ZyrdtrLiveTemporaryFiles;
+        struct Taken {};
+        // A hold whose count its maker has already raised, under the lock.
+        Hold(Taken, dev_t device, ino_t directory, std::string name)
+            : _device(device), _directory(directory), _name(std::move(name)), _held(true) {}
         void _release();
 
         dev_t _device = 0;
@@ -58,6 +68,11 @@ public:
     static bool holds(dev_t device, ino_t directory, const std::string& name);
     // How many holds name in the directory (device, inode) has.
     static size_t holders(dev_t device, ino_t directory, const std::string& name);
+    // A hold of name in the directory (device, inode), taken in the same
+    // step as the look that finds it held at most own times (the caller's
+    // own holds); nothing held when others hold it. Two transfers that
+    // look and then hold could both find it free.
+    static Hold holdUnlessOthersHold(dev_t device, ino_t directory, const std::string& name, size_t own);
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -227,10 +227,8 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspectPartialDirFile(const Zy
     ZyrdtrDestinationKind kind = _entries.inspect(path);
     struct stat folder {};
     // The file's own hold, from a judgement before, is no other's.
-    kind.inUse = kind.exists && ZyrdtrLiveTemporaryFiles::any() &&
-                 ::stat(ZyrdtrBeneathDirectory::parentOf(path).c_str(), &folder) == 0 &&
-                 ZyrdtrLiveTemporaryFiles::holders(folder.st_dev, folder.st_ino, ZyrdtrBeneathDirectory::nameOf(path)) >
-                     (record.holdsItsPartialFile() ? 1u : 0u);
+    kind.inUse = kind.exists && ::stat(ZyrdtrBeneathDirectory::parentOf(path).c_str(), &folder) == 0 &&
+                 !record.claimPartialFile(folder.st_dev, folder.st_ino, ZyrdtrBeneathDirectory::nameOf(path));
     return kind;
 }
 
