@@ -123,7 +123,11 @@ std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isF
         if (!normalised.empty()) join();
     } else if (!unlessNameTooLong(*destination, [&] { return destination->exists(true); })) {
         if (!target.empty() && target.back() == '/') target += normalised;
-    } else if (destination->isDirectory(true)) {
+    } else if (destination->isDirectory(false)) {
+        // A destination that is a link to a folder is that folder, as the
+        // directory written beneath is (getBeneathRoot) and as rsync takes
+        // it: looked at as the link, the file's target was the folder held
+        // as the root itself, which it then failed to replace (0xA00C).
         join();
     }
     return target;

@@ -1032,6 +1032,33 @@ class Operations(OperationsTest):
                 self.assertEqual(tree_contents(destination), tree_contents(judged), (name, upload))
                 for top in (source, judged, destination):
                     shutil.rmtree(top)
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_file_sent_to_a_link_to_a_folder_arrives_in_that_folder_both_ways(self):
+        # rsync -rpt FILE LINK, LINK leading to a folder, puts the file in
+        # that folder and leaves the link; a dangling link in its place is
+        # replaced by the file. The file failed to replace the folder
+        # (0xA00C) and nothing arrived.
+        rows = (("a link to a folder", "real", (0, 0)), ("a dangling link", "nowhere", (0, 0)))
+        judged = os.path.join(self.work, "judged")
+        for name, target, reasons in rows:
+            for upload in (True, False):
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                write_named(source, "f")
+                side = self.server.root if upload else self.local
+                for top in (os.path.join(side, "dst"), judged):
+                    os.makedirs(os.path.join(top, "real"))
+                    os.symlink(target, os.path.join(top, "link"))
+                _, result = self.run_transfer(upload, os.path.join(source, "f") if upload else "src/f",
+                                              "dst/link" if upload else os.path.join(side, "dst", "link"),
+                                              **RSYNC_MIRROR)
+                self.assertEqual(result, reasons, (name, upload))
+                subprocess.run(["rsync", "-rpt", os.path.join(source, "f"), os.path.join(judged, "link")], check=True)
+                for top in (os.path.join(side, "dst"), judged):
+                    self.assertEqual(os.path.islink(os.path.join(top, "link")), target == "real", (name, upload, top))
+                self.assertEqual(tree_contents(os.path.join(side, "dst")), tree_contents(judged), (name, upload))
+                for top in (source, judged, os.path.join(side, "dst")):
+                    shutil.rmtree(top)
+
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_file_named_just_below_the_relative_marker_arrives_as_rsync_names_it_both_ways(self):
