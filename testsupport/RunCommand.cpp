@@ -30,6 +30,20 @@ constexpr const char* USER_FOLDER = "ZYR_USER_FOLDER=";
 constexpr const char* PUTTY_SEED = "PUTTYRANDOMSEED=";
 constexpr const char* TEMPORARY_FOLDER = "TMPDIR=";
 
+// A test that runs its own program again (under strace, to trace one
+// disabled test) names that test by its filter; googletest's sharding
+// variables, inherited from a sharded run, would have the child run only
+// its shard's part of the filter, most often nothing at all.
+constexpr const char* SHARDING[] = {"GTEST_SHARD_INDEX=", "GTEST_TOTAL_SHARDS=", "GTEST_SHARD_STATUS_FILE="};
+
+bool dropped(const char* entry) {
+    if (std::strncmp(entry, TEMPORARY_FOLDER, std::strlen(TEMPORARY_FOLDER)) == 0) return true;
+    for (const char* name : SHARDING) {
+        if (std::strncmp(entry, name, std::strlen(name)) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> childEnvironment() {
@@ -37,7 +51,7 @@ std::vector<std::string> childEnvironment() {
     bool folderNamed = false;
     bool seedNamed = false;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, TEMPORARY_FOLDER, std::strlen(TEMPORARY_FOLDER)) == 0) continue;
+        if (dropped(*entry)) continue;
         entries.emplace_back(*entry);
         folderNamed = folderNamed || entries.back().rfind(USER_FOLDER, 0) == 0;
         seedNamed = seedNamed || entries.back().rfind(PUTTY_SEED, 0) == 0;

@@ -19,7 +19,9 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
 // SpawnedProgram): where the test names none, a user folder for the
 // engine's own files (ZYR_USER_FOLDER) and a random-seed file for PuTTY's
 // tools (PUTTYRANDOMSEED) of the test process's own, so that no program a
-// test starts writes into the real home. Laid out before a fork.
+// test starts writes into the real home; without googletest's sharding
+// variables, so that a test's own program run again runs the test it names.
+// Laid out before a fork.
 std::vector<std::string> childEnvironment();
 
 // The program's path as PATH finds it; empty when it is not there.

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,30 @@ TEST(RunCommand, GivesPuttysToolsASeedFileOutsideTheRealHome) {
     struct stat st {};
     EXPECT_EQ(::stat(seed.c_str(), &st), 0) << "puttygen wrote its seed elsewhere";
     ::unlink(key.c_str());
+}
+
+// A test that runs its own program again to trace one test names it by its
+// filter: a child of a sharded run that inherited the shard variables ran
+// its shard's part of that filter, most often nothing, and the trace it was
+// started for came back empty.
+TEST(RunCommand, LeavesGoogletestsShardingToTheTestProcess) {
+    const char* names[] = {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        ::setenv(name, "1", 1);
+    }
+    const zyrtest::CommandResult r = zyrtest::runCommand({"/usr/bin/env"});
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : names)
+        EXPECT_EQ(("\n" + r.out).find(std::string("\n") + name + "="), std::string::npos) << name;
 }
 
 }  // namespace
