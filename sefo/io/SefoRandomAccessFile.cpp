@@ -167,8 +167,8 @@ bool SefoRandomAccessFile::_fwrite(const void* buffer, int64_t length) {
 
 int SefoRandomAccessFile::_fclose() {
     // The stream owns the descriptor in either mode: closing the descriptor
-    // alone, as reads and writes in descriptor mode would suggest, left the
-    // stream itself behind, unfreed, at every close.
+    // alone, as reads and writes in descriptor mode would suggest, would
+    // leave the stream itself behind, unfreed, at every close.
     int r = fclose(_fp);
     return r == 0 ? 0 : -1;
 }

@@ -55,8 +55,8 @@ auto fieldValue(const Arg& field) {
 
 // A speed limit in bits a second as the session holds it: the limits come
 // unsigned, the client's no limit being ~0, and every value past what the
-// session's signed limits hold is no limit too, where cast it turned
-// negative, a budget below nothing that let no message out.
+// session's signed limits hold is no limit too: cast, it would turn
+// negative, a budget below nothing that lets no message out.
 inline int64_t speedLimitOf(uint64_t bits) {
     return bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? -1 : static_cast<int64_t>(bits);
 }

@@ -25,11 +25,11 @@ constexpr uint32_t CONTENT_ROOM_SLICE_ = 16000;
 // finds the next one while it writes; the link's own backlog waits in the
 // socket's buffer, which the system sizes to the link. What the queue holds
 // is sealed or compressed and goes out ahead of every later message, also
-// once the peer lowers its limit: the 2 MiB it held at full speed, filled
-// while the drain still read full speed, kept a print of the working
-// directory 20-28 s behind a limit lowered from none to 100 kB/s. Half a
-// megabyte still lets the sealing run beside the sending at full speed
-// (the 16 MiB the queue takes otherwise only held memory).
+// once the peer lowers its limit: 2 MiB held at full speed, filled while
+// the drain still reads full speed, keep a print of the working directory
+// 20-28 s behind a limit lowered from none to 100 kB/s. Half a megabyte
+// still lets the sealing run beside the sending at full speed (the 16 MiB
+// the queue takes otherwise would only hold memory).
 constexpr uint64_t UNLIMITED_CONTENT_AHEAD_ = 4ULL * ZyrpSessionHub::CONTENT_MESSAGE_MOST_;
 }  // namespace
 

@@ -14,9 +14,10 @@ class ZyrpSessionOperationHandler;
 //
 // A turn of the send rotation is worth a number of bytes, not one message:
 // beside transfers whose every message is a data chunk, an operation of
-// small messages (a listing's bundles of text blocks, a few KiB each) took
-// one bundle per chunk of each transfer, a listing of 3,000 entries beside
-// two downloads at 512 KiB/s 8.5 s where alone it takes a tenth of one.
+// small messages (a listing's bundles of text blocks, a few KiB each) given
+// one message a turn would send one bundle per chunk of each transfer: a
+// listing of 3,000 entries beside two downloads at 512 KiB/s takes 8.5 s so,
+// where alone it takes a tenth of one.
 // The operation that produced keeps the turn while what it produced in it
 // is less than the turn's worth (turnTaken).
 class ZyrpSessionOperationRotation {

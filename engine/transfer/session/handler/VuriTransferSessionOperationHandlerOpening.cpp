@@ -179,7 +179,7 @@ bool VuriTransferSessionOperationHandler::_onNextRequestFilesFrom(ZyrpRequestMes
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from %s", path.c_str());
     bool anyPath = false;
     // A list that cannot be read fails this transfer with its cause, as the
-    // peer's side refuses one; thrown, it ended the session's exchange.
+    // peer's side refuses one; thrown, it would end the session's exchange.
     try {
         const std::unique_ptr<VuriTransferFilesFromFile> file(
             VuriTransferFilesFromFile::createInstance(path, _options.isSyncExFrom0));
