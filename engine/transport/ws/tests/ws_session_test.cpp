@@ -170,10 +170,12 @@ TEST_F(WsSession, DISABLED_ConnectsDirectlyWithAProxyInTheEnvironment) {
 
 TEST_F(WsSession, TheLibraryTakesNoProxyFromTheEnvironmentAndSaysNothingAboutIt) {
     // The environment is changed for a new process of this program: a forked
-    // copy of a threaded process may run nothing that takes a lock.
+    // copy of a threaded process may run nothing that takes a lock. It is
+    // the one every started program gets, without googletest's sharding
+    // variables: with them, a sharded run's child would run its shard's part
+    // of the filter, most often nothing, and the test would judge nothing.
     std::vector<std::string> environment = {"http_proxy=127.0.0.1:9", "HTTP_PROXY=127.0.0.1:9"};
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
+    for (const std::string& entry : zyrtest::childEnvironment()) {
         if (entry.rfind("http_proxy=", 0) != 0 && entry.rfind("HTTP_PROXY=", 0) != 0) environment.push_back(entry);
     }
     std::vector<char*> envp;
