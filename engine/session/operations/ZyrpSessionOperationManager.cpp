@@ -102,12 +102,12 @@ struct ZyrpSessionOperationManager::Slots {
         return slot != nullptr ? *slot : nullptr;
     }
     // What the slots hold, in reporting order.
-    void contents(ZyrpMessage* (&out)[9]) const {
-        ZyrpMessage* all[9] = {in(request),         in(response),         in(fileRequest),
-                               in(dataChunk),       in(textBlock),        in(fileResponse),
-                               in(fileSyncRequest), in(fileSyncResponse), in(signal)};
-        std::copy(std::begin(all), std::end(all), out);
+    void contents(SlotContents& out) const {
+        out = {in(request),      in(response),        in(fileRequest),      in(dataChunk), in(textBlock),
+               in(fileResponse), in(fileSyncRequest), in(fileSyncResponse), in(signal)};
     }
+    // The data chunk's place in the contents.
+    static constexpr size_t DATA_CHUNK_AT = 3;
 };
 
 ZyrpSessionOperationManager::ZyrpSessionOperationManager() {
@@ -578,7 +578,7 @@ bool ZyrpSessionOperationManager::_nextMessage(ZyrpSessionOperationHandler* hand
         return _onFinalize(handler, slots, sessionAborted, sessionFinished) || session;
     }
 
-    ZyrpMessage* before[9];
+    SlotContents before;
     slots.contents(before);
     if (sessionAborted) {
         // Only the SIGNAL may go out; whatever else the driver hands over is
@@ -606,10 +606,10 @@ bool ZyrpSessionOperationManager::_nextMessage(ZyrpSessionOperationHandler* hand
             Slots::ifOpen(slots.fileSyncResponse), Slots::ifOpen(slots.textBlock), Slots::ifOpen(slots.signal), code);
     }
     if (shouldCheckStatus(code)) throw ZyrpException(CLAZZ, __LINE__, uint16_t{0});
-    ZyrpMessage* after[9];
+    SlotContents after;
     slots.contents(after);
     bool produced = false;
-    for (int i = 0; i < 9; ++i) {
+    for (size_t i = 0; i < after.size(); ++i) {
         if (after[i] == before[i]) continue;
         handler->applySequence(after[i]);
         _reportNextMessage(after[i]);
@@ -641,7 +641,7 @@ void ZyrpSessionOperationManager::nextMessage(
         return;
     }
     ZyrpRetainedHandler firstHeld(first);
-    ZyrpMessage* before[9];
+    SlotContents before;
     slots.contents(before);
     for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
         bool produced;
@@ -658,15 +658,15 @@ void ZyrpSessionOperationManager::nextMessage(
 }
 
 void ZyrpSessionOperationManager::_turnTaken(const ZyrpSessionOperationHandler* handler, Slots& slots,
-                                             ZyrpMessage* const (&before)[9]) {
-    ZyrpMessage* after[9];
+                                             const SlotContents& before) {
+    SlotContents after;
     slots.contents(after);
     uint64_t bytes = 0;
-    for (int i = 0; i < 9; ++i) {
+    for (size_t i = 0; i < after.size(); ++i) {
         if (after[i] != before[i] && after[i] != nullptr) bytes += after[i]->_length();
     }
-    // after[3] is the data chunk's slot.
-    ZyrpMessage* chunk = after[3] != before[3] ? after[3] : nullptr;
+    ZyrpMessage* const chunk =
+        after[Slots::DATA_CHUNK_AT] != before[Slots::DATA_CHUNK_AT] ? after[Slots::DATA_CHUNK_AT] : nullptr;
     std::lock_guard<std::mutex> guard(_lock);
     // A turn is worth the data chunk the session sent last: chunks follow
     // the limit, and a worth kept from a faster moment would hold a slow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -144,6 +145,8 @@ protected:
 
 private:
     struct Slots;
+    // What the slots hold, one message or none a kind (Slots::contents).
+    using SlotContents = std::array<msg::ZyrpMessage*, 9>;
     using Handler = ZyrpSessionOperationHandler;
 
     ZyrpSessionOperationHandler* _findOperation(uint16_t sequence, bool mustExist, bool allowSessionLevel);
@@ -160,7 +163,7 @@ private:
     bool _onFinalize(ZyrpSessionOperationHandler* handler, Slots& slots, bool sessionAborted, bool* sessionFinished);
     // The handler filled the slots that held before: its turn of the send
     // rotation has taken their bytes.
-    void _turnTaken(const ZyrpSessionOperationHandler* handler, Slots& slots, msg::ZyrpMessage* const (&before)[9]);
+    void _turnTaken(const ZyrpSessionOperationHandler* handler, Slots& slots, const SlotContents& before);
     void _reportNextMessage(msg::ZyrpMessage* message);
     bool _canIdling();
     template <class Message>
