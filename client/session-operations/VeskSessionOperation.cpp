@@ -217,10 +217,10 @@ void VeskSessionOperation::resume() {
     }
     {
         // The Source keeps naming the file the run was suspended on until
-        // the resumed run starts one, where it was cleared: the row stood
+        // the resumed run starts one: cleared here, the row would stand
         // with no Source until its next file began, and for good when that
-        // run had none left to start (its file already whole on the other
-        // side) and only ended.
+        // run has none left to start (its file already whole on the other
+        // side) and only ends.
         QMutexLocker lock(&_mutex);
         _started = QDateTime::currentDateTime();
     }

@@ -122,10 +122,10 @@ ZyrdtFileReader::~ZyrdtFileReader() {
 void ZyrdtFileReader::_openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries,
                                 uint32_t retryInterval, int32_t openFlags, int64_t size) {
     // A FIFO put where a file was listed would hold the open until some
-    // writer came, for ever if none does: the open does not wait, and a
+    // writer comes, for ever if none does: the open does not wait, and a
     // file listed with bytes to read that is no longer a file fails alone.
-    // What was listed as a FIFO or a device has no bytes to read. The
-    // reads then wait as before (a file read without waiting may answer
+    // What was listed as a FIFO or a device has no bytes to read. Once
+    // open, the reads wait again (a file read without waiting may answer
     // that its pages are not yet in memory).
     _file.reset(sefo::io::SefoRandomAccessFile::createInstance(file, "r", openFlags | O_NONBLOCK));
     const int fd = _file->getFD()->getFD();
