@@ -148,10 +148,10 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::openHeldDirecto
     return getBeneathDirectories(getBeneathRoot())->open(path);
 }
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::makeHeldDirectory(const std::string& path,
-                                                                             size_t* created) const {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::makeHeldDirectory(const std::string& path, size_t* created,
+                                                                             bool makesMissingRoot) const {
     const std::string root = getBeneathRoot();
-    const size_t rootMade = _makeMissingRoot(root);
+    const size_t rootMade = makesMissingRoot ? _makeMissingRoot(root) : 0;
     std::unique_ptr<ZyrdtrBeneathDirectory> made = getBeneathDirectories(root)->getRoot()->makeBelow(path, created);
     if (created != nullptr) *created += rootMade;
     return made;

@@ -91,9 +91,10 @@ public:
     // The directory at path (getBeneathRoot() or below it) made beneath the
     // root held as above, with its missing ancestors, failing as
     // ZyrdtrBeneathDirectory::makeBelow. A destination named with a
-    // separator and missing is made first, beneath its parent; created
-    // counts it among the levels made.
-    std::unique_ptr<ZyrdtrBeneathDirectory> makeHeldDirectory(const std::string& path, size_t* created = nullptr) const;
+    // separator and missing is made first, beneath its parent, where
+    // makesMissingRoot says so; created counts it among the levels made.
+    std::unique_ptr<ZyrdtrBeneathDirectory> makeHeldDirectory(const std::string& path, size_t* created,
+                                                              bool makesMissingRoot) const;
     // The entry at path (getBeneathRoot() or below it) reached through the
     // directories held as above, failing as ZyrdtrBeneathEntry::open.
     ZyrdtrBeneathEntry openBeneathEntry(const std::string& path) const;

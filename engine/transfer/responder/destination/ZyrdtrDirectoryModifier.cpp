@@ -59,11 +59,12 @@ void ZyrdtrDirectoryModifier::put(ZyrdtrDirectory* entry) {
     _directories.put(owned.release());
 }
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories(const std::string& path) {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories(const std::string& path,
+                                                                                 bool makesMissingRoot) {
     _checkManager(__LINE__);
     const ZyrdtrDestination& destination = *_destination;
     size_t created = 0;
-    std::unique_ptr<ZyrdtrBeneathDirectory> made = destination.makeHeldDirectory(path, &created);
+    std::unique_ptr<ZyrdtrBeneathDirectory> made = destination.makeHeldDirectory(path, &created, makesMissingRoot);
     if (created != 0) {
         const _zyr::_rt::ZyrFile level(made->getPath());
         onMkdirs(&level, created);

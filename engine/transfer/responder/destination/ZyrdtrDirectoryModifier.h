@@ -57,11 +57,11 @@ public:
     void onMkdirs(const _zyr::_rt::ZyrFile* directory, size_t createdLevels);
     // Makes the directory and its missing ancestors beneath the destination
     // (ZyrdtrDestination::makeHeldDirectory, which makes a destination named
-    // with a separator too) and walks as above; the made directory is
-    // returned open. A failure to
+    // with a separator and missing too where makesMissingRoot says so) and
+    // walks as above; the made directory is returned open. A failure to
     // make it throws SefoIOException with the error number; before enable
     // SefoIllegalStateException.
-    std::unique_ptr<ZyrdtrBeneathDirectory> makeDirectories(const std::string& path);
+    std::unique_ptr<ZyrdtrBeneathDirectory> makeDirectories(const std::string& path, bool makesMissingRoot = false);
     // Puts a new, empty directory in the place of the entry at path (a
     // file, a link, a special file) and walks as above for it: made under a
     // temporary name beside it, the two exchanged in one rename, the old

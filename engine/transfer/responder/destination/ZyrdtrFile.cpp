@@ -84,7 +84,7 @@ std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, cons
     }
     const ZyrdtrDestination& destination = *manager.getDestination();
     try {
-        return destination.makeHeldDirectory(path, created);
+        return destination.makeHeldDirectory(path, created, manager.isSyncExRsyncCompatible());
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
         *folderReason = savingFolderReason(ZyrdtrBeneathDirectory::trimmed(destination.getBeneathRoot()), path);
@@ -445,7 +445,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), reason, false))
                 throw VuriException(CLAZZ, __LINE__, true);
             try {
-                modifier.makeDirectories(parent);
+                modifier.makeDirectories(parent, manager.isSyncExRsyncCompatible());
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
                 // The system call's failure keeps its cause, by which the

@@ -128,8 +128,10 @@ bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const
         if (!manager.acquireMkdir(*rootFile, reason, false)) return false;
         bool made = false;
         try {
+            // Backups are made only by rsync's rules, which make a missing
+            // destination named with a separator as any other folder.
             made = absolute ? rootFile->mkdirs() || rootFile->isDirectory(true)
-                            : destination.makeHeldDirectory(backupRoot) != nullptr;
+                            : destination.makeHeldDirectory(backupRoot, nullptr, true) != nullptr;
         } catch (const sefo::_rt::SefoException&) {
             made = false;
         }
@@ -150,7 +152,7 @@ bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const
         // A relative backup directory is walked from the destination again,
         // so that a link in its place is refused rather than followed.
         target = absolute ? ZyrdtrBeneathDirectory::make(backupRoot, targetParent)
-                          : destination.makeHeldDirectory(targetParent);
+                          : destination.makeHeldDirectory(targetParent, nullptr, true);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Making a parent directory of a file on the backup directory to which a file will be moved was "

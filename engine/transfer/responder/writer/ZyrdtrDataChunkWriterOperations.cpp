@@ -236,8 +236,10 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
         if (!existed) {
             try {
                 // The destination itself among them, when it is named with
-                // a trailing separator and not there yet.
-                manager.getDirectoryModifier().makeDirectories(path);
+                // a trailing separator and not there yet: by rsync's rules
+                // for any folder made in it, otherwise only when it is the
+                // folder being made (a folder's contents sent into it).
+                manager.getDirectoryModifier().makeDirectories(path, rsyncCompatible || relativeTo(root, path).empty());
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory by a command to do it was failed (%s).",
                              safe(e.getMessages()).c_str());
@@ -318,7 +320,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
             if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), rejection, false))
                 throw VuriException(CLAZZ, __LINE__, true);
             try {
-                directory = manager.getDirectoryModifier().makeDirectories(parent);
+                directory = manager.getDirectoryModifier().makeDirectories(parent, rsyncCompatible);
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", safe(e.getMessages()).c_str());
                 // Failed with its cause, which the answer names (a level

@@ -177,7 +177,8 @@ protected:
     bool makeSecond(Making making) {
         const std::string second = tmp.file("root/dst/sub/second");
         try {
-            if (making == Making::FOLDER) return manager.getDestination()->makeHeldDirectory(second) != nullptr;
+            if (making == Making::FOLDER)
+                return manager.getDestination()->makeHeldDirectory(second, nullptr, true) != nullptr;
             if (making == Making::FOLDER_FOR_A_FILE) return manager.getDirectoryModifier().replaceByDirectory(second);
         } catch (const sefo::_rt::SefoException&) {
             return false;
