@@ -1847,9 +1847,11 @@ class Operations(OperationsTest):
         # each half second at full speed writes a few hundred megabytes,
         # removed with the download. Most prints now take 0-1.3 s; the
         # bound leaves room for the half megabyte the stages may have sealed
-        # at the lowering, read at the limit on a loaded machine (5.4 s in 1
-        # of 18 lowerings).
-        rate, most = 100000, 8
+        # at the lowering and what the sockets hold beside it, read at the
+        # limit on a loaded machine (5.4-5.7 s, and 8.5-8.7 s in 2 of about
+        # 80 lowerings), and stays well below the 20-43 s of the megabytes
+        # sealed before.
+        rate, most = 100000, 12
         for transport in ("TCP",):
             with self.subTest(transport=transport):
                 if transport != "TCP":
