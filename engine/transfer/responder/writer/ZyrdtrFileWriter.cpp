@@ -567,9 +567,21 @@ bool ZyrdtrFileWriter::_openPartialFile() {
         _partialDirectoryUnusable = true;
         return false;
     }
-    ZyrdtrLiveTemporaryFiles::Hold held = _heldIn(*partial, _destinationName);
-    const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    const int error = errno;
+    // The name is held only where no other transfer holds it, in the same
+    // step as that look: a resume that has chosen to continue the file
+    // found there holds it, and a hold raised beside its own for the moment
+    // this writer tried the name made the resume, looking again, find its
+    // file taken and fail. A name another holds is taken, as a file found
+    // there is.
+    dev_t device = 0;
+    ino_t inode = 0;
+    const bool identified = partial->identity(device, inode);
+    ZyrdtrLiveTemporaryFiles::Hold held =
+        identified ? ZyrdtrLiveTemporaryFiles::holdUnlessOthersHold(device, inode, _destinationName, 0)
+                   : ZyrdtrLiveTemporaryFiles::Hold();
+    const bool othersHold = identified && !held.isHeld();
+    const int fd = othersHold ? -1 : partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int error = othersHold ? EEXIST : errno;
     const std::string path = partial->pathOf(_destinationName);
     if (fd >= 0 && !partial->keepsMade(_destinationName, fd)) {
         ::close(fd);

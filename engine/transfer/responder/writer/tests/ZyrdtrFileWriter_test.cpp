@@ -31,6 +31,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/_std/umask/umask.h"
 #include "sefo/io/SefoFile.h"
@@ -49,6 +50,7 @@ using _zyr::driver::transfer::responder::ZyrdtrAllocationAhead;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
+using _zyr::driver::transfer::responder::ZyrdtrLiveTemporaryFiles;
 using _zyr::driver::transfer::responder::ZyrdtrTemporaryName;
 using zyrtest::readFile;
 using zyrtest::TempDir;
@@ -549,6 +551,28 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         }
         EXPECT_TRUE(left.empty()) << c.what << ": " << *left.begin();
     }
+}
+
+// A partial file's name that another transfer holds (a resume that chose to
+// continue the file there) is taken, even before anything is found under
+// it: this writer goes through a temporary file, and raises no hold beside
+// the other's, which that resume, looking again, took for its file in use.
+TEST(ZyrdtrFileWriter, PartialFileNameAnotherTransferHoldsIsLeftToIt) {
+    TempDir root;
+    ::mkdir(root.file("part").c_str(), 0700);
+    struct stat folder {};
+    ASSERT_EQ(::stat(root.file("part").c_str(), &folder), 0);
+    const ZyrdtrLiveTemporaryFiles::Hold other(folder.st_dev, folder.st_ino, "dest");
+    ZyrdtrFileWriterSettings s = atomic();
+    s.keepOnPartialDirectory = true;
+    s.partialDirectory = "part";
+    auto w = writer(root, "dest", s);
+    EXPECT_NE(w->getWritingPath(), root.file("part/dest"));
+    EXPECT_EQ(ZyrdtrLiveTemporaryFiles::holders(folder.st_dev, folder.st_ino, "dest"), 1u);
+    finish(*w, "data");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "data");
+    EXPECT_FALSE(exists(root.file("part/dest")));
 }
 
 TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
