@@ -1,10 +1,14 @@
 #include "engine/runtime/ZyrFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <memory>
 #include <new>
 
 #include "engine/runtime/ZyrFilenameFilter.h"
 #include "sefo/io/SefoFile.h"
+#include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -187,11 +191,9 @@ ZYR_FORWARD(std::string, getCanonicalPath, (), ())
 ZYR_FORWARD(std::string, getName, (), ())
 ZYR_FORWARD(std::string, getSymlinkTargetName, (), ())
 ZYR_FORWARD(uint64_t, length, (), ())
-ZYR_FORWARD(bool, exists, (bool nonRef), (nonRef))
 ZYR_FORWARD(bool, isAbsolute, (), ())
 ZYR_FORWARD(bool, isRelative, (), ())
 ZYR_FORWARD(bool, isFile, (bool nonRef), (nonRef))
-ZYR_FORWARD(bool, isDirectory, (bool nonRef), (nonRef))
 ZYR_FORWARD(bool, isSymlink, (), ())
 ZYR_FORWARD(bool, isDevice, (bool nonRef), (nonRef))
 ZYR_FORWARD(bool, isSpecial, (bool nonRef), (nonRef))
@@ -203,6 +205,36 @@ ZYR_FORWARD(bool, canExecute, (bool effective), (effective))
 ZYR_FORWARD(bool, canRead, (bool effective), (effective))
 ZYR_FORWARD(bool, canWrite, (bool effective), (effective))
 #undef ZYR_FORWARD
+
+namespace {
+// A path with a name, or a whole, longer than the system looks up names no
+// file it can reach, as a missing one names none: there is no such file and
+// no such folder, where the foundation's status tests throw (they count only
+// a missing name or a file on the way as not found). Every operation then
+// tells such a path by the failure of its own call on it, or as a file not
+// found, never as a failure of the whole operation. The path is looked at
+// again only when the test threw.
+template <typename Test>
+bool unlessNameTooLong(const SefoFile& file, Test test) {
+    try {
+        return test();
+    } catch (const sefo::_rt::SefoException&) {
+        struct stat st {};
+        if (file.statusOf(st, false) == ENAMETOOLONG) return false;
+        throw;
+    }
+}
+}  // namespace
+
+bool ZyrFile::exists(bool nonRef) const {
+    _checkFile();
+    return unlessNameTooLong(*_file, [&] { return _file->exists(nonRef); });
+}
+
+bool ZyrFile::isDirectory(bool nonRef) const {
+    _checkFile();
+    return unlessNameTooLong(*_file, [&] { return _file->isDirectory(nonRef); });
+}
 
 #define ZYR_FORWARD_MUTABLE(name, decl, args) \
     bool ZyrFile::name decl {                 \

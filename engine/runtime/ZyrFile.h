@@ -57,6 +57,8 @@ public:
     virtual std::string getName() const;
     virtual std::string getSymlinkTargetName() const;
     virtual uint64_t length() const;
+    // A path with a name, or a whole, too long to look up is neither there
+    // nor a directory; other failed looks throw.
     virtual bool exists(bool nonRef = false) const;
     virtual bool isAbsolute() const;
     virtual bool isRelative() const;

@@ -14,7 +14,6 @@
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/transfer/ZyrdtResponder_.h"
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrDirectory.h"
@@ -121,7 +120,7 @@ std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isF
     // as cp -r and rsync -l make it, not into a folder made of that name.
     if ((!isFile && !isLink) || isPath) {
         if (!normalised.empty()) join();
-    } else if (!unlessNameTooLong(*destination, [&] { return destination->exists(true); })) {
+    } else if (!destination->exists(true)) {
         if (!target.empty() && target.back() == '/') target += normalised;
     } else if (destination->isDirectory(false)) {
         // A destination that is a link to a folder is that folder, as the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <set>
@@ -125,6 +126,21 @@ TEST(ZyrFile, DeadSymlink) {
     EXPECT_FALSE(ZyrFile(dir.file("live")).isDeadSymlink());
     EXPECT_FALSE(ZyrFile(target).isDeadSymlink());
     EXPECT_FALSE(ZyrFile(dir.file("missing")).isDeadSymlink());
+}
+
+// A name, or a whole path, too long to look up is no file and no folder, as
+// a missing one is; the foundation's tests beneath throw for it.
+TEST(ZyrFile, ANameTooLongToLookUpIsNeitherThereNorAFolder) {
+    zyrtest::TempDir dir;
+    std::string deep = dir.file("d");
+    while (deep.size() <= PATH_MAX) deep += "/" + std::string(200, 'd');
+    for (const std::string& path : {dir.file(std::string(256, 'n')), deep}) {
+        const ZyrFile file(path);
+        for (const bool nonRef : {false, true}) {
+            EXPECT_FALSE(file.exists(nonRef)) << path.size();
+            EXPECT_FALSE(file.isDirectory(nonRef)) << path.size();
+        }
+    }
 }
 
 TEST(ZyrFile, FilteredIterationHandsOutAcceptedEntriesOnly) {

@@ -4,7 +4,6 @@
 
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListenerImpl.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
@@ -72,8 +71,7 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 
     _loadDestination(_properties.getDestination());
     _setupBackupTexts();
-    if (!_properties.isNoApplicationIO())
-        _destinationExists = unlessNameTooLong(*_destination, [this] { return _destination->exists(); });
+    if (!_properties.isNoApplicationIO()) _destinationExists = _destination->exists();
     if (!_properties.isNoApplicationIO()) _enableDirectoryModifier();
 
     if (sessionDriver->isResuming() && sessionDriver->getResumingOutputParser() != nullptr) {

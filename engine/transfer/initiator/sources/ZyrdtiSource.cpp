@@ -1,7 +1,6 @@
 #include "engine/transfer/initiator/sources/ZyrdtiSource.h"
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
 #include "engine/transfer/initiator/sources/ZyrdtiNoApplicationIOSource.h"
 #include "sefo/_std/log.h"
@@ -63,7 +62,7 @@ ZyrdtiSource* ZyrdtiSource::createEntry(const std::string& path, uint32_t index,
         relativePath = path;
     }
     const _zyr::_rt::ZyrFile entry(fullPath);
-    const bool directory = unlessNameTooLong(entry, [&] { return entry.isDirectory(false); });
+    const bool directory = entry.isDirectory(false);
     if (s.noApplicationIO && s.noApplicationIONumberOfFiles != 0) {
         if (!directory && s.noApplicationIONumberOfFiles >= 2)
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
@@ -80,7 +79,7 @@ ZyrdtiSource* ZyrdtiSource::createEntry(const std::string& path, uint32_t index,
 }
 
 bool ZyrdtiSource::asDirectory(const _zyr::_rt::ZyrFile& file, bool sync, bool followSymlinks) {
-    if (!unlessNameTooLong(file, [&] { return file.isDirectory(false); })) return false;
+    if (!file.isDirectory(false)) return false;
     if (!file.isSymlink()) return true;
     return !sync || followSymlinks;
 }

@@ -1,7 +1,6 @@
 #include "engine/transfer/initiator/sources/ZyrdtiSourceList.h"
 
 #include "engine/operations/VuriUtility.h"
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/reading/ZyrdtContainerWait.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -49,13 +48,12 @@ void ZyrdtiSourceList::waitForSource(uint64_t seenChanges, uint32_t microseconds
 void ZyrdtiSourceList::_track(const ZyrdtiSource& source) {
     const bool wildcards = !_regex && VuriUtility::hasWildcards(source.getName());
     if (_anySourceNotFound) {
-        _anySourceNotFound = !(_regex || wildcards || unlessNameTooLong(source, [&] { return source.exists(true); }));
+        _anySourceNotFound = !(_regex || wildcards || source.exists(true));
     }
     if (!_checkOmitDir) {
         _anySourceOmitDir = false;
     } else if (_anySourceOmitDir) {
-        _anySourceOmitDir =
-            !_regex && !wildcards && unlessNameTooLong(source, [&] { return source.isDirectory(false); });
+        _anySourceOmitDir = !_regex && !wildcards && source.isDirectory(false);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/operations/files/VuriBeneathOpener.h"
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
@@ -121,8 +120,7 @@ std::string ZyrdtrDestination::getBeneathRoot() const {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return ZyrdtrBeneathDirectory::trimmed(path);
-    } else if (unlessNameTooLong(*this, [this] { return exists(true); }) ? isDirectory(false)
-                                                                         : (!path.empty() && path.back() == '/')) {
+    } else if (exists(true) ? isDirectory(false) : (!path.empty() && path.back() == '/')) {
         return ZyrdtrBeneathDirectory::trimmed(path);
     }
     const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);

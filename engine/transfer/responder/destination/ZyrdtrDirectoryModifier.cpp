@@ -7,7 +7,6 @@
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
@@ -43,7 +42,7 @@ void ZyrdtrDirectoryModifier::enable(const ZyrdtrDestination* destination, Zyrdt
     _destination = destination;
     _manager = manager;
     _token = manager->getAccessRightsToken();
-    _destinationCreated = !unlessNameTooLong(*destination, [&] { return destination->exists(false); });
+    _destinationCreated = !destination->exists(false);
 }
 
 ZyrdtrManager& ZyrdtrDirectoryModifier::_checkManager(int line) const {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
@@ -268,14 +267,14 @@ void VuriTransferSessionOperationHandler::_onNextRequestDetermineGivenPath() {
     }
     _givenPath.source = _initiator;
     if (entry) {
-        _givenPath.exists = unlessNameTooLong(*entry, [&] { return entry->exists(false); });
+        _givenPath.exists = entry->exists(false);
         // The destination is a directory through a link to one, as the
         // receiving side judges its own destination when it accepts: told
         // by the source's rule (a link is a link in a mirror), a download
         // into a folder the user reaches by a link was refused 0xA011,
         // where the same upload went into it.
         _givenPath.directory = _initiator ? ZyrdtiSource::asDirectory(*entry, _options.isSyncEx, isFollowSymbolicLink())
-                                          : unlessNameTooLong(*entry, [&] { return entry->isDirectory(false); });
+                                          : entry->isDirectory(false);
         _givenPath.path = entry->getPath();
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__,

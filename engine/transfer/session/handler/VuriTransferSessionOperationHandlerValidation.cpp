@@ -10,7 +10,6 @@
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
-#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/initiator/sources/ZyrdtiSource.h"
@@ -156,8 +155,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
             existsAsFile = _givenPath.exists && !_givenPath.directory;
         } else {
             const std::unique_ptr<ZyrFile> destination = _makeDestination();
-            existsAsFile = unlessNameTooLong(
-                *destination, [&] { return destination->exists(true) && !destination->isDirectory(false); });
+            existsAsFile = destination->exists(true) && !destination->isDirectory(false);
         }
         uint16_t reason = 0;
         if (existsAsFile) {
@@ -203,8 +201,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateMultipleSourceNotToDirect
         bool toDirectory = false;
         if (!_initiator) {
             const std::unique_ptr<ZyrFile> destination = _makeDestination();
-            toDirectory = unlessNameTooLong(*destination, [&] { return destination->exists(false); }) &&
-                          destination->isDirectory(false);
+            toDirectory = destination->exists(false) && destination->isDirectory(false);
         } else {
             if (_givenPath.source) return inconsistent(__LINE__, "GivenPathInfoAsSource is true.");
             toDirectory = _givenPath.exists && _givenPath.directory;
