@@ -190,11 +190,8 @@ ZYR_FORWARD(std::string, getNormalizedAbsolutePath, (), ())
 ZYR_FORWARD(std::string, getCanonicalPath, (), ())
 ZYR_FORWARD(std::string, getName, (), ())
 ZYR_FORWARD(std::string, getSymlinkTargetName, (), ())
-ZYR_FORWARD(uint64_t, length, (), ())
 ZYR_FORWARD(bool, isAbsolute, (), ())
 ZYR_FORWARD(bool, isRelative, (), ())
-ZYR_FORWARD(bool, isFile, (bool nonRef), (nonRef))
-ZYR_FORWARD(bool, isSymlink, (), ())
 ZYR_FORWARD(bool, isDevice, (bool nonRef), (nonRef))
 ZYR_FORWARD(bool, isSpecial, (bool nonRef), (nonRef))
 ZYR_FORWARD(bool, isHidden, (), ())
@@ -208,33 +205,35 @@ ZYR_FORWARD(bool, canWrite, (bool effective), (effective))
 
 namespace {
 // A path with a name, or a whole, longer than the system looks up names no
-// file it can reach, as a missing one names none: there is no such file and
-// no such folder, where the foundation's status tests throw (they count only
-// a missing name or a file on the way as not found). Every operation then
-// tells such a path by the failure of its own call on it, or as a file not
-// found, never as a failure of the whole operation. The path is looked at
-// again only when the test threw.
+// file it can reach, as a missing one names none: there is no such file,
+// folder or link, and its length is 0, where the foundation's status tests
+// throw (they count only a missing name or a file on the way as not found).
+// Every operation then tells such a path by the failure of its own call on
+// it, or as a file not found, never as a failure of the whole operation.
+// The path is looked at again only when the test threw.
 template <typename Test>
-bool unlessNameTooLong(const SefoFile& file, Test test) {
+auto unlessNameTooLong(const SefoFile& file, Test test) -> decltype(test()) {
     try {
         return test();
     } catch (const sefo::_rt::SefoException&) {
         struct stat st {};
-        if (file.statusOf(st, false) == ENAMETOOLONG) return false;
+        if (file.statusOf(st, false) == ENAMETOOLONG) return {};
         throw;
     }
 }
 }  // namespace
 
-bool ZyrFile::exists(bool nonRef) const {
-    _checkFile();
-    return unlessNameTooLong(*_file, [&] { return _file->exists(nonRef); });
-}
-
-bool ZyrFile::isDirectory(bool nonRef) const {
-    _checkFile();
-    return unlessNameTooLong(*_file, [&] { return _file->isDirectory(nonRef); });
-}
+#define ZYR_NONE_IF_NAME_TOO_LONG(type, name, decl, args)                   \
+    type ZyrFile::name decl const {                                         \
+        _checkFile();                                                       \
+        return unlessNameTooLong(*_file, [&] { return _file->name args; }); \
+    }
+ZYR_NONE_IF_NAME_TOO_LONG(uint64_t, length, (), ())
+ZYR_NONE_IF_NAME_TOO_LONG(bool, exists, (bool nonRef), (nonRef))
+ZYR_NONE_IF_NAME_TOO_LONG(bool, isFile, (bool nonRef), (nonRef))
+ZYR_NONE_IF_NAME_TOO_LONG(bool, isDirectory, (bool nonRef), (nonRef))
+ZYR_NONE_IF_NAME_TOO_LONG(bool, isSymlink, (), ())
+#undef ZYR_NONE_IF_NAME_TOO_LONG
 
 #define ZYR_FORWARD_MUTABLE(name, decl, args) \
     bool ZyrFile::name decl {                 \

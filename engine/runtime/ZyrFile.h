@@ -57,8 +57,9 @@ public:
     virtual std::string getName() const;
     virtual std::string getSymlinkTargetName() const;
     virtual uint64_t length() const;
-    // A path with a name, or a whole, too long to look up is neither there
-    // nor a directory; other failed looks throw.
+    // A path with a name, or a whole, too long to look up is not there, is
+    // no file, directory or link, and its length is 0, as a missing one's
+    // is; other failed looks throw.
     virtual bool exists(bool nonRef = false) const;
     virtual bool isAbsolute() const;
     virtual bool isRelative() const;

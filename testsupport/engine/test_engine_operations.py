@@ -923,28 +923,38 @@ class Operations(OperationsTest):
             shutil.rmtree(source)
             shutil.rmtree(judged)
 
-    def test_a_files_from_name_that_climbs_fails_as_refused_both_ways(self):
+    def test_a_files_from_name_that_climbs_or_names_no_file_fails_alone_both_ways(self):
         # A listed name with a ".." in it (a/../c) is refused (0xA003) once,
         # its folders a and a/.. not sent, and the others arrive, both ways.
         # A download wrote nothing for it and ended as a success: only the
         # server's log told of the refusal. Then both ways told it three
         # times, as a/.. entered, a/../c and a/.. left, and a was made.
-        sync = self.relative_files_from("a/../c\nb\n")
-        for upload in (True, False):
-            source = os.path.join(self.local if upload else self.server.root, "src")
-            write_named(source, "a/x", "b", "c")
-            destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
-            op, result = self.run_transfer(upload, source if upload else "src", "up" if upload else destination, **sync)
-            self.assertEqual(result[1], 0xA003, upload)
-            sent = notifications(self.e.data, op)
-            failed = [v[1] for c, v in sent if c & ~0x01000000 == FILE_FAILURE + 0xA003]
-            self.assertEqual(len(failed), 1, (upload, sent))
-            self.assertTrue(failed[0].endswith("c"), (upload, sent))
-            self.assertEqual([v[0] for c, v in sent if c & ~0x01000000 in (STARTED, FINISHED) and
-                              not v[0].endswith("b")], [], upload)
-            self.assertFalse(os.path.exists(os.path.join(destination, "a")), upload)
-            self.assertEqual(tree_contents(destination), {"b": b"b"}, upload)
-            shutil.rmtree(source)
+        # A missing name, and one too long for the file system (256 bytes),
+        # are not found (0xA001), each told once; the long one ended the
+        # transfer as an internal error (0xFFFE) with no event for it.
+        long = "n" * 256
+        rows = (("a/../c", 0xA003, "c"), ("missing", 0xA001, "missing"), (long, 0xA001, long))
+        for (listed, reason, failing), upload in itertools.product(rows, (True, False)):
+            with self.subTest(listed=listed[:10], upload=upload):
+                sync = self.relative_files_from(listed + "\nb\n")
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                write_named(source, "a/x", "b", "c")
+                destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+                try:
+                    op, result = self.run_transfer(upload, source if upload else "src",
+                                                   "up" if upload else destination, **sync)
+                    self.assertEqual(result[1], reason)
+                    sent = notifications(self.e.data, op)
+                    failed = [v[1] for c, v in sent if c & ~0x01000000 == FILE_FAILURE + reason]
+                    self.assertEqual(len(failed), 1, sent)
+                    self.assertTrue(failed[0].endswith(failing), sent)
+                    self.assertEqual([v[0] for c, v in sent if c & ~0x01000000 in (STARTED, FINISHED) and
+                                      not v[0].endswith("b")], [])
+                    self.assertFalse(os.path.exists(os.path.join(destination, "a")))
+                    self.assertEqual(tree_contents(destination), {"b": b"b"})
+                finally:
+                    shutil.rmtree(source)
+                    shutil.rmtree(destination, ignore_errors=True)
 
     def test_a_files_from_list_that_cannot_be_read_fails_its_transfer_alone(self):
         # A list on the client's side that is missing, holds a name longer

@@ -128,9 +128,9 @@ TEST(ZyrFile, DeadSymlink) {
     EXPECT_FALSE(ZyrFile(dir.file("missing")).isDeadSymlink());
 }
 
-// A name, or a whole path, too long to look up is no file and no folder, as
+// A name, or a whole path, too long to look up is no file, folder or link, as
 // a missing one is; the foundation's tests beneath throw for it.
-TEST(ZyrFile, ANameTooLongToLookUpIsNeitherThereNorAFolder) {
+TEST(ZyrFile, ANameTooLongToLookUpIsNeitherThereNorAFileFolderOrLink) {
     zyrtest::TempDir dir;
     std::string deep = dir.file("d");
     while (deep.size() <= PATH_MAX) deep += "/" + std::string(200, 'd');
@@ -138,8 +138,11 @@ TEST(ZyrFile, ANameTooLongToLookUpIsNeitherThereNorAFolder) {
         const ZyrFile file(path);
         for (const bool nonRef : {false, true}) {
             EXPECT_FALSE(file.exists(nonRef)) << path.size();
+            EXPECT_FALSE(file.isFile(nonRef)) << path.size();
             EXPECT_FALSE(file.isDirectory(nonRef)) << path.size();
         }
+        EXPECT_FALSE(file.isSymlink()) << path.size();
+        EXPECT_EQ(file.length(), 0u) << path.size();
     }
 }
 
