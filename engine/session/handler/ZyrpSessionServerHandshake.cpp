@@ -165,10 +165,22 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
         _session._messageEventListenerOnNotified(hello);
         return;
     }
+    // Each step that refuses the HELLO has set the reason the RESPONSE
+    // carries; the listener still hears of the HELLO.
+    if (_negotiateProtocolVersion(*hello)) {
+        const bool retry = _chooseAuthenticationRetry(properties);
+        if (_loadKeyExchangeOfHello(*hello)) {
+            if (_session._authenticationRequired) _takeUsernameOfHello(*hello, properties, retry);
+            _takeOffersOfHello(*hello, properties);
+        }
+    }
+    _session._messageEventListenerOnNotified(hello);
+}
 
-    uint8_t clientVersion = hello->getProtocolVersion();
-    if (hello->hasProtocolVersionFirst()) {
-        clientVersion = hello->getProtocolVersionFirst();
+bool ZyrpSessionServerHandshake::_negotiateProtocolVersion(const ZyrpHelloMessage& hello) {
+    uint8_t clientVersion = hello.getProtocolVersion();
+    if (hello.hasProtocolVersionFirst()) {
+        clientVersion = hello.getProtocolVersionFirst();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_hello_msg client_proto_ver %u.%u, via_hello_ext",
                       number(clientVersion), revision(clientVersion));
     } else {
@@ -180,17 +192,18 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
         if (!ZyrpProtocolVersion::isVersionRangeIdent(range)) {
             _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_INTERNAL_ERROR);
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected negotiation result of protocol version.");
-            _session._messageEventListenerOnNotified(hello);
-            return;
+            return false;
         }
         _session._setNegotiatingProtocolVersion(ZyrpProtocolVersion::getVersionMinimum(range));
     } catch (const msg::ZyrpIncompatibleProtocolVersionException&) {
         _session._setAbortReasonOnNegotiation(msg::ZyrpReasonCodes::REASON_INCOMPATIBLE_VERSION);
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Incompatible protocol version is detected.");
-        _session._messageEventListenerOnNotified(hello);
-        return;
+        return false;
     }
+    return true;
+}
 
+bool ZyrpSessionServerHandshake::_chooseAuthenticationRetry(ZyrpSessionProperties& properties) {
     const uint8_t negotiating = _session._negotiatingProtocolVersion;
     bool retry = false;
     if (!_session._loopback) {
@@ -211,69 +224,76 @@ void ZyrpSessionServerHandshake::notifyHello(ZyrpHelloMessage* hello) {
                   _session._applicationIsolationOnSessionNegotiation ? 1 : 0,
                   _zyr::_rt::ZyrSystem::useProcessSeparation() ? 1 : 0, retry ? 1 : 0,
                   properties.getMaximumAuthenticationTries(), number(negotiating), revision(negotiating));
+    return retry;
+}
 
-    if (!_session._loopback) {
-        security::ZyrpKeyExchangeHandler& exchange = _session._security.checkedKeyExchangeHandler();
-        try {
-            exchange.loadResponse(hello, nullptr);
-        } catch (const ZyrpException& e) {
-            // A peer that skipped the key exchange is told why in the
-            // RESPONSE instead of losing the connection without a word.
-            if (e.getReason() != ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED) throw;
-            _session._setAbortReasonOnNegotiation(e.getReason());
-            _session._messageEventListenerOnNotified(hello);
-            return;
-        }
-        if (_session._security.servSessServerCertHandler() != nullptr &&
-            _session._security.servSessServerCertHandler()->requireServerCertSecurity() &&
-            (_session._security.protectedKeyManager() == nullptr ||
-             !_session._security.protectedKeyManager()->isProtectedKeyLoaded())) {
-            _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED);
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Key exchange is required since RequireServerCertificateSecurity is yes.");
-        }
+bool ZyrpSessionServerHandshake::_loadKeyExchangeOfHello(ZyrpHelloMessage& hello) {
+    if (_session._loopback) return true;
+    security::ZyrpKeyExchangeHandler& exchange = _session._security.checkedKeyExchangeHandler();
+    try {
+        exchange.loadResponse(&hello, nullptr);
+    } catch (const ZyrpException& e) {
+        // A peer that skipped the key exchange is told why in the
+        // RESPONSE instead of losing the connection without a word.
+        if (e.getReason() != ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED) throw;
+        _session._setAbortReasonOnNegotiation(e.getReason());
+        return false;
     }
-
-    if (_session._authenticationRequired) {
-        if (retry && properties.getMaximumAuthenticationTries() < 1) {
-            _session._finishAuthentication(false);
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Authentication was rejected since MaximumAuthenticationTries is 0.");
-        } else if (hello->getChallengeResponseModifierLength() != 0 &&
-                   hello->getChallengeResponseModifierPtr() != nullptr) {
-            properties.setUsernameBytes(_getUsername(*hello));
-        } else {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "modifier not found");
-            _session._messageEventListenerOnNotified(hello);
-            throw ZyrpException(CLAZZ, __LINE__, 0);
-        }
+    if (_requiresServerCertificateSecurity() && !_protectedKeyLoaded()) {
+        _session._setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Key exchange is required since RequireServerCertificateSecurity is yes.");
     }
+    return true;
+}
 
-    const uint16_t codePage = hello->getEncoding();
+void ZyrpSessionServerHandshake::_takeUsernameOfHello(ZyrpHelloMessage& hello, ZyrpSessionProperties& properties,
+                                                      bool retry) {
+    if (retry && properties.getMaximumAuthenticationTries() < 1) {
+        _session._finishAuthentication(false);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Authentication was rejected since MaximumAuthenticationTries is 0.");
+    } else if (hello.getChallengeResponseModifierLength() != 0 && hello.getChallengeResponseModifierPtr() != nullptr) {
+        properties.setUsernameBytes(_getUsername(hello));
+    } else {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "modifier not found");
+        _session._messageEventListenerOnNotified(&hello);
+        throw ZyrpException(CLAZZ, __LINE__, 0);
+    }
+}
+
+void ZyrpSessionServerHandshake::_takeOffersOfHello(const ZyrpHelloMessage& hello, ZyrpSessionProperties& properties) {
+    const uint16_t codePage = hello.getEncoding();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_hello_msg code_page=%u", codePage);
-    properties.setApplicationType(hello->getApplicationType());
-    properties.setOptionsAsInt(hello->getOptions());
-    if (hello->getNoApplicationIOSpecNumberOfFiles() != 0) {
+    properties.setApplicationType(hello.getApplicationType());
+    properties.setOptionsAsInt(hello.getOptions());
+    if (hello.getNoApplicationIOSpecNumberOfFiles() != 0) {
         properties.setNoApplicationIO(
-            hello->getNoApplicationIOSpecNumberOfFiles(), hello->getNoApplicationIOSpecFileLength(),
-            hello->hasNoApplicationIOFlags(SERVER_NO_APP_IO_SPECIAL_DEVICES),
-            hello->hasNoApplicationIOFlags(SERVER_NO_APP_IO_DEV_ZERO),
-            hello->hasNoApplicationIOFlags(SERVER_NO_APP_IO_DEV_ZERO_MMAP), hello->getNoApplicationIOTimeToMeasure());
+            hello.getNoApplicationIOSpecNumberOfFiles(), hello.getNoApplicationIOSpecFileLength(),
+            hello.hasNoApplicationIOFlags(SERVER_NO_APP_IO_SPECIAL_DEVICES),
+            hello.hasNoApplicationIOFlags(SERVER_NO_APP_IO_DEV_ZERO),
+            hello.hasNoApplicationIOFlags(SERVER_NO_APP_IO_DEV_ZERO_MMAP), hello.getNoApplicationIOTimeToMeasure());
     }
 
     ZyrpSessionAlgorithmChoice::Circumstances circumstances;
     circumstances.loopback = _session._loopback;
-    circumstances.requireServerCertSecurity =
-        _session._security.servSessServerCertHandler() != nullptr &&
-        _session._security.servSessServerCertHandler()->requireServerCertSecurity();
-    circumstances.protectedKeyLoaded = _session._security.protectedKeyManager() != nullptr &&
-                                       _session._security.protectedKeyManager()->isProtectedKeyLoaded();
-    _session._algorithms.notifyHello(*hello, properties, circumstances);
+    circumstances.requireServerCertSecurity = _requiresServerCertificateSecurity();
+    circumstances.protectedKeyLoaded = _protectedKeyLoaded();
+    _session._algorithms.notifyHello(hello, properties, circumstances);
 
-    properties.setOutOfOrderHeaderMessaging(hello->hasSessionFlags(HELLO_OUT_OF_ORDER_HEADER));
-    properties.setWaitForSecondaryChannelsStarted(hello->hasSessionFlags(HELLO_WAIT_SECONDARY_STARTED));
-    properties.setNoMultipleConnection(hello->hasSessionFlags(HELLO_NO_MULTIPLE_CONNECTION));
-    properties.setKelvCongestionModeToRequest(hello->getKelvCongModeRequest());
+    properties.setOutOfOrderHeaderMessaging(hello.hasSessionFlags(HELLO_OUT_OF_ORDER_HEADER));
+    properties.setWaitForSecondaryChannelsStarted(hello.hasSessionFlags(HELLO_WAIT_SECONDARY_STARTED));
+    properties.setNoMultipleConnection(hello.hasSessionFlags(HELLO_NO_MULTIPLE_CONNECTION));
+    properties.setKelvCongestionModeToRequest(hello.getKelvCongModeRequest());
     properties.setCharacterTransferEncoding(codePage);
-    _session._messageEventListenerOnNotified(hello);
+}
+
+bool ZyrpSessionServerHandshake::_requiresServerCertificateSecurity() const {
+    return _session._security.servSessServerCertHandler() != nullptr &&
+           _session._security.servSessServerCertHandler()->requireServerCertSecurity();
+}
+
+bool ZyrpSessionServerHandshake::_protectedKeyLoaded() const {
+    return _session._security.protectedKeyManager() != nullptr &&
+           _session._security.protectedKeyManager()->isProtectedKeyLoaded();
 }
 
 ZyrpString* ZyrpSessionServerHandshake::_getUsername(const ZyrpHelloMessage& hello) {

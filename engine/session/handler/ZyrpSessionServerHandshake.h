@@ -13,6 +13,7 @@ class ZyrpWelcomeMessage;
 }  // namespace msg
 
 class ZyrpSessionHandler;
+class ZyrpSessionProperties;
 class ZyrpString;
 
 // The accepting side's share of the handshake: what it writes into WELCOME
@@ -46,6 +47,15 @@ private:
 
     void _prepareServerCertificateAndChain(msg::ZyrpWelcomeMessage* welcome);
     ZyrpString* _getUsername(const msg::ZyrpHelloMessage& hello);
+    // The steps of a HELLO, in their order; those answering false have set
+    // the reason the session's RESPONSE refuses it with.
+    bool _negotiateProtocolVersion(const msg::ZyrpHelloMessage& hello);
+    bool _chooseAuthenticationRetry(ZyrpSessionProperties& properties);
+    bool _loadKeyExchangeOfHello(msg::ZyrpHelloMessage& hello);
+    void _takeUsernameOfHello(msg::ZyrpHelloMessage& hello, ZyrpSessionProperties& properties, bool retry);
+    void _takeOffersOfHello(const msg::ZyrpHelloMessage& hello, ZyrpSessionProperties& properties);
+    bool _requiresServerCertificateSecurity() const;
+    bool _protectedKeyLoaded() const;
     void _loadKeyExchangeResponse(msg::ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response);
     void _prepareResponseOnFirstRequiring2ndSequence(msg::ZyrpResponseMessage* response);
     void _prepareResponseOnFirstNegotiatedOrFollowing(msg::ZyrpResponseMessage* response);
