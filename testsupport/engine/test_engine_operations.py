@@ -1042,6 +1042,21 @@ class Operations(OperationsTest):
                 self.assertEqual(tree_contents(destination), tree_contents(judged), (name, upload))
                 for top in (source, judged, destination):
                     shutil.rmtree(top)
+
+    def test_a_missing_destination_named_with_a_separator_beneath_no_folder_is_told_so(self):
+        # An upload by rsync's rules into DEST/ whose path passes through a
+        # level that is not there or is a file (b/../x/, file/../x/) fails
+        # as the system tells it, not found (0xA001) or not a folder
+        # (0xA00A), and makes nothing, as one into b/x/ does. Such a path
+        # failed as an internal error (0xFFFE).
+        source = os.path.join(self.local, "src")
+        write_named(source, "f")
+        write_named(self.server.root, "file")
+        for destination, reason in (("b/x/", 0xA001), ("b/../x/", 0xA001), ("file/../x/", 0xA00A)):
+            _, result = self.run_transfer(True, os.path.join(source, "f"), destination, **RSYNC_MIRROR)
+            self.assertEqual(result, (90, reason), destination)
+            self.assertEqual(os.listdir(self.server.root), ["file"], destination)
+
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_file_sent_to_a_link_to_a_folder_arrives_in_that_folder_both_ways(self):
         # rsync -rpt FILE LINK, LINK leading to a folder, puts the file in

@@ -164,10 +164,12 @@ VuriDocumentRoot::CheckedPath VuriDocumentRoot::_checkedPathOf(const ZyrFile& fi
     } catch (const sefo::io::SefoIOException& e) {
         // A folder on the way that the session's user may not enter: the
         // path is refused for its access, as the file calls would be; a
-        // file on the way leads to no folder, as those calls would say.
+        // file on the way leads to no folder, and a ".." after a level that
+        // is not there to nothing, as those calls would say.
         throw VuriException(kClazz, __LINE__, &e,
                             e.getErrno() == EACCES    ? R::REASON_FILE_ACCESS_DENIED
                             : e.getErrno() == ENOTDIR ? R::REASON_NOT_DIR
+                            : e.getErrno() == ENOENT  ? R::REASON_FILE_NOT_FOUND
                                                       : 0);
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(kClazz, __LINE__, &e, 0);
