@@ -75,6 +75,21 @@ def write_named(top, *names):
             f.write(name)
 
 
+def make_deep(top, names):
+    """The folders names beneath top, each in the one before, made through
+    descriptors so that they may pass PATH_MAX; the deepest one's path."""
+    fd = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        for name in names:
+            os.mkdir(name, dir_fd=fd)
+            below = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            os.close(fd)
+            fd = below
+    finally:
+        os.close(fd)
+    return os.path.join(top, *names)
+
+
 def connections_to(port):
     """The kernel's record of the connections to a local port."""
     return subprocess.run(["ss", "-tinH", "state", "established", "dst", "127.0.0.1:%d" % port],
@@ -1186,6 +1201,19 @@ class Operations(OperationsTest):
                 self.assertEqual(self.wait(op), (0x5A, 0xA012))
         self.assertEqual(os.listdir(self.server.root), ["f.txt"])
         self.assertEqual(os.listdir(back), [])
+
+    def test_a_file_past_path_max_on_the_server_fails_for_its_length(self):
+        # An upload into a server folder whose path comes near PATH_MAX: the
+        # file beneath a folder made past it fails as a file too long to be
+        # made (0xA005), where it failed as one outside the document roots
+        # (0xAFFE), which tells the user of a refusal that never was.
+        deep = make_deep(self.server.root, ["d" * 200] * 20)
+        write_named(self.local, "src/" + "s" * 100 + "/f")
+        op, result = self.run_transfer(True, os.path.join(self.local, "src"),
+                                       os.path.relpath(deep, self.server.root))
+        self.assertEqual(result, (0x5A, 0xA005))
+        failed = [(c & 0xFFFF, v[1]) for c, v in notifications(self.e.data, op) if c & 0xFFFF0000 == FILE_FAILURE]
+        self.assertEqual(failed, [(0xA005, os.path.join(self.local, "src", "s" * 100, "f"))])
 
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root

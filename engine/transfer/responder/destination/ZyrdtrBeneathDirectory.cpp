@@ -349,7 +349,12 @@ bool ZyrdtrBeneathDirectory::isWithinBounds() const {
     if (!_bounds) return true;
     char name[PATH_MAX];
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(_fd)).c_str(), name, sizeof name);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof name) return false;
+    if ((n < 0 && errno == ENAMETOOLONG) || (n > 0 && static_cast<size_t>(n) >= sizeof name)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    errno = EXDEV;
+    if (n <= 0) return false;
     const std::string_view kernelName(name, static_cast<size_t>(n));
     const std::string& bounds = *_bounds;
     return kernelName.size() >= bounds.size() && kernelName.compare(0, bounds.size(), bounds) == 0 &&
@@ -358,20 +363,21 @@ bool ZyrdtrBeneathDirectory::isWithinBounds() const {
 
 bool ZyrdtrBeneathDirectory::keepsMade(const std::string& name, int made) const {
     if (isWithinBounds()) return true;
+    const int cause = errno;
     struct stat st {};
-    return _unmake(name, ::fstat(made, &st) == 0 ? &st : nullptr);
+    return _unmake(name, ::fstat(made, &st) == 0 ? &st : nullptr, cause);
 }
 
 bool ZyrdtrBeneathDirectory::keepsMade(const std::string& name, const struct stat& made) const {
-    return isWithinBounds() || _unmake(name, &made);
+    return isWithinBounds() || _unmake(name, &made, errno);
 }
 
-bool ZyrdtrBeneathDirectory::_unmake(const std::string& name, const struct stat* made) const {
+bool ZyrdtrBeneathDirectory::_unmake(const std::string& name, const struct stat* made, int cause) const {
     struct stat there {};
     if (made != nullptr && lookAt(name, there) && there.st_dev == made->st_dev && there.st_ino == made->st_ino)
         remove(name, S_ISDIR(there.st_mode));
     changed(0);
-    errno = EXDEV;
+    errno = cause;
     return false;
 }
 

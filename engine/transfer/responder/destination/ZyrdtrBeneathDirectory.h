@@ -141,14 +141,17 @@ public:
     // with, by the kernel's name of it at this moment (a link of /proc): a
     // directory that anyone moved out of them at any time before is seen so,
     // whether a watch has told of the move yet or not. true without bounds;
-    // a name too long to read counts as outside.
+    // outside, errno is EXDEV, and a name too long for the kernel to tell
+    // counts as outside with errno ENAMETOOLONG, so that what fails there
+    // fails for its name's length rather than as moved out.
     bool isWithinBounds() const;
     // After name was made in this directory (made: a descriptor of the
     // entry, or its status taken before): true while the directory lies
     // within its bounds. Otherwise the entry goes again where name is still
     // the one made, the directories' generation moves on (nothing held is
-    // taken again), and false with errno EXDEV: a directory moved out of the
-    // bounds between its look-up and the making keeps nothing of it.
+    // taken again), and false with isWithinBounds' errno: a directory moved
+    // out of the bounds between its look-up and the making keeps nothing of
+    // it, nor does one too deep to be told within them.
     bool keepsMade(const std::string& name, int made) const;
     bool keepsMade(const std::string& name, const struct stat& made) const;
 
@@ -165,8 +168,9 @@ private:
     // Calls the making hook, when one is set.
     void _aboutToMake(const std::string& name) const;
     // The part of keepsMade for a directory found outside its bounds: name
-    // removed where it is still made (unknown: null, kept).
-    bool _unmake(const std::string& name, const struct stat* made) const;
+    // removed where it is still made (unknown: null, kept); false with errno
+    // cause.
+    bool _unmake(const std::string& name, const struct stat* made, int cause) const;
 
     std::string _root;
     std::string _path;

@@ -105,7 +105,12 @@ std::string notRegular(const std::string& path) {
     return "The destination (" + path + ") is not a regular file.";
 }
 
-[[noreturn]] void movedOutFailure(int line, const std::string& path) {
+// One whose name is too long to tell where it lies (cause ENAMETOOLONG)
+// fails as a file too long to make does.
+[[noreturn]] void movedOutFailure(int line, const std::string& path, int cause) {
+    if (cause == ENAMETOOLONG)
+        ioFailure(line, "The directory of " + path + " has a path too long to tell where it lies.", cause,
+                  ZyrpReasonCodes::REASON_WRITE_ERROR);
     ioFailure(line, "The directory of " + path + " was moved out of the document root.", EXDEV,
               ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
 }
@@ -267,8 +272,9 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
             _fd = _destinationDirectory->openFile(_destinationName, (flags & ~O_NONBLOCK) | O_CREAT | O_EXCL, mode);
             if (_fd >= 0) {
                 if (!_destinationDirectory->keepsMade(_destinationName, _fd)) {
+                    const int cause = errno;
                     _closeDescriptor();
-                    movedOutFailure(__LINE__, _writingPath);
+                    movedOutFailure(__LINE__, _writingPath, cause);
                 }
                 _openedEmpty = true;
                 _made = true;
@@ -298,8 +304,9 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
                   otherKind ? ZyrpReasonCodes::REASON_KIND_NOT_REPLACED : uint16_t{0});
     }
     if (!_destinationDirectory->isWithinBounds()) {
+        const int cause = errno;
         _closeDescriptor();
-        movedOutFailure(__LINE__, _writingPath);
+        movedOutFailure(__LINE__, _writingPath, cause);
     }
     if (s.oneNameInPlace && st.st_nlink > 1) {
         _closeDescriptor();
@@ -477,8 +484,9 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
                 REASON_TEMPORARY_FILE_);
         }
         if (!_temporaryDirectory->isWithinBounds()) {
+            const int cause = errno;
             _closeDescriptor();
-            movedOutFailure(__LINE__, _writingPath);
+            movedOutFailure(__LINE__, _writingPath, cause);
         }
         _temporary = true;
         return;
@@ -508,8 +516,9 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         _ownTemporary = _heldIn(*_temporaryDirectory, _temporaryName);
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (_fd >= 0 && !_temporaryDirectory->keepsMade(_temporaryName, _fd)) {
+            const int cause = errno;
             _closeDescriptor();
-            movedOutFailure(__LINE__, _writingPath);
+            movedOutFailure(__LINE__, _writingPath, cause);
         }
         if (_fd >= 0) {
             if (names.isRandom())
@@ -584,8 +593,9 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     const int error = othersHold ? EEXIST : errno;
     const std::string path = partial->pathOf(_destinationName);
     if (fd >= 0 && !partial->keepsMade(_destinationName, fd)) {
+        const int cause = errno;
         ::close(fd);
-        movedOutFailure(__LINE__, path);
+        movedOutFailure(__LINE__, path, cause);
     }
     if (fd < 0) {
         _stalePartial = error == EEXIST;
@@ -920,8 +930,9 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     // committed there all the same, as the directory moved at that moment,
     // goes again (an exchange is undone).
     if ((exchange || _replacesEntry || !_savingCompleted) && !target->isWithinBounds()) {
+        const int cause = errno;
         _cleanTempFile();
-        movedOutFailure(__LINE__, targetPath);
+        movedOutFailure(__LINE__, targetPath, cause);
     }
     // A complete file over a file: the one replaced is freed where the hold
     // is let go, not in the rename.
@@ -966,12 +977,13 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             e, REASON_COMMIT_FAILED_);
     }
     if (exchange ? !target->isWithinBounds() : !target->keepsMade(_destinationName, made)) {
+        const int cause = errno;
         // The temporary name is free once renamed from; after an exchange
         // undone it is the file's again.
         if (exchange && _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE) == 0)
             _cleanTempFile();
         _temporary = false;
-        movedOutFailure(__LINE__, targetPath);
+        movedOutFailure(__LINE__, targetPath, cause);
     }
     _temporary = false;
     _committedByRename = _savingCompleted && !exchange && _givenStatusKnown;
@@ -1041,8 +1053,10 @@ bool ZyrdtrFileWriter::_keptBesideOnAbort() {
                   REASON_COMMIT_FAILED_);
     }
     _temporary = false;
-    if (keptName != _temporaryName && !_destinationDirectory->keepsMade(keptName, made))
-        movedOutFailure(__LINE__, _destinationDirectory->pathOf(keptName));
+    if (keptName != _temporaryName && !_destinationDirectory->keepsMade(keptName, made)) {
+        const int cause = errno;
+        movedOutFailure(__LINE__, _destinationDirectory->pathOf(keptName), cause);
+    }
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
                  _destinationDirectory->pathOf(keptName).c_str());
     _cleanTempDir();
