@@ -1202,6 +1202,19 @@ class Operations(OperationsTest):
         self.assertEqual(os.listdir(self.server.root), ["f.txt"])
         self.assertEqual(os.listdir(back), [])
 
+    def test_a_missing_download_source_is_named_as_the_user_named_it(self):
+        # Each missing source is told by the name given, the others arrive;
+        # it was told by the server's own path cut of its leading "/".
+        write_named(self.server.root, "g")
+        back = os.path.join(self.local, "back")
+        op, result = self.run_operation("operation_create_transfer", source_paths=texts("missing", "sub/missing", "g"),
+                                        destination_path=back, copy_in_recursive=1, **self.peer(False),
+                                        **RSYNC_MIRROR, fail_action=22)
+        self.assertEqual(result, (0x5A, 0xA001))
+        failed = [v[1] for c, v in notifications(self.e.data, op) if c == FILE_FAILURE + 0x01000000 + 0xA001]
+        self.assertEqual(sorted(failed), ["missing", "sub/missing"])
+        self.assertEqual(tree_contents(back), {"g": b"g"})
+
     def test_a_file_past_path_max_on_the_server_fails_for_its_length(self):
         # An upload into a server folder whose path comes near PATH_MAX: the
         # file beneath a folder made past it fails as a file too long to be

@@ -75,6 +75,8 @@ ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFi
     : _manager(manager), _queue(queue), _rules(_checkManager()) {
     if (source == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _sourceIndex = source->getIndex();
+    if (source->hasRelativePathFile() && source->getRelativePathFile().isRelative())
+        _givenPath = source->getRelativePathFile().getPath();
     _copyTreeRoot = _makeCopyTreeRootAbsolutePath(*source);
     _numberOfSources = numberOfSources;
     _walkedDirectories = std::make_shared<std::set<DirectoryId>>();
@@ -458,7 +460,11 @@ uint8_t ZyrdtiFileFinderContext::_validateFileEntering() {
     }
     if (reason == 0) return PERF_NEXT_;
     _sourceFailureIssued = true;
-    const uint8_t result = _offerFailure(*_walkedFile, reason);
+    // A source named relative is told as it was named: its path on this
+    // side is where this side keeps it, which the peer, taking every name
+    // as one beneath its destination, would tell cut of its leading "/".
+    const uint8_t result =
+        _givenPath.empty() ? _offerFailure(*_walkedFile, reason) : _handleSkip(_walkedFile.get(), _givenPath, reason);
     return result == PERF_NEXT_ ? PERF_END_ : result;
 }
 

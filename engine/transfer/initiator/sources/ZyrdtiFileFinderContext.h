@@ -158,6 +158,9 @@ private:
     std::unique_ptr<ZyrdtiDirectory> _pendingDirectory;
     ZyrdtiFileFinderContext* _parent = nullptr;
     std::string _copyTreeRoot;
+    // The root source's path as it was named, when named relative; empty
+    // otherwise and in the contexts below the root.
+    std::string _givenPath;
     bool _sourceIsDirectory = false;
     bool _includeSourceDirectoryName = false;
     bool _relativePathExtended = false;
