@@ -9,6 +9,7 @@ import random
 import shutil
 import statistics
 import subprocess
+import tempfile
 import threading
 import time
 import unittest
@@ -912,6 +913,43 @@ class Operations(OperationsTest):
                                capture_output=True)
                 self.assertEqual(tree_contents(destination), tree_contents(judged), (upload, run))
             self.assertEqual(sorted(os.listdir(os.path.join(destination, "was-dir"))), ["a~", "b~"], upload)
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_download_keeps_its_backups_in_an_absolute_folder_as_rsync_does(self):
+        # rsync -rt --backup --backup-dir=ABSOLUTE puts the file it replaces
+        # there. The server refused the download at its start as if the
+        # folder were one of its own (0xAFFE), where it is the client's. A
+        # backup is a rename: into a folder on another file system (/dev/shm)
+        # it cannot be made, and the file fails alone (0xA005), the one it
+        # would replace left as it was, where rsync copies it across.
+        rows = [(os.path.join(self.work, "kept"), True)]
+        if os.path.isdir("/dev/shm") and os.stat("/dev/shm").st_dev != os.stat(self.work).st_dev:
+            rows.append((tempfile.mkdtemp(prefix="zyr-engine-", dir="/dev/shm"), False))
+        write_named(os.path.join(self.server.root, "src"), "f")
+        try:
+            for top, renamed in rows:
+                with self.subTest(top=top):
+                    made = {}
+                    for side in ("ours", "judged"):
+                        destination = os.path.join(self.work, side)
+                        os.makedirs(os.path.join(destination, "src"))
+                        with open(os.path.join(destination, "src", "f"), "w") as f:
+                            f.write("old")
+                        kept = os.path.join(top, side)
+                        if side == "ours":
+                            _, result = self.run_transfer(False, "src", destination, sync_ex_backup=1,
+                                                          sync_ex_backup_dir=kept, **RSYNC_MIRROR)
+                            self.assertEqual(result, (0, 0) if renamed else (0x5A, 0xA005))
+                        else:
+                            subprocess.run(["rsync", "-rt", "--backup", "--backup-dir=" + kept,
+                                            os.path.join(self.server.root, "src"), destination], check=True)
+                        made[side] = (tree_contents(destination), tree_contents(kept))
+                        shutil.rmtree(destination)
+                    self.assertEqual(made["judged"], ({"src/f": b"f"}, {"src/f": b"old"}))
+                    self.assertEqual(made["ours"], made["judged"] if renamed else ({"src/f": b"old"}, {}))
+        finally:
+            for top, _ in rows:
+                shutil.rmtree(top, ignore_errors=True)
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_the_folders_a_files_from_list_names_arrive_with_their_times_both_ways(self):

@@ -405,7 +405,10 @@ void VuriTransferSessionOperationHandler::_loadSyncExBackupAndOwners(const Optio
     if (e.hasFileReadWriteControlFlags(0x8000)) o.isSyncExBackup = true;
     if (e.hasFileReadWriteControlFlags(0x4000)) {
         o.getSyncExBackupDirectory = _invert(e.getBackupDirectoryLength(), e.getBackupDirectoryPtr());
-        _keepPeerValue(o.getSyncExBackupDirectory, "backup directory", peer::checkDirectory);
+        // As the saving folders: a side that sends makes no backup, and the
+        // peer's backup folder lies on the peer's side, anywhere it chose
+        // (an absolute one refused its download at the start).
+        if (!_initiator) _keepPeerValue(o.getSyncExBackupDirectory, "backup directory", peer::checkDirectory);
     }
     if (e.hasFileReadWriteControlFlags(0x2000)) {
         o.getSyncExBackupSuffix = _invert(e.getBackupSuffixLength(), e.getBackupSuffixPtr());
