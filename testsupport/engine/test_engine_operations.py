@@ -142,6 +142,36 @@ def notifications(data, operation_id):
     return out
 
 
+class ProcessPeaks:
+    """The most memory and threads a process holds from now until stop():
+    its peak resident set is reset, its threads are counted as it runs."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        with open("/proc/%d/clear_refs" % pid, "w") as f:
+            f.write("5")
+        self.resident, self.threads = self._status("VmRSS"), 0
+        self._running = True
+        self._watch = threading.Thread(target=self._count)
+        self._watch.start()
+
+    def _status(self, key):
+        with open("/proc/%d/status" % self.pid) as f:
+            return next(int(line.split()[1]) for line in f if line.startswith(key + ":"))
+
+    def _count(self):
+        while self._running:
+            self.threads = max(self.threads, self._status("Threads"))
+            time.sleep(0.005)
+
+    def stop(self):
+        """The bytes the resident set grew by at its peak, and the most
+        threads."""
+        self._running = False
+        self._watch.join()
+        return (self._status("VmHWM") - self.resident) << 10, self.threads
+
+
 class OperationsTest(EngineTest):
     """A terminal of the engine connected to the test server, and the runs
     of its operations."""
@@ -2263,6 +2293,45 @@ class Operations(OperationsTest):
             self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
         self.assertLess(address_space() - before, 200 << 20)
 
+    def test_many_transfers_at_once_on_one_session_share_what_they_read_ahead(self):
+        # Each transfer read up to 8 MiB ahead of the session whatever ran
+        # beside it: 200 downloads of 4 MiB at once took the server to 757 MB,
+        # 200 of 2 MiB grew it by 381 MB and as many uploads the engine by
+        # 315 MB. The sending side's growth is bounded (its threads are told),
+        # and every file arrives whole.
+        count, size = 200, 2 << 20
+        data = os.urandom(size)
+        for top in (self.server.root, self.local):
+            with open(os.path.join(top, "many.bin"), "wb") as f:
+                f.write(data)
+        for upload in (False, True):
+            with self.subTest(upload=upload):
+                into = os.path.join(self.server.root if upload else self.local, "many")
+                ops = []
+                for i in range(count):
+                    os.makedirs(os.path.join(into, str(i)))
+                    created = self.e.call("operation_create_transfer", term_id=self.term, **self.peer(upload),
+                                          source_paths=texts(os.path.join(self.local, "many.bin") if upload
+                                                             else "many.bin"),
+                                          destination_path="many/%d" % i if upload else os.path.join(into, str(i)))
+                    self.assertEqual(created["head"]["result"], 0)
+                    ops.append(created["head"]["operation_id"])
+                peaks = ProcessPeaks(self.e.process.pid if upload else self.server.process.pid)
+                for op in ops:
+                    self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
+                self.started(count)
+                self.assertEqual([self.wait(op) for op in ops], [(0, 0)] * count)
+                grown, threads = peaks.stop()
+                print("[ figures ] %d %s of %d B at once: the sending side grew by %.1f MB, %d threads at most" %
+                      (count, "uploads" if upload else "downloads", size, grown / 1e6, threads))
+                for i in range(count):
+                    with open(os.path.join(into, str(i), "many.bin"), "rb") as f:
+                        self.assertEqual(f.read() == data, True, i)
+                shutil.rmtree(into)
+                # A sanitizer holds freed memory back for a while.
+                if os.environ.get("ZYR_SANITIZED") != "1":
+                    self.assertLess(grown, 250e6)
+
     def test_a_close_is_answered_at_a_limit_of_nothing(self):
         # A limit of 0 lets no byte through, and the close was never answered
         # (one still waited after 7 minutes, though the server had dropped
@@ -2298,6 +2367,17 @@ class Operations(OperationsTest):
                                                           bandwidth_limitation_recv=limit)
                 self.assertEqual(reason, 0)
                 self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
+
+    def started(self, count):
+        """Reads the answers to count operation starts sent without waiting,
+        each of which must succeed."""
+        while count:
+            m = self.e.read()
+            if m["kind"] == "data":
+                self.e.data.append(m["arg"])
+            elif m["kind"] == "response" and m["name"] == "operation_start":
+                self.assertEqual(m["head"]["result"], 0)
+                count -= 1
 
     def answered(self, names, within):
         """Reads the engine's messages until a response of each name came,

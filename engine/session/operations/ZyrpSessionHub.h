@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -81,6 +82,13 @@ public:
     // drain afresh, as the peer may read it at another pace than the last
     // transfer's.
     virtual void restartSendPace() {}
+    // The session's transfers whose data is being read ahead of it now
+    // (ZyrpSessionInitiator_ joins while it reads): they share what the
+    // session holds ahead, so that many transfers at once hold about what a
+    // few do.
+    void joinReadAhead() { _readingAhead.fetch_add(1, std::memory_order_relaxed); }
+    void leaveReadAhead() { _readingAhead.fetch_sub(1, std::memory_order_relaxed); }
+    uint32_t getReadingAhead() const { return _readingAhead.load(std::memory_order_relaxed); }
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;
@@ -177,6 +185,9 @@ public:
                                                 bool isWebSocket) = 0;
     virtual void onProcessSeparationFinished() = 0;
     virtual void waitForProcessTerminated() = 0;
+
+private:
+    std::atomic<uint32_t> _readingAhead{0};
 };
 
 }  // namespace _zyr::proto

@@ -150,6 +150,11 @@ void ZyrpSessionOperationHandler::restartSendPace() {
     if (_hub != nullptr) _hub->restartSendPace();
 }
 
+ZyrpSessionHub* ZyrpSessionOperationHandler::joinReadAhead() {
+    if (_hub != nullptr) _hub->joinReadAhead();
+    return _hub;
+}
+
 bool ZyrpSessionOperationHandler::_hasProtocolVersion() const {
     const ZyrpSessionHub* hub = _sessionHandler();
     return hub->isEstablished() || hub->hasValidatedProtocolVersion() || hub->hasNegotiatingProtocolVersion();

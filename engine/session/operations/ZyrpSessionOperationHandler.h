@@ -78,6 +78,10 @@ public:
     // The session's ZyrpSessionHub::restartSendPace; nothing before the
     // operation has a session.
     void restartSendPace();
+    // Joins the transfers that read ahead of the session
+    // (ZyrpSessionHub::joinReadAhead); the session, to be left there, or
+    // null before the operation has one.
+    ZyrpSessionHub* joinReadAhead();
     virtual bool isSessionLevel() const { return _sessionLevel; }
     virtual bool isStarted() const { return _started; }
     virtual void onStarted() { _started = true; }

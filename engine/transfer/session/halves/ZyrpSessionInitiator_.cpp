@@ -45,6 +45,19 @@ void ZyrpSessionInitiator_::setDataChunkCapacity(uint64_t bytes) {
     _dataChunkCapacity = bytes;
     _dataChunkCapacityInForce = bytes;
     _dataChunks.setCapacity(bytes);
+    if (_sendLimitSource != nullptr && _readingAhead.load() == nullptr)
+        _readingAhead.store(_sendLimitSource->joinReadAhead());
+}
+
+void ZyrpSessionInitiator_::_leaveReadAhead() {
+    _zyr::proto::ZyrpSessionHub* hub = _readingAhead.exchange(nullptr);
+    if (hub != nullptr) hub->leaveReadAhead();
+}
+
+uint64_t ZyrpSessionInitiator_::_readAheadShare() const {
+    const _zyr::proto::ZyrpSessionHub* hub = _readingAhead.load();
+    const uint32_t transfers = hub != nullptr ? hub->getReadingAhead() : 1;
+    return transfers > 1 ? SESSION_READ_AHEAD_ / transfers : std::numeric_limits<uint64_t>::max();
 }
 
 void ZyrpSessionInitiator_::setMaximumNumberOfFileRequests(uint32_t count) {
@@ -120,6 +133,8 @@ void ZyrpSessionInitiator_::restartSendPace() {
 }
 
 uint32_t ZyrpSessionInitiator_::cutToSendLimit(uint32_t size) const {
+    const uint64_t shared = std::max<uint64_t>(_readAheadShare() / 4, MINIMUM_SHARED_CHUNK_);
+    if (shared < size) size = static_cast<uint32_t>(shared);
     const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendPaceInForce() : -1;
     if (bitsPerSecond < 0) return size;
     const uint64_t cut = std::clamp<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 16, MINIMUM_LIMITED_CHUNK_,
@@ -128,6 +143,7 @@ uint32_t ZyrpSessionInitiator_::cutToSendLimit(uint32_t size) const {
 }
 
 uint64_t ZyrpSessionInitiator_::aheadAtSendPace(uint64_t capacity) const {
+    capacity = std::min<uint64_t>(capacity, std::max<uint64_t>(_readAheadShare(), 1));
     const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendPaceInForce() : -1;
     if (bitsPerSecond < 0) return capacity;
     return std::min<uint64_t>(std::max<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 8, 1), capacity);
@@ -226,6 +242,7 @@ void ZyrpSessionInitiator_::shutdownFileRequests(bool wait) {
 }
 
 void ZyrpSessionInitiator_::shutdownDataChunks(bool wait) {
+    _leaveReadAhead();
     auto guard = _monitor.lock();
     _dataChunks.noFurtherOffer();
     _monitor.wakeAllLocked();
@@ -245,6 +262,7 @@ uint64_t ZyrpSessionInitiator_::_countRemainingMessages() const {
 }
 
 void ZyrpSessionInitiator_::noFurtherRequests() {
+    _leaveReadAhead();
     {
         auto guard = _monitor.lock();
         _preConfirm.noFurtherOffer();
@@ -260,6 +278,7 @@ void ZyrpSessionInitiator_::noFurtherRequests() {
 }
 
 void ZyrpSessionInitiator_::abortRequests() {
+    _leaveReadAhead();
     {
         auto guard = _monitor.lock();
         _preConfirm.abort();

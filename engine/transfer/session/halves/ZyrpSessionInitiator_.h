@@ -25,8 +25,9 @@ class ZyrpSignalMessage;
 }  // namespace _zyr::proto::msg
 
 namespace _zyr::proto {
+class ZyrpSessionHub;
 class ZyrpSessionOperationHandler;
-}
+}  // namespace _zyr::proto
 namespace _zyr::driver::transfer {
 class ZyrdtInitiator_;
 }
@@ -72,7 +73,9 @@ public:
     // then on the session's callbacks of this side go to it. Not owned.
     void setSessionDriver(ZyrdtInitiator_* driver);
 
-    // The byte capacity of the data-chunk queue.
+    // The byte capacity of the data-chunk queue; from then on the transfer
+    // reads ahead of the session beside the session's other transfers, until
+    // its chunks are shut down, it has no further requests or it aborts.
     virtual void setDataChunkCapacity(uint64_t bytes);
     // Where the session's sending pace is read (the operation's handler,
     // not owned); without it nothing is cut to the pace.
@@ -92,15 +95,26 @@ public:
     // keep to it, so that the session's other messages (another
     // operation's start, its answers) wait behind them for a moment of the
     // pace rather than for a whole chunk of 512 KiB: 45 s at 10 KiB/s.
+    // With other transfers reading ahead of the session beside this one,
+    // the size is also cut to a quarter of this one's share of the session's
+    // read-ahead (never below MINIMUM_SHARED_CHUNK_), so that each queue
+    // holds a few chunks within its share.
     uint32_t cutToSendLimit(uint32_t size) const;
     static constexpr uint32_t MINIMUM_LIMITED_CHUNK_ = 1024;
+    static constexpr uint32_t MINIMUM_SHARED_CHUNK_ = 16U << 10;
     // What the sending side holds of data chunks ahead of the session, in
     // each of its queues: capacity, cut to what the session's pace passes in
     // an eighth of a second while it is known (one chunk passes at least). The
     // chunks read ahead are cut to the pace of the time they were read: at a
     // pace learnt after 8 MiB of 512 KiB chunks were queued, every other
     // message waited behind those for 80 s at 100 kB/s.
+    // It is cut too to this transfer's share of SESSION_READ_AHEAD_, which
+    // the transfers reading ahead at once divide: each held its whole
+    // capacity whatever ran beside it, and 200 downloads of 4 MiB at once
+    // took a server to 757 MB. One or two transfers keep their whole
+    // capacity, and every transfer can still queue a chunk.
     uint64_t aheadAtSendPace(uint64_t capacity) const;
+    static constexpr uint64_t SESSION_READ_AHEAD_ = 8ULL << 20;
     // The largest chunk size, with the announcement to the peer; false when
     // the announcement could not be queued.
     virtual bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum);
@@ -216,6 +230,12 @@ private:
     uint64_t _dataChunkCapacity = 0;
     uint64_t _dataChunkCapacityInForce = 0;
     _zyr::proto::ZyrpSessionOperationHandler* _sendLimitSource = nullptr;
+    // The session this transfer reads ahead of, while it does.
+    std::atomic<_zyr::proto::ZyrpSessionHub*> _readingAhead{nullptr};
+    void _leaveReadAhead();
+    // This transfer's share of SESSION_READ_AHEAD_; no bound while it reads
+    // ahead alone or has no session, so that one transfer runs as it did.
+    uint64_t _readAheadShare() const;
 };
 
 extern template class ZyrpSessionTransferAdapter<ZyrpSessionInitiator_,
