@@ -91,6 +91,41 @@ def make_deep(top, names):
     return os.path.join(top, *names)
 
 
+class FailingListing:
+    """strace attached to every thread of a running process (and to those
+    it starts), failing each read of the folder path's entries with EIO
+    while held."""
+
+    def __init__(self, pid, path):
+        self.pid = pid
+        self.path = path
+
+    def __enter__(self):
+        threads = os.listdir("/proc/%d/task" % self.pid)
+        command = ["strace", "-qq", "-o", "/dev/null", "-f", "-P", self.path, "-e", "trace=getdents64",
+                   "-e", "inject=getdents64:error=EIO"]
+        for thread in threads:
+            command += ["-p", thread]
+        self.tracer = subprocess.Popen(command, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + E.TIMEOUT
+        while not all(self._traced(thread) for thread in threads):
+            if self.tracer.poll() is not None or time.monotonic() > deadline:
+                raise unittest.SkipTest("strace could not attach")
+            time.sleep(0.01)
+        return self
+
+    def _traced(self, thread):
+        try:
+            with open("/proc/%d/task/%s/status" % (self.pid, thread)) as f:
+                return any(line.split() == ["TracerPid:", str(self.tracer.pid)] for line in f)
+        except FileNotFoundError:
+            return True
+
+    def __exit__(self, *_):
+        self.tracer.terminate()
+        self.tracer.wait()
+
+
 def connections_to(port):
     """The kernel's record of the connections to a local port."""
     return subprocess.run(["ss", "-tinH", "state", "established", "dst", "127.0.0.1:%d" % port],
@@ -1282,6 +1317,29 @@ class Operations(OperationsTest):
         failed = [v[1] for c, v in notifications(self.e.data, op) if c == FILE_FAILURE + 0x01000000 + 0xA001]
         self.assertEqual(sorted(failed), ["missing", "sub/missing"])
         self.assertEqual(tree_contents(back), {"g": b"g"})
+
+    @unittest.skipUnless(shutil.which("strace"), "strace is missing")
+    def test_a_folder_that_cannot_be_listed_is_told_failed_both_ways(self):
+        # With failures passed over, a folder whose entries cannot be read
+        # (EIO) is told as failed (0x9007) and the transfer ends as a
+        # failure; the files beside it arrive. It was passed over with a
+        # line in the log alone: what it held was missing and the transfer
+        # ended as a success.
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                write_named(source, "ok", "sub/x")
+                destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
+                with FailingListing(self.e.process.pid if upload else self.server.process.pid,
+                                    os.path.join(source, "sub")):
+                    op, result = self.run_transfer(upload, source if upload else "src",
+                                                   "up" if upload else destination, fail_action=22)
+                self.assertEqual(result, (0x5A, 0x9007))
+                code = FILE_FAILURE + (0 if upload else 0x01000000) + 0x9007
+                failed = [v[1] for c, v in notifications(self.e.data, op) if c == code]
+                self.assertEqual(failed, [os.path.join(source, "sub") if upload else "src/sub"])
+                self.assertEqual(tree_contents(destination), {"ok": b"ok"})
+                shutil.rmtree(source)
 
     def test_a_file_past_path_max_on_the_server_fails_for_its_length(self):
         # An upload into a server folder whose path comes near PATH_MAX: the

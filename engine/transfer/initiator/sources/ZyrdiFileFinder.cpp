@@ -198,8 +198,7 @@ uint8_t ZyrdiFileFinder::_performContext() {
         const std::string identifier = ZyrdtSafeName::escape(_contexts.current().getIdentifier());
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during finding files at a file or a directory (%s, %s).",
                      identifier.c_str(), e.what());
-        if (!halt) _finishContext();
-        return STEP_PROGRESS_;
+        return halt ? STEP_PROGRESS_ : _passOverFailedContext(e.getReason());
     } catch (const sefo::_rt::SefoSecurityException& e) {
         _statistics.endPerf();
         _abortWithMessage(ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED, &e, nullptr);
@@ -236,6 +235,27 @@ uint8_t ZyrdiFileFinder::_performContext() {
             manager.onModuleFinished(MODULE_NUMBER_, STEP_ABORTED_, _state);
             return STEP_ABORTED_;
     }
+}
+
+// The walk goes on past the failed step, without the rest of its context,
+// once the file it failed on is told (0x9007 unless the failure gave its
+// own reason): passed over in silence, it was missing from the peer's
+// side while the transfer ended as a success. A record that cannot be made
+// either leaves the log line alone to tell it.
+uint8_t ZyrdiFileFinder::_passOverFailedContext(uint16_t reason) {
+    uint8_t offered = ZyrdtiFileFinderContext::PERF_END_;
+    try {
+        offered = _contexts.current().offerStepFailure(reason != 0 ? reason : ZyrpReasonCodes::REASON_FIND_FILE_ERROR);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+    }
+    if (offered == ZyrdtiFileFinderContext::PERF_PENDING_) {
+        _waitingForRoom = _queue != nullptr;
+        _waitingForMap = _contexts.current().isHeldBackByManager();
+        return STEP_WAITING_;
+    }
+    _finishContext();
+    return STEP_PROGRESS_;
 }
 
 void ZyrdiFileFinder::_finishContext() {

@@ -66,6 +66,7 @@ private:
     uint8_t _performContext();
     void _addSource(const std::string& path);
     void _finishContext();
+    uint8_t _passOverFailedContext(uint16_t reason);
     void _abortWithMessage(uint16_t reason, const sefo::_rt::SefoException* e, const char* message);
     ZyrdtiManager& _checkFinderManager() const;
 

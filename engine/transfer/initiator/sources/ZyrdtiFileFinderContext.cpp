@@ -370,7 +370,7 @@ bool ZyrdtiFileFinderContext::_isDirectory() {
 
 uint8_t ZyrdtiFileFinderContext::perform() {
     if (!_performPending()) return PERF_PENDING_;
-    if (_securityFailureIssued) return PERF_END_;
+    if (_securityFailureIssued || _stepFailureIssued) return PERF_END_;
     if (_walkedFile == nullptr) return PERF_END_;
     try {
         return _isDirectory() ? _performDirectory() : _performSingleFile();
@@ -481,11 +481,27 @@ uint8_t ZyrdtiFileFinderContext::_performEntry(std::unique_ptr<ZyrFile> entry, c
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const VuriException&) {
+        _entryFailed = true;
         throw;
     } catch (const sefo::_rt::SefoException& e) {
         // An entry that cannot be examined fails like a listing that fails.
+        _entryFailed = true;
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
+}
+
+uint8_t ZyrdtiFileFinderContext::offerStepFailure(uint16_t reason) {
+    if (_stepFailureIssued) return PERF_END_;
+    _stepFailureIssued = true;
+    uint8_t result;
+    if (_entryFailed && _entry != nullptr) {
+        result = _handleSkip(_entry.get(), _entrySpecifier, reason);
+    } else if (_parent != nullptr) {
+        result = _handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath), reason);
+    } else {
+        result = _offerFailure(*_walkedFile, reason);
+    }
+    return result == PERF_NEXT_ ? PERF_END_ : result;
 }
 
 ZyrdtiFileFinderRules::Place ZyrdtiFileFinderContext::_place() const {

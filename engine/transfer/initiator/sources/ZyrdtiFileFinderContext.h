@@ -75,6 +75,12 @@ public:
     // Whether the record held back waits for room in the manager's map
     // (else in the file queue).
     bool isHeldBackByManager() const { return _notAccepted != nullptr; }
+    // After a step failed and the walk passes over what is left of this
+    // context: one record with the reason for the entry the step failed on,
+    // or, when the listing itself failed, for the walked directory, so that
+    // the peer and the user learn of it. PERF_END_ once it is handed on (or
+    // was before), PERF_PENDING_ while it waits for room.
+    uint8_t offerStepFailure(uint16_t reason);
 
 private:
     using DirectoryId = std::pair<dev_t, ino_t>;
@@ -172,6 +178,9 @@ private:
     // The source's relative name climbs with "..": it is refused, not walked.
     bool _climbing = false;
     bool _securityFailureIssued = false;
+    bool _stepFailureIssued = false;
+    // Set when the current entry failed to be examined or offered.
+    bool _entryFailed = false;
     std::shared_ptr<const boost::regex> _pattern;
     std::string _relativePath;
     std::unique_ptr<_zyr::_rt::ZyrFile> _walkedFile;
