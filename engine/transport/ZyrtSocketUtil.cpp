@@ -331,7 +331,13 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
         const long long lead = std::max<long long>((limit >> 3) >> MOST_RECEIVE_LEAD_SHIFT, 1);
         return !receiving || limit <= 0 || debt.load() - _rxMessageOwed - _rxPreviousOwed < lead;
     };
+    // A closed socket's calls wait for no grant: they fail on it at once,
+    // where at a limit of nothing they, and the close waiting for them,
+    // would wait for ever.
+    const auto closed = [this] { return _sock.load() == -1; };
+    const auto done = [&] { return closed() || exempt(); };
     for (;;) {
+        if (closed()) return wanted;
         if (exempt()) {
             if (exempted != nullptr) {
                 *exempted = true;
@@ -349,7 +355,7 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
             const int granted = channel.acquire(wanted);
             if (granted > 0) return granted;
         }
-        waitForGrant(channel, _grantMutex, _grantWake, exempt);
+        waitForGrant(channel, _grantMutex, _grantWake, done);
     }
 }
 
@@ -864,6 +870,9 @@ void ZyrtSocketUtil::s_just_close() {
     // blocked on it; once they have let go, the number may be given back.
     _sock = -1;
     _sys_shutdown(sock);
+    // The calls waiting for a grant let go too (see _acquire).
+    { std::lock_guard<std::mutex> woken(_grantMutex); }
+    _grantWake.notify_all();
     // A descriptor this utility was told not to own (the accepting side's
     // connection, which its acceptor closes once the session is gone) is
     // only shut down: a close here would free the number while the owner

@@ -389,13 +389,17 @@ class Session(EngineTest):
 
     def test_a_close_during_the_connect_ends_the_connect_at_once(self):
         # A server that takes the connection and never speaks keeps the
-        # connect waiting for the whole transport time-out (30 s here).
+        # connect waiting for the whole transport time-out (30 s here). At a
+        # limit of nothing the connect's reads wait for a grant that never
+        # comes, and the close waited with them for ever.
         silent = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         silent.bind(("127.0.0.1", 0))
         silent.listen(4)
         self.addCleanup(silent.close)
-        self.start_server()
-        for name, port in (("silent server", silent.getsockname()[1]), ("open question", self.server.port)):
+        self.start_server(sessions=2)
+        rows = (("silent server", dict(port=silent.getsockname()[1])), ("open question", {}),
+                ("limit of nothing", dict(bandwidth_limitation_send=0, bandwidth_limitation_recv=0)))
+        for name, fields in rows:
             with self.subTest(name):
                 e = self.start_engine()
                 e.begin()
@@ -403,7 +407,7 @@ class Session(EngineTest):
                 if name == "open question":
                     self.wait_for_question(e, term)
                 else:
-                    e.call("term_connect_start", term_id=term, **self.connect_fields(port=port))
+                    e.call("term_connect_start", term_id=term, **self.connect_fields(**fields))
                     time.sleep(0.5)
                     self.assertEqual(e.call("term_connect_is_working", term_id=term)["fields"]["working"]["value"], 1)
                 start = time.monotonic()

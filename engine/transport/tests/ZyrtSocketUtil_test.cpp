@@ -445,6 +445,44 @@ TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor)
     ::close(pipeEnds[1]);
 }
 
+// At a limit of nothing a call waits for a grant that never comes; a close
+// (a connect's abort, a session's end) ends the wait, and the call fails
+// on the closed socket. Each waited for ever, and the close for it.
+TEST(ZyrtSocketUtil, ClosingEndsTheCallsWaitingForBandwidthAtALimitOfNothing) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    util.setBandwidthManagement(0, 0, nullptr, nullptr, false, false);
+    const std::vector<uint8_t> bytes = pattern(1000);
+    std::atomic<int> ended{0};
+    std::thread receiver([&] {
+        uint8_t buffer[16];
+        EXPECT_THROW(util.s_recv(buffer, sizeof(buffer), 0, true), ZyrtIOException);
+        ++ended;
+    });
+    std::thread sender([&] {
+        try {
+            util.s_send(bytes.data(), bytes.size(), 0);
+            util.s_flush();
+            ADD_FAILURE() << "sent through a closed socket";
+        } catch (const ZyrtIOException&) {}
+        ++ended;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ended.load(), 0);
+    std::thread closer([&] { util.s_just_close(); });
+    const auto start = Clock::now();
+    while (ended.load() < 2 && secondsSince(start) < 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ended.load(), 2);
+    if (ended.load() < 2) {
+        // Lets the waits go so that the test ends.
+        util.setBandwidthManagement(-1, -1, nullptr, nullptr, false, true);
+    }
+    receiver.join();
+    sender.join();
+    closer.join();
+    EXPECT_TRUE(util.s_is_closed());
+}
+
 // A descriptor the utility does not own (the accepting side's connection)
 // is shut down by every close, so that the peer sees the end and blocked
 // calls return, but closed only by its owner: the number is never freed
