@@ -43,6 +43,10 @@ public:
     QString modes() const { return _traits->modes; }
     QString owner() const { return _traits->owner; }
     QString group() const { return _traits->group; }
+    // The record of the texts above that the rows of one folder with the
+    // same kind, modes and owner share: one record, read once, stands for
+    // all of them.
+    const VeskSharedTexts::Traits& traits() const { return *_traits; }
     bool isShortcut() const { return _shortcut; }
     bool isHidden() const { return _hidden; }
     bool isSystem() const { return _system; }

@@ -2,13 +2,13 @@
 
 #include <QBrush>
 #include <QDebug>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 
 #include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModelWorkers.h"
 #include "client/files/VeskFolderCache.h"
-#include "client/shell/VeskPersistentUtility.h"
-#include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
 
 VeskFileListModel::VeskFileListModel(bool remote, bool cacheVisited, bool noSeconds, bool noModes, bool noOwner,
@@ -19,7 +19,10 @@ VeskFileListModel::VeskFileListModel(bool remote, bool cacheVisited, bool noSeco
       _noModes(remote && noModes),
       _noOwner(remote && noOwner),
       _noGroup(remote && noGroup),
-      _folderCache(remote && cacheVisited ? new VeskFolderCacheRegistry(this) : nullptr) {}
+      _folderCache(remote && cacheVisited ? new VeskFolderCacheRegistry(this) : nullptr),
+      _delivery(std::make_shared<WorkerDelivery>()) {
+    _delivery->model = this;
+}
 
 QModelIndex VeskFileListModel::index(int row, int column, const QModelIndex& parent) const {
     if (!hasIndex(row, column, parent)) {
@@ -87,6 +90,23 @@ QString VeskFileListModel::text(const QFileItem* item, int column) const {
         default:
             return QString();
     }
+}
+
+QStringList VeskFileListModel::distinctTexts(int column) const {
+    QSet<const VeskSharedTexts::Traits*> read;
+    QSet<QString> texts;
+    for (const QFileItem* item : _items) {
+        // A link's kind is its target's, and the parent entry shows none:
+        // neither comes from the record.
+        const bool ownText = column == COL_NAME || column == COL_SIZE || column == COL_MODIFIED ||
+                             (column == COL_TYPE && (item->isSymLink() || item->isToParent()));
+        if (!ownText) {
+            if (read.contains(&item->traits())) continue;
+            read.insert(&item->traits());
+        }
+        texts.insert(text(item, column));
+    }
+    return texts.values();
 }
 
 QVariant VeskFileListModel::data(const QModelIndex& index, int role) const {
@@ -161,22 +181,6 @@ void VeskFileListModel::_clear() {
     qDeleteAll(_items);
     _items.clear();
     _totalSize = 0;
-}
-
-void VeskFileListModel::updateAsLocal(int sortColumn, Qt::SortOrder order) {
-    qDebug().noquote() << "kob::cmdr::sess_file_mdl::update " << _workingDirectory << " ...";
-    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
-    if (!prefs) {
-        qDebug("kob::cmdr::sess_file_mdl::update skipped [load_prefs_failed].");
-        setItems({}, sortColumn, order);
-        return;
-    }
-    LocalListing listing;
-    listing.showHidden = prefs->fileViewerShowHiddenFiles();
-    listing.showSystem = prefs->fileViewerShowSystemFiles();
-    listing.systemTypeNames = prefs->fileViewerLoadSystemInformationForFileTypeOnLocal();
-    setItems(listLocal(_workingDirectory, listing), sortColumn, order);
-    qDebug("kob::cmdr::sess_file_mdl::update done.");
 }
 
 void VeskFileListModel::setItems(const QList<QFileItem*>& items, int sortColumn, Qt::SortOrder order) {

@@ -8,9 +8,10 @@
 // platform's type names); the remote pane gets the items of a remote
 // listing from its session, and, when the site caches visited folders,
 // keeps each listing in its folder cache for the next visit. It lives on
-// the GUI thread; a big folder's order is computed on a worker from keys
-// taken here, and applied here in one step. Only queryCache is called from
-// another thread (the session's, before it lists a folder).
+// the GUI thread; a local folder is read on a worker, and a big folder's
+// order is computed on one from keys taken here, each applied here in one
+// step. Only queryCache is called from another thread (the session's,
+// before it lists a folder).
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
@@ -61,13 +62,29 @@ public:
     bool isRemote() const { return _remote; }
     // The text the column's cell shows for the item.
     QString text(const QFileItem* item, int column) const;
+    // The texts the column shows, each once (in no order). A folder holds
+    // few kinds, modes and owners however many entries, and the rows that
+    // share them share one record: each record is read once, so that a
+    // big folder's columns are measured without making every row's text.
+    QStringList distinctTexts(int column) const;
     void setWorkingDirectory(const QString& path) { _workingDirectory = path; }
     QString getWorkingDirectory() const { return _workingDirectory; }
 
-    // Lists the working directory as the preferences say ("." left out,
-    // ".." kept unless the folder is the root; without the preferences
-    // nothing); a column below 0 leaves the listing unsorted.
-    void updateAsLocal(int sortColumn, Qt::SortOrder order);
+    // Lists a local folder as the preferences say ("." left out, ".." kept
+    // unless the folder is the root; without the preferences nothing),
+    // sorted by the column (a column below 0 leaves it unsorted). Differs
+    // from a listing made in the call: the folder is read, and each entry
+    // looked at, on a worker, so that the window goes on answering while a
+    // big folder or a slow disk is read. The rows shown meanwhile stay those
+    // of the working directory; the listing replaces them, and its folder
+    // becomes the working directory, in one step once it is read. A newer
+    // listing makes one still running count for nothing: it is never
+    // shown. localListed follows each listing shown.
+    void updateAsLocal(const QString& folder, int sortColumn, Qt::SortOrder order);
+    // The folder of the last local listing asked for, shown or not yet.
+    QString localFolder() const { return _localListingPending ? _localFolder : _workingDirectory; }
+    // True while a local listing has not been shown yet.
+    bool isListing() const { return _localListingPending; }
     // Replaces the items by the given ones, which the model takes over.
     void setItems(const QList<QFileItem*>& items, int sortColumn, Qt::SortOrder order);
 
@@ -119,14 +136,20 @@ public:
     static QList<QFileItem*> listLocal(const QString& folder, const LocalListing& listing);
 
     struct SortRequest;
+    struct WorkerDelivery;
+
+signals:
+    // A local listing shows: its folder is the working directory now.
+    void localListed();
 
 private:
-    struct SortDelivery;
     // The sort keys of the items, made on the GUI thread once per sort:
     // copies, so that the worker never reads an item the GUI thread may
     // change meanwhile (a rename, a resolved link).
     void _makeKeys(int column, SortRequest& request) const;
     void _applyOrder(uint64_t generation, const std::vector<int>& order);
+    void _showLocal(uint64_t listing, const QString& folder, const QList<QFileItem*>& items, int sortColumn,
+                    Qt::SortOrder order);
     void _clear();
     void _replaceItems(const QList<QFileItem*>& items);
     QString _columnHeader(int column) const;
@@ -148,5 +171,10 @@ private:
     bool _sortPending = false;
     int _sortColumn = -1;
     Qt::SortOrder _sortOrder = Qt::AscendingOrder;
-    std::shared_ptr<SortDelivery> _delivery;
+    // The local listings asked for; the folder of the last one, until it
+    // shows.
+    uint64_t _localListings = 0;
+    bool _localListingPending = false;
+    QString _localFolder;
+    std::shared_ptr<WorkerDelivery> _delivery;
 };

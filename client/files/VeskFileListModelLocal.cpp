@@ -1,14 +1,21 @@
 // The local pane's listing: the folders and links to folders first, then
 // the files and the other links, each in the folder's own order.
 #include <QAbstractFileIconProvider>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <memory>
+#include <utility>
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
+#include "client/files/VeskFileListModelWorkers.h"
 #include "client/files/VeskFileTypeNames.h"
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
 
 namespace {
@@ -88,4 +95,77 @@ QList<QFileItem*> VeskFileListModel::listLocal(const QString& folder, const Loca
         qDebug("kob::cmdr::sess_file_mdl::update files next pushed");
     }
     return items;
+}
+
+namespace {
+
+// The items of a listing on their way to the model: those nobody took (the
+// model went before its call came) go with the last holder.
+struct ListedItems {
+    QList<QFileItem*> items;
+    ~ListedItems() { qDeleteAll(items); }
+};
+
+}  // namespace
+
+void VeskFileListModel::updateAsLocal(const QString& folder, int sortColumn, Qt::SortOrder order) {
+    qDebug().noquote() << "kob::cmdr::sess_file_mdl::update " << folder << " ...";
+    const uint64_t listing = ++_localListings;
+    _localListingPending = true;
+    _localFolder = folder;
+    {
+        const std::lock_guard<std::mutex> lock(_delivery->mutex);
+        _delivery->latestListing = listing;
+    }
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!prefs) {
+        qDebug("kob::cmdr::sess_file_mdl::update skipped [load_prefs_failed].");
+        _showLocal(listing, folder, {}, sortColumn, order);
+        return;
+    }
+    LocalListing wanted;
+    wanted.showHidden = prefs->fileViewerShowHiddenFiles();
+    wanted.showSystem = prefs->fileViewerShowSystemFiles();
+    wanted.systemTypeNames = prefs->fileViewerLoadSystemInformationForFileTypeOnLocal();
+    QThreadPool::globalInstance()->start([delivery = _delivery, listing, folder, wanted, sortColumn, order] {
+        auto isLatest = [&] {
+            const std::lock_guard<std::mutex> lock(delivery->mutex);
+            return delivery->model != nullptr && delivery->latestListing == listing;
+        };
+        // One asked for after it, or a model gone, while it waited for its
+        // thread: nothing to read.
+        if (!isLatest()) return;
+        auto listed = std::make_shared<ListedItems>();
+        listed->items = listLocal(folder, wanted);
+        if (!isLatest()) return;
+        // The rows live on the model's thread (only an object's own thread
+        // may move it there).
+        QThread* gui = QCoreApplication::instance()->thread();
+        for (QFileItem* item : listed->items) item->moveToThread(gui);
+        const std::lock_guard<std::mutex> lock(delivery->mutex);
+        VeskFileListModel* model = delivery->model;
+        if (model == nullptr || delivery->latestListing != listing) return;
+        QMetaObject::invokeMethod(
+            model,
+            [model, listing, folder, listed, sortColumn, order] {
+                const QList<QFileItem*> items = std::exchange(listed->items, {});
+                model->_showLocal(listing, folder, items, sortColumn, order);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void VeskFileListModel::_showLocal(uint64_t listing, const QString& folder, const QList<QFileItem*>& items,
+                                   int sortColumn, Qt::SortOrder order) {
+    if (listing != _localListings) {
+        // A newer listing was asked for after this one was posted.
+        qDeleteAll(items);
+        qDebug().noquote() << "kob::cmdr::sess_file_mdl::update " << folder << " skipped [superseded].";
+        return;
+    }
+    _localListingPending = false;
+    _workingDirectory = folder;
+    setItems(items, sortColumn, order);
+    qDebug("kob::cmdr::sess_file_mdl::update done.");
+    emit localListed();
 }

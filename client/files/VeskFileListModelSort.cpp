@@ -10,15 +10,7 @@
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
-
-// How a worker's order reaches the model: the model clears the pointer
-// under the lock the worker posts under, and the posted call dies with the
-// model.
-struct VeskFileListModel::SortDelivery {
-    std::mutex mutex;
-    VeskFileListModel* model = nullptr;
-    uint64_t latest = 0;
-};
+#include "client/files/VeskFileListModelWorkers.h"
 
 // One row's key, copied from its item on the GUI thread.
 struct VeskFileListModel::SortRequest {
@@ -69,7 +61,7 @@ std::vector<int> computeOrder(SortRequest& request) {
 }  // namespace
 
 VeskFileListModel::~VeskFileListModel() {
-    if (_delivery) {
+    {
         const std::lock_guard<std::mutex> lock(_delivery->mutex);
         _delivery->model = nullptr;
     }
@@ -115,9 +107,9 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
     _sortColumn = column;
     _sortOrder = order;
     const uint64_t generation = ++_generation;
-    if (_delivery) {
+    {
         const std::lock_guard<std::mutex> lock(_delivery->mutex);
-        _delivery->latest = generation;
+        _delivery->latestSort = generation;
     }
     if (_items.isEmpty()) {
         qDebug("kob::cmdr::sess_file_mdl::sort skipped [files_empty].");
@@ -139,17 +131,12 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
         _applyOrder(generation, computeOrder(*request));
         return;
     }
-    if (!_delivery) {
-        _delivery = std::make_shared<SortDelivery>();
-        _delivery->model = this;
-        _delivery->latest = generation;
-    }
     _sortPending = true;
     QThreadPool::globalInstance()->start([delivery = _delivery, generation, request] {
         std::vector<int> rows = computeOrder(*request);
         const std::lock_guard<std::mutex> lock(delivery->mutex);
         VeskFileListModel* model = delivery->model;
-        if (model == nullptr || delivery->latest != generation) return;
+        if (model == nullptr || delivery->latestSort != generation) return;
         QMetaObject::invokeMethod(
             model, [model, generation, rows = std::move(rows)] { model->_applyOrder(generation, rows); },
             Qt::QueuedConnection);

@@ -35,7 +35,10 @@ limited), one scene a run:
   keeps its part;
 - dead-tabs: seven tabs of one server, two downloads running in the
   last, the server killed: each tab is told in its own box, the downloads
-  are suspended, and the program ends at its exit question.
+  are suspended, and the program ends at its exit question;
+- big-folder: a local folder of 100,000 entries gone to while two
+  downloads run: the window answers within 50 ms while the folder is read
+  and shown, and the pane lists it; the downloads' ends list it again.
 
 Each transfer that ends completed has its file identical to its source
 (sha256). Throughout, the program's GUI thread is pinged (xping) and must
@@ -273,9 +276,6 @@ def small_files(scene):
     time.sleep(3)
     # The server's copy of the first listed in the remote pane while it
     # is read, by size, then down the list with the wheel, then Refresh.
-    # (The local pane reads its folder on the GUI thread itself, which at
-    # the debug log level these tests run at takes 80-90 ms for 3,000
-    # entries, too near the bound to judge here.)
     asked = time.monotonic()
     scene.session.go_to("remote", os.path.join(scene.root, "many-one"))
     # Its listing takes its share of the limit beside the two downloads
@@ -460,6 +460,54 @@ def delete_both(scene):
     return f"Delete took the finished row out at once ({seen:.1f} s after its end) and cancelled the running one"
 
 
+BIG_FOLDER_ENTRIES = 100000
+# How late the GUI thread may answer while a big local folder is read.
+LISTING_BOUND_MS = 50
+
+
+def big_folder(scene):
+    """A local folder of 100,000 entries (folders, files, links) gone to
+    while two downloads run: the window goes on answering, within 50 ms,
+    while the folder is read and its rows shown and sorted."""
+    big = os.path.join(scene.work, "big")
+    os.makedirs(big)
+    for i in range(10):
+        os.makedirs(os.path.join(big, f"folder-{i}"))
+    for i in range(BIG_FOLDER_ENTRIES - 20):
+        os.close(os.open(os.path.join(big, f"file-{i:06d}.txt"), os.O_CREAT | os.O_WRONLY, 0o644))
+    for i in range(10):
+        os.symlink(f"file-{i:06d}.txt", os.path.join(big, f"link-{i}"))
+    names = ["big-one.bin", "big-two.bin"]
+    two.two_downloads(scene, names, 2 * SIZE)
+    shown = lambda: sum("kob::cmdr::sess_file_mdl::update done." in line  # noqa: E731
+                        for line in open(scene.log, errors="replace"))
+    before = shown()
+    scene.ping.reset()
+    asked = time.monotonic()
+    scene.session.go_to("local", big)
+    scene.shoot("while-listing")
+    wait_for(lambda: shown() > before, f"the local pane did not show {big} within 120 s", 120)
+    took = time.monotonic() - asked
+    # Its sort, of 100,000 rows, on a worker, applied in one step.
+    time.sleep(2)
+    late = scene.ping.worst_ms
+    print(f"figure big_folder_listed_s {took:.1f}")
+    print(f"figure gui_worst_wait_while_listing_ms {late:.0f} ({scene.ping.answered} pings)")
+    scene.shoot("listed")
+    check(scene.session.rows_shown("local") > 10, "the local pane shows no rows of the big folder")
+    check(late <= LISTING_BOUND_MS, f"the GUI thread left its events waiting {late:.0f} ms while the local pane "
+          f"read {BIG_FOLDER_ENTRIES} entries (bound {LISTING_BOUND_MS} ms)")
+    ends = scene.wait_ends(2, 150)
+    check(ends == ["4", "4"], f"the downloads ended with {ends}")
+    for name in names:
+        scene.same(os.path.join(scene.root, name), os.path.join(scene.local, name))
+    time.sleep(3)
+    scene.shoot("completed")
+    scene.close()
+    return f"a local folder of {BIG_FOLDER_ENTRIES} entries showed after {took:.1f} s beside two downloads, the " \
+           f"GUI thread at most {late:.0f} ms late meanwhile"
+
+
 def kelv(scene):
     two.websocket(scene)
     return "a download over Kelv and one over TCP in two tabs both completed whole"
@@ -467,7 +515,7 @@ def kelv(scene):
 
 SCENES = {"limit": limit, "lost": lost, "failed": failed, "cancel-refresh": cancel_refresh, "kelv": kelv,
           "close-finishing": close_finishing, "small-files": small_files, "columns": columns,
-          "dead-tabs": dead_tabs, "delete-both": delete_both}
+          "dead-tabs": dead_tabs, "delete-both": delete_both, "big-folder": big_folder}
 
 
 def restartable(scene, env):

@@ -46,8 +46,17 @@ public:
     TrustingListener() : UserAnsweringListener("cmdr-user") {}
 };
 
-// The names of a pane's rows in row order.
+// Until the local listing last asked for shows: the local pane reads its
+// folder on a worker. A pane that lists nothing returns at once.
+inline void waitShown(const VeskFilePane* pane, int ms = 20000) {
+    if (!QTest::qWaitFor([pane] { return !pane->model()->isListing(); }, ms)) {
+        ADD_FAILURE() << "the local listing of " << pane->model()->localFolder().toStdString() << " did not show";
+    }
+}
+
+// The names of a pane's rows in row order, once its listing shows.
 inline QStringList paneNames(const VeskFilePane* pane) {
+    waitShown(pane);
     QStringList names;
     for (const QFileItem* item : pane->model()->items()) names << item->filename();
     return names;
@@ -185,6 +194,7 @@ protected:
         EXPECT_NE(opened, nullptr);
         if (opened != nullptr) {
             EXPECT_TRUE(waitListed(opened)) << opened->remotePane()->findChild<QLabel*>("status")->text().toStdString();
+            waitShown(opened->localPane());
         }
         return opened;
     }

@@ -57,8 +57,10 @@ inline bool deliverDrop(VeskFileListView* view, const QMimeData* data, std::opti
     return drop.isAccepted();
 }
 
-// Selects exactly the rows of the named items.
+// Selects exactly the rows of the named items, once the pane's listing
+// shows.
 inline void selectNames(VeskFilePane* pane, const QStringList& names) {
+    waitShown(pane);
     VeskFileListView* view = pane->view();
     view->clearSelection();
     const auto& items = pane->model()->items();
@@ -71,6 +73,7 @@ inline void selectNames(VeskFilePane* pane, const QStringList& names) {
 }
 
 inline int rowOf(const VeskFilePane* pane, const QString& name) {
+    waitShown(pane);
     const auto& items = pane->model()->items();
     for (int row = 0; row < items.size(); ++row) {
         if (items[row]->filename() == name) return row;

@@ -129,6 +129,7 @@ TEST_F(CommanderBookmarks, FavoritesAndHistoriesOfBothPanesAreEditedCancelledAnd
 
     // Folders entered are recorded; the remote home is not.
     session->navigateLocal(QStringLiteral("l1"));
+    waitShown(session->localPane());
     for (const char* step : {"r1", "..", "r2"}) {
         session->navigateRemote(QString::fromLatin1(step));
         ASSERT_TRUE(waitListed(session)) << step;
@@ -228,6 +229,7 @@ TEST_F(CommanderBookmarks, TheLocalSideIsSharedByAllSitesOrKeptPerSite) {
     EXPECT_EQ(stored("SF"), QStringList());
     // The other session is offered it.
     second->navigateLocal(QStringLiteral(".."));
+    waitShown(second->localPane());
     trigger(second, QStringLiteral("sess::local::to_favorite"));
     EXPECT_TRUE(offered(second->localPane()->favoritesComboBox()).contains(folder));
 

@@ -121,9 +121,11 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
 
     // The local pane: into a folder and back up, as cd does.
     activate(localPane, QStringLiteral("here"));
+    waitShown(localPane);
     EXPECT_EQ(localPane->model()->getWorkingDirectory(), QDir(QString::fromStdString(local + "/here")).canonicalPath());
     EXPECT_EQ(sorted(paneNames(localPane)), sorted(lsNames(local + "/here")));
     QTest::mouseClick(localPane->findChild<QToolButton*>(VeskSessionWidget::S_ACTION_L_TO_PARENT_), Qt::LeftButton);
+    waitShown(localPane);
     EXPECT_EQ(localPane->model()->getWorkingDirectory(), QDir(QString::fromStdString(local)).canonicalPath());
 }
 

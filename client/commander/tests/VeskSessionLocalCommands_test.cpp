@@ -27,7 +27,10 @@ protected:
         ASSERT_NE(session, nullptr);
     }
 
-    void relist() { session->refreshLocal(); }
+    void relist() {
+        session->refreshLocal();
+        waitShown(session->localPane());
+    }
 
     QModelIndex indexOf(const QString& name) {
         return session->localPane()->model()->index(rowOf(session->localPane(), name), 0);

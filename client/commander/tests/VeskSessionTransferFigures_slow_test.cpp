@@ -29,6 +29,7 @@ TEST_F(Commander, ADropOfTenThousandFilesStartsAtOnceWithTheGuiAnswering) {
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
     session->navigateLocal(QStringLiteral("many"));
+    waitShown(session->localPane());
     ASSERT_EQ(session->localPane()->model()->rowCount(), 10001);
 
     QElapsedTimer clock;

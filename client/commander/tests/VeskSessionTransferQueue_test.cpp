@@ -62,6 +62,7 @@ protected:
         session->refreshLocal();
         session->refreshRemote();
         ASSERT_TRUE(waitListed(session));
+        waitShown(session->localPane());
     }
 
     // Bytes a second the operation moves over the given time.

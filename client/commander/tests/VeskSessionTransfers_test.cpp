@@ -43,6 +43,7 @@ protected:
         session->refreshLocal();
         session->refreshRemote();
         ASSERT_TRUE(waitListed(session));
+        waitShown(session->localPane());
     }
 
     VeskSessionWidget* session = nullptr;
@@ -197,6 +198,7 @@ TEST_F(SessionTransfers, UploadAndDownloadCommandsCopyTheKeyboardSelection) {
 TEST_F(SessionTransfers, ATransfersOptionsFollowThePreferences) {
     sh(local, "printf x > f.txt");
     session->refreshLocal();
+    waitShown(session->localPane());
     struct Case {
         bool everyFlag;
         uint32_t flags;

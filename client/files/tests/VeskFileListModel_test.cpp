@@ -20,6 +20,8 @@
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/qt/KobModelCheck.h"
 
@@ -150,6 +152,39 @@ TEST(FileListModel, ColumnsFollowWhatTheListingCarries) {
     bare.setItems({entry("f", "File", 1, "2024-01-01T10:00:00")}, -1, Qt::AscendingOrder);
     EXPECT_EQ(bare.index(0, 3).data().toString(), QStringLiteral("2024/01/01 10:00"));
     EXPECT_FALSE(bare.index(0, 4).isValid());
+}
+
+// Each text a column shows is given once, however many rows share it:
+// rows of one kind and owner share one record, links show their targets'
+// kinds, the parent entry none, and the owner column joins owner and group.
+TEST(FileListModel, EachTextAColumnShowsIsGivenOnce) {
+    for (const bool noModes : {false, true}) {
+        SCOPED_TRACE(noModes ? "owner in the modes column" : "modes");
+        VeskFileListModel model(true, false, false, noModes, false, false);
+        QList<QFileItem*> items = sample();
+        for (int i = 0; i < 50; ++i) {
+            items << entry(QStringLiteral("f%1.txt").arg(i), "File", i, "2024-01-01T00:00:00", i % 2 ? "bob" : "u");
+        }
+        QFileItem* toFolder = entry("to-dir", "SymLink", 0, "2024-01-01T00:00:00");
+        toFolder->setTypeSymLinkTo(QStringLiteral("Directory"), QStringLiteral("File Folder"), false);
+        QFileItem* toFile = entry("to-file", "SymLink", 0, "2024-01-01T00:00:00");
+        toFile->setTypeSymLinkTo(QStringLiteral("File"), QStringLiteral("C File"), false);
+        items << toFolder << toFile;
+        model.setItems(items, -1, Qt::AscendingOrder);
+        for (int column = VeskFileListModel::COL_TYPE; column < model.columnCount(); ++column) {
+            if (column == VeskFileListModel::COL_MODIFIED) continue;
+            QStringList shown;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QString text = model.index(row, column).data().toString();
+                if (!shown.contains(text)) shown << text;
+            }
+            QStringList given = model.distinctTexts(column);
+            EXPECT_EQ(given.size(), shown.size()) << column;
+            shown.sort();
+            given.sort();
+            EXPECT_EQ(given, shown) << column;
+        }
+    }
 }
 
 TEST(FileListModel, CountsTheSizeOfFilesOnly) {
@@ -350,6 +385,91 @@ TEST(FileListModelOnWorker, AModelDestroyedDuringASortIsNotCalledBack) {
     model.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
+}
+
+// A folder of many entries (folders, files, links, a hidden one) read on
+// the worker fills the model as the listing made in the call does: the
+// same rows in the same order, every column's text, and the folder becomes
+// the working directory only as its rows show, after the reset and with
+// the rows the GUI thread's own.
+TEST(FileListModelOnWorker, ALocalListingShowsWhatTheFolderHoldsOnceRead) {
+    // Listed one level down, so that what others do in the temporary
+    // folder does not change ".." between the two listings.
+    QTemporaryDir top;
+    const QDir dir(top.filePath(QStringLiteral("listed")));
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "mkdir \"$1\" && cd \"$1\" && mkdir d1 d2 && ln -s d1 to-d && "
+                                   "ln -s f-000001 to-f && ln -s gone dead && touch .hidden && "
+                                   "seq -f 'f-%06g' 0 5999 | xargs touch && printf 12345 > f-000007",
+                                   "sh", dir.path().toStdString()})
+                  .status,
+              0);
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    ASSERT_TRUE(prefs);
+    VeskFileListModel::LocalListing listing;
+    listing.showHidden = prefs->fileViewerShowHiddenFiles();
+    listing.showSystem = prefs->fileViewerShowSystemFiles();
+    listing.systemTypeNames = prefs->fileViewerLoadSystemInformationForFileTypeOnLocal();
+    VeskFileListModel inCall(false, false, false, false, false, false);
+    inCall.setWorkingDirectory(dir.path());
+    inCall.setItems(VeskFileListModel::listLocal(dir.path(), listing), VeskFileListModel::COL_SIZE,
+                    Qt::DescendingOrder);
+    ASSERT_TRUE(waitFor([&] { return !inCall.isSorting(); }, 20000));
+
+    VeskFileListModel model(false, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
+    QStringList steps;
+    QObject::connect(&model, &VeskFileListModel::modelReset, [&] {
+        steps << "reset " + model.getWorkingDirectory();
+        for (const QFileItem* item : model.items()) EXPECT_EQ(item->thread(), model.thread());
+    });
+    QObject::connect(&model, &VeskFileListModel::localListed,
+                     [&] { steps << "listed " + model.getWorkingDirectory(); });
+    model.updateAsLocal(dir.path(), VeskFileListModel::COL_SIZE, Qt::DescendingOrder);
+    EXPECT_TRUE(model.isListing());
+    EXPECT_EQ(model.localFolder(), dir.path());
+    EXPECT_EQ(model.rowCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return !model.isListing() && !model.isSorting(); }, 30000));
+    EXPECT_EQ(steps, (QStringList{"reset " + dir.path(), "listed " + dir.path()}));
+    ASSERT_EQ(model.rowCount(), inCall.rowCount());
+    EXPECT_GT(model.rowCount(), 6000);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            ASSERT_EQ(model.text(model.item(row), column), inCall.text(inCall.item(row), column))
+                << row << " " << column;
+        }
+    }
+    EXPECT_EQ(model.totalSizeOfFiles(), 5);
+}
+
+// Of two listings of one pane, the later one shows and the earlier never
+// does, whether it is superseded while it waits for its thread or reads, or
+// once read, before its rows reach the model.
+TEST(FileListModelOnWorker, ALocalListingSupersededIsNeverShown) {
+    QTemporaryDir dir;
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && mkdir old new && touch old/old-file new/new-file && "
+                                   "cd old && seq -f 'o-%06g' 0 5999 | xargs touch",
+                                   "sh", dir.path().toStdString()})
+                  .status,
+              0);
+    for (const bool oldReadFirst : {false, true}) {
+        SCOPED_TRACE(oldReadFirst ? "read before the newer was asked" : "superseded while it waits or reads");
+        VeskFileListModel model(false, false, false, false, false, false);
+        kobtest::ModelCheck modelCheck(&model);
+        QStringList shown;
+        QObject::connect(&model, &VeskFileListModel::modelReset, [&] { shown << model.getWorkingDirectory(); });
+        model.updateAsLocal(dir.path() + "/old", 0, Qt::AscendingOrder);
+        // The older one's rows are posted to the model, not yet taken.
+        if (oldReadFirst) QThreadPool::globalInstance()->waitForDone();
+        model.updateAsLocal(dir.path() + "/new", 0, Qt::AscendingOrder);
+        EXPECT_EQ(model.localFolder(), dir.path() + "/new");
+        ASSERT_TRUE(waitFor([&] { return !model.isListing(); }, 30000));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, QStringList{dir.path() + "/new"});
+        EXPECT_EQ(names(model), (QStringList{"..", "new-file"}));
+    }
 }
 
 }  // namespace file_list_model_big_test

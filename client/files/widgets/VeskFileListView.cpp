@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QHeaderView>
-#include <QSet>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -213,10 +212,8 @@ void VeskFileListView::_measureTexts() {
     // each distinct text is measured once.
     for (int column = VeskFileListModel::COL_TYPE; column < _model->columnCount(); ++column) {
         if (column == VeskFileListModel::COL_MODIFIED) continue;
-        QSet<QString> texts;
-        for (const QFileItem* item : items) texts.insert(_model->text(item, column));
         int widest = 0;
-        for (const QString& text : texts) widest = std::max(widest, need(text));
+        for (const QString& text : _model->distinctTexts(column)) widest = std::max(widest, need(text));
         // An odd suffix's kind takes no more than 24 characters of the
         // names' room ("HIDDEN File" was cut at the header's width).
         if (column == VeskFileListModel::COL_TYPE) widest = std::min(widest, metrics.averageCharWidth() * 24 + margins);

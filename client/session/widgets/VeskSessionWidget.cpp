@@ -77,6 +77,7 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
                 _onRemoteListed(folder, items, listing, error, lost);
             });
     connect(_session.get(), &VeskSession::engineLost, this, &VeskSessionWidget::_onEngineLost);
+    connect(_localModel, &VeskFileListModel::localListed, this, &VeskSessionWidget::_onLocalListed);
     connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
     connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
     // A typed path is gone to, and the editor goes away; a double click on
@@ -259,9 +260,22 @@ void VeskSessionWidget::setup(const QString& localFolder) {
 }
 
 void VeskSessionWidget::refreshLocal() {
+    _listLocal(_localModel->localFolder());
+}
+
+void VeskSessionWidget::_listLocal(const QString& folder) {
     const QHeaderView* header = _localPane->view()->horizontalHeader();
-    _localModel->updateAsLocal(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    _localModel->updateAsLocal(folder, header->sortIndicatorSection(), header->sortIndicatorOrder());
+}
+
+void VeskSessionWidget::_onLocalListed() {
     _localPane->updateStatus();
+    // A folder gone to is marked as a favorite, and kept in the histories,
+    // once it shows.
+    if (!_localFolderAsked.isEmpty() && _localModel->getWorkingDirectory() == _localFolderAsked) {
+        _localFolderAsked.clear();
+        requestOnlineBookmark(QStringLiteral("sess::local::detect_favorite"));
+    }
 }
 
 void VeskSessionWidget::navigateLocal(const QString& path) {
@@ -289,11 +303,10 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
         _localPane->updateStatus(tr("The folder cannot be opened: %1").arg(target.path()));
         return;
     }
-    _localModel->setWorkingDirectory(canonical);
     _localLastUsed = canonical;
-    refreshLocal();
+    _localFolderAsked = canonical;
+    _listLocal(canonical);
     _hideLocalBookmark();
-    requestOnlineBookmark(QStringLiteral("sess::local::detect_favorite"));
 }
 
 void VeskSessionWidget::refreshRemote() {

@@ -82,7 +82,7 @@ public:
     // Milliseconds since the session last connected.
     qint64 elapsedTime() const;
 
-    // Starts the connect; the local pane lists its folder at once.
+    // Starts the connect; the local pane starts listing its folder at once.
     void setup(const QString& localFolder = QString());
     void navigateLocal(const QString& path);
     void navigateRemote(const QString& path);
@@ -347,6 +347,11 @@ private:
     // when it was not the first or the home failed already.
     bool _openAtHomeInstead(const QString& error);
     QString _localLastUsed, _remoteLastUsed;
+    // The local pane lists on a worker; the folder last gone to, until its
+    // listing shows.
+    void _listLocal(const QString& folder);
+    void _onLocalListed();
+    QString _localFolderAsked;
     bool _openedAtHomeInstead = false;
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;

@@ -41,12 +41,20 @@ protected:
         QString password;
         widget = std::make_unique<VeskSessionWidget>(std::move(site), password, nullptr, false);
         for (const char* sub : {"a", "b", "c"}) QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
-        widget->navigateLocal(folder("a"));
+        goLocal(folder("a"));
         widget->show();
         bookmark.reset(VeskOnlineBookmark::asEmpty(kLocalKey, 60000, nullptr));
     }
 
     QString folder(const char* sub) { return QDir(dir.filePath(QString::fromLatin1(sub))).canonicalPath(); }
+    // Until the local listing asked for shows.
+    void listed() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !widget->localPane()->model()->isListing(); }, 10000));
+    }
+    void goLocal(const QString& path) {
+        widget->navigateLocal(path);
+        listed();
+    }
     void answer(const char* action, VeskOnlineBookmark* b) {
         emit widget->onlineBookmarkResponded(kLocalKey, b, QString::fromLatin1(action));
     }
@@ -99,6 +107,7 @@ TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndTogg
     EXPECT_EQ(offered(), (QStringList{folder("a"), folder("b"), folder("c")}));
     // Choosing an entry goes there and closes the selector.
     selector()->setCurrentIndex(2);
+    listed();
     EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("c"));
     EXPECT_FALSE(selector()->isVisible());
 
@@ -154,6 +163,7 @@ TEST_F(SessionBookmarks, ThePathEditorGoesWhereTheUserTypes) {
                                     QStringLiteral("path-editor"));
     editor->setText(folder("b") + QStringLiteral("/"));
     QTest::keyClick(editor, Qt::Key_Return);
+    listed();
     EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("b"));
     EXPECT_EQ(widget->localPane()->locationLabel()->text(), folder("b"));
     EXPECT_FALSE(editor->isVisible());
@@ -251,13 +261,13 @@ TEST_F(SessionBookmarks, DetectRecordsTheFolderAndEnablesTheActions) {
     ASSERT_EQ(bookmark->numHistories(), 1);
     EXPECT_EQ(bookmark->getHistory(0)->path(), folder("a"));
 
-    widget->navigateLocal(folder("b"));
+    goLocal(folder("b"));
     answer("sess::local::detect_favorite", bookmark.get());
     // Folder a is offered now.
     EXPECT_TRUE(action("sess::local::to_favorite")->isEnabled());
 
     // The home folder is never recorded; an unknown action does nothing.
-    widget->navigateLocal(QDir::homePath());
+    goLocal(QDir::homePath());
     answer("sess::local::detect_favorite", bookmark.get());
     answer("sess::local::Detect_favorite", bookmark.get());
     EXPECT_EQ(bookmark->numHistories(), 2);
