@@ -126,6 +126,12 @@ public:
 
     State state() const { return _state; }
     bool isConnected() const { return _state == STATE_CONNECTED; }
+    // Whether the connection is gone (lost, disconnected, failed, closed)
+    // and not yet asked for again: it moves nothing now.
+    bool connectionGone() const {
+        const State state = _state;
+        return state == STATE_DISCONNECTED || state == STATE_FAILED || state == STATE_CLOSING || state == STATE_CLOSED;
+    }
     // Whether the user typed a user name, a passphrase, for the last connect.
     bool usernameTyped() const { return _usernameTyped; }
     bool passphraseTyped() const { return _passphraseTyped; }

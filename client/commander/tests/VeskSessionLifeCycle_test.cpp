@@ -213,6 +213,14 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(firstEngine); }, 30000));
     EXPECT_EQ(op->state(), VeskSessionOperation::SESS_OP_STATE_SUSPENDED);
     EXPECT_FALSE(session->session()->isConnected());
+    // The engine's report of the last second, which may come after the
+    // loss, shows no speed of a connection that is gone: the status bar
+    // keeps the idle figure of the disconnect.
+    session->onTcpStatNotified(QStringLiteral("2026-01-01 00:00:00"), 0, 32771);
+    QApplication::processEvents();
+    const QLabel* throughput = window->statusBar()->findChild<QLabel*>(QStringLiteral("throughputTextLabel"));
+    ASSERT_NE(throughput, nullptr);
+    EXPECT_EQ(throughput->text().toStdString(), "0.00bps");
     // The header says so; the footer has nothing to count.
     EXPECT_EQ(session->remotePane()->locationLabel()->text(), QStringLiteral("Not Connected"));
     EXPECT_EQ(remoteStatus(session), QString());

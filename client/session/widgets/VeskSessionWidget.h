@@ -399,6 +399,8 @@ private:
     VeskUnreportedRunsThroughput _unreportedRunsThroughput;
     void _onOperationStateChanged(VeskSessionOperation* operation, int beforeState, int afterState);
     void _showUnreportedRunsThroughput();
+    // Asks the window to show the figure, unless the connection is gone.
+    void _requestThroughputIndicator(double bitsPerSecond, const QString& text);
 
     // Command menus and context menus
     QToolBar* _localToolBar = nullptr;

@@ -103,6 +103,18 @@ void VeskSessionWidget::_onStatNotified(const char* word, const QString& dateAnd
     const qulonglong bytes = tx > rx ? tx : rx;
     double bitsPerSecond = 0;
     const QString text = VeskUtility::toThroughputDesc(static_cast<int64_t>(bytes), 1000, true, bitsPerSecond);
+    _requestThroughputIndicator(bitsPerSecond, text);
+}
+
+void VeskSessionWidget::_requestThroughputIndicator(double bitsPerSecond, const QString& text) {
+    // A connection that is gone moves nothing: the engine's last report, or
+    // a run's speed, arriving after the loss would stand beside "Not
+    // Connected" for good (the status bar shows the idle figure from the
+    // disconnect on, until the next connection).
+    if (_session->connectionGone()) {
+        qDebug("kob::cmdr::sess_wdgt::request_thp_idctr skipped [connection_gone].");
+        return;
+    }
     emit throughputIndicatorRequested(this, bitsPerSecond, text);
 }
 
@@ -144,5 +156,5 @@ void VeskSessionWidget::_showUnreportedRunsThroughput() {
     // Rounded up: a run with bytes below one a second is not shown at 0.
     const QString text =
         VeskUtility::toThroughputDesc(static_cast<int64_t>(std::ceil(bytesPerSecond)), 1000, true, bitsPerSecond);
-    emit throughputIndicatorRequested(this, bitsPerSecond, text);
+    _requestThroughputIndicator(bitsPerSecond, text);
 }
