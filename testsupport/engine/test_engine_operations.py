@@ -1354,6 +1354,21 @@ class Operations(OperationsTest):
         failed = [(c & 0xFFFF, v[1]) for c, v in notifications(self.e.data, op) if c & 0xFFFF0000 == FILE_FAILURE]
         self.assertEqual(failed, [(0xA005, os.path.join(self.local, "src", "s" * 100, "f"))])
 
+    def test_a_change_of_a_tree_past_path_max_fails_for_its_length(self):
+        # chmod -R of a tree 3,000 levels deep: the levels the kernel can
+        # name are changed, and below them the change stops, told as one
+        # that could not be made (0xA00F), where it was told as a directory
+        # that left the document roots (0xAFFE).
+        top = os.path.join(self.server.root, "d")
+        make_deep(self.server.root, ["d"] * 3000)
+        try:
+            _, result = self.run_operation("operation_create_chattr", paths=texts("d"), recursive=1,
+                                           use_mode_subst=1, mode_subst=0o700)
+            self.assertEqual(result, (0x5A, 0xA00F))
+            self.assertEqual(os.stat(top).st_mode & 0o777, 0o700)
+        finally:
+            subprocess.run(["rm", "-rf", top], check=True)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

@@ -1,5 +1,7 @@
 #include "engine/operations/driver/VuriManager.h"
 
+#include <cerrno>
+
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/halves/VuriSessionAdapter.h"
@@ -304,7 +306,10 @@ bool VuriManager::acquireOpenDirectory(int fd, DOC_ACC_TYPE kind, DOC_RJT_REASON
     // The kernel's name is resolved already: it is not looked up again.
     const std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(where));
     std::optional<VuriDocumentRoot::CheckedPath> held;
-    if (!acquire(*directory, kind, reason, false, held, [&] { return where; })) return false;
+    if (!acquire(*directory, kind, reason, false, held, [&] { return where; })) {
+        errno = EACCES;
+        return false;
+    }
     granted = std::move(where);
     return true;
 }

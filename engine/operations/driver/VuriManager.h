@@ -141,7 +141,9 @@ public:
     // reached is refused (reason 1, as one removed meanwhile); true
     // without roots. granted keeps the place last granted for the same
     // directory: while the kernel names it so, the roots are not asked
-    // again.
+    // again. A directory too deep for the kernel to name is refused so
+    // too, with errno ENAMETOOLONG (EACCES for any other refusal), for the
+    // caller to tell it by its length.
     bool acquireOpenDirectory(int fd, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, std::string& granted);
     // Write access to the directory the new directory goes into.
     virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);

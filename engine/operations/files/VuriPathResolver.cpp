@@ -145,7 +145,12 @@ std::string VuriPathResolver::nameOfDescriptor(int fd) {
     const int descriptors = ownDescriptors();
     const ssize_t n = descriptors >= 0 ? ::readlinkat(descriptors, name.c_str(), buffer, sizeof buffer)
                                        : ::readlink(("/proc/self/fd/" + name).c_str(), buffer, sizeof buffer);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') {
+    if ((n < 0 && errno == ENAMETOOLONG) || (n > 0 && static_cast<size_t>(n) >= sizeof buffer)) {
+        errno = ENAMETOOLONG;
+        return {};
+    }
+    errno = ENOENT;
+    if (n <= 0 || buffer[0] != '/') {
         return {};
     }
     std::string resolved(buffer, static_cast<size_t>(n));

@@ -30,7 +30,8 @@ public:
     // The name the kernel keeps for what the descriptor refers to, as
     // resolve takes it from the kernel; empty where resolve would not take
     // it (no name under this process's root, deleted, in /proc, or not to
-    // be read).
+    // be read), with errno ENAMETOOLONG where the name is longer than the
+    // kernel tells (past PATH_MAX), ENOENT otherwise.
     static std::string nameOfDescriptor(int fd);
 };
 

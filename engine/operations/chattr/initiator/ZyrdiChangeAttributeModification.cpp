@@ -182,6 +182,17 @@ void ZyrdiChangeAttributeModification::_checkStillGranted(const Entry& directory
                                                           std::string& granted) {
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (_manager.acquireOpenDirectory(directory.fd, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, granted)) return;
+    // One too deep for its place to be told stays unchanged too, with what
+    // it holds, failed as a change that could not be made: it is no
+    // directory that left the permitted places.
+    if (errno == ENAMETOOLONG) {
+        const std::string message = about(
+            "A directory's path is too long to tell that it lies in the permitted places; nothing more "
+            "changed in it",
+            path);
+        const sefo::io::SefoIOException cause(CLAZZ, __LINE__, message, ENAMETOOLONG);
+        throw VuriException(CLAZZ, __LINE__, message, &cause, R::FILE_ERROR_);
+    }
     throw VuriException(CLAZZ, __LINE__,
                         about("A directory left the permitted places; nothing more changed in it", path),
                         refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
