@@ -378,13 +378,24 @@ TEST(FileListModelOnWorker, ItemsChangedDuringASortLeaveTheWorkerTheKeysOfWhenIt
     EXPECT_EQ(names(model), expected);
 }
 
-TEST(FileListModelOnWorker, AModelDestroyedDuringASortIsNotCalledBack) {
+TEST(FileListModelOnWorker, AModelDestroyedDuringASortOrAListingIsNotCalledBack) {
     auto model = std::make_unique<VeskFileListModel>(true, false, false, false, false, false);
     model->setItems(bigListing("f", kBig), VeskFileListModel::COL_SIZE, Qt::DescendingOrder);
     ASSERT_TRUE(model->isSorting());
     model.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
+    // A listing read, or posted, after its model went.
+    const QTemporaryDir dir;
+    for (const bool posted : {false, true}) {
+        auto local = std::make_unique<VeskFileListModel>(false, false, false, false, false, false);
+        local->updateAsLocal(dir.path(), 0, Qt::AscendingOrder);
+        ASSERT_TRUE(local->isListing());
+        if (posted) QThreadPool::globalInstance()->waitForDone();
+        local.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
 }
 
 // A folder of many entries (folders, files, links, a hidden one) read on
