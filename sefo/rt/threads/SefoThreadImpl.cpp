@@ -1,6 +1,7 @@
 #include "sefo/rt/threads/SefoThreadImpl.h"
 
 #include <new>
+#include <system_error>
 
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -79,6 +80,14 @@ void SefoThreadImpl::start(SefoThread* thread) {
         _nativeThread = new std::thread([this] { _body(); });
     } catch (const std::bad_alloc& e) {
         throw SefoStdException(CLAZZ, __LINE__, e);
+    } catch (const std::system_error& e) {
+        // A thread the system cannot give (EAGAIN: its threads or the
+        // address space for a stack have run out) fails as the engine's own
+        // failures do, which its callers handle: passed up as the standard
+        // library's, it went past the worker module's handler, which ends
+        // the operation alone, and the operation's half went with its other
+        // threads still running and the session still calling into it.
+        throw SefoStdException(CLAZZ, __LINE__, e.what(), e.code().value());
     }
 }
 

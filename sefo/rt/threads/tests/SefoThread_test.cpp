@@ -2,6 +2,12 @@
 // security-context hooks and the refusals.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
 
 #include <atomic>
 #include <chrono>
@@ -14,11 +20,13 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/security-context/SefoUserSecurityContext.h"
 #include "sefo/rt/threads/SefoPseudoThread.h"
 #include "sefo/rt/threads/SefoThread.h"
 #include "sefo/rt/threads/SefoThreadGroup.h"
 #include "sefo/rt/threads/SefoThreadImpl.h"
+#include "testsupport/Sanitizers.h"
 
 using sefo::_rt::SefoRunnable;
 using sefo::_rt::SefoThread;
@@ -129,6 +137,55 @@ TEST(SefoThread, StartRefusals) {
 
     std::unique_ptr<sefo::_rt::_thread::SefoThreadImpl> impl(sefo::_rt::_thread::SefoThreadImpl::createInstance());
     EXPECT_THROW(impl->start(nullptr), sefo::_rt::SefoNullPointerException);
+}
+
+TEST(SefoThread, AThreadTheSystemCannotGiveFailsAsTheEnginesOwnFailure) {
+    if (zyrtest::builtWithSanitizer())
+        GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space cap";
+    // The platform's refusal (std::system_error) went past the worker
+    // modules' handlers, which take the engine's failures: a transfer whose
+    // threads could not all start left the session calling into its deleted
+    // half. In a child whose address space is capped at what it holds, where
+    // no more stacks can be mapped once the few the platform keeps for
+    // reuse are taken.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        struct Held : SefoRunnable {
+            explicit Held(const std::atomic<bool>& go) : release(go) {}
+            void run() override {
+                while (!release) std::this_thread::sleep_for(1ms);
+            }
+            const std::atomic<bool>& release;
+        };
+        std::atomic<bool> release{false};
+        Held body(release);
+        std::vector<std::unique_ptr<SefoThread>> threads;
+        for (int i = 0; i < 256; ++i) threads.emplace_back(SefoThread::createInstance(&body));
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t held = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit cap{held + (1u << 20), held + (1u << 20)};
+        ::setrlimit(RLIMIT_AS, &cap);
+        int outcome = 1;
+        for (std::unique_ptr<SefoThread>& t : threads) {
+            try {
+                t->start();
+            } catch (const sefo::_rt::SefoStdException& e) {
+                outcome = e.hasErrorCode() && e.getErrorCode() == EAGAIN ? 0 : 2;
+                break;
+            } catch (...) {
+                outcome = 3;
+                break;
+            }
+        }
+        release = true;
+        for (std::unique_ptr<SefoThread>& t : threads) t->join();
+        _exit(outcome);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(SefoThread, ImplementationRecordsTheInitiator) {
