@@ -1204,6 +1204,45 @@ class Operations(OperationsTest):
 
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_files_beneath_a_kept_link_to_a_folder_arrive_in_that_folder_both_ways(self):
+        # rsync -rpt -K keeps a destination's link to a folder where the
+        # source has a folder, and what the source folder holds arrives in
+        # the linked folder. The folder failed to be made (0xA006) and its
+        # files failed (0xA011); nothing arrived. Upload's link leading out
+        # of the server's root is refused (0xAFFE) and nothing is written
+        # there.
+        judged = os.path.join(self.work, "judged")
+        outside = os.path.join(self.work, "outside")
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                write_named(source, "sub/f", "sub/deeper/g", "h")
+                destination = os.path.join(self.server.root if upload else self.local, "dst")
+                for top in (destination, judged):
+                    os.makedirs(os.path.join(top, "real"))
+                    os.symlink("real", os.path.join(top, "sub"))
+                _, result = self.run_transfer(upload, source + "/" if upload else "src/",
+                                              "dst" if upload else destination, sync_ex_keep_dirlinks=1,
+                                              **RSYNC_MIRROR)
+                self.assertEqual(result, (0, 0))
+                subprocess.run(["rsync", "-rpt", "-K", source + "/", judged], check=True)
+                self.assertTrue(os.path.islink(os.path.join(destination, "sub")))
+                self.assertEqual(tree_contents(destination), tree_contents(judged))
+                self.assertEqual(tree_contents(os.path.join(destination, "real")), {"f": b"sub/f",
+                                                                                    "deeper/g": b"sub/deeper/g"})
+                for top in (destination, judged):
+                    shutil.rmtree(top)
+                if upload:
+                    os.makedirs(outside)
+                    os.makedirs(destination)
+                    os.symlink(outside, os.path.join(destination, "sub"))
+                    _, result = self.run_transfer(True, source + "/", "dst", sync_ex_keep_dirlinks=1, **RSYNC_MIRROR)
+                    self.assertEqual(result, (0x5A, 0xAFFE))
+                    self.assertEqual(os.listdir(outside), [])
+                    shutil.rmtree(destination)
+                shutil.rmtree(source)
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_file_named_just_below_the_relative_marker_arrives_as_rsync_names_it_both_ways(self):
         # src/./f with relative paths (rsync -rt -R) into a destination not
         # there yet becomes that destination, as a download did; an upload

@@ -106,6 +106,11 @@ bool ZyrdtrManager::limitsMirrorToSourceFolders() const {
 
 void ZyrdtrManager::_loadDestination(const std::string& text) {
     _destination.reset(ZyrdtrDestination::createResolved(text, getHomeDirectory(), getCurrentDirectory()));
+    // A kept link to a folder is followed only where what it reaches is
+    // held to bounds: without document roots, or beneath the root that the
+    // roots open the destination in.
+    _destination->setKeepsDirectoryLinks(_properties.isSyncExKeepDirlinks() &&
+                                         (!hasDocumentRoots() || getDocumentRoots() != nullptr));
     // Under document roots the destination is opened beneath the root that
     // holds it, from its first open on: a link swapped in after its check,
     // at its place or above it, is refused rather than followed.

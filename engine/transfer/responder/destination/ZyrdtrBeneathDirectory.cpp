@@ -23,6 +23,19 @@ namespace _zyr::driver::transfer::responder {
 
 namespace {
 
+// The components of a relative path one after another, its empty and "."
+// levels left out; false once none is left.
+bool nextComponent(const std::string& relative, size_t& at, std::string& component) {
+    while (at < relative.size()) {
+        size_t end = relative.find('/', at);
+        if (end == std::string::npos) end = relative.size();
+        component = relative.substr(at, end - at);
+        at = end + 1;
+        if (!component.empty() && component != ".") return true;
+    }
+    return false;
+}
+
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory";
 
 std::atomic<uint64_t> changesOfTheTree{0};
@@ -233,22 +246,24 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::makeBelow(const 
     // Each level held as a directory of its own, which closes it however
     // the walk ends.
     std::unique_ptr<ZyrdtrBeneathDirectory> level(new ZyrdtrBeneathDirectory(_root, _path, fd, _bounds));
-    for (size_t at = 0; at < relative.size();) {
-        size_t end = relative.find('/', at);
-        if (end == std::string::npos) end = relative.size();
-        const std::string component = relative.substr(at, end - at);
-        at = end + 1;
-        if (component.empty() || component == ".") continue;
+    level->_keepsDirectoryLinks = _keepsDirectoryLinks;
+    size_t at = 0;
+    std::string component;
+    while (nextComponent(relative, at, component)) {
         if (component == "..") fail(__LINE__, p, EXDEV);
         level->_aboutToMake(component);
         const bool made = ::mkdirat(level->_fd, component.c_str(), 0777) == 0;
         if (!made && errno != EEXIST) fail(__LINE__, p, errno);
         if (made && created != nullptr) ++*created;
-        const int next = ::openat(level->_fd, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        bool followed = false;
+        const int next = made ? ::openat(level->_fd, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                              : _openLevel(level->_fd, component, followed);
         if (next < 0) fail(__LINE__, p, errno);
         std::unique_ptr<ZyrdtrBeneathDirectory> below(
             new ZyrdtrBeneathDirectory(_root, level->pathOf(component), next, _bounds));
+        below->_keepsDirectoryLinks = _keepsDirectoryLinks;
         if (made && !level->keepsMade(component, next)) fail(__LINE__, p, errno);
+        if (followed && !below->isWithinBounds()) fail(__LINE__, p, EXDEV);
         level = std::move(below);
     }
     level->_path = p;
@@ -266,8 +281,56 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::tryOpenBelow(con
     const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
     const int fd = relative.empty() ? (errno = EXDEV, -1)
                                     : VuriBeneathOpener::tryOpenWithoutLinksAt(_fd, relative, O_PATH | O_DIRECTORY, 0);
+    if (fd < 0 && _keepsDirectoryLinks && (errno == ELOOP || errno == ENOTDIR))
+        return _tryOpenThroughLinks(p, relative);
     if (fd < 0) return nullptr;
-    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd, _bounds));
+    std::unique_ptr<ZyrdtrBeneathDirectory> opened(new ZyrdtrBeneathDirectory(_root, p, fd, _bounds));
+    opened->_keepsDirectoryLinks = _keepsDirectoryLinks;
+    return opened;
+}
+
+// One level at a time, as makeBelow enters them, each link to a directory
+// on the way followed and the directory it leads to held to the bounds.
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::_tryOpenThroughLinks(
+    const std::string& p, const std::string& relative) const {
+    const int fd = ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<ZyrdtrBeneathDirectory> level(new ZyrdtrBeneathDirectory(_root, _path, fd, _bounds));
+    level->_keepsDirectoryLinks = true;
+    size_t at = 0;
+    std::string component;
+    while (nextComponent(relative, at, component)) {
+        if (component == "..") {
+            errno = EXDEV;
+            return nullptr;
+        }
+        bool followed = false;
+        const int next = _openLevel(level->_fd, component, followed);
+        if (next < 0) return nullptr;
+        std::unique_ptr<ZyrdtrBeneathDirectory> below(
+            new ZyrdtrBeneathDirectory(_root, level->pathOf(component), next, _bounds));
+        below->_keepsDirectoryLinks = true;
+        if (followed && !below->isWithinBounds()) {
+            errno = EXDEV;
+            return nullptr;
+        }
+        level = std::move(below);
+    }
+    level->_path = p;
+    return level;
+}
+
+int ZyrdtrBeneathDirectory::_openLevel(int level, const std::string& component, bool& followed) const {
+    followed = false;
+    const int fd = ::openat(level, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || !_keepsDirectoryLinks || (errno != ENOTDIR && errno != ELOOP)) return fd;
+    struct stat st {};
+    if (::fstatat(level, component.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    followed = true;
+    return ::openat(level, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool ZyrdtrBeneathDirectory::lookAt(const std::string& name, struct stat& st, bool followLink) const {

@@ -18,7 +18,9 @@ namespace _zyr::driver::transfer::responder {
 // the user named it; every level beneath it is entered without following a
 // symbolic link at all (openat2 with RESOLVE_BENEATH and
 // RESOLVE_NO_SYMLINKS), so no link inside the destination, whoever made it
-// and whenever, becomes a directory of it; a name in it is always one
+// and whenever, becomes a directory of it (but where the transfer keeps
+// links to directories, keepDirectoryLinks: then a level that is one leads
+// to its directory, held to the bounds); a name in it is always one
 // component, acted on with *at calls that never follow a final symbolic
 // link.
 class ZyrdtrBeneathDirectory {
@@ -136,6 +138,12 @@ public:
     bool lookAt(const std::string& name, struct stat& st, bool followLink = false) const;
     // The directory's parent, opened beneath root; null when this is root.
     std::unique_ptr<ZyrdtrBeneathDirectory> openParent() const;
+    // From now on, in this directory and in those opened or made beneath
+    // it: a level that is a symbolic link to a directory is entered through
+    // it, as the directory it leads to (the transfer keeps the links to
+    // directories it finds), where that directory lies within the bounds;
+    // one outside them fails with EXDEV. No other link is ever followed.
+    void keepDirectoryLinks() { _keepsDirectoryLinks = true; }
 
     // Whether the directory lies within the bounds its root was adopted
     // with, by the kernel's name of it at this moment (a link of /proc): a
@@ -167,6 +175,13 @@ private:
                            std::shared_ptr<const std::string> bounds = nullptr);
     // Calls the making hook, when one is set.
     void _aboutToMake(const std::string& name) const;
+    // The level component below the directory held as level, opened
+    // without following a link, or through a link to a directory where
+    // this tree keeps them (followed then set); -1 with errno.
+    int _openLevel(int level, const std::string& component, bool& followed) const;
+    // tryOpenBelow where a level on the way is a link this tree keeps.
+    std::unique_ptr<ZyrdtrBeneathDirectory> _tryOpenThroughLinks(const std::string& p,
+                                                                 const std::string& relative) const;
     // The part of keepsMade for a directory found outside its bounds: name
     // removed where it is still made (unknown: null, kept); false with errno
     // cause.
@@ -182,6 +197,7 @@ private:
     // Shared by the root and every directory opened or made beneath it;
     // null without bounds.
     std::shared_ptr<const std::string> _bounds;
+    bool _keepsDirectoryLinks = false;
 };
 
 }  // namespace _zyr::driver::transfer::responder

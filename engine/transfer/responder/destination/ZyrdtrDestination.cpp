@@ -102,10 +102,16 @@ void ZyrdtrDestination::setRootOpener(RootOpener opener) {
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::openRoot(const std::string& root) const {
     const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
-    if (!_rootOpener) return ZyrdtrBeneathDirectory::open(r, r);
-    std::string bounds;
-    const int fd = _rootOpener(r, bounds);
-    return ZyrdtrBeneathDirectory::adopt(r, fd, bounds);
+    std::unique_ptr<ZyrdtrBeneathDirectory> opened;
+    if (!_rootOpener) {
+        opened = ZyrdtrBeneathDirectory::open(r, r);
+    } else {
+        std::string bounds;
+        const int fd = _rootOpener(r, bounds);
+        opened = ZyrdtrBeneathDirectory::adopt(r, fd, bounds);
+    }
+    if (_keepsDirectoryLinks) opened->keepDirectoryLinks();
+    return opened;
 }
 
 std::string ZyrdtrDestination::getBeneathRoot() const {

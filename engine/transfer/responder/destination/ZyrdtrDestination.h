@@ -67,6 +67,11 @@ public:
     // document root that holds it.
     using RootOpener = std::function<int(const std::string& path, std::string& bounds)>;
     void setRootOpener(RootOpener opener);
+    // Whether the directories beneath the root are entered through the
+    // links to directories found there (ZyrdtrBeneathDirectory::
+    // keepDirectoryLinks), as a transfer that keeps them asks; set before
+    // the root is first opened.
+    void setKeepsDirectoryLinks(bool keeps) { _keepsDirectoryLinks = keeps; }
     // The directory at root opened as a root: through the opener set, else
     // as the user named it (ZyrdtrBeneathDirectory::open). Failures throw
     // SefoIOException.
@@ -115,7 +120,8 @@ public:
 protected:
     explicit ZyrdtrDestination(const std::string& path) : ZyrFile(path) {}
     ZyrdtrDestination(const std::string& parent, const std::string& name) : ZyrFile(parent, name) {}
-    ZyrdtrDestination(const ZyrdtrDestination& other) : ZyrFile(&other), _rootOpener(other._rootOpener) {}
+    ZyrdtrDestination(const ZyrdtrDestination& other)
+        : ZyrFile(&other), _rootOpener(other._rootOpener), _keepsDirectoryLinks(other._keepsDirectoryLinks) {}
 
 private:
     // The directories held beneath getBeneathRoot(); null when it cannot be
@@ -128,6 +134,7 @@ private:
     mutable std::mutex _rootLock;
     mutable std::shared_ptr<ZyrdtrBeneathDirectoryCache> _directories;
     RootOpener _rootOpener;
+    bool _keepsDirectoryLinks = false;
 };
 
 }  // namespace _zyr::driver::transfer::responder
