@@ -91,19 +91,20 @@ def make_deep(top, names):
     return os.path.join(top, *names)
 
 
-class FailingListing:
+class FailingCalls:
     """strace attached to every thread of a running process (and to those
-    it starts), failing each read of the folder path's entries with EIO
-    while held."""
+    it starts), failing each of the system calls named (a comma-separated
+    list) on path with EIO while held."""
 
-    def __init__(self, pid, path):
+    def __init__(self, pid, path, calls):
         self.pid = pid
         self.path = path
+        self.calls = calls
 
     def __enter__(self):
         threads = os.listdir("/proc/%d/task" % self.pid)
-        command = ["strace", "-qq", "-o", "/dev/null", "-f", "-P", self.path, "-e", "trace=getdents64",
-                   "-e", "inject=getdents64:error=EIO"]
+        command = ["strace", "-qq", "-o", "/dev/null", "-f", "-P", self.path, "-e", "trace=" + self.calls,
+                   "-e", "inject=%s:error=EIO" % self.calls]
         for thread in threads:
             command += ["-p", thread]
         self.tracer = subprocess.Popen(command, stderr=subprocess.DEVNULL)
@@ -1358,27 +1359,35 @@ class Operations(OperationsTest):
         self.assertEqual(tree_contents(back), {"g": b"g"})
 
     @unittest.skipUnless(shutil.which("strace"), "strace is missing")
-    def test_a_folder_that_cannot_be_listed_is_told_failed_both_ways(self):
+    def test_what_cannot_be_read_for_an_io_error_is_told_failed_both_ways(self):
         # With failures passed over, a folder whose entries cannot be read
-        # (EIO) is told as failed (0x9007) and the transfer ends as a
-        # failure; the files beside it arrive. It was passed over with a
-        # line in the log alone: what it held was missing and the transfer
-        # ended as a success.
-        for upload in (True, False):
-            with self.subTest(upload=upload):
+        # (EIO) is told as failed (0x9007), and a file whose status cannot
+        # be read as a read error (0xA008); the transfer ends as a failure
+        # and the files beside them arrive. The folder was passed over with
+        # a line in the log alone, what it held missing and the transfer
+        # told as a success; the file was told refused (0xA003) when read
+        # beneath the server's root.
+        rows = (("a folder not listed", "sub", "getdents64", 0x9007),
+                ("a file whose status fails", "sub/x", "fstat,newfstatat,statx", 0xA008))
+        for (name, failing, calls, reason), upload in itertools.product(rows, (True, False)):
+            with self.subTest(name, upload=upload):
                 source = os.path.join(self.local if upload else self.server.root, "src")
                 write_named(source, "ok", "sub/x")
                 destination = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "back")
-                with FailingListing(self.e.process.pid if upload else self.server.process.pid,
-                                    os.path.join(source, "sub")):
-                    op, result = self.run_transfer(upload, source if upload else "src",
-                                                   "up" if upload else destination, fail_action=22)
-                self.assertEqual(result, (0x5A, 0x9007))
-                code = FILE_FAILURE + (0 if upload else 0x01000000) + 0x9007
-                failed = [v[1] for c, v in notifications(self.e.data, op) if c == code]
-                self.assertEqual(failed, [os.path.join(source, "sub") if upload else "src/sub"])
-                self.assertEqual(tree_contents(destination), {"ok": b"ok"})
-                shutil.rmtree(source)
+                try:
+                    with FailingCalls(self.e.process.pid if upload else self.server.process.pid,
+                                      os.path.join(source, failing), calls):
+                        op, result = self.run_transfer(upload, source if upload else "src",
+                                                       "up" if upload else destination, fail_action=22)
+                    self.assertEqual(result, (0x5A, reason))
+                    code = FILE_FAILURE + (0 if upload else 0x01000000) + reason
+                    failed = [v[1] for c, v in notifications(self.e.data, op) if c == code]
+                    self.assertEqual(len(failed), 1, failed)
+                    self.assertTrue(failed[0].endswith(failing), failed)
+                    self.assertEqual(tree_contents(destination), {"ok": b"ok"})
+                finally:
+                    shutil.rmtree(source)
+                    shutil.rmtree(destination, ignore_errors=True)
 
     def test_a_file_past_path_max_on_the_server_fails_for_its_length(self):
         # An upload into a server folder whose path comes near PATH_MAX: the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -63,7 +64,9 @@ private:
 };
 
 // A file that cannot be read beneath its document root: refused (0xA003),
-// gone (0xA001), or a folder now (0xA009), which is no refusal.
+// gone (0xA001), a folder now (0xA009), which is no refusal, or one whose
+// opening or status meets an I/O error (0xA008), as a read without roots
+// fails.
 }  // namespace
 
 std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFile& file,
@@ -80,7 +83,12 @@ std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFi
             const int fd = manager.openBeneath(file, O_RDONLY | O_NOCTTY | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW),
                                                0, followLinks);
             struct stat st {};
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (::fstat(fd, &st) != 0) {
+                const sefo::io::SefoIOException cause(CLAZZ, __LINE__, "The file's status could not be read.", errno);
+                ::close(fd);
+                throw VuriException(CLAZZ, __LINE__, &cause, ZyrpReasonCodes::REASON_READ_ERROR);
+            }
+            if (!S_ISREG(st.st_mode)) {
                 ::close(fd);
                 throw VuriException(
                     CLAZZ, __LINE__,
@@ -90,6 +98,7 @@ std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFi
         } catch (const sefo::io::SefoIOException& e) {
             throw VuriException(CLAZZ, __LINE__, &e,
                                 e.getErrno() == ENOENT ? ZyrpReasonCodes::REASON_FILE_NOT_FOUND
+                                : e.getErrno() == EIO  ? ZyrpReasonCodes::REASON_READ_ERROR
                                                        : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
         }
     };
