@@ -52,7 +52,12 @@ uint8_t ZyrdtrDataChunkDigester::_performChunk() {
     if (_previousQueue == nullptr || _previousState == nullptr)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     bool ended = false;
-    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->pollFromStage(*_previousState, ended);
+    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
+    if (!polled) {
+        // The writer is woken for what was held before this waits.
+        _queue.releaseHeld();
+        polled = _previousQueue->pollFromStage(*_previousState, ended);
+    }
     if (ended) {
         _finish();
         return STEP_FINISHED_;
@@ -61,7 +66,12 @@ uint8_t ZyrdtrDataChunkDigester::_performChunk() {
     auto* chunk = dynamic_cast<ZyrdtrDataChunk*>(polled.get());
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _digest(*chunk);
-    while (!_queue.offer(polled.get())) {
+    // A chunk in the middle of a file leaves the writer asleep until a few
+    // are queued: woken for each, it wrote it, found the queue empty and
+    // slept again, a wake-up and a switch per message. A file's last chunk
+    // wakes it at once, so that no answer waits for the batch.
+    const bool last = chunk->hasFin();
+    while (!(last ? _queue.offer(polled.get()) : _queue.offerHeld(polled.get()))) {
         _queue.waitForOffer(QUEUE_WAIT_MICROSECONDS);
         if (_hasAbort()) return STEP_PROGRESS_;
     }
@@ -109,6 +119,7 @@ void ZyrdtrDataChunkDigester::_digestFile(ZyrdtrDataChunk& chunk) {
 }
 
 void ZyrdtrDataChunkDigester::_finish() {
+    _queue.releaseHeld();
     _fileDigests.clear();
     _state.notifyState(VuriModuleState::MODULE_STATE_FINISHED_);
 }

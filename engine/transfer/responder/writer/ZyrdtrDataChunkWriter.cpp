@@ -35,6 +35,11 @@ namespace _zyr::driver::transfer::responder {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
+// The most one system call writes of chunks queued one after another: the
+// size the sending side reads. A connection carries a file in messages of a
+// quarter of it, and a write of each cost the kernel's page cache about half
+// again as much as a write of the four together.
+constexpr uint64_t GATHERED_MOST_ = ZyrdtrManager::CHUNK_DATA_MAXIMUM_;
 
 // Times the file look-up in the statistics.
 class QueryFileTiming {
@@ -184,7 +189,7 @@ uint8_t ZyrdtrDataChunkWriter::_performChunk() {
     if (_managerPtr == nullptr || _previousQueue == nullptr || _previousState == nullptr)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     bool ended = false;
-    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
+    std::unique_ptr<ZyrdtDataChunk> polled = _next ? std::move(_next) : _previousQueue->poll();
     if (!polled) {
         // Nothing to write for now: the session hears of the answers held
         // back before this waits for the next chunk.
@@ -309,6 +314,13 @@ void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk,
     const uint64_t offset = chunk.getSourceInfoOffset();
     const size_t size = chunk.getDataSize();
     if (writer->_offset() != static_cast<int64_t>(offset)) writer->_seek(static_cast<long long>(offset));
+    if (lent.source == nullptr && writer->_gathers()) {
+        std::vector<std::unique_ptr<ZyrdtDataChunk>> continuations = _takeContinuations(file, chunk);
+        if (!continuations.empty()) {
+            _writeGathered(file, chunk, *writer, continuations);
+            return;
+        }
+    }
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "write(%s):%p, %zu, %llu, %lld", file.getPath().c_str(),
                    static_cast<const void*>(chunk.getDataPtr()), size, static_cast<unsigned long long>(offset),
                    static_cast<long long>(offset));
@@ -328,18 +340,101 @@ void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk,
         _statistics.endWriteChunk(0);
         return;
     }
-    _statistics.updateOnDataChunkWritten(size);
     const uint64_t acknowledged = offset + size;
     if (!chunk.hasFin()) {
-        file.setAcknowledgeSequence(acknowledged);
-        const bool due = offset == 0 || (_notifyAck && _pacer.isDue(acknowledged));
-        if (due && _respondWriteStarted(file.getSequence(), acknowledged) && _notifyAck)
-            _pacer.acknowledged(acknowledged);
+        _acknowledgeWritten(file, chunk);
         _statistics.endWriteChunk(size);
         return;
     }
+    _statistics.updateOnDataChunkWritten(size);
     _finishFile(file, chunk, acknowledged);
     _statistics.endWriteChunk(size);
+}
+
+void ZyrdtrDataChunkWriter::_acknowledgeWritten(ZyrdtrFile& file, const ZyrdtDataChunk& chunk) {
+    const uint64_t offset = chunk.getSourceInfoOffset();
+    const uint64_t acknowledged = offset + chunk.getDataSize();
+    _statistics.updateOnDataChunkWritten(chunk.getDataSize());
+    file.setAcknowledgeSequence(acknowledged);
+    const bool due = offset == 0 || (_notifyAck && _pacer.isDue(acknowledged));
+    if (due && _respondWriteStarted(file.getSequence(), acknowledged) && _notifyAck) _pacer.acknowledged(acknowledged);
+}
+
+std::vector<std::unique_ptr<ZyrdtDataChunk>> ZyrdtrDataChunkWriter::_takeContinuations(const ZyrdtrFile& file,
+                                                                                       const ZyrdtrDataChunk& chunk) {
+    std::vector<std::unique_ptr<ZyrdtDataChunk>> taken;
+    // A file's first chunk is answered as soon as it is written, and a
+    // local copy's window gets back each chunk's bytes one by one: those go
+    // alone, as do a file's last chunk and those after it.
+    if (_window != nullptr || chunk.hasFin() || chunk.getSourceInfoOffset() == 0 || chunk.getAlignmentExpected())
+        return taken;
+    uint64_t end = chunk.getSourceInfoOffset() + chunk.getDataSize();
+    uint64_t gathered = chunk.getDataSize();
+    while (gathered < GATHERED_MOST_) {
+        std::unique_ptr<ZyrdtDataChunk> next = _previousQueue->poll();
+        if (!next) break;
+        if (!_continues(file, next.get(), end, gathered)) {
+            _next = std::move(next);
+            break;
+        }
+        end += next->getDataSize();
+        gathered += next->getDataSize();
+        taken.push_back(std::move(next));
+    }
+    return taken;
+}
+
+// What writing the chunk alone would have written, answered and checked
+// the same way: the file's next bytes, a digest that matched, within the
+// offer, no failure of another file to tell first.
+bool ZyrdtrDataChunkWriter::_continues(const ZyrdtrFile& file, const ZyrdtDataChunk* next, uint64_t end,
+                                       uint64_t gathered) {
+    const auto* data = dynamic_cast<const ZyrdtrDataChunk*>(next);
+    if (data == nullptr || data->getFileSequence() != file.getSequence() || data->hasOperation() || data->hasFin() ||
+        data->getAlignmentExpected())
+        return false;
+    const uint64_t size = data->getDataSize();
+    if (size == 0 || data->getSourceInfoOffset() != end || gathered + size > GATHERED_MOST_) return false;
+    if (_finisher != nullptr && _finisher->hasFailed()) return false;
+    if (_chunkCheck != nullptr && ZyrdtrChunkDigestCheck::appliesTo(file, *data) && !data->isDigestMatched())
+        return false;
+    try {
+        _checkWithinOffer(file, *data);
+    } catch (const VuriException&) {
+        return false;
+    }
+    const QueryFileTiming timing(_statistics);
+    return _managerPtr->queryFile(data->getFileSequence()).get() == &file;
+}
+
+void ZyrdtrDataChunkWriter::_writeGathered(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, ZyrdtrFileWriter& writer,
+                                           const std::vector<std::unique_ptr<ZyrdtDataChunk>>& continuations) {
+    ZyrdtrManager& manager = _manager();
+    std::vector<iovec> parts;
+    parts.reserve(continuations.size() + 1);
+    size_t length = 0;
+    const auto add = [&](const ZyrdtDataChunk& part) {
+        parts.push_back(iovec{const_cast<uint8_t*>(part.getDataPtr()), part.getDataSize()});
+        length += part.getDataSize();
+    };
+    add(chunk);
+    for (const auto& part : continuations) add(*part);
+    const auto written = [&](const ZyrdtDataChunk& part) {
+        file.notifyWritten(part.getDataSize());
+        manager.notifyFileWritten(&file, part.getDataSize());
+    };
+    const bool beforeTheEnd = manager.writeUnlessEnded([&] {
+        writer._writeGathered(parts, length);
+        written(chunk);
+        for (const auto& part : continuations) written(*part);
+    });
+    if (!beforeTheEnd) {
+        _statistics.endWriteChunk(0);
+        return;
+    }
+    _acknowledgeWritten(file, chunk);
+    for (const auto& part : continuations) _acknowledgeWritten(file, *part);
+    _statistics.endWriteChunk(length);
 }
 
 void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
@@ -35,6 +36,7 @@ namespace _zyr::driver::transfer::responder {
 class ZyrdtrChunkDigestCheck;
 class ZyrdtrDataChunk;
 class ZyrdtrDataChunkDigester;
+class ZyrdtrFileWriter;
 class ZyrdtrManager;
 
 // The receiving side's module 2: on its own thread it takes the receiver's
@@ -87,6 +89,18 @@ private:
     // copy lent it instead of reading it (see ZyrdtLocalCopyWindow).
     void _write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent);
     void _writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent);
+    // The chunks queued right behind chunk that continue it in the file,
+    // taken from the queue to be written with it in one system call; the
+    // first that does not stays for the next step.
+    std::vector<std::unique_ptr<ZyrdtDataChunk>> _takeContinuations(const ZyrdtrFile& file,
+                                                                    const ZyrdtrDataChunk& chunk);
+    bool _continues(const ZyrdtrFile& file, const ZyrdtDataChunk* next, uint64_t end, uint64_t gathered);
+    // Writes chunk and its continuations in one system call, then tells and
+    // answers each as _writeData does.
+    void _writeGathered(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, ZyrdtrFileWriter& writer,
+                        const std::vector<std::unique_ptr<ZyrdtDataChunk>>& continuations);
+    // A chunk before a file's last is written: counted, and answered when due.
+    void _acknowledgeWritten(ZyrdtrFile& file, const ZyrdtDataChunk& chunk);
     // VuriException with the file's reason for a chunk or final size beyond
     // the offer, or a chunk that does not continue a resumed file.
     static void _checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
@@ -145,6 +159,9 @@ private:
     ZyrdtrManager* _managerPtr = nullptr;
     ZyrdtDataChunkQueue* _previousQueue = nullptr;
     ZyrdtModuleState* _previousState = nullptr;
+    // A chunk taken from the queue that did not continue the chunks written
+    // before it: the next step's.
+    std::unique_ptr<ZyrdtDataChunk> _next;
     std::shared_ptr<ZyrdtLocalCopyWindow> _window;
     uint32_t _skippingSequence = 0;
     ZyrdtrFileRef _skippingFile;

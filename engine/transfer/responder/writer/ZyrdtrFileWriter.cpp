@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <chrono>
 #include <thread>
@@ -692,6 +693,34 @@ void ZyrdtrFileWriter::_writeAll(const uint8_t* data, size_t length) {
         data += n;
         length -= static_cast<size_t>(n);
         _fileOffset = _appending || _fileOffset < 0 ? -1 : _fileOffset + n;
+    }
+}
+
+bool ZyrdtrFileWriter::_gathers() const {
+    return !_noApplicationIO && !_device && !(_budget && _budget->isBandwidthManaged());
+}
+
+void ZyrdtrFileWriter::_writeGathered(std::vector<iovec>& parts, size_t length) {
+    _checkRf();
+    _allocation.beforeWriting(_fd, _fileOffset, length);
+    size_t first = 0;
+    while (first < parts.size()) {
+        const int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+        const ssize_t n = ::writev(_fd, parts.data() + first, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _writeFailed = true;
+            ioFailure(__LINE__, "Writing " + _writingPath + " was failed.", errno);
+        }
+        _fileOffset = _appending || _fileOffset < 0 ? -1 : _fileOffset + n;
+        // A short write leaves the rest of the part it ended in, and the
+        // parts after it.
+        auto left = static_cast<size_t>(n);
+        while (first < parts.size() && left >= parts[first].iov_len) left -= parts[first++].iov_len;
+        if (left != 0) {
+            parts[first].iov_base = static_cast<uint8_t*>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
     }
 }
 

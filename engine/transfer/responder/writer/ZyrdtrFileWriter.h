@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrAllocationAhead.h"
@@ -151,6 +153,12 @@ public:
     void _seek(long long position);
     // alignedLength is for aligned writing, which this platform never uses.
     void _write(const void* data, size_t length, size_t alignedLength);
+    // Whether _writeGathered may take this file's bytes: written through
+    // its descriptor, under no write budget.
+    bool _gathers() const;
+    // As _write for the bytes of parts in their order, length in all, in
+    // one system call where the kernel takes them all; parts is used up.
+    void _writeGathered(std::vector<iovec>& parts, size_t length);
     // As _write, with the length bytes at offset of the open file source
     // in place of bytes in memory: copied in the kernel (copy_file_range)
     // where it can, through memory where it cannot. A source that ends

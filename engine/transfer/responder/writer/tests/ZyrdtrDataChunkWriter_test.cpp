@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -347,6 +348,38 @@ TEST_F(WriterTest, TheDigestStagesEndWakesTheWriter) {
     EXPECT_LT(took, std::chrono::seconds(10));
 }
 
+// The digest stage leaves the writer asleep while chunks in the middle of a
+// file queue up, but wakes it for a file's last chunk at once, and for what
+// it queued before it waits for more itself: a missed wake-up would sleep
+// out the 30 s bound of the writer's wait.
+class DigestStageWakeTest : public WriterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DigestStageWakeTest, TheWriterWakesForWhatTheStageQueued) {
+    const bool last = GetParam();
+    wireWithDigests();
+    accept(1, 8, "a");
+    ZyrdtrDataChunk* chunk = signedChunk(1, 0, last ? "abcdefgh" : "abcd");
+    if (last) finOf(chunk, 8, digestOf(*fileDigest, "abcdefgh"), fileAlgorithm);
+    receiver.notifyDataChunk(chunk);
+    auto* digester = writer.getDigester();
+    ASSERT_NE(digester, nullptr);
+    std::thread stage([digester, last] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        digester->perform();
+        // In the middle of a file the stage then finds nothing more.
+        if (!last) digester->perform();
+    });
+    auto& queue = digester->getDataChunkQueue();
+    const auto start = std::chrono::steady_clock::now();
+    queue.waitForPollFrom(digester->getState(), 30000000);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stage.join();
+    EXPECT_EQ(queue.size(), 1u);
+    EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(MiddleOrLast, DigestStageWakeTest, ::testing::Bool());
+
 // The error answer waits for room in a full queue rather than being lost.
 TEST_F(WriterTest, AnErrorAnswerWaitsForRoom) {
     wireWithDigests();
@@ -358,6 +391,118 @@ TEST_F(WriterTest, AnErrorAnswerWaitsForRoom) {
     EXPECT_EQ(session.answers[0].reason, 0xA004);
     EXPECT_EQ(session.waits, 3);
 }
+
+// Chunks queued one behind another in a file are written together: what
+// lands, what is answered and what the output is told of are as when each
+// chunk is written before the next comes, whether the run goes on, stops
+// at a gap, another file's chunk or a file's end, or meets a chunk that
+// fails its file.
+struct QueuedRunCase {
+    const char* name;
+    bool digests;
+    // sequence, offset, data, final size (0: not the last chunk), digest good
+    struct Chunk {
+        uint32_t sequence;
+        uint64_t offset;
+        const char* data;
+        uint64_t fin;
+        bool good;
+    };
+    std::vector<Chunk> chunks;
+    std::vector<std::pair<const char*, const char*>> landed;
+    // sequence, reason, acknowledged (all ones: none), finished
+    std::vector<std::tuple<uint32_t, uint16_t, uint64_t, bool>> answers;
+    uint64_t written;
+};
+
+void PrintTo(const QueuedRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QueuedRunTest : public WriterTest, public ::testing::WithParamInterface<std::tuple<QueuedRunCase, bool>> {};
+
+TEST_P(QueuedRunTest, WritesAndAnswersAsChunkByChunk) {
+    const QueuedRunCase& c = std::get<0>(GetParam());
+    const bool queued = std::get<1>(GetParam());
+    if (c.digests) {
+        wireWithDigests();
+    } else {
+        wire();
+    }
+    accept(1, 16, "a");
+    accept(2, 4, "b");
+    for (const auto& k : c.chunks) {
+        ZyrdtrDataChunk* chunk =
+            c.digests ? (k.good ? signedChunk(k.sequence, k.offset, k.data)
+                                : chunkOf(k.sequence, k.offset, k.data, std::string(32, 'x'), chunkAlgorithm))
+                      : chunkOf(k.sequence, k.offset, k.data);
+        if (k.fin != 0) {
+            const std::string whole = std::string(c.landed[k.sequence - 1].second);
+            finOf(chunk, k.fin, c.digests ? digestOf(*fileDigest, whole) : "", fileAlgorithm);
+        }
+        receiver.notifyDataChunk(chunk);
+        if (!queued) drain();
+    }
+    if (queued) {
+        if (writer.getDigester() != nullptr)
+            for (size_t i = 0; i < c.chunks.size(); ++i) writer.getDigester()->perform();
+        drain();
+    }
+    for (const auto& [name, bytes] : c.landed) {
+        if (*bytes != '\0') EXPECT_EQ(contents(name), bytes) << name;
+    }
+    ASSERT_EQ(session.answers.size(), c.answers.size());
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+        const auto& [sequence, reason, acknowledged, finished] = c.answers[i];
+        EXPECT_EQ(session.answers[i].sequence, sequence) << i;
+        EXPECT_EQ(session.answers[i].reason, reason) << i;
+        EXPECT_EQ(session.answers[i].acknowledged, acknowledged) << i;
+        EXPECT_EQ(session.answers[i].finished, finished) << i;
+    }
+    uint64_t written = 0;
+    for (const auto& r : output.reports) written += r.call == "written" ? r.count : 0;
+    EXPECT_EQ(written, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, QueuedRunTest,
+    ::testing::Combine(
+        ::testing::Values(
+            QueuedRunCase{
+                "OneFile",
+                false,
+                {{1, 0, "abcd", 0, true}, {1, 4, "efgh", 0, true}, {1, 8, "ijkl", 0, true}, {1, 12, "mnop", 16, true}},
+                {{"a", "abcdefghijklmnop"}, {"b", ""}},
+                {{1, 0, 4, false}, {1, 0, 16, true}},
+                16},
+            QueuedRunCase{"AGapAndAnotherFile",
+                          false,
+                          {{1, 0, "abcd", 0, true},
+                           {1, 8, "ijkl", 0, true},
+                           {1, 12, "mnop", 0, true},
+                           {1, 4, "efgh", 0, true},
+                           {2, 0, "wxyz", 4, true},
+                           {1, 16, "", 16, true}},
+                          {{"a", "abcdefghijklmnop"}, {"b", "wxyz"}},
+                          {{1, 0, 4, false}, {2, 0, 4, true}, {1, 0, 16, true}},
+                          20},
+            QueuedRunCase{"AChunkBeyondTheOffer",
+                          false,
+                          {{1, 0, "abcd", 0, true}, {1, 4, "efgh", 0, true}, {1, 8, "ijklmnopq", 0, true}},
+                          {{"a", ""}, {"b", ""}},
+                          {{1, 0, 4, false}, {1, 0xAFFF, UINT64_MAX, true}},
+                          8},
+            QueuedRunCase{
+                "AChunkFailingItsDigest",
+                true,
+                {{1, 0, "abcd", 0, true}, {1, 4, "efgh", 0, true}, {1, 8, "ijkl", 0, false}, {1, 12, "mnop", 0, true}},
+                {{"a", ""}, {"b", ""}},
+                {{1, 0, 4, false}, {1, 0xA004, UINT64_MAX, true}},
+                8}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Queued" : "OneByOne");
+    });
 
 // With halt on failure the first failing file aborts the operation.
 TEST_F(WriterTest, HaltOnFailureAbortsWithTheFilesReason) {
