@@ -63,15 +63,18 @@ public:
     void _fix2send() {
         const auto& items = _elements.items();
         _first = items.empty() ? 0 : Element::CODE_;
+        // Each element's size is taken as it is settled: summing their
+        // lengths afresh walked every body of the message a second time.
+        uint32_t elements = 0;
         _wrapped(__LINE__, [&] {
             for (size_t i = 0; i < items.size(); ++i) {
                 items[i]->setNextMessageBody(i + 1 < items.size() ? Element::CODE_ : 0);
                 items[i]->_fix2send();
+                elements += static_cast<uint32_t>(items[i]->getLengthInBytes());
             }
         });
         this->getHeader()->_fix2send();
-        _lengthCache = 0;
-        _lengthCache = this->getHeader()->_fix_length2send(_length());
+        _lengthCache = this->getHeader()->_fix_length2send(this->getHeader()->_length() + FIXED_BYTES_ + elements);
     }
     void _validate4recv() {}
     void s_send(filter::ZyrpMessageIOFilter* io) {

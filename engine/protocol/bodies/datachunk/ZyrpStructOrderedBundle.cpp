@@ -26,7 +26,11 @@ void ZyrpStructOrderedBundle::_fix2send() {
     _check_sendable();
     Members members;
     _members(members);
-    for (const auto& m : members) m.second->_fix2send();
+    _settledBytes = 0;
+    for (const auto& m : members) {
+        m.second->_fix2send();
+        _settledBytes += static_cast<uint32_t>(m.second->getLengthInBytes());
+    }
     for (size_t i = 0; i + 1 < members.size(); ++i) members[i].second->setNextMessageBody(members[i + 1].first);
     if (!members.empty()) members.back().second->setNextMessageBody(_head);
 }

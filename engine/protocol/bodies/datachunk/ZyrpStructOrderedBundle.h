@@ -36,6 +36,9 @@ public:
     // Settles every present member, chains them in wire order and gives the
     // last the bundle's head byte (a set must-understand bit is refused).
     void _fix2send();
+    // The padded sizes of the members as the last _fix2send settled them
+    // (what _length answers then, without listing the members again).
+    size_t getLengthInBytes() const { return _settledBytes; }
     void _validate4recv() {}
     void s_send(filter::ZyrpMessageIOFilter* io);
 
@@ -89,6 +92,7 @@ protected:
 
 private:
     uint8_t _head = 0;
+    uint32_t _settledBytes = 0;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

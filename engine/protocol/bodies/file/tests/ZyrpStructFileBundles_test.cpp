@@ -42,10 +42,14 @@ template <class B>
 Bytes sent(B& bundle, uint8_t next) {
     bundle.setNextMessageBody(next);
     bundle._fix2send();
-    return zyrptest::written([&](auto* io) {
+    const Bytes bytes = zyrptest::written([&](auto* io) {
         bundle.s_send(io);
         bundle.s_send(io);
     });
+    // The size its holder counts for it is what it writes.
+    EXPECT_EQ(bundle.getLengthInBytes(), bytes.size());
+    EXPECT_EQ(bundle._length(), bytes.size());
+    return bytes;
 }
 
 template <class B>
