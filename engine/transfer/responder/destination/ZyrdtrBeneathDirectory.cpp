@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -54,21 +55,72 @@ uint64_t latestOtherChange = 0;
 constexpr size_t PATH_SLOTS = 32768;
 uint64_t latestCommitOfPath[PATH_SLOTS] = {};
 
-// The slot of path, spelt without repeated or trailing separators: a hash
-// (FNV-1a) of that spelling taken as the path is read, since every commit
-// over an existing file marks two paths and every later look asks one, and
-// a spelt copy of each cost more than the rename's own work here.
-size_t slotOf(const std::string& path) {
-    size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;
-    uint64_t hash = 14695981039346656037ULL;
-    char previous = '\0';
-    for (size_t i = 0; i < end; ++i) {
-        const char c = path[i];
-        if (c == '/' && previous == '/') continue;
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        previous = c;
+// 0x80 in each byte of word that is '/', 0 in the others.
+uint64_t separatorBytes(uint64_t word) {
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t t = word ^ 0x2F2F2F2F2F2F2F2FULL;
+    return ~(((t & LOW7) + LOW7) | t | LOW7);
+}
+
+// The bytes of path from at, at most eight, as one word (little-endian);
+// zero bytes fill a short last word.
+uint64_t wordAt(std::string_view path, size_t at) {
+    uint64_t word = 0;
+    if (at + 8 <= path.size()) {
+        std::memcpy(&word, path.data() + at, 8);
+    } else if (path.size() >= 8) {
+        // The last eight bytes, those before at shifted out.
+        std::memcpy(&word, path.data() + path.size() - 8, 8);
+        word >>= 8 * (at + 8 - path.size());
+    } else {
+        for (size_t i = path.size(); i > at; --i) word = word << 8 | static_cast<unsigned char>(path[i - 1]);
     }
+    return word;
+}
+
+// A hash of path taken eight bytes a step; false when a separator follows
+// another, whose spelling must first be made plain.
+bool hashedPlain(std::string_view path, uint64_t& hash) {
+    hash = 0x9E3779B97F4A7C15ULL ^ path.size();
+    uint64_t previous = 0;
+    for (size_t at = 0; at < path.size(); at += 8) {
+        const uint64_t word = wordAt(path, at);
+        // The zero bytes that fill the last word are no separators.
+        const uint64_t separators = separatorBytes(word);
+        // Byte k at bits 8k to 8k+7: a flag moved up one byte meets the
+        // next byte's, the last byte's of the word before meets the first.
+        if (((separators << 8 | previous >> 56) & separators) != 0) return false;
+        previous = separators;
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    return true;
+}
+
+// The slot of path, spelt without repeated or trailing separators: every
+// commit over an existing file marks two paths and every later look asks
+// one. A path as the transfer spells it has no repeated separator and is
+// hashed where it stands, eight bytes a step rather than one (a copy spelt
+// for each cost more than the rename's own work); one that has is spelt
+// plainly first.
+size_t slotOf(const std::string& path) {
+    const std::string_view trimmed = ZyrdtrBeneathDirectory::trimmedView(path);
+    uint64_t hash = 0;
+    if (!hashedPlain(trimmed, hash)) {
+        std::string spelt;
+        spelt.reserve(trimmed.size());
+        for (const char c : trimmed) {
+            if (c != '/' || spelt.empty() || spelt.back() != '/') spelt += c;
+        }
+        hashedPlain(spelt, hash);
+    }
+    // Mixed through, so that paths that differ in one byte of their last
+    // step (the files of one folder) fall in slots far apart.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 33;
     return static_cast<size_t>(hash % PATH_SLOTS);
 }
 

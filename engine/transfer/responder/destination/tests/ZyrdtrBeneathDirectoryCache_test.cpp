@@ -146,6 +146,23 @@ TEST(ZyrdtrBeneathDirectoryCache, ALookStandsThroughCommitsOfOtherPathsOnly) {
     }
 }
 
+// A path asked with a separator repeated is the path spelt plainly, wherever
+// the pair falls in the steps its hash takes: a commit onto it ends the
+// look at it under either spelling.
+TEST(ZyrdtrBeneathDirectoryCache, ALookAtAPathSpeltWithARepeatedSeparatorIsTheSameLook) {
+    Tree t;
+    for (size_t length = 1; length <= 8; ++length) {
+        const std::string name(length, 'n');
+        SCOPED_TRACE(name);
+        ASSERT_EQ(::mkdir((t.root + "/" + name).c_str(), 0700), 0);
+        const auto d = ZyrdtrBeneathDirectory::open(t.root, t.root + "/" + name);
+        ASSERT_EQ(::close(::creat((t.root + "/" + name + "/.f.t").c_str(), 0600)), 0);
+        const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
+        ASSERT_EQ(d->renameFileTo(".f.t", *d, "f"), 0);
+        EXPECT_FALSE(ZyrdtrBeneathDirectory::treeUnchangedFor(t.root + "/" + name + "//f", generation));
+    }
+}
+
 // The commits in a held directory queue nothing for its watch: a burst of
 // them longer than the kernel's queue of events, with no look between
 // them, leaves the directory held, where the overflowing queue dropped
