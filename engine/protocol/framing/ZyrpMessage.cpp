@@ -11,13 +11,12 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::ZyrpMessage";
 ZyrpMessage::~ZyrpMessage() = default;
 
 void ZyrpMessage::retain() {
-    std::lock_guard<std::mutex> guard(_lock);
-    ++_references;
+    _references.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The last release sees every write the other holders made before theirs.
 bool ZyrpMessage::release() {
-    std::lock_guard<std::mutex> guard(_lock);
-    return --_references == 0;
+    return _references.fetch_sub(1, std::memory_order_acq_rel) == 1;
 }
 
 void ZyrpMessage::setProtocolVersion(uint8_t version) {

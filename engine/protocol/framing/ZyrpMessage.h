@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
@@ -90,8 +90,9 @@ protected:
 private:
     std::unique_ptr<ZyrpMessageHeader> _header;
     std::unique_ptr<_struct::body::ZyrpStructAbortExtensionBody> _abort;
-    std::mutex _lock;
-    uint32_t _references = 1;
+    // A count alone, taken and given back by the session's threads for every
+    // message: an atomic count, where a mutex cost a lock and an unlock each.
+    std::atomic<uint32_t> _references{1};
     bool _afterSignal = false;
 };
 
