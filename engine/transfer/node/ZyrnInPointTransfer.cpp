@@ -265,6 +265,11 @@ void ZyrnInPointTransfer::_run() {
         // The user the copy acts for may not reach its directories.
         if (failure != nullptr) _SEFOLogInfo(CLAZZ_, 0, __LINE__, failure, e.what());
         reason = _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
+    } catch (const _zyr::proto::ZyrpException& e) {
+        // A refusal the RESPONSE carried: the requesting half may meet the
+        // loop-back closed before it reads it, and then ends for this reason.
+        if (failure != nullptr) _SEFOLogInfo(CLAZZ_, 0, __LINE__, failure, e.what());
+        reason = e.getReason();
     } catch (const std::exception& e) {
         if (failure != nullptr) _SEFOLogInfo(CLAZZ_, 0, __LINE__, failure, e.what());
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/runtime/ZyrpException.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/node/ZyrnTransferFactory.h"
@@ -67,6 +68,34 @@ TEST(ZyrnInPointTransfer, AFailedNegotiationReachesTheCallerAndAsksNoSequence) {
     std::unique_ptr<ZyrnTransferListeners> listeners;
     std::unique_ptr<ZyrnTransferHandlers> handlers;
     EXPECT_THROW(ZyrnTransferFactory::build(properties, listeners, handlers), _zyr::node::ZyrnException);
+}
+
+// The accepting half refuses a destination named with a separator that is
+// no folder (0xA00A) and closes the loop-back; the requesting half, which
+// may meet the closed loop-back before it reads the refusal, ends for that
+// reason. It told the closed loop-back instead, an internal error (0xFFFE):
+// about one of a hundred such copies here, one of ten run as a server's copy.
+TEST(ZyrnInPointTransfer, TheAcceptingHalfsRefusalIsTheCopysReasonEveryTime) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    dir.write("one", "x");
+    std::map<int, int> reasons;
+    for (int round = 0; round < 500; ++round) {
+        std::unique_ptr<ZyrnTransferListeners> listeners;
+        std::unique_ptr<ZyrnTransferHandlers> handlers;
+        int reason = 0;
+        try {
+            ZyrnTransferFactory::build(localCopy(dir.file("one"), dir.file("missing") + "/"), listeners, handlers);
+        } catch (const sefo::_rt::SefoException& e) {
+            for (const sefo::_rt::SefoException* at = &e; reason == 0 && at != nullptr;
+                 at = at->hasCause() ? &at->getCause() : nullptr) {
+                if (const auto* protocol = dynamic_cast<const _zyr::proto::ZyrpException*>(at))
+                    reason = protocol->getReason();
+            }
+        }
+        ++reasons[reason];
+    }
+    EXPECT_EQ(reasons, (std::map<int, int>{{0xA00A, 500}}));
 }
 
 // A copy deleting late keeps its list of what to delete in a folder of the
