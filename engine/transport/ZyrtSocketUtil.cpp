@@ -1237,6 +1237,18 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
         bytes = std::max(bytes, open);
     }
     const int value = static_cast<int>(std::min<long long>(bytes, INT_MAX));
+    if (limit > 0 && _receiveExempt.load(std::memory_order_acquire) &&
+        (_recvBufferAsked == 0 || value < _recvBufferAsked)) {
+        // While an operation is cancelled, its reads take no grant, and the
+        // peer's system still holds what the session sent of it cut into
+        // segments for the window offered before the cancel. A buffer cut
+        // meanwhile, as the peer's last segments shrank, to a window below
+        // those (25,000 bytes at 100 kB/s against 64 KiB) left them to the
+        // system's probes, 24 KB each 0.2 s, and the cancel ended 2-10 s
+        // later. The buffer is cut once the cancel has ended.
+        _recvBufferHeldOpen = true;
+        return;
+    }
     if (value == _recvBufferAsked) return;
     if (::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &value, sizeof(value)) != 0) {
         _SEFOLogDebug(_clazz, 0, __LINE__, "set_rcvbuf skipped (sock=%d, bytes=%d, errno=%d)", sock, value, errno);

@@ -2091,6 +2091,41 @@ class Operations(OperationsTest):
             self.e.data.append(m["arg"])
         return time.monotonic() - began
 
+    def test_a_download_cancelled_soon_after_its_limit_is_lowered_ends_at_once(self):
+        # A download runs unlimited for a moment, then at 100 kB/s, and is
+        # cancelled three seconds later, three times over. Its end took 6-10
+        # s in half of the runs: while the cancel ran, the client's receive
+        # buffer was cut to the limit's size as the server's last segments
+        # shrank, a window below the 64 KiB segments the server's system
+        # still held, which then went only with its probes, 24 KB each 0.2 s.
+        rate, size, most = 100000, 600 << 20, 4
+        took = []
+        for round in range(3):
+            name = "down%d.bin" % round
+            with open(os.path.join(self.server.root, name), "wb") as f:
+                f.truncate(size)
+            self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=1 << 40, recv_limit=1 << 40)
+            op = self.start_operation("operation_create_transfer", source_paths=texts(name),
+                                      destination_path=self.local, source_host="127.0.0.1",
+                                      source_port=self.server.port)
+            first = bytes_moved_with(self.server.port)[1]
+            deadline = time.monotonic() + E.TIMEOUT
+            while bytes_moved_with(self.server.port)[1] - first < 8 << 20:
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.01)
+            self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+            for _ in range(15):
+                self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                time.sleep(0.2)
+            cancelled = time.monotonic()
+            self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+            self.wait(op)
+            took.append(time.monotonic() - cancelled)
+            self.e.call("operation_release", term_id=self.term, operation_id=op)
+        print("[ figures ] the downloads ended %s after their cancel at %d B/s" %
+              (", ".join("%.1f s" % t for t in took), rate))
+        self.assertLess(max(took), most)
+
     def test_a_print_soon_after_a_download_is_lowered_from_no_limit_waits_only_a_moment(self):
         # A download runs unlimited for a moment, its limit is lowered to
         # 100 kB/s and the working directory printed at once, three times
