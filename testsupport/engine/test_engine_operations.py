@@ -1244,6 +1244,31 @@ class Operations(OperationsTest):
                 shutil.rmtree(source)
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_file_passed_over_as_up_to_date_takes_the_mode_the_runs_chmod_makes_both_ways(self):
+        # rsync -rpt --chmod gives a file whose size and time match the
+        # source's the mode the changes make of the source's, as it gives a
+        # file it sends; one whose mode was the source's own kept that mode.
+        sync = dict(RSYNC_MIRROR, preserve_permission_mode=1)
+        judged = os.path.join(self.work, "judged")
+        for upload in (True, False):
+            for changes in ("Fo+r", "F600", "u+x,g-r", "Do+w"):
+                with self.subTest(upload=upload, changes=changes):
+                    source = os.path.join(self.local if upload else self.server.root, "src")
+                    destination = os.path.join(self.server.root if upload else self.local, "dst")
+                    for top in (source, destination, judged):
+                        shutil.rmtree(top, ignore_errors=True)
+                    write_named(source, "f")
+                    os.chmod(os.path.join(source, "f"), 0o640)
+                    os.utime(os.path.join(source, "f"), (1500000000, 1500000000))
+                    for top in (destination, judged):
+                        shutil.copytree(source, top)
+                    _, result = self.run_transfer(upload, source + "/" if upload else "src/",
+                                                  "dst" if upload else destination, mode_modifiers=changes, **sync)
+                    self.assertEqual(result, (0, 0))
+                    subprocess.run(["rsync", "-rpt", "--chmod=" + changes, source + "/", judged + "/"], check=True)
+                    self.assertEqual(*(oct(os.stat(os.path.join(top, "f")).st_mode) for top in (destination, judged)))
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_file_named_just_below_the_relative_marker_arrives_as_rsync_names_it_both_ways(self):
         # src/./f with relative paths (rsync -rt -R) into a destination not
         # there yet becomes that destination, as a download did; an upload

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/operations/VuriUtility.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
@@ -158,7 +159,8 @@ void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& rec
                                                                            : p.isSyncExUseChecksum() || sizeOnly;
     if (!_manager.isSyncExRsyncCompatible() || !identical || peer == nullptr || !record.isToPerformAsRegularFile())
         return;
-    // A file whose mode is the source's, and its time too where the run
+    // A file whose mode is the one the run gives (the source's, through the
+    // run's mode changes where it has them), and its time too where the run
     // keeps times (as it is when size and time matched), already has what a
     // run keeping no owners would give it: nothing is written, as an
     // up-to-date mirror would pay a change per file for it (a checksum
@@ -173,8 +175,9 @@ void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& rec
         return reason == Codes::REASON_MODIFIED_AND_SIZE_IDENT || !timesKept ||
                record.getMTime(&here) == peer->getMTime(&there);
     };
-    if (!ownersKept && record.hasFileAttributes() && (record.getMode() & 07777) == (peer->getMode() & 07777) &&
-        sameTime())
+    const uint16_t given = VuriUtility::computeMode(static_cast<uint16_t>(peer->getMode()), false, false, false, 0, 0,
+                                                    0, &p.getModeModifiers(), false, false, 0);
+    if (!ownersKept && record.hasFileAttributes() && (record.getMode() & 07777) == (given & 07777) && sameTime())
         return;
     // Beneath document roots a file with more than one name stays as it is:
     // its other name may lie outside them (a hard link planted there), and
