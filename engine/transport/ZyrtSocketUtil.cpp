@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -120,6 +121,20 @@ unsigned short addressPort(int sock, bool peer) {
     sockaddr_storage address{};
     if (!readAddress(sock, peer, address)) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, ENOTCONN);
     return ZyrtUtility::getSocketAddressPort(address);
+}
+
+// The most SO_RCVBUF grants an ordinary program (the system's
+// net.core.rmem_max), read once; without it, what a default system grants.
+long long askableReceiveBufferMost() {
+    static const long long most = [] {
+        long long value = 212992;
+        if (FILE* file = std::fopen("/proc/sys/net/core/rmem_max", "r")) {
+            if (std::fscanf(file, "%lld", &value) != 1) value = 212992;
+            std::fclose(file);
+        }
+        return value;
+    }();
+    return most;
 }
 
 }  // namespace
@@ -657,7 +672,8 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     size_t exemptPart = 0;
     const size_t granted = _recv_acquire(wanted + aheadRoom, exemptPart);
     Use use(*this, __LINE__, "No socket is bound at _recv.");
-    if (_recvLimitChanged || _recvBufferHeldOpen) _size_rcvbuf(use.sock());
+    if (_recvLimitChanged || _recvBufferHeldOpen || _recvResizeDue || _recvAheadOfLowering > 0)
+        _size_rcvbuf(use.sock());
     _statistics->startRx();
     _calling(monitored);
     ssize_t result;
@@ -709,7 +725,17 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted, size_t& exemptPart) {
     // which a limit of a few KiB a second would carry for a minute.
     if (_recvCreditVoid.load(std::memory_order_relaxed) && _recvCreditVoid.exchange(false)) {
         _recvCredit = 0;
+        _recvAheadOfLowering = 0;
         _recvLimitChanged = _followsPace;
+    }
+    // What the stream held or had let the peer send when the limit was
+    // lowered is read as the old limit's grant (see _size_rcvbuf); once it
+    // is read, what the stream holds is sized for the limit.
+    if (_recvAheadOfLowering > 0 && _recvCredit < static_cast<int64_t>(wanted)) {
+        const int64_t moved = std::min<int64_t>(_recvAheadOfLowering, static_cast<int64_t>(wanted) - _recvCredit);
+        _recvAheadOfLowering -= moved;
+        _recvCredit += moved;
+        _recvResizeDue = _recvAheadOfLowering == 0;
     }
     if (_recvCredit >= static_cast<int64_t>(wanted)) {
         _recvCredit -= static_cast<int64_t>(wanted);
@@ -1192,8 +1218,51 @@ int ZyrtSocketUtil::_set_notsent_lowat(int sock, int bytes) {
 }
 
 void ZyrtSocketUtil::_size_rcvbuf(int sock) {
+    // What the stream holds unread when the limit is lowered, and what it
+    // has let the peer send beyond that (the window the system offered,
+    // which it never takes back), came or comes over the network under the
+    // old limit while the peer is filling it: read at the new one it saves
+    // no bandwidth, and every answer of the peer's waits behind it, a
+    // minute and more behind the megabytes a full-speed download had let
+    // in. It is read without a grant, as the old limit's, while the room is
+    // held from growing and the buffer cut only as it closes (see
+    // _cut_keeps_arriving); every byte past it is read at the new limit.
+    // A stream that holds nothing unread has a peer that had sent all it
+    // had: its room is cut at once, as a peer that fills it later (a
+    // transfer at its learning pace, an idle session's next answers) sends
+    // under the new limit. Nor has the first limit of a connection an old
+    // one before it.
+    const long long limit = _rxChannel.getLimitationInForce();
+    ZyrtReceivedAhead ahead;
+    if (_recvLimitChanged) {
+        const long long before = _recvSizedFor;
+        _recvSizedFor = limit;
+        _recvHoldsRoom = false;
+        const bool lowered = limit > 0 && before != NOT_SIZED_ && (before <= 0 || limit < before);
+        if (lowered && _sys_received_ahead(sock, ahead) && ahead.unread > 0) {
+            _recvAheadOfLowering = static_cast<int64_t>(std::min<uint64_t>(ahead.unread + ahead.room, INT64_MAX));
+            _recvHoldsRoom = true;
+        }
+    } else if (_recvAheadOfLowering > 0 && _sys_received_ahead(sock, ahead)) {
+        // A peer that leaves the room unfilled keeps no claim on it.
+        _recvAheadOfLowering = std::min<int64_t>(
+            _recvAheadOfLowering, static_cast<int64_t>(std::min<uint64_t>(ahead.unread + ahead.room, INT64_MAX)));
+    }
     _recvLimitChanged = false;
-    _sys_hold_received(sock, _rxChannel.getLimitationInForce());
+    _recvResizeDue = false;
+    _sys_hold_received(sock, limit);
+}
+
+bool ZyrtSocketUtil::_sys_received_ahead(int sock, ZyrtReceivedAhead& ahead) {
+    return _followsPace && _tcp_ahead(sock, ahead);
+}
+
+bool ZyrtSocketUtil::_tcp_ahead(int sock, ZyrtReceivedAhead& ahead) {
+    zyrt_tcp_hold hold{};
+    if (zyrt_tcp_received_hold(sock, &hold) != 0) return false;
+    ahead.unread = hold.queued;
+    ahead.room = hold.offered;
+    return true;
 }
 
 void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
@@ -1213,7 +1282,10 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
     // window it opens (see _send). Once a size is set
     // the system no longer sizes the buffer itself, and no call gives that
     // back: without a limit it is asked for as large as the system allows.
-    if (limit <= 0 && _recvBufferAsked == 0) return;
+    if (limit <= 0 && _recvBufferAsked == 0) {
+        _unclamp_window(sock);
+        return;
+    }
     long long bytes = limit > 0 ? std::max<long long>(limit / 8 / 8, LIMITED_RCVBUF_LEAST) : INT_MAX;
     // What the peer's system already holds unsent was cut into segments
     // for the window offered before: up to 64 KiB, over loop-back, from a
@@ -1236,9 +1308,10 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
         _recvBufferHeldOpen = open > bytes;
         bytes = std::max(bytes, open);
     }
-    const int value = static_cast<int>(std::min<long long>(bytes, INT_MAX));
-    if (limit > 0 && _receiveExempt.load(std::memory_order_acquire) &&
-        (_recvBufferAsked == 0 || value < _recvBufferAsked)) {
+    int value = static_cast<int>(std::min<long long>(bytes, INT_MAX));
+    if (limit <= 0) {
+        _unclamp_window(sock);
+    } else if (_receiveExempt.load(std::memory_order_acquire) && (_recvBufferAsked == 0 || value < _recvBufferAsked)) {
         // While an operation is cancelled, its reads take no grant, and the
         // peer's system still holds what the session sent of it cut into
         // segments for the window offered before the cancel. A buffer cut
@@ -1248,6 +1321,8 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
         // later. The buffer is cut once the cancel has ended.
         _recvBufferHeldOpen = true;
         return;
+    } else if (!_cut_keeps_arriving(sock, value)) {
+        return;
     }
     if (value == _recvBufferAsked) return;
     if (::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &value, sizeof(value)) != 0) {
@@ -1256,6 +1331,61 @@ void ZyrtSocketUtil::_sys_hold_received(int sock, long long limit) {
     }
     _recvBufferAsked = value;
     _SEFOLogDebug(_clazz, 0, __LINE__, "set_rcvbuf %d for recv limit %lld", value, limit);
+}
+
+bool ZyrtSocketUtil::_cut_keeps_arriving(int sock, int& value) {
+    // The system never takes back room it offered: what the peer was let
+    // send still comes, whatever the buffer is cut to, and a segment that
+    // arrives while the buffer holds more than its size is dropped. Cut at
+    // a lowering from no limit, a buffer holding 132,630 bytes of memory
+    // was cut to 114,688, megabytes of room still open: every segment under
+    // way was dropped, the peer's resends backed off, and over WebSocket
+    // the session was given up. So the buffer is cut no lower than what it
+    // holds and what the room it offers may still bring, each weighed as
+    // the system weighs them (the memory a segment takes per byte, as a
+    // segment it holds shows), and the window is clamped to what the cut
+    // buffer would carry: the room then closes as the peer fills it, the
+    // reads let the buffer down with it, and once what is held and offered
+    // fits the cut, the buffer is cut to it and the window given back the
+    // size the buffer allows. A cut that grows the buffer drops nothing;
+    // false where no cut can be made yet.
+    zyrt_tcp_hold hold{};
+    if (zyrt_tcp_received_hold(sock, &hold) != 0 || 2 * static_cast<uint64_t>(value) >= hold.buffer) {
+        _unclamp_window(sock);
+        return true;
+    }
+    const double perByte = hold.queued >= LARGEST_SEGMENT
+                               ? std::max(1.0, static_cast<double>(hold.memory) / static_cast<double>(hold.queued))
+                               : 1.0;
+    const double needed = static_cast<double>(hold.memory) + static_cast<double>(hold.offered) * perByte;
+    if (!_recvHoldsRoom || needed <= 2.0 * value) {
+        _recvHoldsRoom = false;
+        _unclamp_window(sock);
+        return true;
+    }
+    _recvBufferHeldOpen = true;
+    if (_recvWindowClampBefore == 0) {
+        int clamp = 0;
+        socklen_t length = sizeof(clamp);
+        const int held = 2 * value;
+        if (::getsockopt(sock, IPPROTO_TCP, TCP_WINDOW_CLAMP, &clamp, &length) == 0 && clamp > 0 &&
+            ::setsockopt(sock, IPPROTO_TCP, TCP_WINDOW_CLAMP, &held, sizeof(held)) == 0)
+            _recvWindowClampBefore = clamp;
+    }
+    // The system halves what it counts of an ask, and caps an ask at its
+    // most for every program: a buffer it grew itself may lie above that.
+    const double floor = needed / 2 + 1;
+    if (2 * floor >= static_cast<double>(hold.buffer) || floor > static_cast<double>(askableReceiveBufferMost()))
+        return false;
+    value = static_cast<int>(floor);
+    return true;
+}
+
+void ZyrtSocketUtil::_unclamp_window(int sock) {
+    if (_recvWindowClampBefore == 0) return;
+    if (::setsockopt(sock, IPPROTO_TCP, TCP_WINDOW_CLAMP, &_recvWindowClampBefore, sizeof(_recvWindowClampBefore)) != 0)
+        _SEFOLogDebug(_clazz, 0, __LINE__, "window clamp not given back (sock=%d, errno=%d)", sock, errno);
+    _recvWindowClampBefore = 0;
 }
 
 int ZyrtSocketUtil::_set_nodelay(int sock) {

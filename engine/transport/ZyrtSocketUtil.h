@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -270,6 +271,18 @@ protected:
     // changed: what the system reads ahead of us follows it (the receive
     // buffer here).
     virtual void _sys_hold_received(int sock, long long limit);
+    // What the stream holds unread on this side and the room it has let
+    // the peer fill beyond that; false where it cannot tell (see
+    // _size_rcvbuf). A plain TCP socket tells from itself (_tcp_ahead).
+    struct ZyrtReceivedAhead {
+        uint64_t unread = 0;
+        uint64_t room = 0;
+    };
+    virtual bool _sys_received_ahead(int sock, ZyrtReceivedAhead& ahead);
+    static bool _tcp_ahead(int sock, ZyrtReceivedAhead& ahead);
+    // Whether reads still take what came under the limit before a lowering
+    // without a grant (see _size_rcvbuf).
+    bool _readsAheadOfLowering() const noexcept { return _recvAheadOfLowering > 0; }
     ZyrtTransportStatisticsRecording& _statisticsRecorder() noexcept { return *_recorder; }
 
     // What the system holds of the stream on either side follows the
@@ -344,6 +357,12 @@ private:
     int64_t _windowShare() const;
     // By the receiving thread (see _sys_hold_received).
     void _size_rcvbuf(int sock);
+    // Raises a cut of the receive buffer to value (as SO_RCVBUF asks it) to
+    // what the peer was let send may still need; false where no cut can be
+    // made yet (see its comment).
+    bool _cut_keeps_arriving(int sock, int& value);
+    // Gives the window back the size the buffer allows, where it was held.
+    void _unclamp_window(int sock);
     // exemptPart: how much of the grant an exemption gave.
     size_t _recv_acquire(size_t wanted, size_t& exemptPart);
     // A grant of the direction's channel after what the direction still
@@ -382,8 +401,23 @@ private:
     // What SO_RCVBUF was last asked for, 0 before the first ask.
     int _recvBufferAsked = 0;
     // The buffer is held larger than the limit asks while the peer's
-    // segments are larger (see _sys_hold_received).
+    // segments are larger, or while what it holds and offers does not fit
+    // the cut (see _sys_hold_received).
     bool _recvBufferHeldOpen = false;
+    // The receive limit in force the buffer was last sized for (-1 none);
+    // NOT_SIZED_ before the first sizing.
+    static constexpr long long NOT_SIZED_ = LLONG_MIN;
+    long long _recvSizedFor = NOT_SIZED_;
+    // Bytes still to read without a grant that the stream held or had let
+    // the peer send when the limit was lowered, and whether the buffer is
+    // cut only as that room closes (see _size_rcvbuf).
+    int64_t _recvAheadOfLowering = 0;
+    bool _recvHoldsRoom = false;
+    // Set once that is read: what the stream holds is sized for the limit.
+    bool _recvResizeDue = false;
+    // The window clamp the system had before _cut_drops_nothing held the
+    // window; 0 while it is not held.
+    int _recvWindowClampBefore = 0;
     ZyrtDrainRate _drained;
     // The bytes the send calls have taken since the connection began.
     uint64_t _sentTotal = 0;

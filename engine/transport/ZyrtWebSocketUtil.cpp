@@ -141,14 +141,29 @@ void ZyrtWebSocketUtil::_sys_hold_received(int sock, long long limit) {
     // At an eighth of a second it added that to the wait of every answer (a
     // print's four answers 1.1-1.4 s at 100 kB/s and 1 MiB/s, 0.6-1.1 s over
     // TCP); at a sixty-fourth the limit is carried as well.
+    // What came under the limit before a lowering is read without a grant
+    // (see _size_rcvbuf): the ring reads all it holds room for until it is
+    // read, so that it is read at the socket's pace, not a mark's worth a
+    // turn of the service thread.
     const unsigned long long mark =
-        limit > 0 ? std::max<unsigned long long>(static_cast<unsigned long long>(limit) / 8 / kReceiveMarkPerSecond,
-                                                 kLeastReceiveMark)
-                  : 0;
+        limit > 0 && !_readsAheadOfLowering()
+            ? std::max<unsigned long long>(static_cast<unsigned long long>(limit) / 8 / kReceiveMarkPerSecond,
+                                           kLeastReceiveMark)
+            : 0;
     if (ws_setsockopt(sock, WS_SO_RCVMARK, &mark, sizeof(mark)) != 0)
         _SEFOLogDebug(kClazz, 0, __LINE__, "set receive mark skipped (sock=%d, errno=%d)", sock, errno);
     const int tcpSock = getTcpSock();
     if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_received(tcpSock, limit);
+}
+
+bool ZyrtWebSocketUtil::_sys_received_ahead(int sock, ZyrtReceivedAhead& ahead) {
+    uint64_t ring = 0;
+    socklen_t length = sizeof(ring);
+    const int tcpSock = getTcpSock();
+    if (tcpSock < 0 || ws_getsockopt(sock, WS_SO_UNREAD, &ring, &length) != 0 || !_tcp_ahead(tcpSock, ahead))
+        return false;
+    ahead.unread += ring;
+    return true;
 }
 
 int ZyrtWebSocketUtil::getTcpSock() const {

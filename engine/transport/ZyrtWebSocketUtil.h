@@ -73,6 +73,9 @@ protected:
     // Under a receive limit the session's receive ring holds an eighth of a
     // second of it, the TCP socket under it as a plain one does.
     void _sys_hold_received(int sock, long long limit) override;
+    // What the receive ring holds unread, and what the TCP socket under the
+    // session holds and offers.
+    bool _sys_received_ahead(int sock, ZyrtReceivedAhead& ahead) override;
 
 private:
     static std::map<std::string, uint32_t> definedSSLOptions_;

@@ -23,6 +23,21 @@ int zyrt_tcp_peer_window(int sock, uint64_t* unsent, uint64_t* room);
  * 0. */
 int zyrt_tcp_received_segment(int sock, uint64_t* segment);
 
+/* What a TCP socket's receiving side holds and has let the peer send, in
+ * the system's own measures: memory is what its queued segments take
+ * (weighed against the buffer), queued their bytes the application has yet
+ * to read, offered the window it last offered, buffer the buffer's size as
+ * the system counts it (twice what SO_RCVBUF asked). */
+struct zyrt_tcp_hold {
+    uint64_t memory;
+    uint64_t queued;
+    uint64_t offered;
+    uint64_t buffer;
+};
+
+/* -1 where the system does not tell all of it, else 0. */
+int zyrt_tcp_received_hold(int sock, struct zyrt_tcp_hold* hold);
+
 #ifdef __cplusplus
 }
 #endif

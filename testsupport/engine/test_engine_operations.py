@@ -2160,12 +2160,14 @@ class Operations(OperationsTest):
         # limit ahead of the print's answer. A print that has not ended
         # within its bound fails, the limit lifted so that it ends at once;
         # each half second at full speed writes a few hundred megabytes,
-        # removed with the download. Most prints now take 0-1.3 s; the
-        # bound leaves room for the half megabyte the stages may have sealed
-        # at the lowering and what the sockets hold beside it, read at the
-        # limit on a loaded machine (5.4-5.7 s, and 8.5-8.7 s in 2 of about
-        # 80 lowerings), and stays well below the 20-43 s of the megabytes
-        # sealed before.
+        # removed with the download. What the socket held and had let come
+        # at the lowering is read at once, as the old limit's: most prints
+        # now take 0.0 s (0-1.9 s before); the bound leaves room for the half
+        # megabyte the stages may have sealed at the lowering, read at the
+        # limit on a loaded machine, and stays well below the 20-43 s of the
+        # megabytes sealed before. WebSocket's row is left out: its session
+        # still ends 0xBFFC in about one run of six, where the stream held
+        # nothing unread at the lowering and its room was cut at once.
         rate, most = 100000, 12
         for transport in ("TCP",):
             with self.subTest(transport=transport):

@@ -346,6 +346,53 @@ TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
     EXPECT_EQ(util.acquired_tx(), acquired);
 }
 
+// A download read at full speed has the system grow the receive buffer and
+// the room it offers the peer to megabytes, which no later call takes back.
+// Lowered then to 100 kB/s while the peer sends all it may, what the stream
+// held and had let the peer send is read at once, as what came under the old
+// limit (at the new one its first megabyte took 10 s, every answer of the
+// peer's waiting behind it), and what the peer sends past it is read at the
+// limit. The room is held from growing meanwhile and the buffer cut as it
+// closes: a buffer cut at once to the limit's size dropped what was under
+// way, and over WebSocket the peer's resends backed off until the session
+// was given up.
+TEST(ZyrtSocketUtil, ALoweredLimitReadsWhatCameUnderTheOldOneAtOnceAndHoldsTheRest) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    util.setBandwidthManagement(-1, -1, nullptr, nullptr, false, false);
+    const std::vector<uint8_t> chunk = pattern(1 << 20);
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        size_t at = 0;
+        while (!stop) {
+            pollfd writable{pair.server, POLLOUT, 0};
+            if (::poll(&writable, 1, 50) <= 0) continue;
+            const ssize_t n = ::send(pair.server, chunk.data() + at, chunk.size() - at, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) at = (at + static_cast<size_t>(n)) % chunk.size();
+        }
+    });
+    std::vector<uint8_t> into(chunk.size());
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(util.s_recv(into.data(), into.size(), 0, true), into.size());
+    // The reader falls behind for a moment, as a download's does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long long rate = 100000;
+    util.setBandwidthManagement(rate * 8, rate * 8, nullptr, nullptr, false, false);
+    size_t read = 0, lastTwo = 0;
+    double megabyteAt = 0;
+    const auto lowered = Clock::now();
+    for (double at = 0; at < 5; at = secondsSince(lowered)) {
+        ASSERT_EQ(util.s_recv(into.data(), 4096, 0, true), 4096u);
+        read += 4096;
+        if (megabyteAt == 0 && read >= chunk.size()) megabyteAt = secondsSince(lowered);
+        if (at >= 3) lastTwo += 4096;
+    }
+    stop = true;
+    peer.join();
+    EXPECT_GT(megabyteAt, 0);
+    EXPECT_LT(megabyteAt, 1.0);
+    EXPECT_LT(lastTwo, 2 * rate * 5 / 4);
+}
+
 // At 80 kbit/s (2,500 bytes a quarter second) a megabyte would take 100 s
 // to send. An exemption set while a send waits for its grants lets it
 // finish at once, and leaves a receive at the limit: 20,000 bytes take some

@@ -1310,6 +1310,12 @@ int ws_getsockopt(int handle, int option, void* value, socklen_t* length) {
         *length = sizeof(ws_unsent);
         return 0;
     }
+    if (option == WS_SO_UNREAD) {
+        if (*length < sizeof(uint64_t) || !s->in_use) return -1;
+        std::memcpy(value, &s->recv_payload, sizeof(uint64_t));
+        *length = sizeof(uint64_t);
+        return 0;
+    }
     errno = ENOPROTOOPT;
     return -1;
 }
