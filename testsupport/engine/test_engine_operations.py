@@ -1042,6 +1042,34 @@ class Operations(OperationsTest):
             shutil.rmtree(source)
             shutil.rmtree(judged)
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_files_from_mirror_deletes_what_a_named_folder_no_longer_holds_both_ways(self):
+        # rsync -rt --delete --files-from deletes beneath a folder the list
+        # names what the source's folder no longer holds, and keeps what it
+        # holds. The sending side looked the destination's entries up
+        # beneath the engine's own current folder, not the list's source
+        # folder: nothing was deleted, and where that current folder held a
+        # folder of the same name, up-to-date files were deleted too.
+        judged = os.path.join(self.work, "judged")
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                sync = self.relative_files_from("a\nb/c\n", sync_ex_delete_extraneous_from_destination=1,
+                                                sync_ex_delete_during=1)
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                destination = os.path.join(self.server.root if upload else self.local, "dst")
+                for top in (source, destination, judged):
+                    shutil.rmtree(top, ignore_errors=True)
+                write_named(source, "a/x", "a/keep", "b/c")
+                for top in (destination, judged):
+                    write_named(top, "a/gone", "a/keep", "b/d")
+                    shutil.copystat(os.path.join(source, "a", "keep"), os.path.join(top, "a", "keep"))
+                _, result = self.run_transfer(upload, source + "/" if upload else "src/",
+                                              "dst" if upload else destination, **sync)
+                self.assertEqual(result, (0, 0))
+                subprocess.run(["rsync", "-rt", "--delete", "--files-from=" + sync["sync_ex_files_from"],
+                                source + "/", judged + "/"], check=True)
+                self.assertEqual(tree_contents(destination), tree_contents(judged))
+
     def test_a_files_from_name_that_climbs_or_names_no_file_fails_alone_both_ways(self):
         # A listed name with a ".." in it (a/../c) is refused (0xA003) once,
         # its folders a and a/.. not sent, and the others arrive, both ways.

@@ -122,9 +122,17 @@ void ZyrdtiFileSyncResponder::start() {
 ZyrdtiSource* ZyrdtiFileSyncResponder::_makeSource(const std::string& path, uint32_t index) const {
     const _zyr::_rt::ZyrFile given(path);
     if (given.isAbsolute()) return ZyrdtiSource::createInstance(path, "", index);
-    const std::string& currentDirectory = _manager().getCurrentDirectory();
-    if (currentDirectory.empty()) throw VuriException(CLAZZ, __LINE__, true);
-    const _zyr::_rt::ZyrFile joined(currentDirectory, path);
+    ZyrdtiManager& manager = _manager();
+    if (manager.getCurrentDirectory().empty()) throw VuriException(CLAZZ, __LINE__, true);
+    // Below the folder the file finder takes the same source below (the
+    // files-from list's source folder): below the current folder, each
+    // query was answered from another tree.
+    ZyrdtiSource::EntrySettings below;
+    below.syncExRsyncCompatible = manager.isSyncExRsyncCompatible();
+    below.syncExFilesFrom = manager.getSyncExFilesFrom();
+    below.syncExFilesFromSourceDirectory = manager.getSyncExFilesFromSourceDirectory();
+    below.currentDirectory = manager.getCurrentDirectory();
+    const _zyr::_rt::ZyrFile joined(ZyrdtiSource::baseOfRelative(below), path);
     return ZyrdtiSource::createInstance(joined.getPath(), path, index);
 }
 

@@ -12,9 +12,9 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiSource";
 constexpr uint32_t ENDLESS_NUMBER_OF_FILES = 0xFFFFFFFFu;
 constexpr int64_t ENDLESS_FILE_SIZE = INT64_MAX;
+}  // namespace
 
-// The directory a relative source is taken below.
-std::string baseOfRelative(const ZyrdtiSource::EntrySettings& s) {
+std::string ZyrdtiSource::baseOfRelative(const EntrySettings& s) {
     if (s.currentDirectory.empty()) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(1));
     const std::string& intermediate =
         s.syncExRsyncCompatible && !s.syncExFilesFrom.empty() ? s.syncExFilesFromSourceDirectory : std::string();
@@ -27,7 +27,6 @@ std::string baseOfRelative(const ZyrdtiSource::EntrySettings& s) {
                   intermediate.c_str());
     return base;
 }
-}  // namespace
 
 ZyrdtiSource::ZyrdtiSource(const std::string& path, const std::string& relativePath, uint32_t index)
     : VuriInputFile(path), _index(index) {

@@ -34,6 +34,11 @@ public:
     // invented files. A relative path without a current directory throws
     // VuriException, reason 1.
     static ZyrdtiSource* createEntry(const std::string& path, uint32_t index, const EntrySettings& settings);
+    // The folder a relative source path is taken below: the current
+    // directory, or the files-from source directory with an
+    // rsync-compatible files-from list. Without a current directory it
+    // throws VuriException, reason 1.
+    static std::string baseOfRelative(const EntrySettings& settings);
     // Whether the file is walked as a directory: a symbolic link to a
     // directory is, unless synchronising without following links.
     static bool asDirectory(const _zyr::_rt::ZyrFile& file, bool sync, bool followSymlinks);
