@@ -22,8 +22,9 @@ namespace {
 constexpr const char* kClazz = "_zyr::transport::ZyrtKelvUtil";
 // The level argument of the Kelv option calls, which they do not look at.
 constexpr int kLevel = 0xFFFF;
-// What the session holds unsent at a slow drain, and what it offers the peer
-// under a receive limit at least (see _sys_hold_unsent, _sys_hold_received).
+// What the session holds unsent at a slow drain and beyond the peer's window,
+// and what it offers the peer under a receive limit at least (see
+// _sys_hold_unsent, _hold_unsent_to_window, _sys_hold_received).
 constexpr int64_t UNSENT_LEAST = 2 << 10;
 constexpr int64_t UNSENT_WHOLE_RING = 8 << 20;
 constexpr int64_t RECEIVED_LEAST = 2 << 10;
@@ -106,6 +107,7 @@ ZyrtKelvUtil::ZyrtKelvUtil(int sock, long long targetThroughput)
     // waited 8-19 s behind them, where the later prints waited 1.3-2.4 s.
     _learnsAhead = true;
     _sys_hold_unsent(sock, ZyrtDrainRate::FIRST_BYTES_PER_SECOND_);
+    _hold_unsent_to_window(sock);
     kelv_statistics record{};
     if (_read_statistics(sock, record)) _lastAckSeq = _firstAckSeq = record.sendCompletedSeq;
 }
@@ -192,6 +194,22 @@ void ZyrtKelvUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
         return;
     }
     _heldUnsent = wanted;
+}
+
+void ZyrtKelvUtil::_hold_unsent_to_window(int sock) {
+    // Whatever the drain, the ring holds unsent no more than the peer's
+    // window takes beyond what was sent, and the least besides: what lies
+    // beyond it waits for the peer to read. A peer whose reading falls from
+    // full speed to a limit (a client lowering its own) stops reading at
+    // once, while the drain measure takes a few tenths of a second to fall:
+    // with the whole ring as the mark, 6-40 MB of a download were written
+    // into it meanwhile, and a print of the working directory waited behind
+    // them at 100 kB/s. A peer that keeps up offers megabytes of room, so
+    // that at full speed the mark holds nothing back.
+    const int64_t past = UNSENT_LEAST;
+    if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_NOTSENT_PAST_WINDOW, &past, sizeof(past)) != 0) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "hold_unsent_to_window skipped (sock=%d, errno=%d)", sock, errno);
+    }
 }
 
 bool ZyrtKelvUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {

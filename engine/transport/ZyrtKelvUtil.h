@@ -91,6 +91,8 @@ protected:
 
 private:
     static bool _KELV_CHILD_PROCESS_INIT_PERFORMED;
+    // Holds the session's unsent bytes to the peer's window.
+    static void _hold_unsent_to_window(int sock);
     // The unsent mark given to the session last; -1 before the first.
     int64_t _heldUnsent = -1;
 

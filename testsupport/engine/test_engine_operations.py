@@ -2195,9 +2195,12 @@ class Operations(OperationsTest):
         # limit on a loaded machine, and stays well below the 20-43 s of the
         # megabytes sealed before. WebSocket's row is left out: its session
         # still ends 0xBFFC in about one run of six, where the stream held
-        # nothing unread at the lowering and its room was cut at once.
+        # nothing unread at the lowering and its room was cut at once. Over
+        # Kelv the server's send ring took what the whole ring held at full
+        # speed, megabytes beyond the client's window: 9-13 s a print, and a
+        # run of more than 5 minutes.
         rate, most = 100000, 12
-        for transport in ("TCP",):
+        for transport in ("TCP", "Kelv"):
             with self.subTest(transport=transport):
                 if transport != "TCP":
                     self.connect_over(transport)

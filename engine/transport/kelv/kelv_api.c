@@ -443,16 +443,16 @@ static uint64_t admission(kelv_session* s) {
     return by_rate < w ? by_rate : w;
 }
 
-/* The bytes a send may add now under KELV_SO_NOTSENT_LOWAT; UINT64_MAX
- * without it. */
+/* The bytes a send may add now under KELV_SO_NOTSENT_LOWAT and
+ * KELV_SO_NOTSENT_PAST_WINDOW; UINT64_MAX under neither. */
 static uint64_t unsent_room(kelv_session* s, uint64_t write_head) {
-    const uint64_t lowat = atomic_load(&s->notsent_lowat);
-    if (lowat == 0) return UINT64_MAX;
+    const uint64_t most = kelv_unsent_most(s);
+    if (most == UINT64_MAX) return UINT64_MAX;
     const uint64_t unsent = write_head > s->send_next_seq ? write_head - s->send_next_seq : 0;
-    return unsent < lowat ? lowat - unsent : 0;
+    return unsent < most ? most - unsent : 0;
 }
 
-static int send_must_wait(kelv_session* s) {
+int kelv_send_must_wait(kelv_session* s) {
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
     const uint64_t queued = write_head - head;
@@ -477,7 +477,7 @@ static uint64_t wait_step(uint64_t start, int64_t timeout_us) {
 static int send_ready(kelv_session* s) {
     const int state = atomic_load(&s->state);
     return state == SESSION_STATE_CLOSED || state == SESSION_STATE_SYN_SENT || state == SESSION_STATE_SYNACK_SENT ||
-           atomic_load(&s->shut) || !send_must_wait(s);
+           atomic_load(&s->shut) || !kelv_send_must_wait(s);
 }
 
 /* A blocked receive goes on: data, or a state that ends the wait. */
@@ -518,7 +518,7 @@ static int send_wait(kelv_socket_handle* h, kelv_session* s, int flags, uint64_t
             errno = EPIPE;
             return -1;
         }
-        if (!send_must_wait(s)) return 0;
+        if (!kelv_send_must_wait(s)) return 0;
         if ((flags & MSG_DONTWAIT) || h->options.nonblock) {
             errno = EAGAIN;
             return -1;
@@ -777,7 +777,7 @@ int kelv_posix_setsockopt(int number, int level, int option, const void* value, 
     kelv_session* s = h->kind == KELV_KIND_CONNECTED ? h->session : NULL;
     int64_t wide = 0;
     if (option == KELV_SO_SNDBUF || option == KELV_SO_RCVBUF || option == KELV_SO_TARGET_THROUGHPUT ||
-        option == KELV_SO_NOTSENT_LOWAT || option == KELV_SO_RCVWND) {
+        option == KELV_SO_NOTSENT_LOWAT || option == KELV_SO_NOTSENT_PAST_WINDOW || option == KELV_SO_RCVWND) {
         if (length > 8) {
             errno = EINVAL;
             return -1;
@@ -842,14 +842,19 @@ int kelv_posix_setsockopt(int number, int level, int option, const void* value, 
             o->reserved = take32(value, length);
             return 0;
         case KELV_SO_NOTSENT_LOWAT:
+        case KELV_SO_NOTSENT_PAST_WINDOW:
         case KELV_SO_RCVWND:
             if (wide < 0) return -1;
             if (s == NULL) {
                 errno = ENOTCONN;
                 return -1;
             }
-            atomic_store(option == KELV_SO_NOTSENT_LOWAT ? &s->notsent_lowat : &s->recv_window_cap, (uint64_t)wide);
-            if (option == KELV_SO_NOTSENT_LOWAT) kelv_session_wake_app(s);
+            if (option == KELV_SO_RCVWND) {
+                atomic_store(&s->recv_window_cap, (uint64_t)wide);
+                return 0;
+            }
+            atomic_store(option == KELV_SO_NOTSENT_LOWAT ? &s->notsent_lowat : &s->notsent_past_window, (uint64_t)wide);
+            kelv_session_wake_app(s);
             return 0;
         case KELV_SO_STATISTICS:
             return -1;
@@ -1190,7 +1195,7 @@ static int check_kelv_fd_set(kelv_instance* instance, const kelv_fd_set* set, ke
             if (atomic_load(&s->state) == SESSION_STATE_CLOSED || atomic_load(&s->error) != 0) {
                 is_ready = 1;
             } else if (writing) {
-                is_ready = !send_must_wait(s);
+                is_ready = !kelv_send_must_wait(s);
             } else {
                 uint64_t head, readable, write_head;
                 kelv_data_buf_positions(&s->recv_buf, &head, &readable, &write_head);

@@ -40,6 +40,11 @@ typedef struct kelv_instance kelv_instance;
  * receive window offered at most, as a smaller receive ring. */
 #define KELV_SO_NOTSENT_LOWAT 1011
 #define KELV_SO_RCVWND 1012
+/* On a connected handle, an int64 of bytes (0 = none): the bytes written
+ * beyond what the peer's receive window takes at most before a send waits.
+ * Under it the send ring holds no more unsent than the room the peer's last
+ * report left past what was sent, and these bytes besides. */
+#define KELV_SO_NOTSENT_PAST_WINDOW 1013
 
 /* Values of KELV_SO_CONGESTION_MODE. */
 #define MODEST 0

@@ -54,6 +54,9 @@ extern "C" {
 /* A receive ring's first growth: what a writer past the growth mark
  * finds it grown to (see kelv_receive_ring_wanted). */
 #define KELV_RECV_RING_FIRST_STEP 0x1000000u
+/* The most an acknowledgement lets the peer past the room offered before a
+ * CONTROL_MAIN states it anew (see kelv_ack_passes_room). */
+#define KELV_ACK_PASS_MOST 0x10000u
 /* The longest round trip a session takes: the listening side answers a SYN
  * 20 times a second apart, so no session establishes over a longer one. */
 #define KELV_RTT_MAX_USEC 20000000u
@@ -129,8 +132,10 @@ typedef struct kelv_session {
     uint64_t ack_interval;
     uint64_t last_ping, last_single, report_deadline, last_retrans_pass, last_send_data_time;
     _Atomic(uint64_t) target_throughput;
-    /* KELV_SO_NOTSENT_LOWAT and KELV_SO_RCVWND; 0: none. */
+    /* KELV_SO_NOTSENT_LOWAT, KELV_SO_NOTSENT_PAST_WINDOW and KELV_SO_RCVWND;
+     * 0: none. */
     _Atomic(uint64_t) notsent_lowat;
+    _Atomic(uint64_t) notsent_past_window;
     _Atomic(uint64_t) recv_window_cap;
     int mode;
     KELV_ATOMIC_INT pending_mode;
@@ -523,12 +528,21 @@ int kelv_window_reopened(kelv_session* session);
  * beyond the room this side offers: the peer's limit moves on with every
  * acknowledgement by the window of the last CONTROL_MAIN, and the
  * application has read so much less than arrived since that the peer would
- * pass the room by more than a quarter of it. A CONTROL_MAIN, which states
- * the room anew, then goes in place of the acknowledgement or ahead of it. */
+ * pass the room by more than a quarter of it, or by KELV_ACK_PASS_MOST. A
+ * CONTROL_MAIN, which states the room anew, then goes in place of the
+ * acknowledgement or ahead of it. */
 int kelv_ack_passes_room(kelv_session* session);
 /* Microseconds until this session's sender has something to do, 0 = now,
  * UINT64_MAX = nothing pending. */
 uint64_t kelv_sender_next_due(kelv_instance* instance, kelv_session* session);
+/* One past the last position the peer's receive window takes. */
+uint64_t kelv_send_limit(const kelv_session* session);
+/* 1 while a send on the session has to wait: its queue, its ring's room or
+ * its marks of unsent bytes hold it (kelv_api.c). */
+int kelv_send_must_wait(kelv_session* session);
+/* The bytes the send ring may hold unsent now under KELV_SO_NOTSENT_LOWAT
+ * and KELV_SO_NOTSENT_PAST_WINDOW; UINT64_MAX under neither. */
+uint64_t kelv_unsent_most(const kelv_session* session);
 
 /* auto_rate_control.c */
 void reset_auto_rate_control(kelv_session* session);

@@ -235,12 +235,16 @@ int kelv_window_reopened(kelv_session* s) {
  * eighth of a second was offered): every other message of the session waited
  * seconds behind them. Without the limit, a reader that fell behind let the
  * peer past the ring's end (see kelv_offered_ring). An acknowledgement that
- * would pass the room by more than a quarter is a CONTROL_MAIN, which states
- * the room anew. */
+ * would pass the room by more than a quarter, or by KELV_ACK_PASS_MOST, is a
+ * CONTROL_MAIN, which states the room anew: a peer that held its unsent bytes
+ * to its limit (KELV_SO_NOTSENT_PAST_WINDOW) had a quarter of a grown ring,
+ * megabytes, written and unsent once its application stopped reading, each
+ * byte of it read at a limit the application had just set. */
 int kelv_ack_passes_room(kelv_session* s) {
     const offered_room room = room_now(s);
     const uint64_t window = s->last_adv_limit > s->last_adv_ack ? s->last_adv_limit - s->last_adv_ack : 0;
-    return room.readable + window > room.end + room.ring / 4;
+    const uint64_t pass = room.ring / 4 < KELV_ACK_PASS_MOST ? room.ring / 4 : KELV_ACK_PASS_MOST;
+    return room.readable + window > room.end + pass;
 }
 
 /* The acknowledgement step common to every report. */
@@ -287,6 +291,7 @@ void kelv_received_control_main(kelv_instance* instance, kelv_session* s, const 
         (unsigned long long)pkt->write_head, (unsigned long long)atomic_load(&s->rtt_usec));
     if (!s->report_seen || pkt->counter != (uint8_t)s->last_report_seen) {
         s->report_seen = 1;
+        const uint64_t limit = kelv_send_limit(s);
         received_control_packet_common(instance, s, pkt, pkt->write_head);
         const uint64_t loss_input = (uint64_t)pkt->total_loss * 1000000u / (s->ack_interval ? s->ack_interval : 1);
         s->send_buf.loss_count = 0;
@@ -294,6 +299,8 @@ void kelv_received_control_main(kelv_instance* instance, kelv_session* s, const 
         s->last_report_seen = pkt->counter;
         s->carried = 0;
         s->peer_window = pkt->window;
+        /* A wider window lets a send held to it go on. */
+        if (kelv_send_limit(s) > limit) s->notify = 1;
         const int mss_cap = s->discovered_mss > 0 ? s->discovered_mss : KELV_MAX_MSS;
         if (pkt->mss > s->mss && s->mss < mss_cap) {
             s->mss = pkt->mss > mss_cap ? mss_cap : pkt->mss;

@@ -41,9 +41,21 @@ static uint64_t paced_window(const kelv_session* s) {
     return s->in_hystart ? 2 * s->eff_window : s->eff_window;
 }
 
-/* One past the last position the peer's receive window takes. */
-static uint64_t send_limit(const kelv_session* s) {
+uint64_t kelv_send_limit(const kelv_session* s) {
     return s->peer_window > UINT64_MAX - s->peer_ack ? UINT64_MAX : s->peer_ack + s->peer_window;
+}
+
+uint64_t kelv_unsent_most(const kelv_session* s) {
+    const uint64_t lowat = atomic_load(&s->notsent_lowat);
+    const uint64_t past = atomic_load(&s->notsent_past_window);
+    uint64_t most = lowat == 0 ? UINT64_MAX : lowat;
+    if (past != 0) {
+        const uint64_t end = kelv_send_limit(s);
+        const uint64_t left = end > s->send_next_seq ? end - s->send_next_seq : 0;
+        const uint64_t within = left > UINT64_MAX - past ? UINT64_MAX : left + past;
+        if (within < most) most = within;
+    }
+    return most;
 }
 
 static uint64_t since(uint64_t now, uint64_t then) {
@@ -81,7 +93,7 @@ static void retransmission_pass(kelv_instance* instance, kelv_session* s, uint64
 
 static void send_new_data(kelv_instance* instance, kelv_session* s, uint64_t readable) {
     const uint64_t m = (uint64_t)s->mss;
-    const uint64_t limit = send_limit(s);
+    const uint64_t limit = kelv_send_limit(s);
     if (s->mode == AGGRESSIVE && s->first_burst) {
         const uint64_t burst = atomic_load(&s->target_throughput) / 500;
         if (burst < readable - s->send_next_seq) {
@@ -108,7 +120,7 @@ static void send_new_data(kelv_instance* instance, kelv_session* s, uint64_t rea
 static void send_timeout(kelv_instance* instance, kelv_session* s, uint64_t now, uint64_t head, uint64_t readable) {
     const uint64_t m = (uint64_t)s->mss;
     const uint64_t rtt = atomic_load(&s->rtt_usec);
-    const uint64_t limit = send_limit(s);
+    const uint64_t limit = kelv_send_limit(s);
     /* Differs from the documented time-out, which resends only while data is
      * unacknowledged: when everything sent is acknowledged and the peer's
      * last report left no room, a lost report that offers room again would
@@ -150,8 +162,25 @@ static void send_timeout(kelv_instance* instance, kelv_session* s, uint64_t now,
     }
 }
 
+/* A send waiting under a mark of unsent bytes goes on once the sender has
+ * taken out half of what the mark lets the ring hold, as a TCP socket wakes
+ * its writer under TCP_NOTSENT_LOWAT. Woken only by acknowledgements, which
+ * come in the batch before the sender's pass, it found the ring still at
+ * its mark, slept until the next one or its 20 ms step, and the ring ran
+ * empty in between. */
+static void wake_unsent_writers(kelv_session* s) {
+    if (atomic_load(&s->wait.waiters) == 0) return;
+    const uint64_t most = kelv_unsent_most(s);
+    if (most == UINT64_MAX) return;
+    uint64_t head, readable, write_head;
+    kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
+    const uint64_t unsent = write_head > s->send_next_seq ? write_head - s->send_next_seq : 0;
+    if (unsent <= most / 2 && !kelv_send_must_wait(s)) kelv_session_wake_app(s);
+}
+
 void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
     const uint64_t now = atomic_load(&instance->clock);
+    const uint64_t sent_before = s->send_next_seq;
     const uint64_t g = burst_cap(s);
     const uint64_t rtt = atomic_load(&s->rtt_usec);
     const uint64_t elapsed = since(now, s->last_send_data_time);
@@ -210,6 +239,7 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
         s->debt = p + r - s->tokens;
     }
     send_timeout(instance, s, now, head, readable);
+    if (s->send_next_seq != sent_before) wake_unsent_writers(s);
     kelv_check_shrink_buf(&s->send_buf, &instance->budget, now);
     kelv_check_shrink_buf(&s->recv_buf, &instance->budget, now);
 }
@@ -219,7 +249,7 @@ uint64_t kelv_sender_next_due(kelv_instance* instance, kelv_session* s) {
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
     const uint64_t m = (uint64_t)s->mss;
     const int resend = s->retrans_pos < s->send_buf.loss_count;
-    int fresh = s->send_next_seq < readable && s->send_next_seq < send_limit(s);
+    int fresh = s->send_next_seq < readable && s->send_next_seq < kelv_send_limit(s);
     if (fresh && s->mode != AGGRESSIVE && s->send_next_seq + m > s->window_base + s->eff_window) fresh = 0;
     if (!resend && !fresh) return UINT64_MAX;
     if (s->no_pacing) return 0;

@@ -95,6 +95,7 @@ static kelv_session* new_kelv_session(kelv_instance* instance, const uint8_t add
     s->recv_buf_size = (uint64_t)options->rcvbuf;
     atomic_store(&s->target_throughput, (uint64_t)options->target_throughput);
     atomic_store(&s->notsent_lowat, 0);
+    atomic_store(&s->notsent_past_window, 0);
     atomic_store(&s->recv_window_cap, 0);
     s->reserved_flag = options->reserved;
     if (options->pace_control == 2) {

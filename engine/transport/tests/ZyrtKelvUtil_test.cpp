@@ -1,12 +1,15 @@
 // The Kelv byte stream over a real pair of Kelv instances on loopback: its
 // congestion-mode codings, description, ports, short receive time-out,
 // acknowledgement progress in the time-out monitor, the dispatcher's
-// Kelv-only calls, what the send ring holds unsent at a drain rate, the
-// drain as the peer takes it, and the "transport.kelv" statistics file.
+// Kelv-only calls, what the send ring holds unsent at a drain rate and at a
+// peer that stops reading, the drain as the peer takes it, and the
+// "transport.kelv" statistics file.
 #include "engine/transport/ZyrtKelvUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -213,6 +216,45 @@ TEST(ZyrtKelvUtil, ASlowDrainKeepsAMomentUnsentAndOnlyAFastOneTheWholeRing) {
         p.client->_sys_hold_unsent(sock, c.bytesPerSecond);
         EXPECT_EQ(atomic_load(&kelv_handle_get(sock)->session->notsent_lowat), c.unsent) << c.bytesPerSecond;
     }
+}
+
+TEST(ZyrtKelvUtil, APeerThatStopsReadingAtFullSpeedLeavesLittleUnsentInTheRing) {
+    // A client that lowered its limit from none stopped reading at full
+    // speed; the drain measure still read gigabytes a second for a few
+    // tenths of a second, the ring took 16 MiB meanwhile, and every later
+    // message of the session waited behind them at the new limit. Held to
+    // the peer's window, it kept what the acknowledgements let it pass the
+    // peer's room by, up to a quarter of the peer's ring (0.8-1.8 MB).
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    constexpr size_t fast = 256 << 20, rest = 64 << 20, block = 256 << 10;
+    std::atomic<bool> stopped{false}, resume{false};
+    std::thread reader([&] {
+        std::string got(block, '\0');
+        for (size_t done = 0; done < fast + rest; done += block) {
+            if (done == fast) {
+                stopped = true;
+                while (!resume) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (p.server->s_recv(got.data(), block, 0, true) != block) return;
+        }
+    });
+    std::thread writer([&] {
+        const std::string data = kelvtest::randomBytes(block, 6);
+        for (size_t done = 0; done < fast + rest; done += block) p.client->s_send(data.data(), block, 0);
+        p.client->s_flush();
+    });
+    while (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // What the sender holds once the peer's room is full: the peer has
+    // acknowledged all it took, so what is left is what waits unsent.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kelv_statistics record{};
+    const bool read = ZyrtKelvUtil::_read_statistics(p.client->getSock(), record);
+    resume = true;
+    writer.join();
+    reader.join();
+    ASSERT_TRUE(read);
+    EXPECT_LT(record.sndbufUsedInBytes, 512u << 10);
 }
 
 TEST(ZyrtKelvUtil, TheDrainIsWhatThePeerHasAcknowledged) {

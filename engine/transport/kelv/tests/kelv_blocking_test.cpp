@@ -191,6 +191,119 @@ TEST(KelvBlocking, ASendWhoseRingShrinksUnderItWritesWhatFitsAndNeverGivesUp) {
     kelv_socket_close(handle);
 }
 
+// An accepted session on a clock the test moves, which sends everything the
+// peer's window lets out in one pass.
+struct Accepted {
+    Accepted() {
+        f.realClock = false;
+        atomic_store(&f.instance->clock, kStart);
+        s = f.establish();
+        if (s == nullptr) return;
+        handle = kelv_accept(f.listener);
+        s->no_pacing = 1;
+    }
+    ~Accepted() {
+        f.feed(f.pkt(KELV_PKT_RESET));
+        if (handle > 0) kelv_socket_close(handle);
+    }
+    bool ready() const { return s != nullptr && handle > 0; }
+    // Bytes a send that does not wait takes of n now.
+    size_t sends(size_t n) const {
+        const std::string bytes(n, 's');
+        const ssize_t took = kelv_posix_send(handle, bytes.data(), n, MSG_DONTWAIT);
+        return took < 0 ? 0 : static_cast<size_t>(took);
+    }
+    void setOption(int option, int64_t bytes) const {
+        ASSERT_EQ(kelv_posix_setsockopt(handle, 0, option, &bytes, sizeof(bytes)), 0);
+    }
+    void senderPass() {
+        atomic_store(&f.instance->clock, atomic_load(&f.instance->clock) + 1001);
+        s->eff_window = UINT64_MAX / 2;
+        session_periodic_sender(f.instance, s);
+    }
+    // The peer's report of what it took and the room it offers.
+    void report(uint64_t ack, uint64_t window) {
+        kelv_pkt p = f.pkt(KELV_PKT_CONTROL_MAIN);
+        p.ack = p.write_head = ack;
+        p.window = window;
+        p.counter = ++reports;
+        p.mss = KELV_DEFAULT_MSS;
+        f.feed(p);
+    }
+
+    static constexpr uint64_t kStart = uint64_t{1} << 40;
+    kelvtest::KelvFeed f;
+    kelv_session* s = nullptr;
+    int handle = -1;
+    uint8_t reports = 0;
+};
+
+// Under a mark past the peer's window the ring takes what the window has left
+// beyond what was sent, and the mark's bytes besides, at every step: a peer
+// that stopped reading left megabytes unsent in the ring, each of them to be
+// read at the peer's new pace ahead of every later message. A report that
+// only widens the window wakes a send held to it.
+TEST(KelvBlocking, UnderAMarkPastThePeersWindowTheRingTakesTheWindowAndTheMark) {
+    Accepted a;
+    ASSERT_TRUE(a.ready());
+    // Whole datagrams fill the window.
+    constexpr uint64_t kPast = 4096, kWindow = 50 * KELV_DEFAULT_MSS;
+    a.setOption(KELV_SO_NOTSENT_PAST_WINDOW, kPast);
+    const uint64_t isn = a.s->send_next_seq;
+    a.report(isn, kWindow);
+    EXPECT_EQ(a.sends(1 << 20), kWindow + kPast);
+    EXPECT_EQ(a.sends(1), 0u);
+    // The window's bytes go out; the mark's wait for more room.
+    a.senderPass();
+    EXPECT_EQ(a.s->send_next_seq, isn + kWindow);
+    EXPECT_EQ(a.sends(1), 0u);
+    a.s->notify = 0;
+    a.report(isn, 2 * kWindow);
+    EXPECT_EQ(a.s->notify, 1);
+    EXPECT_EQ(a.sends(1 << 20), kWindow);
+    // A mark of unsent bytes below it still holds.
+    a.senderPass();
+    a.setOption(KELV_SO_NOTSENT_LOWAT, 2 * kPast);
+    a.report(isn, 4 * kWindow);
+    EXPECT_EQ(a.sends(1 << 20), kPast);
+}
+
+// A send held by a mark of unsent bytes is woken once the sender has taken
+// half of them out, not only by the peer's next acknowledgement, as a TCP
+// socket's writer is: woken by acknowledgements alone, a writer under a mark
+// of 1 MiB carried half of what the loop-back link carries without one.
+TEST(KelvBlocking, ASendHeldByAMarkOfUnsentBytesIsWokenOnceTheSenderTakesThemOut) {
+    struct Case {
+        int option;
+        int64_t mark;
+    };
+    for (const Case c : {Case{KELV_SO_NOTSENT_LOWAT, 16 << 10}, Case{KELV_SO_NOTSENT_PAST_WINDOW, 16 << 10}}) {
+        SCOPED_TRACE(c.option);
+        Accepted a;
+        ASSERT_TRUE(a.ready());
+        a.setOption(c.option, c.mark);
+        // No room left in the window: the past-window mark alone holds.
+        const uint64_t isn = a.s->send_next_seq;
+        a.report(isn, c.option == KELV_SO_NOTSENT_PAST_WINDOW ? 0 : 1 << 20);
+        ASSERT_EQ(a.sends(1 << 20), static_cast<size_t>(c.mark));
+        if (c.option == KELV_SO_NOTSENT_PAST_WINDOW) a.report(isn, 1 << 20);
+        // A writer that sleeps until it is woken, however long that takes.
+        std::atomic<bool> woken{false};
+        const unsigned long long slept = waits(a.f.instance);
+        std::thread writer([&] {
+            kelv_session_wait_app(
+                a.f.instance, a.s, [](kelv_session*) { return 0; }, 20000000u);
+            woken = true;
+        });
+        while (waits(a.f.instance) == slept) std::this_thread::yield();
+        a.senderPass();
+        ASSERT_EQ(a.s->send_next_seq, isn + static_cast<uint64_t>(c.mark));
+        for (int i = 0; i < 1000 && !woken; ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(woken);
+        writer.join();
+    }
+}
+
 }  // namespace
 
 // Bytes written where a reservation lends them room join the stream as a
