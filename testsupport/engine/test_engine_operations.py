@@ -1079,9 +1079,18 @@ class Operations(OperationsTest):
         # A missing name, and one too long for the file system (256 bytes),
         # are not found (0xA001), each told once; the long one ended the
         # transfer as an internal error (0xFFFE) with no event for it.
+        # A name climbing out through the file b (b/../../c) is refused as
+        # the one through a folder is, and one absolute once its one "/" is
+        # taken off (//b) too, or as outside the server's roots (0xAFFE) for
+        # a download: both ended the whole transfer (0xFFFE, an upload of
+        # the first 0x9006), nothing else sent.
         long = "n" * 256
-        rows = (("a/../c", 0xA003, "c"), ("missing", 0xA001, "missing"), (long, 0xA001, long))
-        for (listed, reason, failing), upload in itertools.product(rows, (True, False)):
+        # The name listed, the reason it fails for in an upload and in a
+        # download, how its event names it.
+        rows = (("a/../c", 0xA003, 0xA003, "c"), ("b/../../c", 0xA003, 0xA003, "c"), ("//b", 0xA003, 0xAFFE, "b"),
+                ("missing", 0xA001, 0xA001, "missing"), (long, 0xA001, 0xA001, long))
+        for (listed, up, down, failing), upload in itertools.product(rows, (True, False)):
+            reason = up if upload else down
             with self.subTest(listed=listed[:10], upload=upload):
                 sync = self.relative_files_from(listed + "\nb\n")
                 source = os.path.join(self.local if upload else self.server.root, "src")

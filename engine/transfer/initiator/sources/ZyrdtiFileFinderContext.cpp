@@ -163,6 +163,18 @@ void ZyrdtiFileFinderContext::_holdRootStatus(ZyrdtiManager& manager) {
 void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
     ZyrdtiManager& manager = _checkManager();
     std::string additionalName;
+    // A listed name that leaves the folder the list is read beneath, by a
+    // ".." in it (b/../../c, through a file or a folder) or by being
+    // absolute once its one "/" is taken off (//b), is refused before its
+    // path is looked at: what it names is none of the source's, and a walk
+    // through a file or right under "/" failed the whole transfer.
+    const bool leaves =
+        climbsWithParent(_givenPath) || (!manager.getSyncExFilesFrom().empty() && !source.hasRelativePathFile());
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExRelative() && leaves) {
+        _walkedFile = cloneOf(source);
+        _climbing = true;
+        return;
+    }
     try {
         const std::string name = source.getName();
         const bool regex = manager.isUseRegularExpression();

@@ -10,6 +10,7 @@
 #include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "sefo/io/SefoFileAttributes.h"
+#include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 using _zyr::proto::msg::ZyrpReasonCodes;
@@ -37,12 +38,23 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
 
     // What lies outside the document roots, or is no more, is offered with
     // no size, time or attributes: none of them are the file's to tell.
-    const bool found =
+    bool found =
         reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
     SizeAndTime sizeAndTime;
-    if (found)
-        sizeAndTime = _querySizeAndTime(file, length, noApplicationIO, withModificationTime,
-                                        asDevice || asSpecial ? sefo::io::SefoFileAttributes::ATTR_DEVICE : 0);
+    if (found) {
+        try {
+            sizeAndTime = _querySizeAndTime(file, length, noApplicationIO, withModificationTime,
+                                            asDevice || asSpecial ? sefo::io::SefoFileAttributes::ATTR_DEVICE : 0);
+        } catch (const sefo::_rt::SefoException&) {
+            // A refused name whose path leads to nothing that can be read (one
+            // climbing out through a file, b/../../c) is told as one that is
+            // no more: its refusal needs none of them, and failing to read
+            // them lost the refusal, the peer told nothing of it.
+            if (reason == 0) throw;
+            found = false;
+            sizeAndTime = SizeAndTime();
+        }
+    }
 
     bundle.setFileSequence(file.getSequence());
     bundle.setFileRequestType(REQUEST_TYPE_);
