@@ -1306,6 +1306,40 @@ class Operations(OperationsTest):
                     self.assertEqual(*(oct(os.stat(os.path.join(top, "f")).st_mode) for top in (destination, judged)))
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_kept_link_to_a_folder_the_mirror_deletes_becomes_a_folder_both_ways(self):
+        # rsync -rpt -K --delete deletes the extraneous folder real before it
+        # looks at sub, and so makes sub a folder holding f; where the source
+        # holds real too, the link stays and real holds both. The link was
+        # kept while real still stood, the same run's deletion took real,
+        # and f failed (0x5A, 0xA005) with sub left dangling.
+        judged = os.path.join(self.work, "judged")
+        sync = dict(RSYNC_MIRROR, sync_ex_keep_dirlinks=1, sync_ex_delete_extraneous_from_destination=1,
+                    sync_ex_delete_during=1)
+        cases = [(("sub/f",), False, {"sub/f": b"sub/f"}),
+                 (("real/r", "sub/f"), True, {"real/r": b"real/r", "real/f": b"sub/f"})]
+        for upload in (True, False):
+            for names, kept, expected in cases:
+                with self.subTest(upload=upload, names=names):
+                    source = os.path.join(self.local if upload else self.server.root, "src")
+                    write_named(source, *names)
+                    destination = os.path.join(self.server.root if upload else self.local, "dst")
+                    for top in (destination, judged):
+                        os.makedirs(os.path.join(top, "real"))
+                        os.symlink("real", os.path.join(top, "sub"))
+                    try:
+                        _, result = self.run_transfer(upload, source + "/" if upload else "src/",
+                                                      "dst" if upload else destination, **sync)
+                        self.assertEqual(result, (0, 0))
+                        subprocess.run(["rsync", "-rpt", "-K", "--delete", source + "/", judged], check=True)
+                        self.assertEqual(sorted(os.listdir(destination)), sorted(os.listdir(judged)))
+                        self.assertEqual(os.path.islink(os.path.join(destination, "sub")), kept)
+                        self.assertEqual(tree_contents(destination), tree_contents(judged))
+                        self.assertEqual(tree_contents(destination), expected)
+                    finally:
+                        for top in (destination, judged, source):
+                            shutil.rmtree(top)
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_file_named_just_below_the_relative_marker_arrives_as_rsync_names_it_both_ways(self):
         # src/./f with relative paths (rsync -rt -R) into a destination not
         # there yet becomes that destination, as a download did; an upload

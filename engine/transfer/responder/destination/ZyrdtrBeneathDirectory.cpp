@@ -460,20 +460,31 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::openParent() con
 // moment after whatever was made in it, moved since or not. The bounds are a
 // document root's resolved path, the form in which the roots judge every
 // path; the bounds themselves are the server's, not moved by a session.
-bool ZyrdtrBeneathDirectory::isWithinBounds() const {
-    if (!_bounds) return true;
+std::string ZyrdtrBeneathDirectory::kernelName() const {
     char name[PATH_MAX];
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(_fd)).c_str(), name, sizeof name);
     if ((n < 0 && errno == ENAMETOOLONG) || (n > 0 && static_cast<size_t>(n) >= sizeof name)) {
         errno = ENAMETOOLONG;
-        return false;
+        return {};
     }
+    if (n <= 0) {
+        errno = EXDEV;
+        return {};
+    }
+    return std::string(name, static_cast<size_t>(n));
+}
+
+bool ZyrdtrBeneathDirectory::isWithinBounds() const {
+    if (!_bounds) return true;
+    const std::string name = kernelName();
+    if (name.empty()) return false;
     errno = EXDEV;
-    if (n <= 0) return false;
-    const std::string_view kernelName(name, static_cast<size_t>(n));
-    const std::string& bounds = *_bounds;
-    return kernelName.size() >= bounds.size() && kernelName.compare(0, bounds.size(), bounds) == 0 &&
-           (kernelName.size() == bounds.size() || kernelName[bounds.size()] == '/');
+    return isAtOrBelow(name, *_bounds);
+}
+
+bool ZyrdtrBeneathDirectory::isAtOrBelow(std::string_view path, std::string_view top) {
+    return path.size() >= top.size() && path.compare(0, top.size(), top) == 0 &&
+           (path.size() == top.size() || path[top.size()] == '/');
 }
 
 bool ZyrdtrBeneathDirectory::keepsMade(const std::string& name, int made) const {

@@ -153,6 +153,12 @@ public:
     // counts as outside with errno ENAMETOOLONG, so that what fails there
     // fails for its name's length rather than as moved out.
     bool isWithinBounds() const;
+    // The kernel's name of the directory at this moment (a link of /proc);
+    // empty with errno ENAMETOOLONG where it is too long to tell, else
+    // EXDEV.
+    std::string kernelName() const;
+    // Whether path is top or lies beneath it, both absolute and trimmed.
+    static bool isAtOrBelow(std::string_view path, std::string_view top);
     // After name was made in this directory (made: a descriptor of the
     // entry, or its status taken before): true while the directory lies
     // within its bounds. Otherwise the entry goes again where name is still

@@ -61,6 +61,14 @@ public:
             if (!_settled.insert(parent).second || parent == "/") break;
         }
     }
+    // Whether an offer judged so far showed the sending side holding a
+    // directory at path (an offer of it, or of anything beneath it), which
+    // no file on its way replaces.
+    bool isSourceDirectory(const std::string& path) const {
+        const std::string level = normal(path);
+        const std::lock_guard<std::mutex> guard(_lock);
+        return _settled.count(level) != 0 && _held.count(level) == 0;
+    }
     // The sending side holds nothing at path.
     void settleMissing(const std::string& path) {
         const std::string missing = normal(path);

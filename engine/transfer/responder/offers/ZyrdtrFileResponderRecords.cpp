@@ -370,6 +370,33 @@ void ZyrdtrFileResponderRecords::settleOffer(const std::string& path, bool direc
     _manager.getReplacedDirectories().settleOffer(path, directory);
 }
 
+// A mirror that deletes takes the directories the source lacks while the
+// offers are judged, so a link kept to one of them would lead the files
+// beneath it into a directory going (they failed, the link left dangling)
+// or gone with them. rsync deletes in a directory before it looks at the
+// entries there; a kept link is kept here only where the directory it leads
+// to lies outside the tree the mirror walks, or an offer judged before
+// showed the source holding it. One whose directory the source offers only
+// later is replaced by a directory as an unkept link is: what the source
+// holds there arrives all the same, and nothing is written where the run
+// may delete.
+bool ZyrdtrFileResponderRecords::keepsLinkedDirectory(const std::string& path) {
+    if (!_manager.isSyncExDeleting()) return true;
+    const ZyrdtrDestination* destination = _manager.getDestination();
+    if (destination == nullptr) return false;
+    const std::string root = destination->getBeneathRoot();
+    const std::shared_ptr<const ZyrdtrBeneathDirectory> top = destination->tryOpenHeldDirectory(root);
+    const std::shared_ptr<const ZyrdtrBeneathDirectory> linked = destination->tryOpenHeldDirectory(path);
+    if (top == nullptr || linked == nullptr) return false;
+    const std::string topName = top->kernelName();
+    const std::string linkedName = linked->kernelName();
+    if (topName.empty() || linkedName.empty()) return false;
+    if (!ZyrdtrBeneathDirectory::isAtOrBelow(linkedName, topName)) return true;
+    if (linkedName.size() == topName.size()) return true;
+    return _manager.getReplacedDirectories().isSourceDirectory(
+        ZyrdtrBeneathDirectory::joined(root, linkedName.substr(topName.size() + 1)));
+}
+
 void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) {
     _manager.notifyFileDeleting(&_record(file), reason);
 }

@@ -66,6 +66,7 @@ public:
     bool replaceByDirectory(const ZyrdtrFileOffer& file, const std::string& path) override;
     void holdForCommit(const std::string& path) override;
     void settleOffer(const std::string& path, bool directory) override;
+    bool keepsLinkedDirectory(const std::string& path) override;
     bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
                                    bool excluded) override;
     void notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) override;

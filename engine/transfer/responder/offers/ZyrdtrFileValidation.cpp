@@ -171,7 +171,7 @@ uint16_t ZyrdtrFileValidation::_validateDirectoryEnter(ZyrdtrFileOffer& file, bo
     }
     if (!_o.properCopyAndSync || !dest.exists) return Codes::REASON_NO_ERROR;
     const bool conflicted = !dest.directory || dest.symlink;
-    if (_o.keepDirlinks && dest.symlink && dest.directory) {
+    if (_o.keepDirlinks && dest.symlink && dest.directory && _site.keepsLinkedDirectory(file.getPath())) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file keep_dirlinks %s", safe(file.getSpecifier()).c_str());
         return Codes::REASON_NO_ERROR;
     }

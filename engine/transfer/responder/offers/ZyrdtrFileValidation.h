@@ -164,6 +164,10 @@ public:
     // whether the destination held a directory there
     // (ZyrdtrReplacedDirectories::settleOffer).
     virtual void settleOffer(const std::string& /*path*/, bool /*directory*/) {}
+    // Whether the link at path, which leads to a directory, may be kept as
+    // that directory: false where the run's own deletion may take the
+    // directory it leads to.
+    virtual bool keepsLinkedDirectory(const std::string& /*path*/) { return true; }
     // Moves the file away as an rsync-compatible backup.
     virtual bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
                                            const std::string& specifier, bool excluded) = 0;
