@@ -22,11 +22,12 @@ namespace {
 constexpr const char* kClazz = "_zyr::transport::ZyrtKelvUtil";
 // The level argument of the Kelv option calls, which they do not look at.
 constexpr int kLevel = 0xFFFF;
-// What the session holds unsent at a slow drain and beyond the peer's window,
-// and what it offers the peer under a receive limit at least (see
-// _sys_hold_unsent, _hold_unsent_to_window, _sys_hold_received).
+// What the session holds unsent at a slow drain, and what it offers the peer
+// under a receive limit at least (see _sys_hold_unsent, _sys_hold_received);
+// what it holds beyond the peer's window (see _hold_unsent_to_window).
 constexpr int64_t UNSENT_LEAST = 2 << 10;
 constexpr int64_t UNSENT_WHOLE_RING = 8 << 20;
+constexpr int64_t UNSENT_PAST_WINDOW = 64 << 10;
 constexpr int64_t RECEIVED_LEAST = 2 << 10;
 
 const ZyrtSocketUtil::Texts kKelvTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
@@ -198,15 +199,17 @@ void ZyrtKelvUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
 
 void ZyrtKelvUtil::_hold_unsent_to_window(int sock) {
     // Whatever the drain, the ring holds unsent no more than the peer's
-    // window takes beyond what was sent, and the least besides: what lies
+    // window takes beyond what was sent, and 64 KiB besides: what lies
     // beyond it waits for the peer to read. A peer whose reading falls from
     // full speed to a limit (a client lowering its own) stops reading at
     // once, while the drain measure takes a few tenths of a second to fall:
     // with the whole ring as the mark, 6-40 MB of a download were written
     // into it meanwhile, and a print of the working directory waited behind
-    // them at 100 kB/s. A peer that keeps up offers megabytes of room, so
-    // that at full speed the mark holds nothing back.
-    const int64_t past = UNSENT_LEAST;
+    // them at 100 kB/s. The 64 KiB are there for the moment the window
+    // opens, before the writer is woken: with 2 KiB an unlimited 1 GiB
+    // download took 3-5% longer; 256 KiB cost nothing either, but a print
+    // after a lowering then waited up to 6.6 s, where it waits 0-1.3 s.
+    const int64_t past = UNSENT_PAST_WINDOW;
     if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_NOTSENT_PAST_WINDOW, &past, sizeof(past)) != 0) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "hold_unsent_to_window skipped (sock=%d, errno=%d)", sock, errno);
     }
