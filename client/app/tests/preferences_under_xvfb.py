@@ -13,7 +13,6 @@ Usage: preferences_under_xvfb.py <client program> <build folder>"""
 import json
 import os
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -48,11 +47,12 @@ def open_menu_entry(x, window, menu_x, downs):
     x.key(window, "Return")
 
 
-def run_session(x, first, before):
+def run_session(x, first, before, shots):
     """Connects to the first site, answering the host-key question of the
     first connect and the password question; closes the session window once
-    it shows. Returns the height of the connect window before the password
-    question."""
+    it shows (the picture its tab's close button is found in goes beside
+    the scene's others). Returns the height of the connect window before
+    the password question."""
     login = x.wait_window("Login Panel")
     x.click(login, 100, 63)
     _, _, width, height = x.geometry(login)
@@ -72,7 +72,7 @@ def run_session(x, first, before):
     type_password(x, dialog)
     commander = x.wait_window(program_test.COMMANDER)
     time.sleep(1.0)
-    program_test.end_session(x, commander, tempfile.gettempdir())
+    program_test.end_session(x, commander, shots)
     return before
 
 
@@ -87,7 +87,7 @@ def main():
         time.sleep(0.5)
 
         # The stored preferences say nothing of the session log: it is on.
-        before = run_session(x, True, 0)
+        before = run_session(x, True, 0, shots)
         check(os.path.exists(session_log), "the first session wrote no session log")
         os.unlink(session_log)
 
@@ -147,7 +147,7 @@ def main():
         check(stored["sessionLog"] is False, f"session log {stored['sessionLog']!r}")
 
         # A new session takes the new values: no session log now.
-        run_session(x, False, before)
+        run_session(x, False, before, shots)
         check(not os.path.exists(session_log), "the session after the change still wrote a session log")
 
         # Help: "Application Diagnostic" first.
