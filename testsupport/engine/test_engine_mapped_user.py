@@ -7,6 +7,7 @@ import os
 import pwd
 import stat
 import subprocess
+import sys
 import unittest
 
 import test_engine_operations as O
@@ -18,6 +19,32 @@ from test_engine_operations import LIST_LINE, notifications, texts, tree_content
 SYNC = dict(sync_ex=1, sync_ex_rsync_compat=1, sync_ex_include_size_ident=1, sync_ex_include_size_different=1,
             sync_ex_exclude_modified_size_ident=1, preserve_permission=1, preserve_modified=1,
             preserve_permission_timestamps_on_dir_exit=1)
+
+
+# Run as the user: replaces each file of a folder whose name ends with a
+# suffix, as soon as it is made, by a link to a target.
+SWAP_FOR_LINK = r"""
+import ctypes, os, struct, sys
+folder, target, suffix = sys.argv[1:4]
+libc = ctypes.CDLL(None, use_errno=True)
+watch = libc.inotify_init()
+IN_CREATE = 0x100
+libc.inotify_add_watch(watch, folder.encode(), IN_CREATE)
+print("watching", flush=True)
+swaps = 0
+while True:
+    events = os.read(watch, 65536)
+    at = 0
+    while at < len(events):
+        length = struct.unpack_from("iIII", events, at)[3]
+        name = events[at + 16:at + 16 + length].rstrip(b"\0").decode()
+        at += 16 + length
+        if name.endswith(suffix):
+            swaps += 1
+            link = os.path.join(folder, ".link%d" % swaps)
+            os.symlink(target, link)
+            os.rename(link, os.path.join(folder, name))
+"""
 
 
 def nobody():
@@ -197,6 +224,39 @@ class MappedUser(O.OperationsTest):
         for d, dirs, _ in os.walk(shared):
             for n in dirs:
                 self.assertTrue(os.lstat(os.path.join(d, n)).st_mode & stat.S_ISGID, os.path.join(d, n))
+
+    def test_the_callback_scripts_files_are_made_as_the_user_in_its_own_store(self):
+        # The store below the user's home: what the session makes there is
+        # the user's, and a name swapped for a link to root's file while it
+        # is made leads nothing of the server's to be written there.
+        store = os.path.join(self.work, "store")
+        os.makedirs(store)
+        self.start_server(options=["callback-store=" + store])
+        os.chown(store, self.uid, self.gid)
+        self.e = self.start_engine()
+        self.assertEqual(self.e.begin()["head"]["result"], 0)
+        self.term, reason = self.connect_terminal(self.e)
+        self.assertEqual(reason, 0)
+        victim = os.path.join(self.work, "victim")
+        with open(victim, "w") as f:
+            f.write("root's\n")
+        racer = subprocess.Popen(["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups",
+                                  sys.executable, "-c", SWAP_FOR_LINK, store, victim, ".param"],
+                                 stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(racer.stdout.readline(), "watching\n")
+            # A print whose file was swapped before it was opened fails: the
+            # user cannot write where the link leads.
+            for _ in range(40):
+                self.run_operation("operation_create_pwd")
+        finally:
+            racer.kill()
+            racer.communicate()
+        with open(victim) as f:
+            self.assertEqual(f.read(), "root's\n")
+        outputs = [os.lstat(os.path.join(store, n)) for n in os.listdir(store) if n.endswith(".out")]
+        self.assertEqual(len(outputs), 40)
+        self.assertEqual({(st.st_uid, st.st_gid) for st in outputs}, {(self.uid, self.gid)})
 
     def test_ordinary_operations_still_work(self):
         tree, sizes = self.make_tree()

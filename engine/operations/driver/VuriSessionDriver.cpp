@@ -6,6 +6,7 @@
 #include "engine/operations/driver/VuriSessionOperationHandler.h"
 #include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/session/properties/ZyrpMappedUser.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -116,6 +117,13 @@ SEFOLogHandler* VuriSessionDriver::getCallbackScriptOutputOutputLogHandler() con
 }
 
 void VuriSessionDriver::prepareCallbackResources() {
+    // The files are handed to the user's script, in a folder that may be the
+    // user's own (the store below a home): made as the server, a name the
+    // user swapped for a link between their making and their opening wrote
+    // the server's text into whatever file the link led to. Made as the user
+    // the session acts for, the kernel refuses what that user may not write.
+    _zyr::util::ZyruFileSystemIdentity::Scope asUser;
+    _zyr::proto::ZyrpMappedUser::actAs(*_sessionProperties(), asUser);
     _operationHandler()->prepareCallbackResources();
 }
 
