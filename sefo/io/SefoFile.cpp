@@ -10,6 +10,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -324,20 +326,46 @@ bool SefoFile::nameStartsWith(const std::string& name, const std::string& prefix
 
 namespace {
 
-// Whether path is its own lexically normal form: no root name, no empty,
-// "." or ".." element and no separator at its end. Most paths a transfer
-// reports are, and need no taking apart.
+// Whether the element starting at start, within the n bytes of p, is "." or
+// "..".
+bool isDotElement(const char* p, size_t n, size_t start) {
+    if (p[start] != '.') return false;
+    const size_t after = start + (start + 1 < n && p[start + 1] == '.' ? 2 : 1);
+    return after == n || p[after] == '/';
+}
+
+// The bytes of word equal to c have their top bit set; a byte above such a
+// byte may be marked too, which the caller's exact look sorts out.
+uint64_t bytesEqual(uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (0x0101010101010101ULL * c);
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
+// Whether path is its own lexically normal form: no NUL, no root name, no
+// empty, "." or ".." element and no separator at its end. Most paths a
+// transfer reports are, and need no taking apart. Every record of a file
+// asks this of its path, so the path is read eight bytes a step for what
+// alone can spoil it (a NUL, or a separator followed by a separator or a
+// dot), and byte by byte only from where something may have been seen.
 bool hasNormalElements(const std::string& path) {
     const size_t n = path.size();
-    if (n == 0 || path[n - 1] == '/' || (n > 1 && path[0] == '/' && path[1] == '/')) return false;
-    for (size_t pos = path[0] == '/' ? 1 : 0; pos <= n;) {
-        size_t end = path.find('/', pos);
-        if (end == std::string::npos) end = n;
-        const size_t length = end - pos;
-        if (length == 0 || (path[pos] == '.' && (length == 1 || (length == 2 && path[pos + 1] == '.')))) {
-            return false;
+    const char* p = path.data();
+    if (n == 0 || p[n - 1] == '/' || isDotElement(p, n, 0)) return false;
+    size_t i = 0;
+    for (; i + 9 <= n; i += 8) {
+        uint64_t here;
+        uint64_t next;
+        std::memcpy(&here, p + i, sizeof here);
+        std::memcpy(&next, p + i + 1, sizeof next);
+        if ((bytesEqual(here, '/') & (bytesEqual(next, '/') | bytesEqual(next, '.'))) != 0 ||
+            bytesEqual(here, '\0') != 0) {
+            break;
         }
-        pos = end + 1;
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '\0') return false;
+        // Not at the last byte, which is no separator.
+        if (p[i] == '/' && (p[i + 1] == '/' || isDotElement(p, n, i + 1))) return false;
     }
     return true;
 }
@@ -345,7 +373,7 @@ bool hasNormalElements(const std::string& path) {
 }  // namespace
 
 bool SefoFile::isLexicallyNormal(const std::string& path) {
-    return path.find('\0') == std::string::npos && hasNormalElements(path);
+    return hasNormalElements(path);
 }
 
 std::string SefoFile::lexicallyNormal(const std::string& input) {

@@ -81,6 +81,29 @@ TEST(SefoFilePath, NormalForm) {
     EXPECT_FALSE(SefoFile::isLexicallyNormal(std::string("a\0/../b", 7)));
 }
 
+// Long paths are read several bytes a step: what spoils a normal form is
+// seen wherever it falls, across the steps' bounds too, and what only looks
+// like it is not.
+TEST(SefoFilePath, NormalFormIsJudgedAnywhereInALongPath) {
+    const struct {
+        std::string piece;
+        bool normal;
+    } pieces[] = {
+        {"//", false},  {"/./", false},  {"/../", false}, {std::string("/\0/", 3), false},
+        {"/.a/", true}, {"/..b/", true}, {"/.../", true}, {"/a./", true},
+    };
+    for (const auto& piece : pieces) {
+        for (size_t at = 0; at <= 24; ++at) {
+            const std::string path = "/w" + std::string(at, 'x') + piece.piece + std::string(24 - at, 'y') + "z";
+            EXPECT_EQ(SefoFile::isLexicallyNormal(path), piece.normal) << at << " [" << path << "]";
+        }
+        // At the end, with no separator after it.
+        const std::string tail = piece.piece.substr(0, piece.piece.size() - 1);
+        const std::string path = "/" + std::string(17, 'x') + tail;
+        EXPECT_EQ(SefoFile::isLexicallyNormal(path), piece.normal && tail != "/") << "[" << path << "]";
+    }
+}
+
 TEST(SefoFilePath, TrailingSeparatorRemoval) {
     const struct {
         const char* in;
