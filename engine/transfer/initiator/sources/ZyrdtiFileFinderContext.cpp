@@ -279,12 +279,13 @@ void ZyrdtiFileFinderContext::_setupRelativeImplied(const ZyrdtiSource& source, 
         if (!_walkedFile->isAbsolute()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         createParent = !_isDirectory() || !additionalName.empty();
         const std::string base = createParent ? parentOf(_walkedFile->getPath()) : _walkedFile->getPath();
+        // A file or a folder right below the marker (/src/./f) or right
+        // under "/" (/f, /etc) implies no folder: it is taken as the same
+        // one given by a relative path is (named as rsync -R names it), not
+        // refused as an internal error; only "/" itself implies nothing to
+        // name it by.
         const std::string remainder = SefoFile::removeRootPath(base, _rootPrefix);
-        if (remainder.empty()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
         split = _makeRelativeImpliedPath(remainder, createParent);
-        // A file right below the marker (/src/./f) implies no folder: it is
-        // taken as the same file given by a relative path is (named as
-        // rsync -R names it), not refused as an internal error.
         if (split.second.empty() && !createParent) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
     const std::string& head = split.first;

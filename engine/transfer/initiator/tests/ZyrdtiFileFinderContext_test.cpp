@@ -265,6 +265,38 @@ TEST_F(WalkTest, AbsoluteFileAtTheMarkerIsTheBareNameAsARelativeOneIs) {
     EXPECT_EQ(walk({_dir.file("home/u/./f")}, relative), (std::vector<std::string>{"f"}));
 }
 
+// A file or a folder right under "/" implies no folder either: each is
+// named as it is at a marker. Both failed the transfer as an internal
+// error, nothing sent, where rsync -R /etc sends etc/ and what it holds.
+TEST_F(WalkTest, AFileOrAFolderRightUnderTheRootIsNamedAsAtTheMarker) {
+    char folder[] = "/zyr-walk-XXXXXX";
+    char file[] = "/zyr-walk-file-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) GTEST_SKIP() << "\"/\" is not writable";
+    const int fd = ::mkstemp(file);
+    if (fd >= 0) ::close(fd);
+    const std::unique_ptr<char, void (*)(char*)> madeUnderRoot(folder, [](char* made) {
+        std::error_code ignored;
+        fs::remove_all(made, ignored);
+    });
+    const std::unique_ptr<char, void (*)(char*)> fileUnderRoot(file, [](char* made) { ::unlink(made); });
+    for (const std::string& given : {std::string(folder), std::string(file)}) {
+        SCOPED_TRACE(given);
+        const std::string copy = _dir.file("home") + given;
+        if (given == folder) {
+            touch(given + "/f");
+            touch(given + "/sub/g");
+            touch(copy + "/f");
+            touch(copy + "/sub/g");
+        } else {
+            touch(copy);
+        }
+        const std::vector<std::string> atMarker = sorted(walk({_dir.file("home/.") + given}, relative));
+        EXPECT_EQ(sorted(walk({given}, relative)), atMarker);
+        EXPECT_FALSE(atMarker.empty());
+    }
+    EXPECT_EQ(walk({file}, relative), (std::vector<std::string>{std::string(file).substr(1)}));
+}
+
 TEST_F(WalkTest, MissingRootGivesOneFailureRecordEvenWhenRetried) {
     walk({_dir.file("missing"), _src + "/a"}, fullMap, releaseMapAfter(3));
     ASSERT_EQ(_records.size(), 2u);
