@@ -89,7 +89,10 @@ uint8_t ZyrdtiFile::updateState(uint8_t state, uint16_t reason, uint8_t* previou
 }
 
 std::string ZyrdtiFile::getReportedLinkTarget() const {
-    return isToPerformAsLink() && isSymlink() ? getSymlinkTargetName() : std::string();
+    // The text the offer carried, as the walk read it. Read again when the
+    // file ends, a link replaced meanwhile told another target, or, where a
+    // folder now stood, threw out of the peer's answer and ended the session.
+    return isToPerformAsLink() ? _linkTargetName : std::string();
 }
 
 ZyrdtiFile::ReportedAttributes ZyrdtiFile::getReportedAttributes() const {

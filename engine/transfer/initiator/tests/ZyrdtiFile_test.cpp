@@ -1,6 +1,7 @@
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,6 +60,24 @@ TEST(ZyrdtiFile, ItsPathAndReportNamesAreReadWithoutAnAllocation) {
     EXPECT_EQ(read, path);
     EXPECT_EQ(names.path, path);
     EXPECT_EQ(names.normalizedPath(), dir.path() + "/file.txt");
+}
+
+// A link replaced after the walk read it, by another link or by a folder:
+// its report tells the target its offer carried.
+TEST(ZyrdtiFile, ALinksReportTellsTheTargetItsOfferCarried) {
+    const zyrtest::TempDir dir;
+    const std::string link = dir.path() + "/l";
+    ASSERT_EQ(::symlink("offered", link.c_str()), 0);
+    const ZyrFile file(link);
+    const ZyrdtiFileRef record = ZyrdtiFile::createInstance(&file, 1, "./l", "offered", true, true, false, true, false,
+                                                            false, 0, false, false, false);
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink("another", link.c_str()), 0);
+    EXPECT_EQ(record->getReportedLinkTarget(), "offered");
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::mkdir(link.c_str(), 0755), 0);
+    EXPECT_EQ(record->getReportedLinkTarget(), "offered");
+    EXPECT_EQ(sendingFile(dir.path() + "/l")->getReportedLinkTarget(), "");
 }
 
 TEST(ZyrdtiFile, DataAndEndNoticesKeepTheirOrder) {
