@@ -7,6 +7,7 @@ import itertools
 import os
 import random
 import shutil
+import stat
 import statistics
 import subprocess
 import tempfile
@@ -1281,6 +1282,43 @@ class Operations(OperationsTest):
                 shutil.rmtree(source)
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_what_an_upload_makes_under_a_default_access_list_has_the_modes_rsync_gives_it(self):
+        # The folder's default access list, not the umask, narrows what is
+        # made in it (a mask entry standing for the group), written in place
+        # or through a temporary file alike.
+        tree = os.path.join(self.local, "tree")
+        os.makedirs(os.path.join(tree, "sub"))
+        for name in ("f", os.path.join("sub", "g")):
+            with open(os.path.join(tree, name), "w") as f:
+                f.write(name)
+            os.chmod(os.path.join(tree, name), 0o664)
+        os.chmod(os.path.join(tree, "sub"), 0o775)
+        judged = os.path.join(self.work, "judged")
+
+        def modes(top):
+            return {os.path.relpath(os.path.join(d, n), top): stat.S_IMODE(os.lstat(os.path.join(d, n)).st_mode)
+                    for d, dirs, names in os.walk(top) for n in dirs + names}
+
+        for name, entries in (("private", "u::rwx,g::---,o::---"),
+                              ("masked", "u::rwx,u:4242:rwx,g::rwx,m::r-x,o::---")):
+            for top in (self.server.root, judged):
+                os.makedirs(os.path.join(top, name))
+                subprocess.run(["setfacl", "-d", "-m", entries, os.path.join(top, name)], check=True)
+            subprocess.run(["rsync", "-r", tree, os.path.join(judged, name)], check=True)
+            expected = modes(os.path.join(judged, name, "tree"))
+            for kind, fields in (("in place", {}), ("temporary file", CLIENT_SAVING),
+                                 ("mirror", dict(RSYNC_MIRROR, preserve_permission=0))):
+                with self.subTest(name=name, kind=kind):
+                    destination = os.path.join(name, kind.replace(" ", "-"))
+                    _, result = self.run_transfer(True, tree, destination, **fields)
+                    self.assertEqual(result, (0, 0))
+                    # Under rsync's rules the folder is made inside the
+                    # destination, else the destination is the folder.
+                    landed = os.path.join(self.server.root, destination)
+                    if "sync_ex" in fields:
+                        landed = os.path.join(landed, "tree")
+                    self.assertEqual(modes(landed), expected)
+
     def test_a_file_passed_over_as_up_to_date_takes_the_mode_the_runs_chmod_makes_both_ways(self):
         # rsync -rpt --chmod gives a file whose size and time match the
         # source's the mode the changes make of the source's, as it gives a

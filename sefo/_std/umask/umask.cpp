@@ -3,8 +3,12 @@
 #include "sefo/_std/umask/umask.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 std::atomic<uint16_t> _UMASK{0};
@@ -48,6 +52,39 @@ bool Sefo_umask_process(uint16_t* mask) {
     }();
     if (read < 0) return false;
     *mask = static_cast<uint16_t>(read);
+    return true;
+}
+
+bool Sefo_umask_of_directory(int directoryFd, uint16_t* mask) {
+    // The kernel's form of an access list: a 4-byte version, then entries of
+    // a 2-byte tag, 2-byte permissions and a 4-byte id, in host order.
+    constexpr uint16_t OWNER = 0x01, GROUP = 0x04, MASK = 0x10, OTHER = 0x20;
+    constexpr size_t HEADER = 4, ENTRY = 8, ROOM = HEADER + 64 * ENTRY;
+    unsigned char list[ROOM];
+    const char* const name = "system.posix_acl_default";
+    ssize_t length = ::fgetxattr(directoryFd, name, list, sizeof list);
+    if (length < 0 && errno == EBADF) {
+        // A descriptor opened only as a place (O_PATH) is read through its
+        // name in /proc, which leads to the very directory.
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", directoryFd);
+        length = ::getxattr(path, name, list, sizeof list);
+    }
+    if (length < static_cast<ssize_t>(HEADER + ENTRY)) return Sefo_umask_process(mask);
+    int owner = -1, group = -1, masked = -1, other = -1;
+    for (size_t at = HEADER; at + ENTRY <= static_cast<size_t>(length); at += ENTRY) {
+        uint16_t tag = 0, permissions = 0;
+        std::memcpy(&tag, list + at, sizeof tag);
+        std::memcpy(&permissions, list + at + 2, sizeof permissions);
+        permissions &= 07;
+        if (tag == OWNER) owner = permissions;
+        if (tag == GROUP) group = permissions;
+        if (tag == MASK) masked = permissions;
+        if (tag == OTHER) other = permissions;
+    }
+    if (owner < 0 || group < 0 || other < 0) return Sefo_umask_process(mask);
+    const int allowed = (owner << 6) | ((masked >= 0 ? masked : group) << 3) | other;
+    *mask = static_cast<uint16_t>(~allowed & 0777);
     return true;
 }
 

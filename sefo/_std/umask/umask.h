@@ -15,6 +15,11 @@ uint16_t Sefo_umask_get(void);
 // The umask of the process: the saved one once one was saved, else the
 // process's own, read once; false when it cannot be read.
 bool Sefo_umask_process(uint16_t* mask);
+// The mask the kernel makes a new entry of the directory open as
+// directoryFd under: its default access list's (owner, mask or group, and
+// other entries; the umask then counts for nothing), else the process
+// umask as above. False when neither can be read.
+bool Sefo_umask_of_directory(int directoryFd, uint16_t* mask);
 int Sefo_umask_set_extras(uint16_t fileMask, uint16_t directoryMask);
 void Sefo_umask_clear_extras(void);
 bool Sefo_umask_has_extras(void);

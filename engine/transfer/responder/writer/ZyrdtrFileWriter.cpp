@@ -57,12 +57,13 @@ constexpr int MAX_NAME_TRIALS = 1000;
     throw VuriException(CLAZZ, line, message, &cause, 0);
 }
 
-// The mode a file made here gets once it is complete: what making it with
-// bits gives under the process umask and the extra file mask, as a file
-// written in place gets; unreadable, the file stays 0600.
-mode_t completedFileMode(mode_t bits) {
+// The mode a file made in the directory open as directory gets once it is
+// complete: what making it there with bits gives under the directory's
+// default access list or else the process umask, and the extra file mask,
+// as a file written in place gets; unreadable, the file stays 0600.
+mode_t completedFileMode(mode_t bits, int directory) {
     uint16_t umask = 0177;
-    Sefo_umask_process(&umask);
+    Sefo_umask_of_directory(directory, &umask);
     return static_cast<mode_t>(bits & ~(umask | Sefo_umask_get_extra_fumask()));
 }
 
@@ -833,7 +834,8 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
         _closedStatusKnown = _lockedStatusKnown || ::fstat(fd, &_closedStatus) == 0;
     }
     _givenStatus = _closedStatus;
-    const mode_t newMode = _temporary && !replacing ? completedFileMode(_newFileMode) : 0;
+    const mode_t newMode =
+        _temporary && !replacing ? completedFileMode(_newFileMode, _destinationDirectory->descriptor()) : 0;
     const bool newModeHeld = _closedStatusKnown && (_closedStatus.st_mode & 07777) == newMode;
     if (_temporary &&
         !(replacing ? takeOwnerAndMode(fd, replaced, _closedStatusKnown ? &_closedStatus : nullptr, &_givenStatus)
