@@ -736,6 +736,7 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted, size_t& exemptPart) {
         _recvAheadOfLowering -= moved;
         _recvCredit += moved;
         _recvResizeDue = _recvAheadOfLowering == 0;
+        if (_recvAheadOwed) _owe(_rxDebt, moved, _rxChannel.getLimitationInForce());
     }
     if (_recvCredit >= static_cast<int64_t>(wanted)) {
         _recvCredit -= static_cast<int64_t>(wanted);
@@ -1231,7 +1232,12 @@ void ZyrtSocketUtil::_size_rcvbuf(int sock) {
     // had: its room is cut at once, as a peer that fills it later (a
     // transfer at its learning pace, an idle session's next answers) sends
     // under the new limit. Nor has the first limit of a connection an old
-    // one before it.
+    // one before it. Lowered from a limit, what is so read is owed to the
+    // new one, paid with the first grants after it: nothing of it had been
+    // granted under the old limit either, and given free at every lowering
+    // a limit swung between 100 and 200 kB/s twenty times a second let a
+    // TCP reader read 1.2 times the higher and a WebSocket one 70-90 times,
+    // the ring refilled at full speed between the lowerings.
     const long long limit = _rxChannel.getLimitationInForce();
     ZyrtReceivedAhead ahead;
     if (_recvLimitChanged) {
@@ -1242,6 +1248,7 @@ void ZyrtSocketUtil::_size_rcvbuf(int sock) {
         if (lowered && _sys_received_ahead(sock, ahead) && ahead.unread > 0) {
             _recvAheadOfLowering = static_cast<int64_t>(std::min<uint64_t>(ahead.unread + ahead.room, INT64_MAX));
             _recvHoldsRoom = true;
+            _recvAheadOwed = before > 0;
         }
     } else if (_recvAheadOfLowering > 0 && _sys_received_ahead(sock, ahead)) {
         // A peer that leaves the room unfilled keeps no claim on it.

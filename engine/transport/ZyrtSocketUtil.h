@@ -280,9 +280,10 @@ protected:
     };
     virtual bool _sys_received_ahead(int sock, ZyrtReceivedAhead& ahead);
     static bool _tcp_ahead(int sock, ZyrtReceivedAhead& ahead);
-    // Whether reads still take what came under the limit before a lowering
-    // without a grant (see _size_rcvbuf).
-    bool _readsAheadOfLowering() const noexcept { return _recvAheadOfLowering > 0; }
+    // Whether reads still take what came before a lowering from no limit
+    // without a grant (see _size_rcvbuf); what a lowering from a limit lets
+    // them take is owed.
+    bool _readsAheadOfLowering() const noexcept { return _recvAheadOfLowering > 0 && !_recvAheadOwed; }
     ZyrtTransportStatisticsRecording& _statisticsRecorder() noexcept { return *_recorder; }
 
     // What the system holds of the stream on either side follows the
@@ -413,6 +414,8 @@ private:
     // cut only as that room closes (see _size_rcvbuf).
     int64_t _recvAheadOfLowering = 0;
     bool _recvHoldsRoom = false;
+    // Whether what is so read is owed: the limit lowered was one itself.
+    bool _recvAheadOwed = false;
     // Set once that is read: what the stream holds is sized for the limit.
     bool _recvResizeDue = false;
     // The window clamp the system had before _cut_drops_nothing held the

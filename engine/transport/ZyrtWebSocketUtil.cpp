@@ -141,10 +141,12 @@ void ZyrtWebSocketUtil::_sys_hold_received(int sock, long long limit) {
     // At an eighth of a second it added that to the wait of every answer (a
     // print's four answers 1.1-1.4 s at 100 kB/s and 1 MiB/s, 0.6-1.1 s over
     // TCP); at a sixty-fourth the limit is carried as well.
-    // What came under the limit before a lowering is read without a grant
+    // What came before a lowering from no limit is read without a grant
     // (see _size_rcvbuf): the ring reads all it holds room for until it is
     // read, so that it is read at the socket's pace, not a mark's worth a
-    // turn of the service thread.
+    // turn of the service thread. After a lowering from a limit the ring
+    // keeps its mark: what it read at full speed between two lowerings
+    // was all read again without a grant at the next.
     const unsigned long long mark =
         limit > 0 && !_readsAheadOfLowering()
             ? std::max<unsigned long long>(static_cast<unsigned long long>(limit) / 8 / kReceiveMarkPerSecond,

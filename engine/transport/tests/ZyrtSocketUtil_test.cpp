@@ -22,6 +22,7 @@
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
+#include "engine/transport/tests/ZyrtSwungLimit.h"
 
 using _zyr::transport::ZyrtSocketUtil;
 using _zyr::transport::io::ZyrtIOException;
@@ -391,6 +392,27 @@ TEST(ZyrtSocketUtil, ALoweredLimitReadsWhatCameUnderTheOldOneAtOnceAndHoldsTheRe
     EXPECT_GT(megabyteAt, 0);
     EXPECT_LT(megabyteAt, 1.0);
     EXPECT_LT(lastTwo, 2 * rate * 5 / 4);
+}
+
+// A receive limit lowered and raised again twenty times a second never lets
+// more in than the higher of the two: what the socket held at each lowering
+// was read without a grant, as the old limit's, every time, and a reader
+// swung between 100 and 200 kB/s read 1.2 times the higher.
+TEST(ZyrtSocketUtil, ALimitSwungUpAndDownHoldsTheHigherOfItsValues) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    const std::vector<uint8_t> chunk = pattern(1 << 20);
+    const long long low = 100000, high = 200000;
+    const double rate = zyrttest::readRateWhileTheLimitSwings(util, low, high, [&](const std::atomic<bool>& stop) {
+        for (size_t at = 0; !stop;) {
+            pollfd writable{pair.server, POLLOUT, 0};
+            if (::poll(&writable, 1, 50) <= 0) continue;
+            const ssize_t n = ::send(pair.server, chunk.data() + at, chunk.size() - at, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) at = (at + static_cast<size_t>(n)) % chunk.size();
+        }
+    });
+    EXPECT_LT(rate, 1.05 * high) << rate;
+    EXPECT_GT(rate, 0.5 * low);
 }
 
 // At 80 kbit/s (2,500 bytes a quarter second) a megabyte would take 100 s

@@ -22,6 +22,7 @@
 #include "engine/transport/statistics/ZyrtSocketUtilStatisticsDefaultListener.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
+#include "engine/transport/tests/ZyrtSwungLimit.h"
 #include "engine/transport/ws/ws_api.h"
 #include "sefo/rt/SefoStdException.h"
 #include "testsupport/TempDir.h"
@@ -355,3 +356,30 @@ TEST(ZyrtWebSocketUtilStream, TheDrainRateIsWhatThePeerTakes) {
 }
 
 }  // namespace
+
+// Lowered from one limit to another, a WebSocket session's receive ring read
+// all it had room for without a grant: swung between 100 and 200 kB/s twenty
+// times a second, a reader read 70 to 90 times the higher.
+TEST(ZyrtWebSocketUtilStream, ALimitSwungUpAndDownHoldsTheHigherOfItsValues) {
+    WsPair pair;
+    ASSERT_GE(pair.client, 0);
+    ASSERT_GE(pair.server, 0);
+    const std::vector<unsigned char> chunk(64 << 10, 0x5a);
+    const long long low = 100000, high = 200000;
+    double rate = 0;
+    {
+        // Closed before the peer, whose close would wait for what it still
+        // holds to be read.
+        ZyrtWebSocketUtil reader(pair.client, false);
+        reader.setTimeout(30, 0);
+        rate = zyrttest::readRateWhileTheLimitSwings(reader, low, high, [&](const std::atomic<bool>& stop) {
+            while (!stop) {
+                if (ws_send(pair.server, chunk.data(), static_cast<int>(chunk.size()), MSG_DONTWAIT) < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ws_close(pair.server);
+    EXPECT_LT(rate, 1.05 * high) << rate;
+    EXPECT_GT(rate, 0.5 * low);
+}
