@@ -715,7 +715,10 @@ uint64_t SefoFile::length() const {
     error_code ec;
     const uintmax_t size = fs::file_size(fs::path(path), ec);
     if (!ec) return size;
-    if (!_isFile()) return 0;
+    // Missing as its size was read, it has none, whatever stands there by
+    // the time it is looked at again: a file renamed away and back meanwhile
+    // failed as an unknown error, which ended a whole transfer.
+    if (isNotFound(ec.value()) || !_isFile()) return 0;
     SEFO_THROW_READ(LENGTH_TEXTS, ec);
 }
 

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileAttributes.h"
@@ -168,6 +170,31 @@ TEST_F(SefoFileQuery, LengthAndEmptiness) {
     EXPECT_TRUE(at("d/x").isEmpty());
     EXPECT_FALSE(at("f").isEmpty());
     EXPECT_FALSE(at("missing").isEmpty());
+}
+
+// A file renamed away and back while its size is read: gone at that
+// moment, it has no length; what is there is never an unknown failure.
+TEST_F(SefoFileQuery, AFileGoneAsItsLengthIsReadHasNone) {
+    std::atomic<bool> stop{false};
+    const std::string away = dir.file("away");
+    std::thread racer([&] {
+        while (!stop.load()) {
+            ::rename(file.c_str(), away.c_str());
+            ::rename(away.c_str(), file.c_str());
+        }
+    });
+    int failures = 0;
+    for (int i = 0; i < 200000 && failures == 0; ++i) {
+        try {
+            const uint64_t length = at("f").length();
+            if (length != 0 && length != 10) ++failures;
+        } catch (const SefoException&) {
+            ++failures;
+        }
+    }
+    stop = true;
+    racer.join();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(SefoFileQuery, LastModifiedInWholeSecondsOfTheLinkItself) {
