@@ -202,8 +202,9 @@ void generateChunks(benchmark::State& state, bool digests) {
     const _zyr::_rt::ZyrFile source(path);
     uint32_t sequence = 0;
     for (auto _ : state) {
-        initiator::ZyrdtiFileRef file = initiator::ZyrdtiFile::createInstance(
-            &source, ++sequence, "./big", "", true, true, false, false, false, false, 0, false, false, false);
+        initiator::ZyrdtiFileRef file =
+            initiator::ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&source), ++sequence, "./big", "", true, true,
+                                                  false, false, false, false, 0, false, false, false);
         manager.putFile(file.get());
         accepted.offer(file.get());
         if (sink.waitForFile() != FILE_BYTES) state.SkipWithError("short read");
@@ -257,8 +258,9 @@ void BM_FileDigestCalculator(benchmark::State& state, uint8_t digestId, uint16_t
     const _zyr::_rt::ZyrFile source(path);
     uint32_t sequence = 0;
     for (auto _ : state) {
-        requests.file = initiator::ZyrdtiFile::createInstance(&source, ++sequence, "./big", "", true, true, false,
-                                                              false, false, false, 0, false, false, false);
+        requests.file =
+            initiator::ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&source), ++sequence, "./big", "", true, true,
+                                                  false, false, false, false, 0, false, false, false);
         if (calculator.perform() != 0 || !requests.file->hasDigest()) state.SkipWithError("no digest");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));

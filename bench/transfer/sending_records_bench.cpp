@@ -53,8 +53,8 @@ void BM_SentChunkAccounting(benchmark::State& state) {
         return;
     }
     const _zyr::_rt::ZyrFile path(name);
-    ZyrdtiFileRef file = ZyrdtiFile::createInstance(&path, 1, "./big", "", true, true, false, false, false, false, 0,
-                                                    false, false, false);
+    ZyrdtiFileRef file = ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&path), 1, "./big", "", true, true, false, false,
+                                                    false, false, 0, false, false, false);
     ZyrdtiWorkingFileMap map;
     map.setCapacity(UINT64_MAX);
     map.put(1, file.get());

@@ -66,6 +66,18 @@ ZyrFile::ZyrFile(const ZyrFile* other) {
     _file = other->_file->createClone();
 }
 
+ZyrFile::ZyrFile(ZyrFile&& other) {
+    if (other._file == nullptr) {
+        throw SefoIllegalArgumentException(CLAZZ, 165, "The given input file is illegal state.");
+    }
+    _file = other._file;
+    _prefetched = other._prefetched;
+    _filter = other._filter;
+    other._file = nullptr;
+    other._prefetched = nullptr;
+    other._filter = nullptr;
+}
+
 ZyrFile::~ZyrFile() {
     _destruct();
 }

@@ -39,6 +39,9 @@ public:
     explicit ZyrFile(sefo::io::SefoFile* file);
     // A clone of the other's inner file; the other must be substantial.
     explicit ZyrFile(const ZyrFile* other);
+    // Takes the other's inner file, which the other no longer holds; the
+    // other must be substantial, as for a clone.
+    ZyrFile(ZyrFile&& other);
     virtual ~ZyrFile();
 
     ZyrFile(const ZyrFile&) = delete;

@@ -19,6 +19,7 @@ public:
     VuriFile(const std::string& parent, const std::string& name) : ZyrFile(parent, name) {}
     // A copy of the other's path; the other must hold a file.
     explicit VuriFile(const _zyr::_rt::ZyrFile& other) : ZyrFile(&other) {}
+    explicit VuriFile(_zyr::_rt::ZyrFile&& other) : ZyrFile(std::move(other)) {}
     ~VuriFile() override;
 
     // A new VuriFile of the same path, owned by the caller.

@@ -15,6 +15,7 @@ class VuriOperationFile : public VuriFile {
 public:
     VuriOperationFile() = default;
     explicit VuriOperationFile(const _zyr::_rt::ZyrFile& file) : VuriFile(file) {}
+    explicit VuriOperationFile(_zyr::_rt::ZyrFile&& file) : VuriFile(std::move(file)) {}
     ~VuriOperationFile() override;
 
     // An operation file is not copied: throws SefoRuntimeException.

@@ -7,7 +7,6 @@
 #include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::transfer {
 
@@ -25,10 +24,6 @@ auto ownValue(int line, Get get) {
     }
 }
 
-const _zyr::_rt::ZyrFile& checked(const _zyr::_rt::ZyrFile* file) {
-    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    return *file;
-}
 }  // namespace
 
 ZyrdtFile::ZyrdtFile(std::string specifier, uint64_t fileSize, uint32_t sequence, uint32_t sourceIndex,
@@ -42,9 +37,9 @@ ZyrdtFile::ZyrdtFile(std::string specifier, uint64_t fileSize, uint32_t sequence
       _directoryExit(directoryExit),
       _includesSourceDirectoryName(includesSourceDirectoryName) {}
 
-ZyrdtFile::ZyrdtFile(std::string specifier, const _zyr::_rt::ZyrFile* file, uint32_t sequence, uint32_t sourceIndex,
+ZyrdtFile::ZyrdtFile(std::string specifier, _zyr::_rt::ZyrFile&& file, uint32_t sequence, uint32_t sourceIndex,
                      bool symlinkAsLink, bool directoryEnter, bool directoryExit, bool includesSourceDirectoryName)
-    : VuriOperationFile(checked(file)),
+    : VuriOperationFile(std::move(file)),
       _specifier(std::move(specifier)),
       _sequence(sequence),
       _sourceIndex(sourceIndex),
@@ -52,8 +47,10 @@ ZyrdtFile::ZyrdtFile(std::string specifier, const _zyr::_rt::ZyrFile* file, uint
       _directoryEnter(directoryEnter),
       _directoryExit(directoryExit),
       _includesSourceDirectoryName(includesSourceDirectoryName) {
-    const bool sentAsLink = symlinkAsLink && file->isSymlink();
-    if (!sentAsLink && !leadsNowhere(*file) && file->isFile(false)) _fileSize = file->length();
+    // Asked of the file as it was given, not of this record's own answers.
+    const _zyr::_rt::ZyrFile& given = *this;
+    const bool sentAsLink = symlinkAsLink && given.isSymlink();
+    if (!sentAsLink && !leadsNowhere(given) && given.isFile(false)) _fileSize = given.ZyrFile::length();
 }
 
 ZyrdtFile::~ZyrdtFile() = default;

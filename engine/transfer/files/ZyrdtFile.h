@@ -46,8 +46,9 @@ public:
     // as a link counts 0 bytes and its attributes are read without following
     // it, and so, once it is found so, is a link that leads nowhere
     // (dangling, a loop, through a missing directory), which counts 0 bytes
-    // too. A null file throws SefoNullPointerException.
-    ZyrdtFile(std::string specifier, const _zyr::_rt::ZyrFile* file, uint32_t sequence, uint32_t sourceIndex,
+    // too. The record takes the file's inner file over; a file that holds
+    // none throws SefoIllegalArgumentException.
+    ZyrdtFile(std::string specifier, _zyr::_rt::ZyrFile&& file, uint32_t sequence, uint32_t sourceIndex,
               bool symlinkAsLink, bool directoryEnter, bool directoryExit, bool includesSourceDirectoryName);
 
     void retain() noexcept { _holders.fetch_add(1, std::memory_order_relaxed); }

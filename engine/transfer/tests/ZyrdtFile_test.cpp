@@ -16,7 +16,6 @@
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoNullPointerException.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::_rt::ZyrFile;
@@ -31,8 +30,12 @@ using transfertest::TestFile;
 namespace zyrdt_file_test {
 
 ZyrdtFileRef sending(const std::string& path, bool symlinkAsLink) {
-    const ZyrFile file(path);
-    return ZyrdtFileRef(new TestFile("spec", &file, 7, 2, symlinkAsLink, false, false, false), false);
+    ZyrFile file(path);
+    ZyrdtFileRef record(new TestFile("spec", std::move(file), 7, 2, symlinkAsLink, false, false, false), false);
+    // The record took the given file's inner file over.
+    EXPECT_FALSE(file.isSubstantial());
+    EXPECT_EQ(record->getPath(), path);
+    return record;
 }
 
 TEST(ZyrdtFile, SendingSideSizeAndAttributesFollowTheLinkRule) {
@@ -56,7 +59,9 @@ TEST(ZyrdtFile, SendingSideSizeAndAttributesFollowTheLinkRule) {
     EXPECT_EQ(asTarget->getSourceIndex(), 2u);
 
     EXPECT_EQ(sending(dir.path(), false)->getFileSize(), 0u);  // a directory has no bytes to send
-    EXPECT_THROW(new TestFile("spec", nullptr, 1, 0, false, false, false, false), sefo::_rt::SefoNullPointerException);
+    ZyrFile none;
+    EXPECT_THROW(new TestFile("spec", std::move(none), 1, 0, false, false, false, false),
+                 sefo::_rt::SefoIllegalArgumentException);
 }
 
 TEST(ZyrdtFile, DanglingLinkIsReadAsItselfFromThenOn) {

@@ -47,23 +47,23 @@ bool failed(uint8_t state) {
 }  // namespace
 
 boost::intrusive_ptr<ZyrdtiFile> ZyrdtiFile::createInstance(
-    const _zyr::_rt::ZyrFile* file, uint32_t sequence, const std::string& specifier, const std::string& linkTargetName,
+    _zyr::_rt::ZyrFile&& file, uint32_t sequence, const std::string& specifier, const std::string& linkTargetName,
     bool pathSpecifier, bool relativeSpecifier, bool asDirectory, bool asLink, bool asDevice, bool asSpecial,
     uint32_t sourceIndex, bool directoryEnter, bool directoryExit, bool includesSourceDirectoryName) {
     return allocateOrThrow(CLAZZ, __LINE__, [&] {
         return boost::intrusive_ptr<ZyrdtiFile>(
-            new ZyrdtiFile(file, sequence, specifier, linkTargetName, pathSpecifier, relativeSpecifier, asDirectory,
-                           asLink, asDevice, asSpecial, sourceIndex, directoryEnter, directoryExit,
+            new ZyrdtiFile(std::move(file), sequence, specifier, linkTargetName, pathSpecifier, relativeSpecifier,
+                           asDirectory, asLink, asDevice, asSpecial, sourceIndex, directoryEnter, directoryExit,
                            includesSourceDirectoryName),
             false);
     });
 }
 
-ZyrdtiFile::ZyrdtiFile(const _zyr::_rt::ZyrFile* file, uint32_t sequence, const std::string& specifier,
+ZyrdtiFile::ZyrdtiFile(_zyr::_rt::ZyrFile&& file, uint32_t sequence, const std::string& specifier,
                        const std::string& linkTargetName, bool pathSpecifier, bool relativeSpecifier, bool asDirectory,
                        bool asLink, bool asDevice, bool asSpecial, uint32_t sourceIndex, bool directoryEnter,
                        bool directoryExit, bool includesSourceDirectoryName)
-    : ZyrdtFile(specifier, file, sequence, sourceIndex, asLink, directoryEnter, directoryExit,
+    : ZyrdtFile(specifier, std::move(file), sequence, sourceIndex, asLink, directoryEnter, directoryExit,
                 includesSourceDirectoryName),
       _pathSpecifier(pathSpecifier),
       _relativeSpecifier(relativeSpecifier),

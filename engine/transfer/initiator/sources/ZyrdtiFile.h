@@ -53,15 +53,14 @@ public:
         int64_t modificationTime = 0;
     };
 
-    // A new record over the file, held once by the caller; memory running
-    // out throws SefoStdException, a null file SefoNullPointerException.
-    static boost::intrusive_ptr<ZyrdtiFile> createInstance(const _zyr::_rt::ZyrFile* file, uint32_t sequence,
-                                                           const std::string& specifier,
-                                                           const std::string& linkTargetName, bool pathSpecifier,
-                                                           bool relativeSpecifier, bool asDirectory, bool asLink,
-                                                           bool asDevice, bool asSpecial, uint32_t sourceIndex,
-                                                           bool directoryEnter, bool directoryExit,
-                                                           bool includesSourceDirectoryName);
+    // A new record over the file, whose inner file it takes over, held once
+    // by the caller (a caller that keeps its own passes a clone,
+    // ZyrFile(&file)); memory running out throws SefoStdException, a file
+    // holding no inner file SefoIllegalArgumentException.
+    static boost::intrusive_ptr<ZyrdtiFile> createInstance(
+        _zyr::_rt::ZyrFile&& file, uint32_t sequence, const std::string& specifier, const std::string& linkTargetName,
+        bool pathSpecifier, bool relativeSpecifier, bool asDirectory, bool asLink, bool asDevice, bool asSpecial,
+        uint32_t sourceIndex, bool directoryEnter, bool directoryExit, bool includesSourceDirectoryName);
 
     // Under the file's lock. The data and end states keep their order
     // whatever order the notices come in: a transfer start after reading
@@ -147,7 +146,7 @@ public:
     void addDirectory(ZyrdtiDirectory* directory);
 
 protected:
-    ZyrdtiFile(const _zyr::_rt::ZyrFile* file, uint32_t sequence, const std::string& specifier,
+    ZyrdtiFile(_zyr::_rt::ZyrFile&& file, uint32_t sequence, const std::string& specifier,
                const std::string& linkTargetName, bool pathSpecifier, bool relativeSpecifier, bool asDirectory,
                bool asLink, bool asDevice, bool asSpecial, uint32_t sourceIndex, bool directoryEnter,
                bool directoryExit, bool includesSourceDirectoryName);

@@ -389,7 +389,7 @@ uint8_t ZyrdtiFileFinderContext::perform() {
         return _isDirectory() ? _performDirectory() : _performSingleFile();
     } catch (const sefo::_rt::SefoSecurityException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
-        return _handleSecurityException(_entry.get());
+        return _handleSecurityException(_entryFile());
     }
 }
 
@@ -442,7 +442,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
             _entryCount = 1;
             _entryName = "./";
             _directoryItselfOffered = true;
-            _entry = std::move(itself);
+            _setEntry(std::move(itself));
             _entrySpecifier = withoutTrailingSeparator(_relativePath);
             _entryPathSpecifier = true;
             return _entry->isDirectory(false) ? _performEmptyDirectory() : _performFile(false);
@@ -483,7 +483,7 @@ uint8_t ZyrdtiFileFinderContext::_validateFileEntering() {
 
 uint8_t ZyrdtiFileFinderContext::_performEntry(std::unique_ptr<ZyrFile> entry, const std::string& specifier,
                                                bool pathSpecifier, bool rootEntry, bool listed) {
-    _entry = std::move(entry);
+    _setEntry(std::move(entry));
     _entrySpecifier = specifier;
     _entryPathSpecifier = pathSpecifier;
     try {
@@ -508,7 +508,7 @@ uint8_t ZyrdtiFileFinderContext::offerStepFailure(uint16_t reason) {
     _stepFailureIssued = true;
     uint8_t result;
     if (_entryFailed && _entry != nullptr) {
-        result = _handleSkip(_entry.get(), _entrySpecifier, reason);
+        result = _handleSkip(_entryFile(), _entrySpecifier, reason);
     } else if (_parent != nullptr) {
         result = _handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath), reason);
     } else {
@@ -570,7 +570,18 @@ uint8_t ZyrdtiFileFinderContext::_act(const Verdict& verdict, bool asDirectory) 
             kind.asDirectory = true;
             break;
     }
-    return _offerFile(_createFile(*_entry, _entrySpecifier, verdict.linkTarget, kind));
+    _entryRecord = _createFile(std::move(*_entry), _entrySpecifier, verdict.linkTarget, kind);
+    return _offerFile(_entryRecord);
+}
+
+void ZyrdtiFileFinderContext::_setEntry(std::unique_ptr<ZyrFile> entry) {
+    _entry = std::move(entry);
+    _entryRecord.reset();
+}
+
+const ZyrFile* ZyrdtiFileFinderContext::_entryFile() const {
+    if (_entry != nullptr && !_entry->isSubstantial() && _entryRecord) return _entryRecord.get();
+    return _entry.get();
 }
 
 // Markers.
@@ -656,7 +667,7 @@ uint8_t ZyrdtiFileFinderContext::_offerMarker(const ZyrFile& file, const std::st
     kind.directoryEnter = enter;
     kind.directoryExit = !enter;
     kind.includesName = _includeSourceDirectoryName;
-    const ZyrdtiFileRef marker = _createFile(file, specifier, "", kind);
+    const ZyrdtiFileRef marker = _createFile(ZyrFile(&file), specifier, "", kind);
     if (resumed) {
         marker->setResumeRequest(true);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "offer_file dir_enter %s, resume_request=1", safe(file.getPath()).c_str());
@@ -666,14 +677,14 @@ uint8_t ZyrdtiFileFinderContext::_offerMarker(const ZyrFile& file, const std::st
 
 // Records.
 
-ZyrdtiFileRef ZyrdtiFileFinderContext::_createFile(const ZyrFile& file, const std::string& specifier,
+ZyrdtiFileRef ZyrdtiFileFinderContext::_createFile(ZyrFile&& file, const std::string& specifier,
                                                    const std::string& linkTarget, const RecordKind& kind) {
     ZyrdtiManager& manager = _checkManager();
     try {
-        return ZyrdtiFile::createInstance(&file, manager.nextSequence(), specifier, linkTarget, kind.pathSpecifier,
-                                          kind.relativeSpecifier, kind.asDirectory, kind.asLink, kind.asDevice,
-                                          kind.asSpecial, _sourceIndex, kind.directoryEnter, kind.directoryExit,
-                                          kind.includesName);
+        return ZyrdtiFile::createInstance(std::move(file), manager.nextSequence(), specifier, linkTarget,
+                                          kind.pathSpecifier, kind.relativeSpecifier, kind.asDirectory, kind.asLink,
+                                          kind.asDevice, kind.asSpecial, _sourceIndex, kind.directoryEnter,
+                                          kind.directoryExit, kind.includesName);
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
@@ -780,7 +791,7 @@ uint8_t ZyrdtiFileFinderContext::_handleSecurityException(const ZyrFile* file) {
 uint8_t ZyrdtiFileFinderContext::_handleSkip(const ZyrFile* file, const std::string& specifier, uint16_t reason) {
     RecordKind kind;
     kind.pathSpecifier = true;
-    const ZyrdtiFileRef record = _createFile(file != nullptr ? *file : *_walkedFile, specifier, "", kind);
+    const ZyrdtiFileRef record = _createFile(ZyrFile(file != nullptr ? file : _walkedFile.get()), specifier, "", kind);
     record->setAbortReason(reason);
     return __offerFile(record);
 }

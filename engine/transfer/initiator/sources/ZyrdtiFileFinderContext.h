@@ -139,8 +139,10 @@ private:
                          bool resumed = false);
 
     // Records.
-    ZyrdtiFileRef _createFile(const _zyr::_rt::ZyrFile& file, const std::string& specifier,
-                              const std::string& linkTarget, const RecordKind& kind);
+    // The record takes the file's inner file over: a caller keeping its
+    // file passes a clone.
+    ZyrdtiFileRef _createFile(_zyr::_rt::ZyrFile&& file, const std::string& specifier, const std::string& linkTarget,
+                              const RecordKind& kind);
     uint8_t _offerFile(const ZyrdtiFileRef& file);
     uint8_t __offerFile(const ZyrdtiFileRef& file);
     void _onAccepted(const ZyrdtiFile& file);
@@ -188,8 +190,14 @@ private:
     // taken from it with its status.
     std::unique_ptr<ZyrdtWalkedDirectory> _listing;
     std::string _entryName;
-    // The entry being examined, and its specifier.
+    // The entry being examined, and its specifier. An entry offered gives
+    // its inner file to its record (a clone for each file was a quarter of
+    // the walk's allocations), which then stands for the entry wherever a
+    // failure after the offer reports it.
+    void _setEntry(std::unique_ptr<_zyr::_rt::ZyrFile> entry);
+    const _zyr::_rt::ZyrFile* _entryFile() const;
     std::unique_ptr<_zyr::_rt::ZyrFile> _entry;
+    ZyrdtiFileRef _entryRecord;
     std::string _entrySpecifier;
     bool _entryPathSpecifier = false;
     ZyrdtiFileRef _notAccepted;

@@ -337,8 +337,8 @@ protected:
         const std::string name = "f" + std::to_string(sequence);
         if (asDirectory) ::mkdir(tmp.file(name).c_str(), 0700);
         const _zyr::_rt::ZyrFile source(asDirectory ? tmp.file(name) : tmp.write(name, std::string(size, 'x')));
-        return ZyrdtiFile::createInstance(&source, sequence, "./" + name, "", true, true, asDirectory, false, false,
-                                          false, 0, directoryEnter, directoryExit, false);
+        return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&source), sequence, "./" + name, "", true, true,
+                                          asDirectory, false, false, false, 0, directoryEnter, directoryExit, false);
     }
 
     zyrtest::TempDir tmp;

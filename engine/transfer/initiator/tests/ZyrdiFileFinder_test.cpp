@@ -149,6 +149,48 @@ TEST(ZyrdiFileFinder, LinksThatLeadNowhereGoAsLinksOrAreReportedSkipped) {
     }
 }
 
+// Fails the first step it is told of for a file whose path ends as given.
+class FailingOnceEvents : public transfertest::RecordingEvents {
+public:
+    explicit FailingOnceEvents(std::string ending) : _ending(std::move(ending)) {}
+    void fileOnWaiting(const FileEvent& e) override {
+        const std::string& path = e.getSourcePath();
+        if (!_failed && path.size() >= _ending.size() &&
+            path.compare(path.size() - _ending.size(), _ending.size(), _ending) == 0) {
+            _failed = true;
+            throw sefo::_rt::SefoIllegalStateException("test::Events", __LINE__, "no");
+        }
+        RecordingEvents::fileOnWaiting(e);
+    }
+
+private:
+    const std::string _ending;
+    bool _failed = false;
+};
+
+// A file whose offer fails after its record was made (the record holds the
+// walked entry's file by then) is still told, as failed, and the walk goes
+// on with the next source.
+TEST(ZyrdiFileFinder, AFileWhoseOfferFailsIsToldAsFailed) {
+    zyrtest::TempDir dir;
+    touch(dir.file("one/a"), "a");
+    touch(dir.file("two/b"), "b");
+    FinderRig rig;
+    rig.v.getFaultActionModeEnum = ZyrdtFailActionMode::SKIP;
+    rig.setUp();
+    FailingOnceEvents events("/one/a");
+    rig.manager.setEventListener(&events);
+    FinderRun run(rig);
+    const std::vector<findertest::Record> records = run.walk({dir.file("one"), dir.file("two")});
+    EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_FINISHED_);
+    std::vector<std::string> told;
+    for (const findertest::Record& record : records) {
+        told.push_back(record.path + " " + std::to_string(record.abortReason));
+    }
+    EXPECT_EQ(told,
+              (std::vector<std::string>{dir.file("one/a") + " " + std::to_string(0x9007), dir.file("two/b") + " 0"}));
+}
+
 TEST(ZyrdiFileFinder, AllSourcesMissingAbortsTheTransfer) {
     zyrtest::TempDir dir;
     FinderRig rig;

@@ -34,8 +34,8 @@ protected:
     ZyrdtiFileRef fileWith(uint32_t sequence, const std::string& bytes) {
         const std::string name = "f" + std::to_string(sequence);
         const _zyr::_rt::ZyrFile source(tmp.write(name, bytes));
-        return ZyrdtiFile::createInstance(&source, sequence, "./" + name, "", true, true, false, false, false, false, 0,
-                                          false, false, false);
+        return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&source), sequence, "./" + name, "", true, true, false,
+                                          false, false, false, 0, false, false, false);
     }
     // Runs every file through the generator until it ends.
     void generate(const std::vector<ZyrdtiFileRef>& files, uint8_t version = newest()) {
@@ -184,8 +184,8 @@ TEST_F(Generator, UnderSessionSecurityOnlyTheFileDigestIsSent) {
 TEST_F(Generator, EntriesWithoutDataAreOneOperationChunk) {
     std::vector<ZyrdtiFileRef> files = {file(1, 0, true, false, true), file(2, 0, false, true, false)};
     const _zyr::_rt::ZyrFile link(tmp.write("l", "x"));
-    files.push_back(ZyrdtiFile::createInstance(&link, 3, "./l", "x", true, true, false, true, false, false, 0, false,
-                                               false, false));
+    files.push_back(ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&link), 3, "./l", "x", true, true, false, true, false,
+                                               false, 0, false, false, false));
     generate(files);
     for (uint32_t sequence : {1u, 2u, 3u}) {
         SCOPED_TRACE(sequence);

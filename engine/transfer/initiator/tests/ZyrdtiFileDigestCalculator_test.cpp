@@ -54,8 +54,8 @@ protected:
     ZyrdtiFileRef fileWith(uint32_t sequence, const std::string& bytes) {
         const std::string name = "f" + std::to_string(sequence);
         const _zyr::_rt::ZyrFile source(tmp.write(name, bytes));
-        return ZyrdtiFile::createInstance(&source, sequence, "./" + name, "", true, true, false, false, false, false, 0,
-                                          false, false, false);
+        return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&source), sequence, "./" + name, "", true, true, false,
+                                          false, false, false, 0, false, false, false);
     }
     void run() {
         setUpManager();

@@ -108,9 +108,9 @@ protected:
         rig.v.bufferSize = 1;
         rig.setUp();
         const _zyr::_rt::ZyrFile filler(_dir.write("filler", "filler"));
-        _filler = _zyr::driver::transfer::initiator::ZyrdtiFile::createInstance(&filler, rig.manager.nextSequence(),
-                                                                                "filler", "", true, true, false, false,
-                                                                                false, false, 0, false, false, false);
+        _filler = _zyr::driver::transfer::initiator::ZyrdtiFile::createInstance(
+            _zyr::_rt::ZyrFile(&filler), rig.manager.nextSequence(), "filler", "", true, true, false, false, false,
+            false, 0, false, false, false);
         ASSERT_TRUE(rig.manager.putFile(_filler.get()));
     };
     std::function<void()> releaseMapAfter(size_t refusals) {

@@ -76,8 +76,8 @@ protected:
     ZyrdtiFileRef marker(uint32_t sequence, const std::string& name, bool enter) {
         ::mkdir(tmp.file(name).c_str(), 0700);
         const _zyr::_rt::ZyrFile directory(tmp.file(name));
-        ZyrdtiFileRef f = ZyrdtiFile::createInstance(&directory, sequence, "./" + name, "", true, true, true, false,
-                                                     false, false, 0, enter, !enter, false);
+        ZyrdtiFileRef f = ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&directory), sequence, "./" + name, "", true,
+                                                     true, true, false, false, false, 0, enter, !enter, false);
         EXPECT_TRUE(manager.putFile(f.get()));
         manager.notifyFileWaiting(f.get());
         EXPECT_TRUE(requester.getFileQueueOnWaiting().offer(f.get()));
@@ -580,8 +580,9 @@ TEST_F(Requester, AFileIsOfferedWithTheReasonItsChecksFound) {
     auto inRoot = [&](uint32_t sequence, size_t size) {
         const std::string name = "root/f" + std::to_string(sequence);
         const _zyr::_rt::ZyrFile source(tmp.write(name, std::string(size, 'x')));
-        ZyrdtiFileRef f = ZyrdtiFile::createInstance(&source, sequence, "./f" + std::to_string(sequence), "", true,
-                                                     true, false, false, false, false, 0, false, false, false);
+        ZyrdtiFileRef f =
+            ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&source), sequence, "./f" + std::to_string(sequence), "",
+                                       true, true, false, false, false, false, 0, false, false, false);
         EXPECT_TRUE(manager.putFile(f.get()));
         EXPECT_TRUE(requester.getFileQueueOnWaiting().offer(f.get()));
         return f;

@@ -35,8 +35,8 @@ namespace zyrdti_file_test {
 
 ZyrdtiFileRef sendingFile(const std::string& path, uint32_t sequence = 1) {
     const ZyrFile file(path);
-    return ZyrdtiFile::createInstance(&file, sequence, "./name", "", true, true, false, false, false, false, 0, false,
-                                      false, false);
+    return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&file), sequence, "./name", "", true, true, false, false,
+                                      false, false, 0, false, false, false);
 }
 
 std::string readSome(ZyrdtFileReader& reader, size_t length) {
@@ -69,8 +69,8 @@ TEST(ZyrdtiFile, ALinksReportTellsTheTargetItsOfferCarried) {
     const std::string link = dir.path() + "/l";
     ASSERT_EQ(::symlink("offered", link.c_str()), 0);
     const ZyrFile file(link);
-    const ZyrdtiFileRef record = ZyrdtiFile::createInstance(&file, 1, "./l", "offered", true, true, false, true, false,
-                                                            false, 0, false, false, false);
+    const ZyrdtiFileRef record = ZyrdtiFile::createInstance(ZyrFile(&file), 1, "./l", "offered", true, true, false,
+                                                            true, false, false, 0, false, false, false);
     ASSERT_EQ(::unlink(link.c_str()), 0);
     ASSERT_EQ(::symlink("another", link.c_str()), 0);
     EXPECT_EQ(record->getReportedLinkTarget(), "offered");

@@ -31,8 +31,8 @@ protected:
     // A regular file of the given size, as the walk would list it.
     ZyrdtiFileRef regular(uint32_t sequence, size_t size) {
         const ZyrFile file(tmp.write("f" + std::to_string(sequence), std::string(size, 'x')));
-        return ZyrdtiFile::createInstance(&file, sequence, "./f" + std::to_string(sequence), "", true, true, false,
-                                          false, false, false, 0, false, false, false);
+        return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&file), sequence, "./f" + std::to_string(sequence), "",
+                                          true, true, false, false, false, false, 0, false, false, false);
     }
     // Puts a file of one byte; answers whether the map took it.
     bool admitsOneMore(ZyrdtiWorkingFileMap& map) {
@@ -155,11 +155,11 @@ TEST_F(WorkingFileMap, EndDumpStatusesAndNames) {
 
     ZyrdtiWorkingFileMap map;
     map.setCapacity(UINT64_MAX);
-    ZyrdtiFileRef asLink = ZyrdtiFile::createInstance(&link, 1, "./link", target, true, true, false, true, false, false,
-                                                      0, false, false, false);
+    ZyrdtiFileRef asLink = ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&link), 1, "./link", target, true, true, false,
+                                                      true, false, false, 0, false, false, false);
     asLink->updateState(ZyrdtiFile::STATE_ERROR_, 0xB802);
-    ZyrdtiFileRef enter = ZyrdtiFile::createInstance(&directory, 2, "./dir", "", true, true, true, false, false, false,
-                                                     1, true, false, false);
+    ZyrdtiFileRef enter = ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&directory), 2, "./dir", "", true, true, true,
+                                                     false, false, false, 1, true, false, false);
     enter->readFileAttributes(0);
     enter->updateState(ZyrdtiFile::STATE_COMPLETED_);
     ZyrdtiFileRef denied = regular(3, 1);

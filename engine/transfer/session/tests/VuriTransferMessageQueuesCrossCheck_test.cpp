@@ -141,8 +141,8 @@ public:
 ZyrdtiFileRef fileAt(const std::string& path, uint32_t sequence, const std::string& specifier, bool asDirectory,
                      bool asLink, const std::string& target, uint32_t sourceIndex, bool enter) {
     const _zyr::_rt::ZyrFile file(path);
-    return ZyrdtiFile::createInstance(&file, sequence, specifier, target, true, false, asDirectory, asLink, false,
-                                      false, sourceIndex, enter, false, true);
+    return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&file), sequence, specifier, target, true, false, asDirectory,
+                                      asLink, false, false, sourceIndex, enter, false, true);
 }
 
 // The wire's file request flags: a file (0x80), a directory (0x40) or a

@@ -34,8 +34,8 @@ using Message = transfertest::QueuedMessage;
 
 ZyrdtiFileRef regularFile(const std::string& path, uint32_t sequence) {
     const _zyr::_rt::ZyrFile file(path);
-    return ZyrdtiFile::createInstance(&file, sequence, "./f", "", true, false, false, false, false, false, 0, false,
-                                      false, false);
+    return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&file), sequence, "./f", "", true, false, false, false, false,
+                                      false, 0, false, false, false);
 }
 
 TEST(VuriTransferFileRequestMessageQueue, RefusesAMissingFileOrConverterWithoutQueuing) {

@@ -86,8 +86,8 @@ struct Rig {
     }
     ZyrdtiFileRef file(uint32_t sequence) {
         const _zyr::_rt::ZyrFile f(dir.path());
-        return ZyrdtiFile::createInstance(&f, sequence, "./d", "", true, false, true, false, false, false, 0, false,
-                                          false, true);
+        return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&f), sequence, "./d", "", true, false, true, false, false,
+                                          false, 0, false, false, true);
     }
 
     // A regular file of the given size, offered by its name.
@@ -95,8 +95,8 @@ struct Rig {
         const std::string name = "f" + std::to_string(sequence);
         dir.write(name, std::string(size, 'x'));
         const _zyr::_rt::ZyrFile f(dir.path() + "/" + name);
-        return ZyrdtiFile::createInstance(&f, sequence, "./" + name, "", true, false, false, false, false, false, 0,
-                                          false, false, true);
+        return ZyrdtiFile::createInstance(_zyr::_rt::ZyrFile(&f), sequence, "./" + name, "", true, false, false, false,
+                                          false, false, 0, false, false, true);
     }
 
     zyrtest::TempDir dir;

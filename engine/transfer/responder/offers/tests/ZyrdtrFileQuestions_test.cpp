@@ -63,8 +63,9 @@ protected:
     // A record of the destination path name below the destination, as the
     // sending side announced it: 10 bytes, modified at T + 60.
     ZyrdtFileRef record(const std::string& name) {
-        const _zyr::_rt::ZyrFile path(tmp.file(name));
-        ZyrdtFileRef f(new transfertest::TestFile(name, &path, 4, 2, false, false, false, false), false);
+        ZyrdtFileRef f(
+            new transfertest::TestFile(name, _zyr::_rt::ZyrFile(tmp.file(name)), 4, 2, false, false, false, false),
+            false);
         f->setCounterFileStat(name, 10, T + 60);
         return f;
     }
