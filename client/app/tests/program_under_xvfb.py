@@ -43,11 +43,12 @@ def check(condition, message):
         raise Failure(message)
 
 
-def start_server(server, work, wrap=(), protocol="tcp", port=0, sessions=4):
-    """The test server, serving up to sessions at once, and the port of the
-    protocol ("tcp", "ws" or "kelv") it listens on. Started again in the
-    same work folder on the TCP port it had, it is the same server to its
-    clients: its host key, users and root are kept."""
+def start_server(server, work, wrap=(), protocol="tcp", port=0, sessions=4, options=()):
+    """The test server, serving up to sessions at once (with the further
+    words of options), and the port of the protocol ("tcp", "ws", "wss" or
+    "kelv") it listens on. Started again in the same work folder on the
+    TCP port it had, it is the same server to its clients: its host key,
+    users and root are kept."""
     # A bare host key (no certificate): the client checks it against the
     # known hosts and asks about an unknown one.
     key = os.path.join(work, "hostkey.pem")
@@ -57,6 +58,13 @@ def start_server(server, work, wrap=(), protocol="tcp", port=0, sessions=4):
         subprocess.run(["openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"], check=True,
                        capture_output=True)
     cert = ""
+    if protocol == "wss":
+        # A certificate of the host key for the TLS listener, self-signed:
+        # the site relaxes its check.
+        cert = os.path.join(work, "hostcert.pem")
+        if not os.path.exists(cert):
+            subprocess.run(["openssl", "req", "-x509", "-new", "-key", key, "-subj", "/CN=127.0.0.1", "-days", "2",
+                            "-out", cert], check=True, capture_output=True)
     users = os.path.join(work, "users")
     with open(users, "w") as f:
         f.write(f"{USER}:{PASSWORD}\n")
@@ -66,7 +74,7 @@ def start_server(server, work, wrap=(), protocol="tcp", port=0, sessions=4):
         f.write("hello\n")
     extra = [] if protocol == "tcp" else [protocol + "=0"]
     process = subprocess.Popen([*wrap, server, "127.0.0.1", str(port), key, cert, users, "root=" + root, "terminal",
-                                f"sessions={sessions}", *extra],
+                                f"sessions={sessions}", *extra, *options],
                                stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "a"), text=True)
     deadline = time.monotonic() + 30
     process.ports = {}
@@ -103,11 +111,13 @@ def fresh_home(work, port, protocol="tcp", more_sites=()):
     runtime = os.path.join(work, "runtime")
     os.makedirs(runtime, mode=0o700)
     site = {"id": "milestone-site", "name": "Test server", "host": "127.0.0.1", "portNumber": port,
-            "username": USER, "authenticationMethod": "pw_auth", "protocol": protocol, "encryptionSpec": "encrypted"}
+            "username": USER, "authenticationMethod": "pw_auth", "protocol": protocol, "encryptionSpec": "encrypted",
+            "wssIgnoreServerCertificate": protocol == "wss"}
     # Further sites of the same server, each over another of its
     # transports (protocol, port).
     sites = [site] + [dict(site, id=f"milestone-site-{other}", name=f"Test server {other}", portNumber=other_port,
-                           protocol=other) for other, other_port in more_sites]
+                           protocol=other, wssIgnoreServerCertificate=other == "wss")
+                      for other, other_port in more_sites]
     with open(os.path.join(config, "server_conf.repo.json"), "w") as f:
         json.dump({"servers": sites}, f)
     # Every debug line goes to the client log, which must not hold the
@@ -279,24 +289,26 @@ def end_all(program, server_process, x, work):
 
 
 def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None,
-                     before_start=None, wrap=(), protocol="tcp", more_sites=(), sessions=4):
+                     before_start=None, wrap=(), protocol="tcp", more_sites=(), sessions=4, server_options=()):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
     body returns is printed. The words of wrap run the program and the
-    server, which serves up to sessions at once, and the site connects
-    over protocol ("tcp", "ws" or "kelv"); more_sites names further transports
-    of the same server ("tcp" beside "ws" or "kelv"), a site each after the first. desktop(x), when given, runs on the fresh X
-    server before the program starts (a tray, say); before_start(env), when
-    given, may change the program's environment just before it starts. A failure is told with the screen, the
-    program's status, the windows shown, the end of the client's log and
-    the program's output. The exit status. The program's start time is
+    server, which serves up to sessions at once (with the further words of
+    server_options), and the site connects over protocol ("tcp", "ws",
+    "wss" or "kelv"); more_sites names further transports of the same
+    server ("tcp" beside another), a site each after the first. desktop(x),
+    when given, runs on the fresh X server before the program starts (a
+    tray, say); before_start(env), when given, may change the program's
+    environment just before it starts. A failure is told with the screen,
+    the program's status, the windows shown, the end of the client's log
+    and the program's output. The exit status. The program's start time is
     program.started, of time.monotonic()."""
     os.makedirs(shots, exist_ok=True)
     work = tempfile.mkdtemp(prefix=prefix)
     x = xdesk.Xvfb(*SCREEN)
     server_process = program = None
     try:
-        server_process, port = start_server(server, work, wrap, protocol, sessions=sessions)
+        server_process, port = start_server(server, work, wrap, protocol, sessions=sessions, options=server_options)
         if desktop is not None:
             desktop(x)
         env = x.env()

@@ -114,6 +114,16 @@ class Scene:
         time.sleep(0.4)
         return y
 
+    def box_of(self, side, name, title, what):
+        """Picks the name in the pane and presses its transfer button until
+        a box of the title shows; the box, once drawn."""
+        self.session.pick(side, name)
+        button = rows_test.DOWNLOAD_X if side == "remote" else rows_test.UPLOAD_X
+        self.session.press_until_shown(title, lambda: self.session.button(side, button), what)
+        box = self.x.wait_window(title)
+        time.sleep(0.5)
+        return box
+
     def ends(self):
         """The results of the transfers that ended, in the order they
         ended (1 canceled, 2 failed, 3 done, 4 completed)."""
@@ -339,11 +349,7 @@ def refused(scene):
     rows_test.sh(scene.root, "mkdir fixed && chmod 555 fixed")
     two_downloads(scene, ["big-one.bin"])
     scene.session.go_to("remote", os.path.join(scene.root, "fixed"))
-    scene.session.pick("local", "up.txt")
-    scene.session.press_until_shown("^Transfer error$", lambda: scene.session.button("local", rows_test.UPLOAD_X),
-                                    "the upload into a folder that may not be written")
-    box = scene.x.wait_window("^Transfer error$")
-    time.sleep(0.5)
+    box = scene.box_of("local", "up.txt", "^Transfer error$", "the upload into a folder that may not be written")
     scene.shoot("refused-box", box)
     program_test.shoot(scene.x, scene.shots, "two-refused-screen-box-beside-download")
     # The failed row has no bar: the download's is the one.
@@ -520,20 +526,21 @@ SCENES = {"cancel": cancel, "suspend": suspend, "drag": drag, "drag-twice": drag
           "resize": resize, "sort": sort, "quit": quit, "tabs": tabs, "websocket": websocket}
 
 
-def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None):
+def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None, server_options=None):
     """Runs the scene the command line names (scenes: name -> a function of
     a Scene that returns what it saw), with the program and a server that
     serves up to sessions at once; the scenes of refusing run without the
     power to pass over a file's mode, each over its transport of protocols
     (TCP unless named there) with a site over TCP beside another one.
     prepare(scene, env), when given, readies a scene before it runs and
-    returns what ends what it started."""
+    returns what ends what it started; server_options[name] are further
+    words of the scene's server."""
     name, client, server, build = sys.argv[1:5]
     shots = os.path.join(build, "screenshots", "program")
 
     def body(x, work, env, program):
         scene = Scene(x, work, program, shots, name)
-        scene.server = server
+        scene.server, scene.env = server, env
         end = prepare(scene, env) if prepare is not None else None
         try:
             told = scenes[name](scene)
@@ -555,7 +562,7 @@ def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None):
                                          failure_screen=f"two-{name}-failure-screen.png",
                                          before_start=at_once.allow_two_at_a_limit(LIMIT), wrap=wrap,
                                          protocol=protocol, more_sites=["tcp"] if protocol != "tcp" else [],
-                                         sessions=sessions)
+                                         sessions=sessions, server_options=(server_options or {}).get(name, ()))
 
 
 if __name__ == "__main__":

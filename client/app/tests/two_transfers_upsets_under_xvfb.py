@@ -77,16 +77,17 @@ def part_sizes(folder, names):
     return sizes
 
 
-def speed_box(scene, downs):
+def speed_box(scene, downs, keys=None):
     """Opens the speed box and chooses the preset downs steps below the
     current one (the presets go from the largest down to Unlimited, the
-    last: None)."""
+    last: None), or the one the keys move to."""
     _, _, width, _ = scene.x.geometry(scene.session.window)
     header = min(y for _, _, y in scene.rows()) - 43
     scene.x.click(scene.session.window, width - SPEED_BOX_FROM_RIGHT, header)
     time.sleep(0.6)
     scene.shoot("speed-box-open")
-    keys = ["End"] if downs is None else ["Down"] * downs
+    if keys is None:
+        keys = ["End"] if downs is None else ["Down"] * downs
     for key in keys + ["Return"]:
         scene.x.xdotool("key", "--clearmodifiers", key)
         time.sleep(0.15)
@@ -538,10 +539,15 @@ def restartable(scene, env):
     return end
 
 
+def site_port_of(env, index):
+    """The port of the site at index (from 0)."""
+    path = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog", "server_conf.repo.json")
+    return json.load(open(path))["servers"][index]["portNumber"]
+
+
 def site_port(env):
     """The TCP port of the first site, the server's."""
-    path = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog", "server_conf.repo.json")
-    return json.load(open(path))["servers"][0]["portNumber"]
+    return site_port_of(env, 0)
 
 
 if __name__ == "__main__":
