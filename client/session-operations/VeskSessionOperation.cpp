@@ -699,6 +699,11 @@ void VeskSessionOperation::onAborted() {
 
 void VeskSessionOperation::onDisconnected() {
     suspend(true);
+    // The lost connection's run may still wait on an overwrite question on
+    // the engine client's thread: it ends unanswered, its box with it, and
+    // the resumed run asks again. Left waiting, the box stayed over the
+    // suspended row, asking about a file no engine was sending any more.
+    _overwriteQuestion.release();
     onAborted();
     emit disconnected(this);
 }

@@ -33,6 +33,10 @@ run:
   names the two working, an upload beside them runs as the third
   transfer, and once one download is cancelled the third download starts:
   every one that was not cancelled completes whole;
+- question-engine-killed: the engine killed while an upload's overwrite
+  question waits beside a download: the question goes with its run (where
+  it stayed over the suspended row), and after the queue's Resume the
+  session connects again, the upload asks again and both complete whole;
 - wss-bonded: a download over WebSocket with TLS in one tab beside one
   over TCP in a second, each session on two bonded channels.
 
@@ -59,6 +63,7 @@ SIZE = two.SIZE
 NAMES = ["big-one.bin", "big-two.bin"]
 # The session's tab, in the window's tab bar.
 TAB = (80, 66)
+QUEUE_ROW_HEIGHT = 18
 # The new files an upload walks before the files it asks about: enough for
 # both uploads to run before either asks (the first asked after about
 # 1,000 of them were sent).
@@ -438,6 +443,45 @@ def three_at_once(scene):
            "download completed"
 
 
+def question_engine_killed(scene):
+    """An upload's overwrite question waits beside a download when the
+    engine is killed: the question goes with the run it asked for."""
+    scene.files((scene.local, "up.bin", SIZE), (scene.root, "up.bin", SIZE // 2))
+    two.two_downloads(scene, NAMES[:1], 2 * SIZE)
+    scene.start("local", "up.bin")
+    box = question(scene)
+    scene.shoot("question-beside-download", box)
+    os.kill(int(lost_test.the_engine(scene.program)), signal.SIGKILL)
+    lost = scene.x.wait_window("^Session error$", 15)
+    time.sleep(1)
+    program_test.shoot(scene.x, scene.shots, "two-question-engine-killed-screen-box")
+    check(not scene.x.windows("^Confirmation$"), "the overwrite question stayed after its engine was killed")
+    scene.x.key(lost, "Return")
+    scene.x.wait_gone("^Session error$")
+    time.sleep(1)
+    scene.shoot("engine-lost")
+    check(not scene.ends(), f"a transfer of the lost engine ended ({scene.ends()}), not suspended")
+    # The upload's row has no bar: it sent nothing.
+    check(len(scene.rows()) == 1, f"after the loss the queue shows the bars {scene.rows()}")
+    scene.select_row(0)
+    select_also(scene, scene.rows()[0][2] + QUEUE_ROW_HEIGHT)
+    scene.shoot("both-selected")
+    scene.queue_button("resume")
+    # The session connects again, and the resumed upload asks again.
+    box = question(scene)
+    scene.shoot("asked-again", box)
+    answered(scene, box, "y")
+    ends = scene.wait_ends(2)
+    time.sleep(0.5)
+    scene.shoot("both-ended")
+    check(ends == ["4", "4"], f"the resumed transfers ended with {ends}")
+    scene.same(os.path.join(scene.root, NAMES[0]), os.path.join(scene.local, NAMES[0]))
+    scene.same(os.path.join(scene.local, "up.bin"), os.path.join(scene.root, "up.bin"))
+    scene.close()
+    return "the engine's loss took the overwrite question with it; after the reconnect it was asked again and both " \
+           "completed"
+
+
 def wss_bonded(scene):
     """A download over WebSocket with TLS in the first tab, one over TCP in
     a second, each session on two bonded channels (the server offers
@@ -473,7 +517,8 @@ def wss_bonded(scene):
 SCENES = {"overwrite-both": overwrite_both, "suspend-reconnect": suspend_reconnect, "engine-killed": engine_killed,
           "minimise-detail": minimise_detail, "limit-both-ways": limit_both_ways,
           "same-file-both-ways": same_file_both_ways, "sync-beside-download": sync_beside_download,
-          "three-at-once": three_at_once, "wss-bonded": wss_bonded}
+          "three-at-once": three_at_once, "question-engine-killed": question_engine_killed,
+          "wss-bonded": wss_bonded}
 
 if __name__ == "__main__":
     sys.exit(two.run(SCENES, protocols={"wss-bonded": "wss"},

@@ -782,6 +782,14 @@ TEST(SessionOperation, AnAnswerACancelOrASuspensionEndsTheWaitingQuestion) {
     Scripted suspended(Op::SESS_OP_TYPE_DOWNLOAD);
     suspended.start();
     EXPECT_TRUE(questionReturnsAfter(suspended, [](Op& o) { o.suspend(false); }));
+    // A lost connection suspends the run with the question unanswered: it
+    // ends (its box with it), and the resumed run asks again.
+    Scripted lost(Op::SESS_OP_TYPE_DOWNLOAD);
+    lost.start();
+    ASSERT_TRUE(questionReturnsAfter(lost, [](Op& o) { o.onDisconnected(); }));
+    EXPECT_EQ(lost.state(), Op::SESS_OP_STATE_SUSPENDED);
+    lost.resume();
+    EXPECT_TRUE(questionReturnsAfter(lost, [](Op& o) { o.setOverwriteConfirmationResponse(Op::ANSWER_YES); }));
 }
 
 TEST(SessionOperation, FileFilterQuestionsAreAnsweredFromTheOperationsOwnFilters) {
