@@ -140,12 +140,14 @@ def shoot(x, shots, name, window=None):
     print(f"screenshot {path} ({width}x{height})")
 
 
-def close_button_of_first_tab(x, commander, path):
-    """Where the first session tab's close button is, in the tab row below
-    the menu and the tool bars. The site's icon at the tab's left, the close
-    button and the icon of the "New Session" tab after it are drawn in one
-    ink: the close button is the group of ink columns just before the last
-    group, whether the session's tab shows its site's icon or not."""
+def close_button_of_first_tab(x, commander, path, tab=None):
+    """Where the last session tab's close button is (or that of the tab at
+    the index, from 0, each of the tabs before it showing its site's icon),
+    in the tab row below the menu and the tool bars. The site's icon at the
+    tab's left, the close button and the icon of the "New Session" tab after
+    it are drawn in one ink: the last tab's close button is the group of
+    ink columns just before the last group, whether the session's tab shows
+    its site's icon or not."""
     width, _, rows = x.screenshot(path, commander)
     ink = (0x2E, 0x4A, 0x62)
     groups = []
@@ -160,7 +162,7 @@ def close_button_of_first_tab(x, commander, path):
                 break
     if len(groups) < 2:
         raise Failure("no close button on the session's tab")
-    column, _, row = groups[-2]
+    column, _, row = groups[-2] if tab is None else groups[2 * tab + 1]
     return column + 4, row
 
 

@@ -38,7 +38,10 @@ run:
   it stayed over the suspended row), and after the queue's Resume the
   session connects again, the upload asks again and both complete whole;
 - wss-bonded: a download over WebSocket with TLS in one tab beside one
-  over TCP in a second, each session on two bonded channels.
+  over TCP in a second, each session on two bonded channels;
+- close-first-tab: a download over Kelv in the first tab beside an upload
+  over TCP in a second, the first tab closed mid-download: the upload goes
+  on to its end, the download keeps its part.
 
 Each transfer that ends completed has its file identical to its source
 (sha256). Throughout, the program's GUI thread is pinged (xping) and must
@@ -514,12 +517,45 @@ def wss_bonded(scene):
     return "a download over WebSocket with TLS and one over TCP, each on two bonded channels, both completed whole"
 
 
+def close_first_tab(scene):
+    """A download over Kelv in the first tab, an upload over TCP in a
+    second; the first tab closed mid-download from its close button."""
+    scene.files((scene.local, "up.bin", 2 * SIZE))
+    two.two_downloads(scene, ["over-kelv.bin"], 3 * SIZE)
+    two.second_tab(scene, 1)
+    scene.session.go_to("local", scene.local)
+    scene.session.go_to("remote", os.path.join(scene.root, "docs"))
+    scene.start("local", "up.bin")
+    wait_for(lambda: scene.bars(), "the TCP tab's queue shows no upload", 20)
+    time.sleep(2)
+    scene.shoot("upload-in-the-second-tab")
+    scene.x.click(scene.session.window, *TAB)
+    time.sleep(1)
+    scene.shoot("first-tab-before-its-close")
+    scan = os.path.join(scene.shots, f"two-{scene.name}-scan.png")
+    cx, cy = program_test.close_button_of_first_tab(scene.x, scene.session.window, scan, 0)
+    os.unlink(scan)
+    scene.x.click(scene.session.window, cx, cy)
+    time.sleep(2)
+    scene.shoot("first-tab-closed")
+    check(len(program_test.engines(scene.program)) == 1, "the closed tab's engine still runs")
+    two.grows(scene, "the second tab's upload after the first tab closed", [0])
+    ends = scene.wait_ends(1)
+    time.sleep(0.5)
+    scene.shoot("upload-completed")
+    check(ends == ["4"], f"the second tab's upload ended with {ends}")
+    scene.same(os.path.join(scene.local, "up.bin"), os.path.join(scene.root, "docs", "up.bin"))
+    scene.kept_parts(scene.local, ["up.bin"], [os.path.join(scene.root, "over-kelv.bin")])
+    scene.close()
+    return "the first tab closed mid-download (its part kept); the second tab's upload completed whole"
+
+
 SCENES = {"overwrite-both": overwrite_both, "suspend-reconnect": suspend_reconnect, "engine-killed": engine_killed,
           "minimise-detail": minimise_detail, "limit-both-ways": limit_both_ways,
           "same-file-both-ways": same_file_both_ways, "sync-beside-download": sync_beside_download,
           "three-at-once": three_at_once, "question-engine-killed": question_engine_killed,
-          "wss-bonded": wss_bonded}
+          "wss-bonded": wss_bonded, "close-first-tab": close_first_tab}
 
 if __name__ == "__main__":
-    sys.exit(two.run(SCENES, protocols={"wss-bonded": "wss"},
+    sys.exit(two.run(SCENES, protocols={"wss-bonded": "wss", "close-first-tab": "kelv"},
                      server_options={"wss-bonded": ["channels=2"]}))
