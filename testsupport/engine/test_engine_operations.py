@@ -982,6 +982,29 @@ class Operations(OperationsTest):
             self.assertEqual(sorted(os.listdir(os.path.join(destination, "was-dir"))), ["a~", "b~"], upload)
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_file_whose_backup_cannot_be_made_stays_as_it_was(self):
+        # The backup's name is past the longest a name may be: the file found
+        # stays, written in place or through a temporary file kept on an
+        # abort alike, as rsync leaves it.
+        name = "y" * 255
+        tree = os.path.join(self.local, "t")
+        os.makedirs(tree)
+        with open(os.path.join(tree, name), "w") as f:
+            f.write("new\n")
+        found = os.path.join(self.server.root, "t", name)
+        os.makedirs(os.path.dirname(found))
+        for kind, fields in (("in place", {}), ("temporary file", CLIENT_SAVING)):
+            with self.subTest(kind):
+                with open(found, "w") as f:
+                    f.write("old\n")
+                os.utime(found, (1e9, 1e9))
+                _, result = self.run_transfer(True, tree, ".", sync_ex_backup=1, sync_ex_backup_suffix=".bak",
+                                              **RSYNC_MIRROR, **fields)
+                self.assertNotEqual(result[0], 0)
+                with open(found) as f:
+                    self.assertEqual(f.read(), "old\n")
+                self.assertEqual(os.listdir(os.path.dirname(found)), [name])
+
     def test_a_download_keeps_its_backups_in_an_absolute_folder_as_rsync_does(self):
         # rsync -rt --backup --backup-dir=ABSOLUTE puts the file it replaces
         # there. The server refused the download at its start as if the

@@ -625,11 +625,12 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
         return;
     }
     _writer->_close(static_cast<int64_t>(getFileSize()));
+    // The backup is made before the file counts as saved: one that fails
+    // leaves the file found as it was, as rsync does, where a complete file
+    // kept on an abort then replaced it with no backup made.
+    if (_atomicLikeSaving) onBeforeOverwrite(manager);
     _writer->onSavingCompleted();
-    if (_atomicLikeSaving) {
-        onBeforeOverwrite(manager);
-        _writer->fixAtomicLikeSaving();
-    }
+    if (_atomicLikeSaving) _writer->fixAtomicLikeSaving();
     _replacedHold = _writer->takeReplacedHold();
     const struct stat* committed = _writer->committedStatus();
     _committedStatusKnown = committed != nullptr;
