@@ -6,6 +6,7 @@ shutdown and release; and clients that leave while an operation runs."""
 import itertools
 import os
 import random
+import resource
 import shutil
 import stat
 import statistics
@@ -2649,6 +2650,66 @@ class Operations(OperationsTest):
                 # A sanitizer holds freed memory back for a while.
                 if os.environ.get("ZYR_SANITIZED") != "1":
                     self.assertLess(grown, 250e6)
+
+    def test_many_transfers_at_once_past_the_address_space_a_side_may_map_fail_alone(self):
+        # Each transfer runs on threads of its own; past what the sending
+        # side may map, a thread or a buffer it could not have ended the
+        # whole process ("pure virtual method called", or no word at all).
+        # Now such a transfer fails with its reason, the others go on, and
+        # the side serves the next once the load has gone.
+        if os.environ.get("ZYR_SANITIZED") == "1":
+            self.skipTest("a sanitizer's shadow memory leaves no room to limit the address space by")
+        count, size = 200, 1 << 20
+        data = os.urandom(size)
+        for top in (self.server.root, self.local):
+            with open(os.path.join(top, "many.bin"), "wb") as f:
+                f.write(data)
+        for upload in (False, True):
+            with self.subTest(upload=upload):
+                process = self.e.process if upload else self.server.process
+                into = os.path.join(self.server.root if upload else self.local, "many")
+                ops = []
+                for i in range(count + 1):
+                    os.makedirs(os.path.join(into, str(i)))
+                    created = self.e.call("operation_create_transfer", term_id=self.term, **self.peer(upload),
+                                          source_paths=texts(os.path.join(self.local, "many.bin") if upload
+                                                             else "many.bin"),
+                                          destination_path="many/%d" % i if upload else os.path.join(into, str(i)))
+                    self.assertEqual(created["head"]["result"], 0)
+                    ops.append(created["head"]["operation_id"])
+                later = ops.pop()
+                # Room for the threads of a few dozen transfers.
+                with open("/proc/%d/status" % process.pid) as f:
+                    mapped = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) << 10
+                resource.prlimit(process.pid, resource.RLIMIT_AS, (mapped + (384 << 20), resource.RLIM_INFINITY))
+                for op in ops:
+                    self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
+                starts = {}
+                while len(starts) < count:
+                    m = self.e.read()
+                    if m["kind"] == "data":
+                        self.e.data.append(m["arg"])
+                    elif m["kind"] == "response" and m["name"] == "operation_start":
+                        starts[len(starts)] = m["head"]["result"]
+                results = [self.wait(op) if starts[i] == 0 else None for i, op in enumerate(ops)]
+                self.assertIsNone(process.poll())
+                failed = 0
+                for i, result in enumerate(results):
+                    if result is None or result[0] != 0:
+                        self.assertNotEqual(result, (0, 0), i)
+                        failed += 1
+                        continue
+                    with open(os.path.join(into, str(i), "many.bin"), "rb") as f:
+                        self.assertEqual(f.read() == data, True, i)
+                print("[ figures ] %d %s at once under an address-space limit: %d failed" %
+                      (count, "uploads" if upload else "downloads", failed))
+                self.assertEqual(self.run_operation("operation_create_transfer", **self.peer(upload),
+                                                    source_paths=texts(os.path.join(self.local, "many.bin") if upload
+                                                                       else "many.bin"),
+                                                    destination_path="many/%d" % count if upload
+                                                    else os.path.join(into, str(count)))[1], (0, 0))
+                resource.prlimit(process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+                shutil.rmtree(into)
 
     def test_a_close_is_answered_at_a_limit_of_nothing(self):
         # A limit of 0 lets no byte through, and the close was never answered

@@ -3,10 +3,13 @@
 #include <exception>
 #include <mutex>
 #include <memory>
+#include <vector>
 
 #include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnSessionOperationEndPoint.h"
 #include "engine/operations/login/VuriLoginSessionNegotiationIntercepter.h"
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointStatistics.h"
@@ -54,28 +57,48 @@ uint16_t TerminalService::runOn(_zyr::proto::ZyrpSession* session) {
     uint16_t first = 0;
     uint16_t firstSequence = 0;
     std::exception_ptr failure;
+    std::vector<std::shared_ptr<_zyr::node::ZyrnSessionOperationEndPoint>> unstarted;
     auto running = std::make_unique<JoinedThreads>();
-    while (std::unique_ptr<_zyr::node::ZyrnEndPoint> point = terminal->createWaitForNextOperationEndPoint()) {
-        running->start([&, point = std::shared_ptr<_zyr::node::ZyrnEndPoint>(std::move(point))] {
-            try {
-                point->execute();
-            } catch (const _zyr::node::ZyrnException&) {
-                // The operation failed and ended alone (its set-up, say):
-                // its exit code is its reason, and the session goes on.
-            } catch (...) {
-                std::lock_guard<std::mutex> guard(lock);
-                if (!failure) failure = std::current_exception();
-                return;
-            }
-            const uint16_t code = point->getExitCode();
-            std::lock_guard<std::mutex> guard(lock);
-            if (_report) _report(point->getSequence(), code);
-            // The first operation's failure, in the order they were opened.
-            if (code != 0 && (firstSequence == 0 || point->getSequence() < firstSequence)) {
-                firstSequence = point->getSequence();
-                first = code;
-            }
-        });
+    const auto ended = [&](const _zyr::node::ZyrnSessionOperationEndPoint& point) {
+        const uint16_t code = point.getExitCode();
+        std::lock_guard<std::mutex> guard(lock);
+        if (_report) _report(point.getSequence(), code);
+        // The first operation's failure, in the order they were opened.
+        if (code != 0 && (firstSequence == 0 || point.getSequence() < firstSequence)) {
+            firstSequence = point.getSequence();
+            first = code;
+        }
+    };
+    while (std::shared_ptr<_zyr::node::ZyrnSessionOperationEndPoint> point =
+               terminal->createWaitForNextOperationEndPoint()) {
+        try {
+            running->start([&, point] {
+                try {
+                    point->execute();
+                } catch (const _zyr::node::ZyrnException&) {
+                    // The operation failed and ended alone (its set-up, say):
+                    // its exit code is its reason, and the session goes on.
+                } catch (...) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    if (!failure) failure = std::current_exception();
+                    return;
+                }
+                ended(*point);
+            });
+        } catch (const std::exception&) {
+            // No thread to be had for it (the system's threads, or the
+            // address space for a stack, have run out): this operation alone
+            // fails, as one that could not be set up, and the next is taken.
+            // It leaves the session once the session has ended it, which the
+            // session does only while the next is being waited for: it is
+            // joined after the last.
+            point->failStart(_zyr::proto::msg::ZyrpReasonCodes::REASON_SETUP_FAILURE);
+            unstarted.push_back(std::move(point));
+        }
+    }
+    for (const auto& point : unstarted) {
+        point->joinFailedStart();
+        ended(*point);
     }
     running.reset();
     if (failure) std::rethrow_exception(failure);

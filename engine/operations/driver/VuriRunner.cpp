@@ -1,6 +1,7 @@
 #include "engine/operations/driver/VuriRunner.h"
 
 #include <chrono>
+#include <new>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -135,8 +136,11 @@ void VuriRunner::_runLoop(const char* tag) {
             _onSleepEnded();
         }
     } catch (const sefo::_rt::SefoException& e) {
+        // Told without a text built for it: where memory has run out, the
+        // text's allocation threw again, out of the thread, and ended the
+        // process (the log line names the tag already).
         if (_handleAbortNoExceptionThrown(e)) {
-            _zyr::security::logCaught(tag, __LINE__, (std::string(tag) + ",  %s").c_str(), e);
+            _zyr::security::logCaught(tag, __LINE__, "%s", e);
         } else if (!_hasAbort()) {
             _SEFOLogWarn(tag, 0, __LINE__,
                          "Performing abort was not applied, but evaluation of being aborted is no : %s, %s", tag,
@@ -159,6 +163,11 @@ void VuriRunner::_startAs(const char* tag) {
         _start(this, (std::string(tag) + "_thread").c_str());
     } catch (const sefo::_rt::SefoException& e) {
         _zyr::security::logCaught(tag, __LINE__, "%s", e);
+        _handleAbortNoExceptionThrown(ZyrpReasonCodes::REASON_SETUP_FAILURE);
+        notifyFinished();
+    } catch (const std::bad_alloc&) {
+        // The thread's name could not be had: the worker fails as one whose
+        // thread could not be.
         _handleAbortNoExceptionThrown(ZyrpReasonCodes::REASON_SETUP_FAILURE);
         notifyFinished();
     }

@@ -353,13 +353,22 @@ void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped)
     _runStatisticsRecordingWithFlush();
 }
 
-void ZyrnSessionOperationEndPoint::_failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
+void ZyrnSessionOperationEndPoint::failStart(uint16_t reason) {
     const uint16_t r = reason != 0 ? reason : ZyrpReasonCodes::REASON_SETUP_FAILURE;
+    _setAbortReason(r);
     _zyr::proto::ZyrpSessionOperationHandler* handler = _sessionOperationHandler();
     if (_inSession && handler != nullptr) handler->abort(r);
     _idleDriver = std::make_unique<_zyr::driver::_session::VuriIdleSessionDriver>();
     if (handler != nullptr) handler->loadDriver(_idleDriver->getSessionDriverHandle());
-    _abortSessionInSetupFailure(r, _inSession, _session, handler);
+}
+
+void ZyrnSessionOperationEndPoint::joinFailedStart() {
+    _abortSessionInSetupFailure(_getAbortReason(), _inSession, _session, _sessionOperationHandler());
+}
+
+void ZyrnSessionOperationEndPoint::_failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
+    failStart(reason);
+    joinFailedStart();
     throw ZyrnException(_clazz, __LINE__, &cause);
 }
 

@@ -39,6 +39,17 @@ public:
     // then deletes it and its intercepter.
     ~ZyrnSessionOperationEndPoint() override;
 
+    // Fails the operation before it runs, as one whose half could not be
+    // set up (reason 0: the set-up failure), for a caller that cannot run it
+    // at all (no thread to be had for it, say): the session is told at once
+    // and, in a session, only this operation ends, the session going on with
+    // its others. joinFailedStart then waits until the session has ended it
+    // and takes it out of the session (an owned session ends); the thread
+    // that takes a session's operations calls it only once it has taken the
+    // next, the session ending none while one waits to be taken.
+    void failStart(uint16_t reason);
+    void joinFailedStart();
+
     // Nothing crosses processes: both log "Internal error." and throw.
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
@@ -117,7 +128,7 @@ protected:
     // and send its abort, which is armed first so that the session never
     // takes the idle table's "nothing more" for the operation's end. Then
     // ends the operation (or the owned session) with the reason (0: the
-    // set-up failure) and throws ZyrnException with the cause.
+    // set-up failure), as failStart, and throws ZyrnException with the cause.
     [[noreturn]] void _failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause);
 
     const char* const _clazz;

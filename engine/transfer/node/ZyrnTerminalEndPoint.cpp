@@ -72,7 +72,7 @@ constexpr uint8_t TYPE_LOGIN = 0x7e;
 template <class EndPoint>
 bool acceptInSession(_zyr::proto::ZyrpSessionOperationHandler* next, _zyr::proto::ZyrpSession* session,
                      ZyrnSessionOperationEndPoint::Intercepter* intercepter, const ZyrnResponderProperties& responder,
-                     std::unique_ptr<ZyrnEndPoint>& point) {
+                     std::unique_ptr<ZyrnSessionOperationEndPoint>& point) {
     using Handler = typename EndPoint::OperationHandler;
     if (typeid(*next) != typeid(Handler)) return false;
     point = EndPoint::buildInSession(session, intercepter, std::unique_ptr<Handler>(static_cast<Handler*>(next)),
@@ -340,11 +340,11 @@ void ZyrnTerminalEndPoint::_negotiateOperation(_zyr::proto::ZyrpSessionOperation
     }
 }
 
-std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEndPoint() {
+std::unique_ptr<ZyrnSessionOperationEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEndPoint() {
     _checkSess();
     _zyr::proto::ZyrpSessionOperationHandler* next = _session->waitForNextOperation();
     if (next == nullptr) return nullptr;
-    std::unique_ptr<ZyrnEndPoint> point;
+    std::unique_ptr<ZyrnSessionOperationEndPoint> point;
     if (acceptInSession<ZyrnEndPointTransfer>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointRenameLink>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointMakeDirectory>(next, _session, _intercepter, _responder, point) ||

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/operations/endpoint/ZyrnEndPoint.h"
+#include "engine/operations/endpoint/ZyrnSessionOperationEndPoint.h"
 #include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointInitiatorProperties.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointOperationSequenceGenerator.h"
@@ -92,7 +93,7 @@ public:
                                                           const std::atomic<bool>* cancelled = nullptr);
     // The accepting endpoint of the next operation the peer opens; null when
     // the peer logged out or the session takes no further operation.
-    std::unique_ptr<ZyrnEndPoint> createWaitForNextOperationEndPoint();
+    std::unique_ptr<ZyrnSessionOperationEndPoint> createWaitForNextOperationEndPoint();
     bool canAcceptFurtherOperation() const;
     // Requesting side: the logout, then the session closed. Accepting side:
     // the session ended without closing its transport, which its owner
