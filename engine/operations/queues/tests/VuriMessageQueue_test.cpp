@@ -146,4 +146,26 @@ TEST(VuriSignalMessageQueue, RefusesBeyondItsCapacityAndHandsOutInOrder) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// The ring wraps and grows under a queue that is polled as it is filled: an
+// item out of place would send an operation's SIGNALs in another order.
+TEST(VuriSignalMessageQueue, KeepsItsOrderAsItsRingWrapsAndGrows) {
+    _zyr::driver::_session::q::VuriSignalMessageQueue signals;
+    uint16_t offered = 0;
+    uint16_t expected = 0;
+    const auto pollOne = [&] {
+        std::unique_ptr<_zyr::proto::msg::ZyrpSignalMessage> signal(signals.poll());
+        ASSERT_NE(signal, nullptr);
+        EXPECT_EQ(signal->getResetReason(), ++expected);
+    };
+    // Three in, two out, over and over: the items wrap round the first slots
+    // and stand across the ring's end each time it grows.
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(signals.offer(++offered));
+        for (int i = 0; i < 2; ++i) pollOne();
+    }
+    while (signals.size() != 0) pollOne();
+    EXPECT_EQ(expected, offered);
+    EXPECT_EQ(signals.poll(), nullptr);
+}
+
 }  // namespace vuri_message_queue_test

@@ -33,6 +33,7 @@
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/StagedAllocationFailure.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ThreadFutexCalls.h"
 
@@ -195,6 +196,27 @@ TEST(ZyrpSessionInitiator_, AbortingSignalsThePeerAndDropsEveryLaterRequest) {
 // The bound given is an hour where the wait must end on something else,
 // and the test waits a minute for it: a wait that ends as it should never
 // comes near either.
+// A half aborts also because memory has run out; its reset and the
+// no-more-messages SIGNAL after it are what end the operation at the peer,
+// and one that could not be made left the peer waiting for ever.
+TEST(ZyrpSessionInitiator_, AnAbortsSignalsReachTheSessionWhereMemoryHasRunOut) {
+    if (!zyrtest::canStageAllocationFailure()) GTEST_SKIP() << "the sanitizer owns the allocator";
+    Rig rig(/*signalOnAbort=*/true);
+    zyrtest::failNextAllocation();
+    const bool queued = rig.adapter->requestReset(0xBFFB);
+    EXPECT_TRUE(zyrtest::takeBackAllocationFailure());
+    ASSERT_TRUE(queued);
+    auto reset = rig.next();
+    ASSERT_NE(reset.signal, nullptr);
+    EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*reset.signal).getResetReason(), 0xBFFB);
+    zyrtest::failNextAllocation();
+    rig.adapter->abortRequests();
+    EXPECT_TRUE(zyrtest::takeBackAllocationFailure());
+    auto last = rig.next();
+    ASSERT_NE(last.signal, nullptr);
+    EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*last.signal).getResetReason(), 0x9FFA);
+}
+
 TEST(ZyrpSessionInitiator_, AWaitForRoomIsBoundedAndEndsAsSoonAsTheAdapterCloses) {
     constexpr uint32_t AN_HOUR_USEC = 3'600'000'000u;
     Rig rig;
