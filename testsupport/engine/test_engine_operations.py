@@ -2711,6 +2711,29 @@ class Operations(OperationsTest):
                 resource.prlimit(process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
                 shutil.rmtree(into)
 
+    def test_a_server_without_a_thread_for_a_session_turns_that_client_away_alone(self):
+        # Each session runs on a thread of its own; one that could not be
+        # had threw out of the server's accepting loop and ended the server.
+        if os.environ.get("ZYR_SANITIZED") == "1":
+            self.skipTest("a sanitizer's shadow memory leaves no room to limit the address space by")
+        server = self.start_server(sessions=3)
+        with open("/proc/%d/status" % server.process.pid) as f:
+            mapped = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) << 10
+        # Less room than one thread's stack takes.
+        resource.prlimit(server.process.pid, resource.RLIMIT_AS, (mapped + (2 << 20), resource.RLIM_INFINITY))
+        e = self.start_engine()
+        self.assertEqual(e.begin()["head"]["result"], 0)
+        _, reason = self.connect_terminal(e)
+        self.assertNotEqual(reason, 0)
+        self.assertIsNone(server.process.poll())
+        resource.prlimit(server.process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+        self.term, reason = self.connect_terminal(self.e)
+        self.assertEqual(reason, 0)
+        os.makedirs(os.path.join(self.server.root, "d"))
+        self.assertEqual(self.run_operation("operation_create_transfer", **self.peer(False), source_paths=texts("d"),
+                                            destination_path=self.local, copy_in_recursive=1)[1], (0, 0))
+        self.assertTrue(os.path.isdir(os.path.join(self.local, "d")))
+
     def test_a_close_is_answered_at_a_limit_of_nothing(self):
         # A limit of 0 lets no byte through, and the close was never answered
         # (one still waited after 7 minutes, though the server had dropped

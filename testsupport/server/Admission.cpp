@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,10 @@ Admission::Admission(const AdmissionSettings& settings, std::function<void(const
 bool Admission::_refusesArrival(const std::string& address) {
     const uint32_t inHandshake = _running + static_cast<uint32_t>(_waiting.size());
     if (inHandshake >= _settings.full) return true;
-    if (_settings.perAddress != 0 && _perAddress[address] >= _settings.perAddress) return true;
+    if (_settings.perAddress != 0) {
+        const auto held = _perAddress.find(address);
+        if (held != _perAddress.end() && held->second >= _settings.perAddress) return true;
+    }
     if (inHandshake < _settings.start) return false;
     // From the rate at the start level up to every connection at the full.
     const uint32_t chance =
@@ -60,8 +64,7 @@ void Admission::arrive(const Connection& connection) {
         } else if (_refusesArrival(connection.address)) {
             refused = true;
         } else {
-            ++_perAddress[connection.address];
-            _waiting.push_back({connection, Clock::now() + std::chrono::seconds(_settings.queueWait)});
+            refused = !_queue(connection);
         }
     }
     if (refused) {
@@ -69,6 +72,21 @@ void Admission::arrive(const Connection& connection) {
         return;
     }
     _changed.notify_all();
+}
+
+bool Admission::_queue(const Connection& connection) {
+    try {
+        ++_perAddress[connection.address];
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    try {
+        _waiting.push_back({connection, Clock::now() + std::chrono::seconds(_settings.queueWait)});
+    } catch (const std::bad_alloc&) {
+        _forget(connection.address);
+        return false;
+    }
+    return true;
 }
 
 void Admission::_forget(const std::string& address) {

@@ -79,6 +79,10 @@ private:
 
     // True when a connection arriving now is to be refused.
     bool _refusesArrival(const std::string& address);
+    // Notes an admitted connection and queues it for its turn; false, with
+    // nothing noted, where there is no memory for it: the listener's thread
+    // then turns it away and goes on, where the failure ended the server.
+    bool _queue(const Connection& connection);
     void _forget(const std::string& address);
 
     const AdmissionSettings _settings;

@@ -17,35 +17,43 @@ JoinedThreads::~JoinedThreads() {
 
 void JoinedThreads::start(std::function<void()> work) {
     std::lock_guard<std::mutex> guard(_lock);
-    const uint64_t id = _next++;
-    // The thread's first step takes the lock, so that it cannot report its
-    // end before it is in the map.
-    _running.emplace(id, std::thread([this, id, work = std::move(work)] {
-                         work();
-                         {
-                             std::lock_guard<std::mutex> ended(_lock);
-                             _ended.push_back(id);
-                         }
-                         _changed.notify_all();
-                     }));
+    // The entry is made before the thread: a thread started whose entry
+    // could not be made would be destroyed unjoined, which ends the process.
+    const auto entry = _running.try_emplace(_next++).first;
+    try {
+        // The thread's first step takes the lock, so that it cannot report
+        // its end before it is in the map.
+        entry->second.thread = std::thread([this, entry, work = std::move(work)] {
+            work();
+            {
+                std::lock_guard<std::mutex> ended(_lock);
+                entry->second.ended = true;
+                ++_ended;
+            }
+            _changed.notify_all();
+        });
+    } catch (...) {
+        _running.erase(entry);
+        throw;
+    }
 }
 
 void JoinedThreads::_reap() {
     std::unique_lock<std::mutex> guard(_lock);
     for (;;) {
-        _changed.wait(guard, [this] { return !_ended.empty() || (_stopping && _running.empty()); });
-        if (_ended.empty()) return;
-        std::vector<std::thread> done;
-        for (const uint64_t id : std::exchange(_ended, {})) {
-            const auto thread = _running.find(id);
-            done.push_back(std::move(thread->second));
-            _running.erase(thread);
+        _changed.wait(guard, [this] { return _ended != 0 || (_stopping && _running.empty()); });
+        if (_ended == 0) return;
+        // A thread that has reported its end has only its return left: its
+        // join under the lock is short.
+        for (auto entry = _running.begin(); entry != _running.end();) {
+            if (!entry->second.ended) {
+                ++entry;
+                continue;
+            }
+            entry->second.thread.join();
+            entry = _running.erase(entry);
+            --_ended;
         }
-        // Joined without the lock: a thread that has reported its end has
-        // only its return left.
-        guard.unlock();
-        for (std::thread& thread : done) thread.join();
-        guard.lock();
     }
 }
 

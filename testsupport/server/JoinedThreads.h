@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace zyrtest {
 
@@ -21,10 +20,17 @@ public:
     JoinedThreads(const JoinedThreads&) = delete;
     JoinedThreads& operator=(const JoinedThreads&) = delete;
 
-    // Runs work on a new thread.
+    // Runs work on a new thread; throws, running nothing, where no thread
+    // can be had (the system's threads, or memory for its stack, have run
+    // out).
     void start(std::function<void()> work);
 
 private:
+    struct Running {
+        std::thread thread;
+        bool ended = false;
+    };
+
     // Joins the threads that have ended, until told to stop with none left
     // running.
     void _reap();
@@ -32,8 +38,10 @@ private:
     std::mutex _lock;
     std::condition_variable _changed;
     uint64_t _next = 0;
-    std::map<uint64_t, std::thread> _running;
-    std::vector<uint64_t> _ended;
+    // A thread's end and its join allocate nothing: where memory has run
+    // out, neither a thread that ends nor the reaper can fail.
+    std::map<uint64_t, Running> _running;
+    uint64_t _ended = 0;
     bool _stopping = false;
     std::thread _reaper;
 };

@@ -107,6 +107,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -419,9 +420,18 @@ int main(int argc, char** argv) {
             const zyrtest::Connection connection = listeners.next();
             if (connection.handle < 0) break;
             const zyrtest::AuthorizedKeys* keys = options.authorizedKeys.empty() ? nullptr : &authorizedKeys;
-            threads.start([n, connection, &listeners, &passwords, keys, &options] {
-                serve(static_cast<int>(n), connection, listeners, passwords, keys, options);
-            });
+            try {
+                threads.start([n, connection, &listeners, &passwords, keys, &options] {
+                    serve(static_cast<int>(n), connection, listeners, passwords, keys, options);
+                });
+            } catch (const std::exception&) {
+                // No thread to be had for the session (the system's threads,
+                // or the address space for a stack, have run out): that
+                // client alone is turned away, and the server goes on.
+                listeners.handshakeEnded(connection);
+                zyrtest::TestListeners::close(connection);
+                sayLine("no-thread");
+            }
         }
     }
     return 0;
