@@ -2659,6 +2659,11 @@ class Operations(OperationsTest):
         # the side serves the next once the load has gone.
         if os.environ.get("ZYR_SANITIZED") == "1":
             self.skipTest("a sanitizer's shadow memory leaves no room to limit the address space by")
+        # A session whose own threads run short of memory ends, its
+        # operations with it: a server that serves one session only would
+        # then end as well.
+        self.start_server(sessions=0)
+        self.term, _ = self.connect_terminal(self.e)
         count, size = 200, 1 << 20
         data = os.urandom(size)
         for top in (self.server.root, self.local):
@@ -2668,16 +2673,16 @@ class Operations(OperationsTest):
             with self.subTest(upload=upload):
                 process = self.e.process if upload else self.server.process
                 into = os.path.join(self.server.root if upload else self.local, "many")
-                ops = []
                 for i in range(count + 1):
                     os.makedirs(os.path.join(into, str(i)))
+                ops = []
+                for i in range(count):
                     created = self.e.call("operation_create_transfer", term_id=self.term, **self.peer(upload),
                                           source_paths=texts(os.path.join(self.local, "many.bin") if upload
                                                              else "many.bin"),
                                           destination_path="many/%d" % i if upload else os.path.join(into, str(i)))
                     self.assertEqual(created["head"]["result"], 0)
                     ops.append(created["head"]["operation_id"])
-                later = ops.pop()
                 # Room for the threads of a few dozen transfers.
                 with open("/proc/%d/status" % process.pid) as f:
                     mapped = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) << 10
@@ -2701,15 +2706,37 @@ class Operations(OperationsTest):
                         continue
                     with open(os.path.join(into, str(i), "many.bin"), "rb") as f:
                         self.assertEqual(f.read() == data, True, i)
-                print("[ figures ] %d %s at once under an address-space limit: %d failed" %
-                      (count, "uploads" if upload else "downloads", failed))
+                ended = not self.e.call("term_is_working", term_id=self.term)["fields"]["working"]["value"]
+                print("[ figures ] %d %s at once under an address-space limit: %d failed%s" %
+                      (count, "uploads" if upload else "downloads", failed, ", the session ended" if ended else ""))
+                resource.prlimit(process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+                if ended:
+                    self.term, _ = self.connect_terminal(self.e)
                 self.assertEqual(self.run_operation("operation_create_transfer", **self.peer(upload),
                                                     source_paths=texts(os.path.join(self.local, "many.bin") if upload
                                                                        else "many.bin"),
                                                     destination_path="many/%d" % count if upload
                                                     else os.path.join(into, str(count)))[1], (0, 0))
-                resource.prlimit(process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
                 shutil.rmtree(into)
+
+    def test_a_connect_past_the_address_space_the_engine_may_map_ends_and_the_next_succeeds(self):
+        # A session's threads start one after another; where one could not
+        # start, those before it waited for it and the connect never ended.
+        if os.environ.get("ZYR_SANITIZED") == "1":
+            self.skipTest("a sanitizer's shadow memory leaves no room to limit the address space by")
+        self.start_server(sessions=0)
+        # Room for a few of a session's threads, not for all of them.
+        for room in (24, 40):
+            with self.subTest(room=room):
+                e = self.start_engine()
+                self.assertEqual(e.begin()["head"]["result"], 0)
+                with open("/proc/%d/status" % e.process.pid) as f:
+                    mapped = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) << 10
+                resource.prlimit(e.process.pid, resource.RLIMIT_AS, (mapped + (room << 20), resource.RLIM_INFINITY))
+                self.connect_terminal(e, within=20)
+                self.assertIsNone(e.process.poll())
+                resource.prlimit(e.process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+                self.assertEqual(self.connect_terminal(e)[1], 0)
 
     def test_a_server_without_a_thread_for_a_session_turns_that_client_away_alone(self):
         # Each session runs on a thread of its own; one that could not be

@@ -245,12 +245,21 @@ bool ZyrpSessionChannel::isTransportClosed() const {
 void ZyrpSessionChannel::_start() {
     _checkSender();
     _checkReceiver();
-    _sender->start();
-    if (_encrypter != nullptr) _encrypter->start();
-    if (_compressor != nullptr) _compressor->start();
-    if (_decompressor != nullptr) _decompressor->start();
-    if (_decrypter != nullptr) _decrypter->start();
-    _receiver->start();
+    try {
+        _sender->start();
+        if (_encrypter != nullptr) _encrypter->start();
+        if (_compressor != nullptr) _compressor->start();
+        if (_decompressor != nullptr) _decompressor->start();
+        if (_decrypter != nullptr) _decrypter->start();
+        _receiver->start();
+    } catch (...) {
+        // A thread that could not start (no threads, or no room for a stack,
+        // left) leaves those before it waiting for a stage that never runs:
+        // they are halted, so that the session's join after the failure
+        // ends, where it waited for ever.
+        _halt();
+        throw;
+    }
 }
 
 // Stop, halt and join walk the threads in one order: compressor, encrypter,
