@@ -313,8 +313,13 @@ void ZyrtKelvUtil::_loadTransportEndPointDescription() {
     _protoName = _get_protoname() + " [" + _get_congctrl_as_short_string(_congestionMode);
     if (_descriptionMss != 0) _protoName += " / MSS" + std::to_string(_descriptionMss);
     _protoName += "]";
-    _localName = _get_sockname(sock);
-    _peerName = _get_peername(sock);
+    // The ends of a connection do not move: names once read are kept, and
+    // only the MSS is told afresh. Read again, they made a description
+    // asked once the session had died (the MSS grown meanwhile) throw for
+    // the closed socket, which failed the operation that asked for its
+    // statistics, its result lost with the terminal.
+    if (_localName.empty()) _localName = _get_sockname(sock);
+    if (_peerName.empty()) _peerName = _get_peername(sock);
 }
 
 // ---- helpers on a bare socket

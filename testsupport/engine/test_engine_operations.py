@@ -525,6 +525,24 @@ class Operations(OperationsTest):
                 made.add(name)
                 self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
 
+    def test_an_upload_over_kelv_whose_server_dies_tells_its_result(self):
+        # The server killed part-way: the upload ends as one whose session
+        # was lost (0xBFFC), its result read as over TCP. The Kelv socket,
+        # closed by then, was asked its ends again for the session's
+        # statistics, which threw and left the result unreadable (127).
+        self.connect_over("Kelv")
+        source = self.big_file()
+        self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(4 << 20) * 8, recv_limit=(4 << 20) * 8)
+        op = self.transfer(True, [source], ".", **CLIENT_SAVING)["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        deadline = time.monotonic() + E.TIMEOUT
+        while sum(os.path.getsize(os.path.join(self.server.root, n)) for n in os.listdir(self.server.root)) < (2 << 20):
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.02)
+        self.server.process.kill()
+        self.assertEqual(self.wait(op), (0x49, 0xBFFC))
+
     def test_two_resumes_of_one_download_started_together_continue_its_part_once(self):
         # A download suspended part-way with the desktop client's saving, then
         # resumed twice at the same instant into the same folder: one resume

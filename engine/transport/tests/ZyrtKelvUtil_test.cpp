@@ -72,6 +72,25 @@ std::string protocolText(ZyrtKelvUtil& util) {
 
 using zyrttest::lines;
 
+// A pair recording its client's statistics each millisecond, and five
+// bytes sent and recorded, which gives the recorder the session's MSS.
+struct RecordedKelvPair : KelvUtilPair {
+    zyrtest::TempDir dir;
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters{dir.file("stat")};
+    void startRecording() {
+        parameters.setTransportRecording(true, false, false, 0, 0, "");
+        client->setupStatisticsRecording(1, parameters);
+    }
+    void sendAndRecord() {
+        client->s_send("12345", 5, 0);
+        client->s_flush();
+        char got[5];
+        ASSERT_EQ(server->s_recv(got, sizeof(got), 0, true), sizeof(got));
+        timeval next{};
+        EXPECT_TRUE(client->runStatisticsRecording(&next, true));
+    }
+};
+
 }  // namespace
 
 TEST(ZyrtKelvUtil, CongestionModesInTheirThreeCodings) {
@@ -307,20 +326,12 @@ TEST(ZyrtKelvUtil, TheDrainIsWhatThePeerHasAcknowledged) {
 }
 
 TEST(ZyrtKelvUtil, WritesTheKelvFileWithItsSixteenColumnsAndKeepsTheLargestMss) {
-    zyrtest::TempDir dir;
-    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(dir.file("stat"));
-    parameters.setTransportRecording(true, false, false, 0, 0, "");
-    KelvUtilPair p;
+    RecordedKelvPair p;
     ASSERT_NE(p.client, nullptr);
-    p.client->setupStatisticsRecording(1, parameters);
+    p.startRecording();
     const std::string destination = p.client->getStatisticsRecordingDestination();
     EXPECT_NE(destination.find("transport.kelv"), std::string::npos);
-    p.client->s_send("12345", 5, 0);
-    p.client->s_flush();
-    char got[5];
-    ASSERT_EQ(p.server->s_recv(got, sizeof(got), 0, true), sizeof(got));
-    timeval next{};
-    EXPECT_TRUE(p.client->runStatisticsRecording(&next, true));
+    p.sendAndRecord();
     p.client->teardownStatisticsRecording();
 
     const std::vector<std::string> file = lines(zyrtest::readFile(destination));
@@ -338,6 +349,25 @@ TEST(ZyrtKelvUtil, WritesTheKelvFileWithItsSixteenColumnsAndKeepsTheLargestMss) 
     EXPECT_GT(mss, 0U);
     // The description shows the MSS the recorder has seen.
     EXPECT_EQ(protocolText(*p.client), "Kelv [N / MSS" + std::to_string(mss) + "]");
+}
+
+// Once the socket is closed (its session died), a description asked after
+// the MSS grew keeps the ends it told; it threw for the closed socket.
+TEST(ZyrtKelvUtil, ADescriptionAskedAfterTheCloseKeepsItsEnds) {
+    RecordedKelvPair p;
+    ASSERT_NE(p.client, nullptr);
+    std::string protocol, local, peer;
+    p.client->queryTransportEndPointDescription(protocol, local, peer);
+    EXPECT_EQ(protocol, "Kelv [N]");
+    p.startRecording();
+    p.sendAndRecord();
+    p.client->s_close(true, false);
+    std::string closedProtocol, closedLocal, closedPeer;
+    EXPECT_NO_THROW(p.client->queryTransportEndPointDescription(closedProtocol, closedLocal, closedPeer));
+    EXPECT_EQ(closedProtocol.rfind("Kelv [N / MSS", 0), 0U) << closedProtocol;
+    EXPECT_EQ(closedLocal, local);
+    EXPECT_EQ(closedPeer, peer);
+    p.client->teardownStatisticsRecording();
 }
 
 TEST(ZyrtKelvUtilStatisticsRecorder, MaximumMssOnlyGrowsAndAQuietRecorderReadsItAfresh) {
