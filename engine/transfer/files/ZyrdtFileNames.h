@@ -13,8 +13,10 @@ namespace _zyr::driver::transfer {
 // normalized path (without a trailing separator, or a trailing separator
 // and a dot).
 struct ZyrdtFileNames {
-    // The normalized path is the path's own, normalized: the file's path is
-    // read once.
+    // The path is the record's own, the one its inner file keeps for as long
+    // as it holds that file, which the record does from when it makes its
+    // names to its end: a copy of it was one allocation a record, freed on
+    // another thread. The normalized path is that path, normalized.
     explicit ZyrdtFileNames(const ZyrdtFile& file)
         : path(file.getPath()), _ownNormalForm(sefo::io::SefoFile::isLexicallyNormal(path)) {
         if (!_ownNormalForm) {
@@ -25,7 +27,7 @@ struct ZyrdtFileNames {
 
     const std::string& normalizedPath() const { return _ownNormalForm ? path : _normalized; }
 
-    std::string path;
+    const std::string& path;
 
 private:
     // Nearly every path is its own normal form, which is then the path
