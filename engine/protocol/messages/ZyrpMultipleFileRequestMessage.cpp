@@ -19,10 +19,10 @@ void ZyrpMultipleFileRequestMessage::fixFileRequest() {
     if (_fix_element()) _fileLengthCache += fileLength;
 }
 
-bool ZyrpMultipleFileRequestMessage::hasTransferFileRequestExtraOptionsFlags(uint16_t f) const {
+uint16_t ZyrpMultipleFileRequestMessage::getTransferFileRequestExtraOptionsFlags() const {
     const Element* e = _current();
-    return e != nullptr && e->hasTransferFileRequestExtraOptions() &&
-           e->getTransferFileRequestExtraOptions()->hasFlags(f);
+    return e != nullptr && e->hasTransferFileRequestExtraOptions() ? e->getTransferFileRequestExtraOptions()->getFlags()
+                                                                   : 0;
 }
 
 ZyrpMultipleFileRequestMessage::TransferOptions* ZyrpMultipleFileRequestMessage::_transferOptions() {

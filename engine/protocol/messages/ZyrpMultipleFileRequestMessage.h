@@ -157,7 +157,8 @@ public:
     ZYRP_ELEMENT_IF_CURRENT(nextExtraOptions, nextExtraOptions)
     ZYRP_ELEMENT_IF_CURRENT(fixExtraOptions, fixExtraOptions)
     ZYRP_ELEMENT_GET(hasTransferFileRequestExtraOptions, hasTransferFileRequestExtraOptions)
-    bool hasTransferFileRequestExtraOptionsFlags(uint16_t f) const;
+    // The current transfer options' flags; 0 without them.
+    uint16_t getTransferFileRequestExtraOptionsFlags() const;
     // Each makes the element, its current extra options and their transfer
     // options (operation type 1) as needed, and returns the latter.
     TransferOptions* setTransferFileRequestExtraOptionsFlags(uint16_t f);

@@ -213,9 +213,11 @@ public:
     bool hasTransferFileRequestExtraOptions() const {
         return _extraOptions.current() && _extraOptions.current()->hasTransferFileRequestExtraOptions();
     }
-    bool hasTransferFileRequestExtraOptionsFlags(uint16_t f) const {
-        return hasTransferFileRequestExtraOptions() &&
-               _extraOptions.current()->getTransferFileRequestExtraOptions()->hasFlags(f);
+    // The current transfer options' flags; 0 without them.
+    uint16_t getTransferFileRequestExtraOptionsFlags() const {
+        return hasTransferFileRequestExtraOptions()
+                   ? _extraOptions.current()->getTransferFileRequestExtraOptions()->getFlags()
+                   : 0;
     }
     // Each makes the current extra options and their transfer options
     // (operation type 1) as needed, and returns the latter.

@@ -526,9 +526,9 @@ TEST(ZyrpFileMessages, ElementListsTravelInOrder) {
     EXPECT_THROW(back->nextDirectoryRequest(), ZyrpMessageException);
     back->resetExtraOptionsIterator();
     back->nextExtraOptions();
-    EXPECT_TRUE(back->hasTransferFileRequestExtraOptionsFlags(0x8000));
+    EXPECT_EQ(back->getTransferFileRequestExtraOptionsFlags() & 0x8000, 0x8000);
     back->nextExtraOptions();
-    EXPECT_TRUE(back->hasTransferFileRequestExtraOptionsFlags(0x0400));
+    EXPECT_EQ(back->getTransferFileRequestExtraOptionsFlags() & 0x0400, 0x0400);
     EXPECT_THROW(back->nextExtraOptions(), _struct::ZyrpStructException);
 }
 

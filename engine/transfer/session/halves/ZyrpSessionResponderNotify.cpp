@@ -140,10 +140,9 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
         for (request.resetExtraOptionsIterator(); request.hasNextExtraOptions();) {
             request.nextExtraOptions();
             if (!request.hasTransferFileRequestExtraOptions()) continue;
-            for (uint16_t flag : {Extra::ENTERS_DIRECTORY_, Extra::LEAVES_DIRECTORY_,
-                                  Extra::INCLUDES_SOURCE_DIRECTORY_NAME_, Extra::DEVICE_, Extra::SPECIAL_}) {
-                if (request.hasTransferFileRequestExtraOptionsFlags(flag)) extra |= flag;
-            }
+            extra = static_cast<uint16_t>(request.getTransferFileRequestExtraOptionsFlags() &
+                                          (Extra::ENTERS_DIRECTORY_ | Extra::LEAVES_DIRECTORY_ |
+                                           Extra::INCLUDES_SOURCE_DIRECTORY_NAME_ | Extra::DEVICE_ | Extra::SPECIAL_));
             break;
         }
         const bool includesSourceName = (extra & Extra::INCLUDES_SOURCE_DIRECTORY_NAME_) != 0;
