@@ -1,5 +1,7 @@
 #include "engine/transfer/output/ZyrdtOutputLines.h"
 
+#include <algorithm>
+
 #include "engine/transfer/files/ZyrdtModeWords.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 
@@ -25,9 +27,11 @@ const char* kindWord(ZyrdtRecordKind kind) {
     return "FT";
 }
 
-// value as digits upper-case hexadecimal digits, leading zeros included.
-void appendHex(std::string& line, uint32_t value, int digits) {
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) line += "0123456789ABCDEF"[(value >> shift) & 0xF];
+// value as digits upper-case hexadecimal digits at out, leading zeros
+// included; the end of what was written.
+char* putHex(char* out, uint32_t value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) out[i] = "0123456789ABCDEF"[value & 0xF];
+    return out + digits;
 }
 
 std::string option(const char* name, const char* value) {
@@ -58,23 +62,28 @@ std::string ZyrdtOutputLines::destinationHeader(std::string_view description) {
 
 std::string ZyrdtOutputLines::record(std::string_view status, uint16_t reason, ZyrdtRecordKind kind, uint32_t sequence,
                                      uint32_t numberOfSources, uint32_t sourceIndex, std::string_view path) {
-    // Written field by field: a record is made for every file, and a
-    // formatted print of its few fields cost more than the rest of it.
+    // The fixed fields are written into place and appended at once: a
+    // record is made for every file, and a formatted print of its few
+    // fields, or appending them a character at a time, cost more than the
+    // rest of it.
     const bool pending = status == "SW" || status == "ST";
-    std::string line;
-    line.reserve(status.size() + 32 + path.size());
-    line += status;
-    line += ' ';
+    char fields[24];  // " RRRR KK SSSSSSSS"
+    char* end = fields;
+    *end++ = ' ';
     if (pending) {
-        line += "----";
+        end = std::copy_n("----", 4, end);
     } else {
-        appendHex(line, reason, 4);
+        end = putHex(end, reason, 4);
     }
-    line += ' ';
-    line += kindWord(kind);
-    line += ' ';
-    appendHex(line, sequence, 8);
-    if (numberOfSources >= 2 && kind != ZyrdtRecordKind::MIRRORING_) line += " SRC" + std::to_string(sourceIndex);
+    *end++ = ' ';
+    end = std::copy_n(kindWord(kind), 2, end);
+    *end++ = ' ';
+    end = putHex(end, sequence, 8);
+    std::string line;
+    line.reserve(status.size() + sizeof fields + 16 + path.size());
+    line.append(status).append(fields, static_cast<size_t>(end - fields));
+    if (numberOfSources >= 2 && kind != ZyrdtRecordKind::MIRRORING_)
+        line.append(" SRC").append(std::to_string(sourceIndex));
     line += ' ';
     ZyrdtSafeName::escapeOnto(line, path);
     return line;
