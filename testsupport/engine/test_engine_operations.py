@@ -2743,8 +2743,10 @@ class Operations(OperationsTest):
         if os.environ.get("ZYR_SANITIZED") == "1":
             self.skipTest("a sanitizer's shadow memory leaves no room to limit the address space by")
         self.start_server(sessions=0)
-        # Room for a few of a session's threads, not for all of them.
-        for room in (24, 40):
+        # Room for a few of a session's threads, not for all of them; at the
+        # least, no room to read the trusted certificates the first check of
+        # the server reads, which no later connect read again.
+        for room in (12, 24, 40):
             with self.subTest(room=room):
                 e = self.start_engine()
                 self.assertEqual(e.begin()["head"]["result"], 0)

@@ -72,14 +72,16 @@ ZyrsKeyStore& ZyrsKeyStore::getSystemKeyStore() {
 SefoKeyStore* ZyrsKeyStore::getKeyStore() const {
     std::lock_guard<std::mutex> hold(_lock);
     if (!_caFileOnFirstUse.empty()) {
-        const std::string caFile = std::move(_caFileOnFirstUse);
-        _caFileOnFirstUse.clear();
         try {
             std::unique_ptr<SefoKeyStore> store(SefoKeyStore::createInstance());
-            _collectFromCACertificateFile(store.get(), caFile);
+            _collectFromCACertificateFile(store.get(), _caFileOnFirstUse);
             _keyStore = std::move(store);
+            _caFileOnFirstUse.clear();
         } catch (const sefo::_rt::SefoException& e) {
-            // Without trust anchors every certificate path is refused.
+            // Without trust anchors this certificate path is refused. The
+            // file is read again at the next use: a load that failed for a
+            // moment (memory ran short, say) refused every later path of the
+            // process, where the file was forgotten before it was read.
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Loading the trusted CA certificates was failed. %s", e.what());
         }
     }

@@ -27,7 +27,8 @@ public:
     // The same, done when the store is first asked for: reading a system
     // CA bundle takes a good part of a second, which a process that checks
     // no certificate never pays. A failure to read it then keeps the
-    // previous store, as a failed setup does.
+    // previous store, as a failed setup does, and the file is read again
+    // when the store is next asked for.
     static void setupOnFirstUse(const std::string& caFile, const std::string& caPath);
     // The same plus the server key entry: the RSA private key with its
     // public key from the key path plus ".pub", or with the certificate and

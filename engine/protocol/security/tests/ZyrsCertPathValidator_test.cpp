@@ -182,6 +182,25 @@ TEST(ZyrsKeyStore, ACaFileForFirstUseIsReadOnceWhenTheStoreIsAskedFor) {
     EXPECT_TRUE(ours(pki, "good", "server.example.test"));
 }
 
+// A CA file for first use that could not be read when first asked for (a
+// damaged block stands in for a read that failed for a moment) is read
+// again at the next ask: it was forgotten, and every later path refused.
+TEST(ZyrsKeyStore, ACaFileForFirstUseThatCouldNotBeReadIsReadAgainWhenNextAskedFor) {
+    if (!ZyrsTestPKI::haveOpenssl()) GTEST_SKIP() << "openssl missing";
+    const auto& pki = ZyrsTestPKI::get();
+    zyrtest::TempDir dir;
+    const std::string anchors = pki.read("root2.pem") + pki.read("inter.pem") + pki.read("root.pem");
+    ZyrsCertStore::setup(dir.write("store.pem", anchors), "",
+                         dir.write("crl.pem", pki.read("inter.crl") + pki.read("root.crl")), "");
+    ZyrsKeyStore::setupOnFirstUse(dir.file("missing.pem"), "");
+    ASSERT_FALSE(ours(pki, "good", "server.example.test"));
+    const std::string ca = dir.write("ca.pem", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n");
+    ZyrsKeyStore::setupOnFirstUse(ca, "");
+    EXPECT_FALSE(ours(pki, "good", "server.example.test"));
+    dir.write("ca.pem", anchors);
+    EXPECT_TRUE(ours(pki, "good", "server.example.test"));
+}
+
 TEST(ZyrsKeyStore, ServerKeyEntryFromItsFiles) {
     if (!ZyrsTestPKI::haveOpenssl()) GTEST_SKIP() << "openssl missing";
     const auto& pki = ZyrsTestPKI::get();
