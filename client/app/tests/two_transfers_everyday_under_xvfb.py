@@ -8,6 +8,9 @@ run:
   ask whether to overwrite them at once: one question at a time, "Yes to
   all" (its key, "a") in the first, "No to all" ("o") in the other: the
   first folder's files are the local ones, the second's stay the server's;
+- overwrite-cancel: so too, Cancel (Escape) in the first, "Yes to all" in
+  the other: the first upload is cancelled with the server's files as they
+  were, the second's files are the local ones;
 - suspend-reconnect: one of two downloads suspended while the other runs to
   its end, the session disconnected from its tab's menu and the suspended
   row resumed: the session connects again and the download goes on from
@@ -92,11 +95,20 @@ def answered(scene, box, key):
     wait_for(lambda: box not in scene.x.windows("^Confirmation$"), f"the question stayed after {key!r}", 10)
 
 
+# Each scene's answers in the order the questions come: the key of the
+# button, its name, whether the local files then replace the server's, and
+# the results the two uploads may end with (sorted).
+OVERWRITE_ANSWERS = {"overwrite-both": ([("a", "Yes to all", True), ("o", "No to all", False)],
+                                        (["3", "4"], ["4", "4"])),
+                     "overwrite-cancel": ([("Escape", "Cancel", False), ("a", "Yes to all", True)], (["1", "4"],))}
+
+
 def overwrite_both(scene):
     """Both folders exist on the server with other contents but for a
     folder of new files each upload walks first, so that both reach the
     files to ask about while the other runs; the questions come one after
-    the other."""
+    the other, each answered as the scene's answers say."""
+    answers, results = OVERWRITE_ANSWERS[scene.name]
     files = {}
     for folder in ("first", "second"):
         local, remote = os.path.join(scene.local, folder), os.path.join(scene.root, folder)
@@ -117,34 +129,33 @@ def overwrite_both(scene):
     scene.shoot("both-sending-their-new-files")
     box = question(scene)
     scene.shoot("first-question", box)
-    program_test.shoot(scene.x, scene.shots, "two-overwrite-both-screen-first-question")
+    program_test.shoot(scene.x, scene.shots, f"two-{scene.name}-screen-first-question")
     check(len(scene.x.windows("^Confirmation$")) == 1, "the two uploads asked in two boxes at once")
-    answered(scene, box, "a")
+    answered(scene, box, answers[0][0])
     box = question(scene)
     scene.shoot("second-question", box)
-    answered(scene, box, "o")
+    answered(scene, box, answers[1][0])
     time.sleep(1)
-    check(not scene.x.windows("^Confirmation$"), "a question came again after \"Yes to all\" and \"No to all\"")
+    check(not scene.x.windows("^Confirmation$"), f"a question came again after {answers[0][1]} and {answers[1][1]}")
     scene.shoot("both-answered")
     ends = scene.wait_ends(2)
     time.sleep(0.5)
     scene.shoot("both-ended")
-    print(f"figure overwrite_both_ends {ends}")
+    print(f"figure {scene.name}_ends {ends}")
     # Which upload asked first is the engine's: the first answer went to it.
     told = [line for line in open(scene.log, errors="replace") if "op_on_ow_confirm_requested msg_box" in line]
     check(len(told) == 2, f"the uploads asked {len(told)} times, not once each: {told}")
-    yes = "first" if "/first/" in told[0] else "second"
-    no = "second" if yes == "first" else "first"
-    for folder in files:
-        check(rows_test.tree(os.path.join(scene.local, folder, "0-new")) ==
-              rows_test.tree(os.path.join(scene.root, folder, "0-new")), f"the server's {folder}/0-new differs")
-    check(tree_digests(os.path.join(scene.root, yes)) == files[yes][0],
-          f"after \"Yes to all\" the server's {yes} does not hold the local files")
-    check(tree_digests(os.path.join(scene.root, no)) == files[no][1],
-          f"after \"No to all\" the server's {no} does not hold its own files")
-    check(ends == ["4", "4"] or sorted(ends) == ["3", "4"], f"the uploads ended with {ends}")
+    first = "first" if "/first/" in told[0] else "second"
+    for folder, (_, answer, replaced) in zip((first, "second" if first == "first" else "first"), answers):
+        if answer != "Cancel":
+            check(rows_test.tree(os.path.join(scene.local, folder, "0-new")) ==
+                  rows_test.tree(os.path.join(scene.root, folder, "0-new")), f"the server's {folder}/0-new differs")
+        check(tree_digests(os.path.join(scene.root, folder)) == files[folder][0 if replaced else 1],
+              f"after {answer} the server's {folder} does not hold the {'local' if replaced else 'its own'} files")
+    check(sorted(ends) in results, f"the uploads ended with {ends}")
     scene.close()
-    return f"two uploads asked one after the other; \"Yes to all\" overwrote {yes}, \"No to all\" kept {no} ({ends})"
+    return f"two uploads asked one after the other, {first} first; {answers[0][1]} and {answers[1][1]} did what " \
+           f"they say ({ends})"
 
 
 def tab_menu(scene, entry):
@@ -550,7 +561,8 @@ def close_first_tab(scene):
     return "the first tab closed mid-download (its part kept); the second tab's upload completed whole"
 
 
-SCENES = {"overwrite-both": overwrite_both, "suspend-reconnect": suspend_reconnect, "engine-killed": engine_killed,
+SCENES = {"overwrite-both": overwrite_both, "overwrite-cancel": overwrite_both, "suspend-reconnect": suspend_reconnect,
+          "engine-killed": engine_killed,
           "minimise-detail": minimise_detail, "limit-both-ways": limit_both_ways,
           "same-file-both-ways": same_file_both_ways, "sync-beside-download": sync_beside_download,
           "three-at-once": three_at_once, "question-engine-killed": question_engine_killed,
