@@ -44,7 +44,9 @@ run:
   over TCP in a second, each session on two bonded channels;
 - close-first-tab: a download over Kelv in the first tab beside an upload
   over TCP in a second, the first tab closed mid-download: the upload goes
-  on to its end, the download keeps its part.
+  on to its end, the download keeps its part;
+- limit-engine-killed: two downloads lowered to 100K, the engine killed
+  under them and both resumed: the new engine keeps the box's 100K.
 
 Each transfer that ends completed has its file identical to its source
 (sha256). Throughout, the program's GUI thread is pinged (xping) and must
@@ -561,12 +563,42 @@ def close_first_tab(scene):
     return "the first tab closed mid-download (its part kept); the second tab's upload completed whole"
 
 
+def limit_engine_killed(scene):
+    """Two downloads lowered to 100K, the engine killed under them, both
+    resumed: the new engine's session keeps the limit the box shows."""
+    two.two_downloads(scene, NAMES, 3 * SIZE)
+    upsets.speed_box(scene, 1)
+    time.sleep(3)
+    scene.shoot("both-at-100K")
+    os.kill(int(lost_test.the_engine(scene.program)), signal.SIGKILL)
+    lost = scene.x.wait_window("^Session error$", 15)
+    time.sleep(1)
+    scene.x.key(lost, "Return")
+    scene.x.wait_gone("^Session error$")
+    time.sleep(1)
+    resume_reconnecting(scene, [0, 1])
+    time.sleep(4)
+    paths = [os.path.join(scene.local, name) for name in NAMES]
+    grown = rates(scene, "after-the-new-engine-at-100K", paths, 8)
+    scene.shoot("resumed-at-100K")
+    check(all(g > 0 for g in grown) and sum(grown) <= 1.15 * 100 * 1024,
+          f"with the box at 100K the resumed downloads took {grown} bytes a second")
+    upsets.speed_box(scene, None)
+    ends = scene.wait_ends(2)
+    check(ends == ["4", "4"], f"the downloads ended with {ends}")
+    for name in NAMES:
+        scene.same(os.path.join(scene.root, name), os.path.join(scene.local, name))
+    scene.close()
+    return f"after the engine's loss the resumed downloads kept the box's 100K ({grown}) and completed whole"
+
+
 SCENES = {"overwrite-both": overwrite_both, "overwrite-cancel": overwrite_both, "suspend-reconnect": suspend_reconnect,
           "engine-killed": engine_killed,
           "minimise-detail": minimise_detail, "limit-both-ways": limit_both_ways,
           "same-file-both-ways": same_file_both_ways, "sync-beside-download": sync_beside_download,
           "three-at-once": three_at_once, "question-engine-killed": question_engine_killed,
-          "wss-bonded": wss_bonded, "close-first-tab": close_first_tab}
+          "wss-bonded": wss_bonded, "close-first-tab": close_first_tab,
+          "limit-engine-killed": limit_engine_killed}
 
 if __name__ == "__main__":
     sys.exit(two.run(SCENES, protocols={"wss-bonded": "wss", "close-first-tab": "kelv"},
