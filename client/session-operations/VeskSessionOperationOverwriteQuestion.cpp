@@ -66,12 +66,14 @@ int VeskSessionOperationOverwriteQuestion::ask(const Question& question, const f
     }
     posed();
     qDebug("kob::cmdr::sess_op::handle_ow_confirm wait_for_resp ...");
+    bool stopped = false;
     {
         QMutexLocker lock(&_mutex);
         while (_waiting) {
             if (run != nullptr && run->wasCanceled()) {
                 _waiting = false;
-                if (_response == 0) _response = Op::ANSWER_CANCEL;
+                stopped = _response == 0;
+                if (stopped) _response = Op::ANSWER_CANCEL;
                 break;
             }
             // Only a wake-up ends the wait, with no time-out to look again:
@@ -82,8 +84,12 @@ int VeskSessionOperationOverwriteQuestion::ask(const Question& question, const f
         }
     }
     qDebug("kob::cmdr::sess_op::handle_ow_confirm resp_received.");
-    _cachedResponse = _response;
-    return _cachedResponse;
+    // A run stopped under the question (a suspension, a lost connection)
+    // takes Cancel for this question alone: no one answered, and kept, that
+    // Cancel refused every file the resumed run asked about, unasked.
+    const int response = _response;
+    _cachedResponse = stopped ? 0 : response;
+    return response;
 }
 
 void VeskSessionOperationOverwriteQuestion::answer(int button) {

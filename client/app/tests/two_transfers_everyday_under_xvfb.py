@@ -36,10 +36,12 @@ run:
   names the two working, an upload beside them runs as the third
   transfer, and once one download is cancelled the third download starts:
   every one that was not cancelled completes whole;
-- question-engine-killed: the engine killed while an upload's overwrite
-  question waits beside a download: the question goes with its run (where
-  it stayed over the suspended row), and after the queue's Resume the
-  session connects again, the upload asks again and both complete whole;
+- question-engine-killed, question-server-killed: the engine, or the
+  server, killed while a folder upload's overwrite question waits beside a
+  download: the question goes with its run (where it stayed over the
+  suspended row), and after the queue's Resume the session connects again,
+  the upload asks again (where the lost run's Cancel was kept and refused
+  every later file unasked) and both complete;
 - wss-bonded: a download over WebSocket with TLS in one tab beside one
   over TCP in a second, each session on two bonded channels;
 - close-first-tab: a download over Kelv in the first tab beside an upload
@@ -460,23 +462,36 @@ def three_at_once(scene):
 
 
 def question_engine_killed(scene):
-    """An upload's overwrite question waits beside a download when the
-    engine is killed: the question goes with the run it asked for."""
-    scene.files((scene.local, "up.bin", SIZE), (scene.root, "up.bin", SIZE // 2))
+    """A folder upload's overwrite question waits beside a download when the
+    engine, or the server, is killed: the question goes with the run it
+    asked for, and the resumed upload asks again, "Yes to all" overwriting
+    the files the first run had not judged."""
+    up, there = os.path.join(scene.local, "up"), os.path.join(scene.root, "up")
+    os.makedirs(up)
+    os.makedirs(there)
+    for name in ("a.bin", "b.bin", "c.bin"):
+        scene.files((up, name, SIZE // 3), (there, name, SIZE // 4))
+    was = tree_digests(there)
     two.two_downloads(scene, NAMES[:1], 2 * SIZE)
-    scene.start("local", "up.bin")
+    scene.start("local", "up")
     box = question(scene)
     scene.shoot("question-beside-download", box)
-    os.kill(int(lost_test.the_engine(scene.program)), signal.SIGKILL)
-    lost = scene.x.wait_window("^Session error$", 15)
+    server = scene.name == "question-server-killed"
+    if server:
+        os.kill(lost_test.test_server_of(scene.server, scene.work), signal.SIGKILL)
+    else:
+        os.kill(int(lost_test.the_engine(scene.program)), signal.SIGKILL)
+    lost = scene.x.wait_window("^Session error$", 40)
     time.sleep(1)
-    program_test.shoot(scene.x, scene.shots, "two-question-engine-killed-screen-box")
-    check(not scene.x.windows("^Confirmation$"), "the overwrite question stayed after its engine was killed")
+    program_test.shoot(scene.x, scene.shots, f"two-{scene.name}-screen-box")
+    check(not scene.x.windows("^Confirmation$"), "the overwrite question stayed after its session was lost")
+    if server:
+        scene.restart()
     scene.x.key(lost, "Return")
     scene.x.wait_gone("^Session error$")
     time.sleep(1)
-    scene.shoot("engine-lost")
-    check(not scene.ends(), f"a transfer of the lost engine ended ({scene.ends()}), not suspended")
+    scene.shoot("session-lost")
+    check(not scene.ends(), f"a transfer of the lost session ended ({scene.ends()}), not suspended")
     # The upload's row has no bar: it sent nothing.
     check(len(scene.rows()) == 1, f"after the loss the queue shows the bars {scene.rows()}")
     scene.select_row(0)
@@ -486,16 +501,22 @@ def question_engine_killed(scene):
     # The session connects again, and the resumed upload asks again.
     box = question(scene)
     scene.shoot("asked-again", box)
-    answered(scene, box, "y")
+    answered(scene, box, "a")
     ends = scene.wait_ends(2)
     time.sleep(0.5)
     scene.shoot("both-ended")
     check(ends == ["4", "4"], f"the resumed transfers ended with {ends}")
     scene.same(os.path.join(scene.root, NAMES[0]), os.path.join(scene.local, NAMES[0]))
-    scene.same(os.path.join(scene.local, "up.bin"), os.path.join(scene.root, "up.bin"))
+    now, local = tree_digests(there), tree_digests(up)
+    # Where the engine lived on, its first run took the question the loss
+    # stopped as refused and its record passes over that file on resume.
+    asked_first = ["a.bin"] if server else []
+    for name in now:
+        check(now[name] == local[name] or (name in asked_first and now[name] == was[name]),
+              f"after \"Yes to all\" the server's up/{name} is not the local file")
     scene.close()
-    return "the engine's loss took the overwrite question with it; after the reconnect it was asked again and both " \
-           "completed"
+    return f"the session's loss took the overwrite question with it; after the reconnect the upload asked again " \
+           f"and both completed (kept: {[n for n in now if now[n] == was[n]]})"
 
 
 def wss_bonded(scene):
@@ -598,8 +619,8 @@ SCENES = {"overwrite-both": overwrite_both, "overwrite-cancel": overwrite_both, 
           "same-file-both-ways": same_file_both_ways, "sync-beside-download": sync_beside_download,
           "three-at-once": three_at_once, "question-engine-killed": question_engine_killed,
           "wss-bonded": wss_bonded, "close-first-tab": close_first_tab,
-          "limit-engine-killed": limit_engine_killed}
+          "limit-engine-killed": limit_engine_killed, "question-server-killed": question_engine_killed}
 
 if __name__ == "__main__":
     sys.exit(two.run(SCENES, protocols={"wss-bonded": "wss", "close-first-tab": "kelv"},
-                     server_options={"wss-bonded": ["channels=2"]}))
+                     server_options={"wss-bonded": ["channels=2"]}, prepare=upsets.restartable))

@@ -782,6 +782,20 @@ TEST(SessionOperation, AnAnswerACancelOrASuspensionEndsTheWaitingQuestion) {
     Scripted suspended(Op::SESS_OP_TYPE_DOWNLOAD);
     suspended.start();
     EXPECT_TRUE(questionReturnsAfter(suspended, [](Op& o) { o.suspend(false); }));
+    // No one answered it: the resumed run asks about its next file, where
+    // the suspension's Cancel was kept and refused it unasked.
+    suspended.onAborted();
+    suspended.resume();
+    auto next = std::async(std::launch::async, [&suspended] {
+        bool toAll = false;
+        return suspended.handleOverwriteConfirmation("s2", 1, {}, "t2", 1, {}, "d", toAll);
+    });
+    for (int i = 0; i < 200 && !suspended.overwriteConfirmationWaiting() &&
+                    next.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready;
+         ++i) {}
+    EXPECT_TRUE(suspended.overwriteConfirmationWaiting());
+    suspended.setOverwriteConfirmationResponse(Op::ANSWER_YES);
+    EXPECT_TRUE(next.get());
     // A lost connection suspends the run with the question unanswered: it
     // ends (its box with it), and the resumed run asks again.
     Scripted lost(Op::SESS_OP_TYPE_DOWNLOAD);
