@@ -943,6 +943,37 @@ class Operations(OperationsTest):
                 shutil.rmtree(tree)
                 shutil.rmtree(landed, ignore_errors=True)
 
+    def test_a_file_gone_before_its_contents_are_compared_fails_alone_both_ways(self):
+        # A mirror that compares contents (rsync -c) over older copies of
+        # the same sizes: the files go while the sender's first open of one
+        # of them (its digest's) is held. Each fails alone as missing
+        # (0xA001) and the older copies stay, where a digest's failure ended
+        # the whole transfer as an internal one (0xFFFE).
+        checksum = dict(RSYNC_MIRROR, fail_action=22, sync_ex_use_checksum=1, sync_ex_exclude_modified_size_ident=0,
+                        sync_ex_include_modified_newer=0, sync_ex_include_modified_ident=0,
+                        sync_ex_include_modified_older=0)
+        back = os.path.join(self.local, "back")
+
+        def gone(tree):
+            for name in ("f0", "f1", "f2"):
+                os.unlink(os.path.join(tree, name))
+
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                older = os.path.join(self.server.root, "up", "tree") if upload else os.path.join(back, "tree")
+                os.makedirs(older)
+                for name in ("f0", "f1", "f2"):
+                    with open(os.path.join(older, name), "wb") as f:
+                        f.write(bytes(b ^ 1 for b in tree_file(name)))
+                tree, op, result, _, _ = self.copy_tree_changed_at_first_open(upload, gone, back, **checksum)
+                self.assertEqual(result[1], 0xA001)
+                failed = [c & 0xFFFF for c, v in notifications(self.e.data, op)
+                          if c & ~0x01000000 & 0xFFFF0000 == FILE_FAILURE]
+                self.assertEqual(failed, [0xA001] * 3)
+                self.assertEqual(tree_contents(older), {n: bytes(b ^ 1 for b in tree_file(n)) for n in ("f0", "f1", "f2")})
+                shutil.rmtree(tree)
+                shutil.rmtree(older)
+
     def test_a_file_standing_where_a_folder_goes_fails_the_files_beneath_it_alone(self):
         # A mirror that keeps what the destination has (rsync -a
         # --ignore-existing) meets a file where the source has a folder:

@@ -9,6 +9,7 @@
 #include "engine/transfer/reading/ZyrdtReadingModule.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/pmemcpy.h"
+#include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -133,11 +134,22 @@ private:
         _digester.setupDataBuffer(manager);
         ZyrdtFileReader::Options options = _readerOptions;
         options.direct = manager.usesLocalFileIOAlignment(static_cast<int64_t>(Side::amountOf(file)));
-        ZyrdtFileReader* reader = Side::readerOf(file, options);
-        if (reader == nullptr) throw sefo::_rt::SefoNullPointerException(TAG_, __LINE__);
-        const uint64_t digested = resume != 0
-                                      ? _digester.digestLeading(*reader, resume)
-                                      : _digester.digestWhole(*reader, [&file] { return Side::abandons(file); });
+        uint64_t digested = 0;
+        try {
+            ZyrdtFileReader* reader = Side::readerOf(file, options);
+            if (reader == nullptr) throw sefo::_rt::SefoNullPointerException(TAG_, __LINE__);
+            digested = resume != 0 ? _digester.digestLeading(*reader, resume)
+                                   : _digester.digestWhole(*reader, [&file] { return Side::abandons(file); });
+        } catch (const sefo::io::SefoFileNotFoundException& e) {
+            // Gone (or a link now) since it was listed, the file has nothing
+            // to read: its digest is that of nothing, which tells its
+            // contents differ from any but empty ones, and what reads it
+            // next fails it alone. Thrown on, it ended the whole transfer.
+            _SEFOLogInfo(TAG_, 0, __LINE__, "The digest of a file gone is that of nothing (seq=%u): %s",
+                         file.getSequence(), e.what());
+            _digester.reset();
+            digested = 0;
+        }
         file.closeReader();
         const uint16_t length = _digester.finish();
         _statistics.endCalculation(digested);

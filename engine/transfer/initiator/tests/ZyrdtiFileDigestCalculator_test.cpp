@@ -120,16 +120,22 @@ TEST_F(DigestCalculator, DigestsWholeFilesOrTheLeadingBytesTheyResumeFrom) {
     EXPECT_EQ(statistics.getCalculationSize(), bytes);
 }
 
-// A file that cannot be read ends the calculator and aborts the transfer;
-// its reading is ended all the same, and it is not handed back.
-TEST_F(DigestCalculator, AnUnreadableFileAbortsTheTransfer) {
+// A file gone since it was listed has nothing to read: it goes back to the
+// requester with the digest of nothing, its reading ended, and the next
+// file is digested as ever; the transfer goes on.
+TEST_F(DigestCalculator, AFileGoneSinceItWasListedGoesBackWithTheDigestOfNothing) {
+    if (!zyrtest::haveProgram("sha256sum")) GTEST_SKIP() << "sha256sum is missing";
     ZyrdtiFileRef gone = fileWith(1, "gone");
+    ZyrdtiFileRef kept = fileWith(2, "kept");
     ::unlink(tmp.file("f1").c_str());
-    requests.waiting = {gone, fileWith(2, "kept")};
+    requests.waiting = {gone, kept};
     run();
-    EXPECT_NE(manager.getReason(), 0);
     EXPECT_TRUE(calculator.isFinished());
-    EXPECT_TRUE(requests.digested.empty());
+    ASSERT_EQ(requests.digested, (std::vector<ZyrdtiFileRef>{gone, kept}));
+    for (const auto& [file, bytes] : {std::pair{gone, std::string()}, std::pair{kept, std::string("kept")}}) {
+        const std::string ours(reinterpret_cast<const char*>(file->getDigestPtr()), file->getDigestLength());
+        EXPECT_EQ(zyrtest::toHex(ours), transfertest::toolDigestOf({"sha256sum"}, bytes));
+    }
     gone->waitForNoReadingReference();
 }
 

@@ -176,17 +176,27 @@ INSTANTIATE_TEST_SUITE_P(ToolDigests, EveryAlgorithm,
                          [](const ::testing::TestParamInfo<Algorithm>& info) { return std::string(info.param.name); });
 
 // A destination the peer made a link to something outside is not read
-// through the link: the calculator ends, the transfer is aborted and the
-// file never reaches the rendezvous.
-TEST_F(DestinationDigests, ALinkAtTheDestinationAbortsTheTransfer) {
+// through the link: its digest is that of nothing, so it never matches the
+// outside file's, and the next file is digested as ever.
+TEST_F(DestinationDigests, ALinkAtTheDestinationIsNotReadThrough) {
+    if (!zyrtest::haveProgram("sha256sum")) GTEST_SKIP() << "sha256sum is missing";
     wire();
     zyrtest::TempDir outside;
     ASSERT_EQ(::symlink(outside.write("secret", "secret").c_str(), tmp.file("link").c_str()), 0);
-    responder.waiting = {offerAt(1, tmp.file("link"), 6, 0), offer(2, 4, "kept", 0)};
+    const ZyrdtrFileRef linked = offerAt(1, tmp.file("link"), 6, 0);
+    const ZyrdtrFileRef kept = offer(2, 4, "kept", 0);
+    responder.waiting = {linked, kept};
     run();
-    EXPECT_NE(manager.getReason(), 0);
+    EXPECT_EQ(manager.getReason(), 0);
     EXPECT_TRUE(calculator.isFinished());
-    EXPECT_TRUE(responder.digested.empty());
+    ASSERT_EQ(responder.digested, (std::vector<ZyrdtrFileRef>{linked, kept}));
+    const std::vector<std::string> sha256 = {"sha256sum"};
+    setPeerDigest(*linked, sha256, 7, "secret");
+    EXPECT_FALSE(linked->isEqualDigests());
+    setPeerDigest(*linked, sha256, 7, "");
+    EXPECT_TRUE(linked->isEqualDigests());
+    setPeerDigest(*kept, sha256, 7, "kept");
+    EXPECT_TRUE(kept->isEqualDigests());
 }
 
 // Without a file ever queued the module ends as soon as the responder's
