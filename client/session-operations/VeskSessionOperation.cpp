@@ -267,9 +267,9 @@ QString VeskSessionOperation::_createCompleteDescFullPer() const {
 
 QString VeskSessionOperation::progressDesc(int& percent) {
     qDebug("kob::cmdr::sess_op::progress_desc ...");
-    // A run that ended before its listing did says how it ended, not that
-    // it is still listing.
-    if (_totalSizeUnknown && state() != SESS_OP_STATE_FINISHED) {
+    // A run that ended, or was suspended, before its listing did says how
+    // it ended or that it waits for Resume, not that it is still listing.
+    if (_totalSizeUnknown && state() != SESS_OP_STATE_FINISHED && state() != SESS_OP_STATE_SUSPENDED) {
         percent = 0;
         _listingShown = true;
         qDebug("kob::cmdr::sess_op::progress_desc done [listing].");

@@ -441,6 +441,14 @@ TEST(SessionOperation, AFailedListingSaysFailedAndASuspendedRunsClockStands) {
     ASSERT_EQ(failing.progressDesc(percent), "Listing ...");
     failing.onFailed();
     EXPECT_EQ(failing.progressDesc(percent), "Failed");
+    // So too one suspended (or its connection lost) before its listing
+    // ended: it waits for Resume, where it read as still listing.
+    Scripted unlisted(Op::SESS_OP_TYPE_UPLOAD);
+    unlisted.start();
+    unlisted.setTotalSize(0, 1, false);
+    unlisted.onDisconnected();
+    EXPECT_EQ(unlisted.progressDesc(percent), "Suspended");
+    EXPECT_EQ(percent, 0);
 
     Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
     op.start();
