@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
 namespace zyrtest {
@@ -29,6 +30,7 @@ int inChild(const std::function<int()>& body) {
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
         } catch (...) {}
+        removeChildEnvironmentFolder();
         ::_exit(rc);
     }
     int status = 0;
@@ -47,6 +49,7 @@ std::string inChildCapturingStdout(const std::function<void()>& body) {
         ::dup2(fd, STDOUT_FILENO);
         body();
         std::fflush(nullptr);
+        removeChildEnvironmentFolder();
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;

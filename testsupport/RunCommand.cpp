@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "testsupport/TempDir.h"
@@ -36,6 +38,20 @@ constexpr const char* TEMPORARY_FOLDER = "TMPDIR=";
 // its shard's part of the filter, most often nothing at all.
 constexpr const char* SHARDING[] = {"GTEST_SHARD_INDEX=", "GTEST_TOTAL_SHARDS=", "GTEST_SHARD_STATUS_FILE="};
 
+// The folder childEnvironment names, made at the first call in a process
+// and removed as the process ends; maker says which process made it, since
+// a forked child shares the folder its parent made before the fork.
+struct ProgramsFolder {
+    std::mutex lock;
+    std::optional<TempDir> folder;
+    pid_t maker = 0;
+};
+
+ProgramsFolder& programsFolder() {
+    static ProgramsFolder own;
+    return own;
+}
+
 bool dropped(const char* entry) {
     if (std::strncmp(entry, TEMPORARY_FOLDER, std::strlen(TEMPORARY_FOLDER)) == 0) return true;
     for (const char* name : SHARDING) {
@@ -56,11 +72,22 @@ std::vector<std::string> childEnvironment() {
         folderNamed = folderNamed || entries.back().rfind(USER_FOLDER, 0) == 0;
         seedNamed = seedNamed || entries.back().rfind(PUTTY_SEED, 0) == 0;
     }
-    static const TempDir own;
-    if (!folderNamed) entries.push_back(USER_FOLDER + own.path());
-    if (!seedNamed) entries.push_back(PUTTY_SEED + own.file("putty-randomseed"));
-    entries.push_back(TEMPORARY_FOLDER + own.path());
+    ProgramsFolder& own = programsFolder();
+    const std::lock_guard<std::mutex> held(own.lock);
+    if (!own.folder) {
+        own.folder.emplace();
+        own.maker = ::getpid();
+    }
+    if (!folderNamed) entries.push_back(USER_FOLDER + own.folder->path());
+    if (!seedNamed) entries.push_back(PUTTY_SEED + own.folder->file("putty-randomseed"));
+    entries.push_back(TEMPORARY_FOLDER + own.folder->path());
     return entries;
+}
+
+void removeChildEnvironmentFolder() {
+    ProgramsFolder& own = programsFolder();
+    const std::lock_guard<std::mutex> held(own.lock);
+    if (own.folder && own.maker == ::getpid()) own.folder.reset();
 }
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input) {

@@ -24,6 +24,13 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
 // Laid out before a fork.
 std::vector<std::string> childEnvironment();
 
+// Removes the folder childEnvironment named when this process made it (not
+// when a forked child shares its parent's). A forked child that ends with
+// _exit, which runs no destructor of a static, calls it first: a child
+// acting as another user that started a program otherwise left an empty
+// folder of that user's in the temporary folder.
+void removeChildEnvironmentFolder();
+
 // The program's path as PATH finds it; empty when it is not there.
 std::string programPath(const std::string& name);
 

@@ -1,14 +1,18 @@
 #include "testsupport/RunCommand.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <optional>
 #include <vector>
+
+#include "testsupport/ChildProcess.h"
 
 namespace {
 
@@ -87,6 +91,45 @@ TEST(RunCommand, LeavesGoogletestsShardingToTheTestProcess) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* name : names)
         EXPECT_EQ(("\n" + r.out).find(std::string("\n") + name + "="), std::string::npos) << name;
+}
+
+// The folder a forked child names for its programs, as the tests acting
+// as another user start the engine there: written by the child to a pipe.
+std::string folderNamedInChild() {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) return std::string();
+    EXPECT_EQ(zyrtest::inChild([&] {
+                  const std::string named = zyrtest::childEnvironment().back();
+                  return ::write(channel[1], named.data(), named.size()) == static_cast<ssize_t>(named.size()) ? 0 : 1;
+              }),
+              0);
+    ::close(channel[1]);
+    char buffer[4096];
+    const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+    ::close(channel[0]);
+    const std::string named = got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    return named.substr(named.find('=') + 1);
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A child that made the folder removes it as it ends: it ends with _exit,
+// and each child of the tests acting as another user that started the
+// engine left an empty folder of that user's in the temporary folder. One
+// the test process made before is its children's too and stays.
+TEST(RunCommand, AForkedChildRemovesOnlyTheProgramsFolderItMade) {
+    const std::string childs = folderNamedInChild();
+    ASSERT_FALSE(childs.empty());
+    const std::string own = zyrtest::childEnvironment().back().substr(std::strlen("TMPDIR="));
+    // Run alone (as ctest runs each test) this process had made none.
+    if (childs != own) {
+        EXPECT_FALSE(exists(childs)) << childs;
+    }
+    EXPECT_EQ(folderNamedInChild(), own);
+    EXPECT_TRUE(exists(own)) << own;
 }
 
 }  // namespace
