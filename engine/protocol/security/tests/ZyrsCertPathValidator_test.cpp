@@ -279,27 +279,37 @@ TEST(ZyrsCertStore, TakesIntermediatesAndCRLsOnly) {
     EXPECT_TRUE(inter->equals(store->getCertificate(any, 0)));
 }
 
+namespace {
+
+// Without a CA store no path is built from a certificate. Run in a fresh
+// process that ends with exit, which runs no destructor of this frame: the
+// folder goes before it.
+bool nothingValidatesWithoutStores() {
+    zyrtest::TempDir dir;
+    ZyrsTestPKI::run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.file("k.pem"), "-out",
+                      dir.file("c.pem"), "-subj", "/CN=host.test", "-days", "2"});
+    auto certificate = loadCertificate(zyrtest::readFile(dir.file("c.pem")));
+    const bool noStores = ZyrsKeyStore::getSystemKeyStore().getKeyStore() == nullptr &&
+                          ZyrsCertStore::getSystemCertStore().getCertStore() == nullptr &&
+                          !ZyrsKeyStore::isServerKeysLoaded();
+    bool refused = false;
+    try {
+        ZyrsCertPathValidator::createInstance(*certificate);
+    } catch (const sefo::_rt::SefoException&) {
+        refused = true;
+    }
+    return noStores && refused;
+}
+
+}  // namespace
+
 TEST(ZyrsCertPathValidator, NothingValidatesBeforeTheStoresAreSetUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A fresh process: the stores of this one may be set up already.
     EXPECT_EXIT(
         {
             if (!ZyrsTestPKI::haveOpenssl()) std::exit(0);
-            zyrtest::TempDir dir;
-            ZyrsTestPKI::run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.file("k.pem"),
-                              "-out", dir.file("c.pem"), "-subj", "/CN=host.test", "-days", "2"});
-            auto certificate = loadCertificate(zyrtest::readFile(dir.file("c.pem")));
-            const bool noStores = ZyrsKeyStore::getSystemKeyStore().getKeyStore() == nullptr &&
-                                  ZyrsCertStore::getSystemCertStore().getCertStore() == nullptr &&
-                                  !ZyrsKeyStore::isServerKeysLoaded();
-            // Without a CA store no path is built from a certificate.
-            bool refused = false;
-            try {
-                ZyrsCertPathValidator::createInstance(*certificate);
-            } catch (const sefo::_rt::SefoException&) {
-                refused = true;
-            }
-            std::exit(noStores && refused ? 0 : 1);
+            std::exit(nothingValidatesWithoutStores() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
