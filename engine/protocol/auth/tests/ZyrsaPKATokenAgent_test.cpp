@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -24,6 +23,7 @@
 #include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/StopDaemon.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::auth::ZyrsaAuthException;
@@ -207,9 +207,7 @@ protected:
         return pid > 0;
     }
     static void TearDownTestSuite() {
-        for (pid_t pid : {_pid, _emptyPid}) {
-            if (pid > 0) ::kill(pid, SIGTERM);
-        }
+        for (pid_t pid : {_pid, _emptyPid}) zyrtest::stopDaemon(pid);
         _pid = _emptyPid = 0;
         delete _dir;
         _dir = nullptr;

@@ -1,7 +1,6 @@
 #include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/security/base/SefoPublicKey.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/StopDaemon.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::auth::token::ZyrsaAuthToken;
@@ -482,10 +482,7 @@ TEST_F(ClientKeys, AgentKeysComeFirstThenAgentKeysWithFilesThenFileKeys) {
     const pid_t agent = static_cast<pid_t>(std::atoi(out.c_str() + at + 14));
     struct Stop {
         pid_t pid;
-        ~Stop() {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, WNOHANG);
-        }
+        ~Stop() { zyrtest::stopDaemon(pid); }
     } stop{agent};
     ASSERT_TRUE(caRun({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", keyPath("rsa"), keyPath("ed25519")}));
 
