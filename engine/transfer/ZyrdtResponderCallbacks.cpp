@@ -170,6 +170,35 @@ void ZyrdtResponder_::notifyRequestModuleFinished(uint8_t moduleNumber) {
     }
 }
 
+// One file element of a FILE REQUEST as the session delivered it, its name
+// relative to the destination.
+struct ZyrdtResponder_::FileElement {
+    uint32_t sequence;
+    uint32_t sourceIndex;
+    std::string name;
+    std::string linkTarget;
+    bool isFile;
+    bool isDirectory;
+    bool isLink;
+    bool asDevice;
+    bool asSpecial;
+    bool isPath;
+    uint8_t digestAlgorithm;
+    uint16_t digestLength;
+    const uint8_t* digest;
+    uint64_t fileLength;
+    uint8_t attributesType;
+    uint16_t attributesLength;
+    const uint8_t* attributes;
+    bool hasLastModified;
+    int64_t lastModified;
+    bool resumeRequested;
+    bool directoryEnter;
+    bool directoryExit;
+    bool includesSourceDirectoryName;
+    uint16_t abortReason;
+};
+
 void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm,
                                         bool abort, char, uint16_t pathLength, const char* path, uint16_t linkLength,
                                         const char* link, bool isFile, bool isDirectory, bool isLink, bool asDevice,
@@ -180,140 +209,203 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
                                         std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter,
                                         bool directoryExit, bool includesSourceDirectoryName, uint16_t abortReason) {
     _waitForLoaded();
+    FileElement element{.sequence = sequence,
+                        .sourceIndex = sourceIndex,
+                        .name = _offeredName(path, pathLength, includesSourceDirectoryName,
+                                             preConfirm && directoryEnter && resumeRequested),
+                        .linkTarget = preConfirm ? asString(link, linkLength) : std::string(),
+                        .isFile = isFile,
+                        .isDirectory = isDirectory,
+                        .isLink = isLink,
+                        .asDevice = asDevice,
+                        .asSpecial = asSpecial,
+                        .isPath = isPath,
+                        .digestAlgorithm = digestAlgorithm,
+                        .digestLength = digestLength,
+                        .digest = digest,
+                        .fileLength = fileLength,
+                        .attributesType = attributesType,
+                        .attributesLength = attributesLength,
+                        .attributes = attributes,
+                        .hasLastModified = hasLastModified,
+                        .lastModified = lastModified,
+                        .resumeRequested = resumeRequested,
+                        .directoryEnter = directoryEnter,
+                        .directoryExit = directoryExit,
+                        .includesSourceDirectoryName = includesSourceDirectoryName,
+                        .abortReason = abortReason};
+    if (preConfirm) {
+        _preConfirmFile(element);
+    } else if (confirm) {
+        _confirmFile(element, directories);
+    } else if (abort) {
+        _abortFile(sequence, abortReason);
+    } else {
+        throw VuriException(CLAZZ_, __LINE__, static_cast<uint16_t>(0));
+    }
+}
+
+std::string ZyrdtResponder_::_offeredName(const char* path, uint16_t pathLength, bool includesSourceDirectoryName,
+                                          bool enteredBefore) const {
     std::string normalised = normalise(path, pathLength, false);
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq received_specifier normalized %s", normalised.c_str());
     if (_manager.getDestination() == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    if (_cutsSourceDirectoryName(includesSourceDirectoryName, normalised,
-                                 preConfirm && directoryEnter && resumeRequested))
+    if (_cutsSourceDirectoryName(includesSourceDirectoryName, normalised, enteredBefore))
         normalised = _cutFirstDir(normalised);
+    return normalised;
+}
 
-    if (preConfirm) {
-        _manager.getMirroredFolders().noteOffer(sourceIndex, normalised, includesSourceDirectoryName);
-        const std::string linkTarget = asString(link, linkLength);
-        sefo::io::SefoFileAttributes loaded;
-        const bool hasAttributes = attributesLength != 0 && attributesType != 0 && attributes != nullptr;
-        if (hasAttributes) loaded.load(attributesType, attributes, attributesLength);
-        if (hasAttributes && (asDevice || asSpecial) && !loaded.hasAttribute(ATTRIBUTE_MODE | ATTRIBUTE_DEVICE)) {
-            throw VuriException(CLAZZ_, __LINE__, static_cast<uint16_t>(0));
-        }
-        if (!hasAttributes) asDevice = asSpecial = false;
-        // A name the peer sent never leads out of the destination: "..", NUL
-        // or an absolute name refuses this one file; so does a link target
-        // with a NUL, which cut there would name another file.
-        bool refused = linkTarget.find('\0') != std::string::npos;
-        if (!refused && !normalised.empty()) {
-            try {
-                responder::ZyrdtrDestination::_checkPeerName(normalised);
-            } catch (const sefo::_rt::SefoException&) {
-                refused = true;
-            }
-        }
-        if (refused) {
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
-            _manager.notifyNameRejected(sourceIndex, sequence, normalised, isDirectory, isLink,
-                                        ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
-            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED, 0,
-                                                              nullptr, 0);
-            _checkResponder(__LINE__).wakeForWriteAnswers(false);
-            return;
-        }
-        const std::string target = _targetPath(normalised, isFile, isLink, isPath);
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__,
-                      "notify_freq pre_confirm notified (%u, %llu, %zu, %s, %s, dir[enter=%d, exit=%d], "
-                      "resume_request=%d).",
-                      sequence, static_cast<unsigned long long>(fileLength), target.size(), target.c_str(),
-                      normalised.c_str(), directoryEnter, directoryExit, resumeRequested);
-        auto file = _manager.ensureFile(normalised, sequence, sourceIndex, fileLength, directoryEnter, directoryExit);
-        if (file == nullptr) {
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", sequence);
-            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, ZyrpReasonCodes::REASON_FILE_REQQ_FULL, 0,
-                                                              nullptr, 0);
-            _checkResponder(__LINE__).wakeForWriteAnswers(false);
-            return;
-        }
-        try {
-            const bool empty = loaded.empty();
-            const bool modeMissing = empty || !loaded.hasAttribute(ATTRIBUTE_MODE);
-            const bool deviceMissing = empty || !loaded.hasAttribute(ATTRIBUTE_DEVICE);
-            file->setPath(target, linkTarget, modeMissing, empty ? 0 : loaded.getMode(), deviceMissing,
-                          empty ? 0 : loaded.getDeviceMajorMinorNumbers(), isDirectory, isLink, asDevice, asSpecial,
-                          _manager.getProperties().getAtomicLikeSavingPartialDirectory(), _manager.getDestination());
-            file->setModificationRequirements(hasLastModified, lastModified);
-            if (_manager.getProperties().isResuming() && !_manager.hasOutputRecordFinder())
-                file->setResumeRequested(resumeRequested);
-        } catch (const sefo::_rt::SefoSecurityException& e) {
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
-            _manager.abort(ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
-            return;
-        } catch (const sefo::io::SefoFileNotFoundException& e) {
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
-            _manager.abort(ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
-            return;
-        } catch (const sefo::_rt::SefoException& e) {
-            // A name this side cannot hold ("." or one too long) fails that
-            // one file; the transfer goes on.
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name that cannot be written was refused (%u): %s", sequence,
-                         e.what());
-            _manager.removeFile(sequence);
-            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR, 0,
-                                                              nullptr, 0);
-            _checkResponder(__LINE__).wakeForWriteAnswers(false);
-            return;
-        }
-        if (!_manager.useFileAttrsCounterSite(true)) {
-            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat skipped [no_use_fattras_counter_site].");
-        } else if (loaded.empty()) {
-            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat skipped [fattr_empty].");
-        } else {
-            struct timespec modified {};
-            file->setCounterFileStat(std::string(), fileLength, loaded.getMTime(&modified));
-            file->setCounterFileAttributes(loaded.getType(), static_cast<uint16_t>(loaded.getLength()),
-                                           loaded.getBufferPtr());
-            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat done.");
-        }
-        _fileResponder.notifyPreConfirming(file.get(), abortReason);
-    } else if (confirm) {
-        auto file = _manager.queryFile(sequence);
-        if (file == nullptr) {
-            _checkResponder(__LINE__).respondFileToConfirm(sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_NOT_FOUND, 0,
-                                                           0);
-            _checkResponder(__LINE__).wakeForWriteAnswers(false);
-            return;
-        }
-        if (!directories.empty()) {
-            _SEFOLogWarn(CLAZZ_, 0, __LINE__, "Some requests for directories are found, but they are ignored.");
-        }
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq confirm notified (%u, %s).", sequence, file->getPath().c_str());
-        file->setModificationRequirements(hasLastModified, lastModified);
-        if (_manager.getProperties().isResuming() && !_manager.hasOutputRecordFinder())
-            file->setResumeRequested(resumeRequested);
-        // Attributes are written when the peer sent them and this side
-        // writes anything at all.
-        if (attributes != nullptr && attributesLength != 0 && !_manager.isNoApplicationIO()) {
-            file->setFileAttributesToWrite(attributesType, attributes, attributesLength);
-        }
-        if (digestLength != 0 && digest != nullptr &&
-            _zyr::proto::msg::_struct::body::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(digestAlgorithm)) {
-            file->setDigest(digest, digestLength, digestAlgorithm);
-        }
-        _fileResponder.notifyConfirming(file.get());
-    } else if (abort) {
-        auto file = _manager.queryFile(sequence);
-        if (file == nullptr) {
-            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort skipped [fentry_not_found] (seq=%u).", sequence);
-            return;
-        }
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort notified (%u, %s).", sequence, file->getPath().c_str());
-        if (abortReason == ZyrpReasonCodes::REASON_SKIPPED) {
-            _manager.notifyFileCompleted(file.get(), ZyrpReasonCodes::REASON_SKIPPED);
-        } else {
-            // A file the sender failed once it was confirmed (gone when it
-            // came to be read) is named here as one it failed at its offer.
-            responder::logFailedBySendingSide(abortReason, file->getPath());
-            _manager.notifyFileError(file.get(), abortReason, false);
-        }
-    } else {
+void ZyrdtResponder_::_preConfirmFile(FileElement& element) {
+    _manager.getMirroredFolders().noteOffer(element.sourceIndex, element.name, element.includesSourceDirectoryName);
+    sefo::io::SefoFileAttributes loaded;
+    _loadOfferedAttributes(element, loaded);
+    if (_refusesOfferedName(element)) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", element.sequence);
+        _manager.notifyNameRejected(element.sourceIndex, element.sequence, element.name, element.isDirectory,
+                                    element.isLink, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        _refuseOffer(element.sequence, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        return;
+    }
+    const std::string target = _targetPath(element.name, element.isFile, element.isLink, element.isPath);
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__,
+                  "notify_freq pre_confirm notified (%u, %llu, %zu, %s, %s, dir[enter=%d, exit=%d], "
+                  "resume_request=%d).",
+                  element.sequence, static_cast<unsigned long long>(element.fileLength), target.size(), target.c_str(),
+                  element.name.c_str(), element.directoryEnter, element.directoryExit, element.resumeRequested);
+    auto file = _manager.ensureFile(element.name, element.sequence, element.sourceIndex, element.fileLength,
+                                    element.directoryEnter, element.directoryExit);
+    if (file == nullptr) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", element.sequence);
+        _refuseOffer(element.sequence, ZyrpReasonCodes::REASON_FILE_REQQ_FULL);
+        return;
+    }
+    if (!_placeOfferedFile(*file, element, target, loaded)) return;
+    _setCounterFileStat(*file, loaded, element.fileLength);
+    _fileResponder.notifyPreConfirming(file.get(), element.abortReason);
+}
+
+void ZyrdtResponder_::_loadOfferedAttributes(FileElement& element, sefo::io::SefoFileAttributes& loaded) {
+    const bool hasAttributes =
+        element.attributesLength != 0 && element.attributesType != 0 && element.attributes != nullptr;
+    if (hasAttributes) loaded.load(element.attributesType, element.attributes, element.attributesLength);
+    if (hasAttributes && (element.asDevice || element.asSpecial) &&
+        !loaded.hasAttribute(ATTRIBUTE_MODE | ATTRIBUTE_DEVICE)) {
         throw VuriException(CLAZZ_, __LINE__, static_cast<uint16_t>(0));
+    }
+    if (!hasAttributes) element.asDevice = element.asSpecial = false;
+}
+
+// A name the peer sent never leads out of the destination: "..", NUL or an
+// absolute name refuses this one file; so does a link target with a NUL,
+// which cut there would name another file.
+bool ZyrdtResponder_::_refusesOfferedName(const FileElement& element) {
+    if (element.linkTarget.find('\0') != std::string::npos) return true;
+    if (element.name.empty()) return false;
+    try {
+        responder::ZyrdtrDestination::_checkPeerName(element.name);
+    } catch (const sefo::_rt::SefoException&) {
+        return true;
+    }
+    return false;
+}
+
+bool ZyrdtResponder_::_placeOfferedFile(responder::ZyrdtrFile& file, const FileElement& element,
+                                        const std::string& target, const sefo::io::SefoFileAttributes& loaded) {
+    try {
+        const bool empty = loaded.empty();
+        const bool modeMissing = empty || !loaded.hasAttribute(ATTRIBUTE_MODE);
+        const bool deviceMissing = empty || !loaded.hasAttribute(ATTRIBUTE_DEVICE);
+        file.setPath(target, element.linkTarget, modeMissing, empty ? 0 : loaded.getMode(), deviceMissing,
+                     empty ? 0 : loaded.getDeviceMajorMinorNumbers(), element.isDirectory, element.isLink,
+                     element.asDevice, element.asSpecial,
+                     _manager.getProperties().getAtomicLikeSavingPartialDirectory(), _manager.getDestination());
+        file.setModificationRequirements(element.hasLastModified, element.lastModified);
+        if (_manager.getProperties().isResuming() && !_manager.hasOutputRecordFinder())
+            file.setResumeRequested(element.resumeRequested);
+    } catch (const sefo::_rt::SefoSecurityException& e) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
+        _manager.abort(ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        return false;
+    } catch (const sefo::io::SefoFileNotFoundException& e) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
+        _manager.abort(ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
+        return false;
+    } catch (const sefo::_rt::SefoException& e) {
+        // A name this side cannot hold ("." or one too long) fails that
+        // one file; the transfer goes on.
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name that cannot be written was refused (%u): %s", element.sequence,
+                     e.what());
+        _manager.removeFile(element.sequence);
+        _refuseOffer(element.sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_ERROR);
+        return false;
+    }
+    return true;
+}
+
+void ZyrdtResponder_::_setCounterFileStat(responder::ZyrdtrFile& file, const sefo::io::SefoFileAttributes& loaded,
+                                          uint64_t fileLength) {
+    if (!_manager.useFileAttrsCounterSite(true)) {
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat skipped [no_use_fattras_counter_site].");
+    } else if (loaded.empty()) {
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat skipped [fattr_empty].");
+    } else {
+        struct timespec modified {};
+        file.setCounterFileStat(std::string(), fileLength, loaded.getMTime(&modified));
+        file.setCounterFileAttributes(loaded.getType(), static_cast<uint16_t>(loaded.getLength()),
+                                      loaded.getBufferPtr());
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat done.");
+    }
+}
+
+void ZyrdtResponder_::_refuseOffer(uint32_t sequence, uint16_t reason) {
+    _checkResponder(__LINE__).respondFileToPreConfirm(sequence, reason, 0, nullptr, 0);
+    _checkResponder(__LINE__).wakeForWriteAnswers(false);
+}
+
+void ZyrdtResponder_::_confirmFile(const FileElement& element,
+                                   const std::vector<responder::ZyrdtrDirectory*>& directories) {
+    auto file = _manager.queryFile(element.sequence);
+    if (file == nullptr) {
+        _checkResponder(__LINE__).respondFileToConfirm(element.sequence, ZyrpReasonCodes::REASON_FILE_ENTRY_NOT_FOUND,
+                                                       0, 0);
+        _checkResponder(__LINE__).wakeForWriteAnswers(false);
+        return;
+    }
+    if (!directories.empty()) {
+        _SEFOLogWarn(CLAZZ_, 0, __LINE__, "Some requests for directories are found, but they are ignored.");
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq confirm notified (%u, %s).", element.sequence,
+                  file->getPath().c_str());
+    file->setModificationRequirements(element.hasLastModified, element.lastModified);
+    if (_manager.getProperties().isResuming() && !_manager.hasOutputRecordFinder())
+        file->setResumeRequested(element.resumeRequested);
+    // Attributes are written when the peer sent them and this side
+    // writes anything at all.
+    if (element.attributes != nullptr && element.attributesLength != 0 && !_manager.isNoApplicationIO()) {
+        file->setFileAttributesToWrite(element.attributesType, element.attributes, element.attributesLength);
+    }
+    if (element.digestLength != 0 && element.digest != nullptr &&
+        _zyr::proto::msg::_struct::body::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(
+            element.digestAlgorithm)) {
+        file->setDigest(element.digest, element.digestLength, element.digestAlgorithm);
+    }
+    _fileResponder.notifyConfirming(file.get());
+}
+
+void ZyrdtResponder_::_abortFile(uint32_t sequence, uint16_t abortReason) {
+    auto file = _manager.queryFile(sequence);
+    if (file == nullptr) {
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort skipped [fentry_not_found] (seq=%u).", sequence);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort notified (%u, %s).", sequence, file->getPath().c_str());
+    if (abortReason == ZyrpReasonCodes::REASON_SKIPPED) {
+        _manager.notifyFileCompleted(file.get(), ZyrpReasonCodes::REASON_SKIPPED);
+    } else {
+        // A file the sender failed once it was confirmed (gone when it
+        // came to be read) is named here as one it failed at its offer.
+        responder::logFailedBySendingSide(abortReason, file->getPath());
+        _manager.notifyFileError(file.get(), abortReason, false);
     }
 }
 

@@ -18,6 +18,10 @@ namespace _zyr::node {
 class ZyrnProperties;
 }
 
+namespace sefo::io {
+class SefoFileAttributes;
+}
+
 namespace _zyr::driver::transfer {
 
 class ZyrdtLocalCopyWindow;
@@ -163,6 +167,28 @@ private:
     bool _cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative,
                                   bool enteredBefore) const;
     std::string _targetPath(const std::string& normalised, bool isFile, bool isLink, bool isPath) const;
+    // The steps of a FILE REQUEST's file element, in their order: its name
+    // relative to the destination, then its offer (the pre-confirmation),
+    // its confirmation or its abort.
+    struct FileElement;
+    std::string _offeredName(const char* path, uint16_t pathLength, bool includesSourceDirectoryName,
+                             bool enteredBefore) const;
+    void _preConfirmFile(FileElement& element);
+    // Loads the offered attributes: a device or special file whose
+    // attributes lack its mode and device numbers throws; one offered
+    // without attributes is taken as a plain file.
+    static void _loadOfferedAttributes(FileElement& element, sefo::io::SefoFileAttributes& loaded);
+    static bool _refusesOfferedName(const FileElement& element);
+    // Gives the file record its path and what it is to become; false when
+    // that failed the file (answered) or the transfer.
+    bool _placeOfferedFile(responder::ZyrdtrFile& file, const FileElement& element, const std::string& target,
+                           const sefo::io::SefoFileAttributes& loaded);
+    void _setCounterFileStat(responder::ZyrdtrFile& file, const sefo::io::SefoFileAttributes& loaded,
+                             uint64_t fileLength);
+    // Answers the offer with the reason that refuses it.
+    void _refuseOffer(uint32_t sequence, uint16_t reason);
+    void _confirmFile(const FileElement& element, const std::vector<responder::ZyrdtrDirectory*>& directories);
+    void _abortFile(uint32_t sequence, uint16_t abortReason);
 
     responder::ZyrdtrManager _manager;
     responder::ZyrdtrFileResponder _fileResponder;
