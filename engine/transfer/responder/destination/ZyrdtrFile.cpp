@@ -91,6 +91,28 @@ std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, cons
         return nullptr;
     }
 }
+
+// A destination that exists is not truncated before its new contents are
+// complete: they are written beside it and renamed over it, with file locks
+// on as well (the file being written is the one locked). (A backup moves it
+// away whole before anything is written.) Nothing moves the file found
+// away before the commit (no backup writes beside a file), so when looked
+// is set the commit's owner and mode come from found.
+void writeBesideFound(ZyrdtrFileWriterSettings& chosen, const struct stat& found, bool looked) {
+    chosen.besideExisting = true;
+    chosen.temporaryPrefix = ".";
+    chosen.temporarySuffix = "RAND";
+    chosen.randomPrefixLength = 0;
+    chosen.randomSuffixLength = 6;
+    chosen.temporaryDirectory.clear();
+    chosen.partialDirectory.clear();
+    chosen.keepOnAbort = false;
+    chosen.keepOnPartialDirectory = false;
+    chosen.rsyncCompatible = false;
+    chosen.replacedLooked = looked;
+    chosen.replaced = found;
+}
+
 }  // namespace
 
 boost::intrusive_ptr<ZyrdtrFile> ZyrdtrFile::createInstance(const std::string& specifier, uint64_t size,
@@ -410,6 +432,42 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
                                            ZyrdtrManager& manager, bool* created) {
     if (_writer) return _writer.get();
     if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    _takeWriterSetup(setup);
+    // The file's directory is taken from the destination's held directories
+    // once: to know it is there, to look at the file's entry in it and to
+    // write the file in it.
+    const ZyrdtrDestination* destination = manager.getDestination();
+    const uint64_t generation = ZyrdtrBeneathDirectory::directoryGeneration();
+    std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
+    if (!_noApplicationIO) directory = _openOrMakeParent(modifier, manager, destination);
+    ZyrdtrFileWriterSettings settings = _settingsForWriter(setup.settings);
+    // A destination found at the name is written beside it (below); where
+    // nothing else depends on what is there, the name is not looked at
+    // first: the writer makes the file exclusively, which tells as much,
+    // and only a name found taken (NameTaken: nothing made) is looked at and
+    // decided on. A new file is so made without a look of its own. While
+    // names are found taken (a copy over a tree), each is looked at first,
+    // which costs less than a making that fails. A regular file the
+    // judgement's last look found there stands for that look while this
+    // process has removed or renamed nothing there since but commits of
+    // other files (ZyrdtrBeneathDirectory::treeUnchangedFor): another
+    // process's change since then is met as one after a look of the
+    // writer's own would be, by the exclusive making or by the commit.
+    const bool besideWhenFound = !_atomicLikeSaving && !settings.resumed && !setup.settings.inPlace &&
+                                 !_noApplicationIO && !_backup.byRenaming && !_backup.byMoving;
+    // Under document roots a file to be written in place that has another
+    // name, which may lie outside them, is replaced instead: written beside
+    // and renamed over, as a file not written in place is.
+    settings.oneNameInPlace = !besideWhenFound && !_atomicLikeSaving && manager.hasDocumentRoots();
+    _makeWriter(settings, setup, manager, destination, std::move(directory), generation, besideWhenFound);
+    if (created != nullptr) {
+        _updateDerefSymlink(true);
+        *created = true;
+    }
+    return _writer.get();
+}
+
+void ZyrdtrFile::_takeWriterSetup(const WriterSetup& setup) {
     _committedStatusKnown = false;
     _committedDirectory.reset();
     const ZyrdtrFileWriterSettings& requested = setup.settings;
@@ -430,35 +488,33 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             return true;
         });
     }
+}
 
-    // The file's directory is taken from the destination's held directories
-    // once: to know it is there, to look at the file's entry in it and to
-    // write the file in it.
-    const ZyrdtrDestination* destination = manager.getDestination();
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrFile::_openOrMakeParent(ZyrdtrDirectoryModifier& modifier,
+                                                                            ZyrdtrManager& manager,
+                                                                            const ZyrdtrDestination* destination) {
+    const std::string parent = ZyrdtrBeneathDirectory::parentOf(getPath());
+    if (parent.empty()) return nullptr;
     std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
-    const uint64_t generation = ZyrdtrBeneathDirectory::directoryGeneration();
-    if (!_noApplicationIO) {
-        const std::string parent = ZyrdtrBeneathDirectory::parentOf(getPath());
-        if (destination != nullptr && !parent.empty()) directory = destination->tryOpenHeldDirectory(parent);
-        if (!parent.empty() && !directory && !_zyr::_rt::ZyrFile(parent).exists(false)) {
-            VuriManager::DOC_RJT_REASON reason{};
-            if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), reason, false))
-                throw VuriException(CLAZZ, __LINE__, true);
-            try {
-                modifier.makeDirectories(parent, manager.isSyncExRsyncCompatible());
-            } catch (const sefo::_rt::SefoException& e) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
-                // The system call's failure keeps its cause, by which the
-                // writer reports the file as what it met (a folder the file
-                // system lets no one change, the destination removed
-                // meanwhile, a full disk) rather than as a write error.
-                if (dynamic_cast<const sefo::io::SefoIOException*>(&e) != nullptr)
-                    throw VuriException(CLAZZ, __LINE__, &e, 0);
-                throw VuriException(CLAZZ, __LINE__, true);
-            }
-            if (destination != nullptr) directory = destination->tryOpenHeldDirectory(parent);
-        }
+    if (destination != nullptr) directory = destination->tryOpenHeldDirectory(parent);
+    if (directory || _zyr::_rt::ZyrFile(parent).exists(false)) return directory;
+    VuriManager::DOC_RJT_REASON reason{};
+    if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), reason, false)) throw VuriException(CLAZZ, __LINE__, true);
+    try {
+        modifier.makeDirectories(parent, manager.isSyncExRsyncCompatible());
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+        // The system call's failure keeps its cause, by which the writer
+        // reports the file as what it met (a folder the file system lets no
+        // one change, the destination removed meanwhile, a full disk)
+        // rather than as a write error.
+        if (dynamic_cast<const sefo::io::SefoIOException*>(&e) != nullptr) throw VuriException(CLAZZ, __LINE__, &e, 0);
+        throw VuriException(CLAZZ, __LINE__, true);
     }
+    return destination != nullptr ? destination->tryOpenHeldDirectory(parent) : nullptr;
+}
+
+ZyrdtrFileWriterSettings ZyrdtrFile::_settingsForWriter(const ZyrdtrFileWriterSettings& requested) {
     ZyrdtrFileWriterSettings settings = requested;
     settings.resumed = _resume.position() != 0;
     settings.expectedSize = getOfferedSize();
@@ -473,26 +529,15 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             _removeLeftover();
         }
     }
-    // A destination found at the name is written beside it (below); where
-    // nothing else depends on what is there, the name is not looked at
-    // first: the writer makes the file exclusively, which tells as much,
-    // and only a name found taken (NameTaken: nothing made) is looked at and
-    // decided on. A new file is so made without a look of its own. While
-    // names are found taken (a copy over a tree), each is looked at first,
-    // which costs less than a making that fails. A regular file the
-    // judgement's last look found there stands for that look while this
-    // process has removed or renamed nothing there since but commits of
-    // other files (ZyrdtrBeneathDirectory::treeUnchangedFor): another
-    // process's change since then is met as one after a look of the
-    // writer's own would be, by the exclusive making or by the commit.
-    const bool besideWhenFound = !_atomicLikeSaving && !settings.resumed && !requested.inPlace && !_noApplicationIO &&
-                                 !_backup.byRenaming && !_backup.byMoving;
+    return settings;
+}
+
+void ZyrdtrFile::_makeWriter(const ZyrdtrFileWriterSettings& settings, const WriterSetup& setup, ZyrdtrManager& manager,
+                             const ZyrdtrDestination* destination,
+                             std::shared_ptr<const ZyrdtrBeneathDirectory> directory, uint64_t generation,
+                             bool besideWhenFound) {
     std::atomic<bool>& nameFoundTaken = *setup.nameFoundTaken;
     bool taken = false;
-    // Under document roots a file to be written in place that has another
-    // name, which may lie outside them, is replaced instead: written beside
-    // and renamed over, as a file not written in place is.
-    settings.oneNameInPlace = !besideWhenFound && !_atomicLikeSaving && manager.hasDocumentRoots();
     bool otherNames = false;
     bool judged = besideWhenFound && _judgedLookKnown && S_ISREG(_judgedLook.st_mode) &&
                   ZyrdtrBeneathDirectory::treeUnchangedFor(getPath(), _judgedGeneration);
@@ -510,27 +555,8 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         otherNames = otherNames || (settings.oneNameInPlace && !settings.resumed && there && S_ISREG(entry.st_mode) &&
                                     entry.st_nlink > 1);
         if ((besideWhenFound || otherNames) && ((there && S_ISREG(entry.st_mode)) || chosen.replacesDirectory)) {
-            // A destination that exists is not truncated before its new
-            // contents are complete: they are written beside it and renamed
-            // over it, with file locks on as well (the file being written is
-            // the one locked). (A backup moves it away whole before anything
-            // is written.)
             _atomicLikeSaving = true;
-            chosen.besideExisting = true;
-            chosen.temporaryPrefix = ".";
-            chosen.temporarySuffix = "RAND";
-            chosen.randomPrefixLength = 0;
-            chosen.randomSuffixLength = 6;
-            chosen.temporaryDirectory.clear();
-            chosen.partialDirectory.clear();
-            chosen.keepOnAbort = false;
-            chosen.keepOnPartialDirectory = false;
-            chosen.rsyncCompatible = false;
-            // Nothing moves the file found away before the commit (no
-            // backup writes beside a file), so the commit's owner and mode
-            // come from this look.
-            chosen.replacedLooked = besideWhenFound && there && S_ISREG(entry.st_mode);
-            chosen.replaced = entry;
+            writeBesideFound(chosen, entry, besideWhenFound && there && S_ISREG(entry.st_mode));
         }
         if (!_atomicLikeSaving) {
             try {
@@ -543,32 +569,36 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         // A backup made on the way may have moved what the directory was
         // taken from: the writer then takes it afresh.
         if (generation != ZyrdtrBeneathDirectory::directoryGeneration()) directory.reset();
-        try {
-            _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
-                return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, chosen,
-                                                          destination, directory);
-            });
-            break;
-        } catch (const ZyrdtrFileWriter::NameTaken&) {
-            taken = true;
-        } catch (const ZyrdtrFileWriter::OtherNames&) {
-            // Given another name since it was looked at, and again after.
-            if (otherNames) throw VuriException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
-            otherNames = true;
-        } catch (const VuriException&) {
-            throw;
-        } catch (const sefo::io::SefoIOException& e) {
-            // A directory the file cannot be written in (gone, or a link in
-            // its place) fails this file, not the transfer.
-            throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
-        }
+        if (_tryMakeWriter(chosen, setup.budget, destination, directory, taken, otherNames)) break;
     }
     if (besideWhenFound) nameFoundTaken.store(taken, std::memory_order_relaxed);
-    if (created != nullptr) {
-        _updateDerefSymlink(true);
-        *created = true;
+}
+
+bool ZyrdtrFile::_tryMakeWriter(const ZyrdtrFileWriterSettings& chosen,
+                                const std::shared_ptr<VuriTransferIOManagedContext>& budget,
+                                const ZyrdtrDestination* destination,
+                                const std::shared_ptr<const ZyrdtrBeneathDirectory>& directory, bool& taken,
+                                bool& otherNames) {
+    try {
+        _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
+            return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), budget, chosen, destination,
+                                                      directory);
+        });
+        return true;
+    } catch (const ZyrdtrFileWriter::NameTaken&) {
+        taken = true;
+    } catch (const ZyrdtrFileWriter::OtherNames&) {
+        // Given another name since it was looked at, and again after.
+        if (otherNames) throw VuriException(CLAZZ, __LINE__, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        otherNames = true;
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::io::SefoIOException& e) {
+        // A directory the file cannot be written in (gone, or a link in
+        // its place) fails this file, not the transfer.
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
-    return _writer.get();
+    return false;
 }
 
 bool ZyrdtrFile::_lookAtItself(const ZyrdtrBeneathDirectory* directory, struct stat& st) const {

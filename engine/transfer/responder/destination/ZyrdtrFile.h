@@ -327,6 +327,24 @@ private:
     bool _lookAtItself(const ZyrdtrBeneathDirectory* directory, struct stat& st) const;
     void _removeLeftover();
     void _holdContinued();
+    // The steps of getWriterPtr, in their order: what the set-up asks, the
+    // destination's parent (made when missing; null when not held), the
+    // writer's settings for this file, then the writer, made once the name
+    // has been looked at as the settings need; _tryMakeWriter answers
+    // false when the name was found taken or given another name, for
+    // another look.
+    void _takeWriterSetup(const WriterSetup& setup);
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _openOrMakeParent(ZyrdtrDirectoryModifier& modifier,
+                                                                    ZyrdtrManager& manager,
+                                                                    const ZyrdtrDestination* destination);
+    ZyrdtrFileWriterSettings _settingsForWriter(const ZyrdtrFileWriterSettings& requested);
+    void _makeWriter(const ZyrdtrFileWriterSettings& settings, const WriterSetup& setup, ZyrdtrManager& manager,
+                     const ZyrdtrDestination* destination, std::shared_ptr<const ZyrdtrBeneathDirectory> directory,
+                     uint64_t generation, bool besideWhenFound);
+    bool _tryMakeWriter(const ZyrdtrFileWriterSettings& chosen,
+                        const std::shared_ptr<VuriTransferIOManagedContext>& budget,
+                        const ZyrdtrDestination* destination,
+                        const std::shared_ptr<const ZyrdtrBeneathDirectory>& directory, bool& taken, bool& otherNames);
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;
     bool _withinWindow() const;
