@@ -101,20 +101,26 @@ bool takeOwnerAndMode(int fd, const struct stat& model, const struct stat* known
     return true;
 }
 
-// A directory moved out of the document root between its look-up and the
-// making of the file in it: the file fails as one outside the root.
 std::string notRegular(const std::string& path) {
     return "The destination (" + path + ") is not a regular file.";
 }
 
-// One whose name is too long to tell where it lies (cause ENAMETOOLONG)
-// fails as a file too long to make does.
+// A directory moved out of the document root between its look-up and the
+// making of the file in it: the file fails as one outside the root. One
+// whose name is too long to tell where it lies (cause ENAMETOOLONG) fails as
+// a file too long to make does.
 [[noreturn]] void movedOutFailure(int line, const std::string& path, int cause) {
     if (cause == ENAMETOOLONG)
         ioFailure(line, "The directory of " + path + " has a path too long to tell where it lies.", cause,
                   ZyrpReasonCodes::REASON_WRITE_ERROR);
     ioFailure(line, "The directory of " + path + " was moved out of the document root.", EXDEV,
               ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
+}
+
+// The temporary file a commit or an abort's keeping was to rename, gone.
+VuriException temporaryNotFound(int line, const std::string& path) {
+    return VuriException(CLAZZ, line, "The expected temporary file on atomic like saving was not found (" + path + ").",
+                         ZyrdtrFileWriter::REASON_COMMIT_FAILED_);
 }
 
 // Copies the whole of from into to, both open; false with errno.
@@ -458,39 +464,7 @@ void ZyrdtrFileWriter::_setupPartialDirectory(const ZyrdtrFileWriterSettings& s)
 
 void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
     if (s.resumed) {
-        _temporaryName = s.resumeName.empty() ? _destinationName : s.resumeName;
-        if (!s.resumeName.empty() &&
-            (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName))
-            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name to continue.");
-        _writingPath = _temporaryDirectory->pathOf(_temporaryName);
-        _ownTemporary = _heldIn(*_temporaryDirectory, _temporaryName);
-        // Opened without waiting (a FIFO put there), and continued only as
-        // the regular file of this user that an earlier run left, with no
-        // other name: one put there as a hard link of a file elsewhere,
-        // outside the document root too, would be written through.
-        _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND | O_NONBLOCK, 0);
-        _appending = true;
-        if (_fd < 0 && errno == ENOENT)
-            throw VuriException(
-                CLAZZ, __LINE__,
-                "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
-                REASON_TEMPORARY_FILE_);
-        if (_fd < 0) openFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
-        struct stat st {};
-        if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1 ||
-            ::fcntl(_fd, F_SETFL, O_APPEND) != 0) {
-            _closeDescriptor();
-            throw VuriException(
-                CLAZZ, __LINE__,
-                "The partial file (" + _writingPath + ") is not a regular file of this user with no other name.",
-                REASON_TEMPORARY_FILE_);
-        }
-        if (!_temporaryDirectory->isWithinBounds()) {
-            const int cause = errno;
-            _closeDescriptor();
-            movedOutFailure(__LINE__, _writingPath, cause);
-        }
-        _temporary = true;
+        _continueTemporaryFile(s);
         return;
     }
     if (!s.besideExisting && _openPartialFile()) return;
@@ -508,6 +482,46 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             ? ZyrdtrTemporaryName::beside(_destinationName)
             : ZyrdtrTemporaryName(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
                                   noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
+    _createTemporaryFile(names, s);
+}
+
+void ZyrdtrFileWriter::_continueTemporaryFile(const ZyrdtrFileWriterSettings& s) {
+    _temporaryName = s.resumeName.empty() ? _destinationName : s.resumeName;
+    if (!s.resumeName.empty() &&
+        (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName))
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name to continue.");
+    _writingPath = _temporaryDirectory->pathOf(_temporaryName);
+    _ownTemporary = _heldIn(*_temporaryDirectory, _temporaryName);
+    // Opened without waiting (a FIFO put there), and continued only as
+    // the regular file of this user that an earlier run left, with no
+    // other name: one put there as a hard link of a file elsewhere,
+    // outside the document root too, would be written through.
+    _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND | O_NONBLOCK, 0);
+    _appending = true;
+    if (_fd < 0 && errno == ENOENT)
+        throw VuriException(
+            CLAZZ, __LINE__,
+            "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
+            REASON_TEMPORARY_FILE_);
+    if (_fd < 0) openFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
+    struct stat st {};
+    if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1 ||
+        ::fcntl(_fd, F_SETFL, O_APPEND) != 0) {
+        _closeDescriptor();
+        throw VuriException(
+            CLAZZ, __LINE__,
+            "The partial file (" + _writingPath + ") is not a regular file of this user with no other name.",
+            REASON_TEMPORARY_FILE_);
+    }
+    if (!_temporaryDirectory->isWithinBounds()) {
+        const int cause = errno;
+        _closeDescriptor();
+        movedOutFailure(__LINE__, _writingPath, cause);
+    }
+    _temporary = true;
+}
+
+void ZyrdtrFileWriter::_createTemporaryFile(const ZyrdtrTemporaryName& names, const ZyrdtrFileWriterSettings& s) {
     bool replaced = false;
     for (int trial = 1;; ++trial) {
         _temporaryName = names.next();
@@ -935,32 +949,33 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         }
         target = partial.get();
     }
-    const std::string targetPath = target->pathOf(_destinationName);
+    return _renameTempFile(*target, partial.get(), madeLevels, temporaryPath);
+}
+
+bool ZyrdtrFileWriter::_renameTempFile(const ZyrdtrBeneathDirectory& target, const ZyrdtrBeneathDirectory* partial,
+                                       size_t madeLevels, const std::string& temporaryPath) {
+    const std::string targetPath = target.pathOf(_destinationName);
     if (targetPath == temporaryPath) return false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renaming ... (%s -> %s).", temporaryPath.c_str(),
                   targetPath.c_str());
     // The file made is named by its status as it closed, as a look at its
     // name would name it; without one (an abort before the close) it is
     // looked at. Either way a temporary file gone fails as not found.
-    const auto notFound = [&] {
-        return VuriException(CLAZZ, __LINE__,
-                             "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
-                             REASON_COMMIT_FAILED_);
-    };
     struct stat made = _closedStatus;
-    if (!_closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, made)) throw notFound();
+    if (!_closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, made))
+        throw temporaryNotFound(__LINE__, temporaryPath);
     // A directory the complete file replaces changes places with it in one
     // rename, so that the path holds the old tree or the new file at every
     // moment, and the old tree, now under the temporary name, goes after.
-    // (The text deletes a conflicting directory when the file is accepted,
-    // before its data arrives: a transfer broken in between left neither.)
+    // (A conflicting directory deleted when the file was accepted, before
+    // its data arrived, left neither where the transfer broke in between.)
     // An exchange moves a directory; a file over a file moves none.
-    const bool exchange = _replacesDirectory && _savingCompleted && target->isDirectory(_destinationName);
+    const bool exchange = _replacesDirectory && _savingCompleted && target.isDirectory(_destinationName);
     // A directory moved out of the document root since its look-up gets
     // nothing: what a commit would replace there stays as it is, and a file
     // committed there all the same, as the directory moved at that moment,
     // goes again (an exchange is undone).
-    if ((exchange || _replacesEntry || !_savingCompleted) && !target->isWithinBounds()) {
+    if ((exchange || _replacesEntry || !_savingCompleted) && !target.isWithinBounds()) {
         const int cause = errno;
         _cleanTempFile();
         movedOutFailure(__LINE__, targetPath, cause);
@@ -968,11 +983,11 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     // A complete file over a file: the one replaced is freed where the hold
     // is let go, not in the rename.
     if (!exchange && _savingCompleted && _replacesFile)
-        _replacedHold = ZyrdtrReplacedFileHold::of(*target, _destinationName);
+        _replacedHold = ZyrdtrReplacedFileHold::of(target, _destinationName);
     int renamed = 0, e = 0;
     const auto rename = [&] {
-        renamed = exchange ? _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE)
-                           : _temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName);
+        renamed = exchange ? _temporaryDirectory->renameTo(_temporaryName, target, _destinationName, RENAME_EXCHANGE)
+                           : _temporaryDirectory->renameFileTo(_temporaryName, target, _destinationName);
         e = errno;
     };
     // An aborted part goes to the partial file's name only while no other
@@ -988,30 +1003,42 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         return true;
     }
     if (!partial) rename();
-    if (renamed != 0) {
-        _replacedHold.release();
-        if (e == ENOENT && _closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, made)) throw notFound();
-        // A complete file in a directory on another file system is copied
-        // beside the destination and committed from there; it is never lost.
-        if (e == EXDEV && _savingCompleted) {
-            _commitByCopy(*target);
-            return true;
-        }
-        // The file goes, and the partial directory it was written in once
-        // empty, as after a commit.
-        _cleanTempFile();
-        _cleanTempDir();
-        if (partial) removeEmptyLevels(*partial, madeLevels);
-        ioFailure(
-            __LINE__,
-            "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
-            e, REASON_COMMIT_FAILED_);
+    if (renamed != 0) return _renameTempFileFailed(target, partial, madeLevels, e, temporaryPath);
+    _settleRenamedTempFile(target, exchange, made, targetPath, temporaryPath);
+    return true;
+}
+
+bool ZyrdtrFileWriter::_renameTempFileFailed(const ZyrdtrBeneathDirectory& target,
+                                             const ZyrdtrBeneathDirectory* partial, size_t madeLevels, int error,
+                                             const std::string& temporaryPath) {
+    _replacedHold.release();
+    struct stat still {};
+    if (error == ENOENT && _closedStatusKnown && !_temporaryDirectory->lookAt(_temporaryName, still))
+        throw temporaryNotFound(__LINE__, temporaryPath);
+    // A complete file in a directory on another file system is copied
+    // beside the destination and committed from there; it is never lost.
+    if (error == EXDEV && _savingCompleted) {
+        _commitByCopy(target);
+        return true;
     }
-    if (exchange ? !target->isWithinBounds() : !target->keepsMade(_destinationName, made)) {
+    // The file goes, and the partial directory it was written in once
+    // empty, as after a commit.
+    _cleanTempFile();
+    _cleanTempDir();
+    if (partial) removeEmptyLevels(*partial, madeLevels);
+    ioFailure(__LINE__,
+              "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
+              error, REASON_COMMIT_FAILED_);
+}
+
+void ZyrdtrFileWriter::_settleRenamedTempFile(const ZyrdtrBeneathDirectory& target, bool exchange,
+                                              const struct stat& made, const std::string& targetPath,
+                                              const std::string& temporaryPath) {
+    if (exchange ? !target.isWithinBounds() : !target.keepsMade(_destinationName, made)) {
         const int cause = errno;
         // The temporary name is free once renamed from; after an exchange
         // undone it is the file's again.
-        if (exchange && _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE) == 0)
+        if (exchange && _temporaryDirectory->renameTo(_temporaryName, target, _destinationName, RENAME_EXCHANGE) == 0)
             _cleanTempFile();
         _temporary = false;
         movedOutFailure(__LINE__, targetPath, cause);
@@ -1026,7 +1053,6 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     }
     _cleanTempDir();
     if (_savingCompleted) _removeStalePartial();
-    return true;
 }
 
 // An abort of a file written beside its destination: the data received so

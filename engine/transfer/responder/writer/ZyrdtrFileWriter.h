@@ -216,6 +216,11 @@ private:
     void _setupPartialDirectory(const ZyrdtrFileWriterSettings& s);
     std::string _directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const;
     void _openTemporaryFile(const ZyrdtrFileWriterSettings& s);
+    // The two ways of _openTemporaryFile: a resumed file continues what an
+    // earlier run left (only a regular file of this user with one name);
+    // another is made exclusively under the first free name of names.
+    void _continueTemporaryFile(const ZyrdtrFileWriterSettings& s);
+    void _createTemporaryFile(const ZyrdtrTemporaryName& names, const ZyrdtrFileWriterSettings& s);
     bool _openPartialFile();
     std::unique_ptr<ZyrdtrBeneathDirectory> _makePartDir(size_t* made) const;
     void _openDestination(const ZyrdtrFileWriterSettings& s);
@@ -223,6 +228,16 @@ private:
     size_t _acquire(size_t length);
     void _writeAll(const uint8_t* data, size_t length);
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
+    // The steps of _removeTempFile's rename of the temporary file to target
+    // (the destination's directory, or partial, the partial directory made
+    // with madeLevels levels): the rename, then its failure (true where a
+    // copy committed the file instead, else it throws) or what follows it.
+    bool _renameTempFile(const ZyrdtrBeneathDirectory& target, const ZyrdtrBeneathDirectory* partial, size_t madeLevels,
+                         const std::string& temporaryPath);
+    bool _renameTempFileFailed(const ZyrdtrBeneathDirectory& target, const ZyrdtrBeneathDirectory* partial,
+                               size_t madeLevels, int error, const std::string& temporaryPath);
+    void _settleRenamedTempFile(const ZyrdtrBeneathDirectory& target, bool exchange, const struct stat& made,
+                                const std::string& targetPath, const std::string& temporaryPath);
     bool _keptBeside();
     bool _keptBesideOnAbort();
     // name held in directory as this run's own, with mirrored or when it is
