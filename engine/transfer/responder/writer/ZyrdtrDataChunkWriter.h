@@ -33,9 +33,11 @@ class VuriException;
 
 namespace _zyr::driver::transfer::responder {
 
+class ZyrdtrBeneathDirectory;
 class ZyrdtrChunkDigestCheck;
 class ZyrdtrDataChunk;
 class ZyrdtrDataChunkDigester;
+class ZyrdtrDestination;
 class ZyrdtrFileWriter;
 class ZyrdtrManager;
 
@@ -144,6 +146,16 @@ private:
     void _performOperationDirectoryEnter(ZyrdtrFile& file);
     void _performOperationCreateDirectory(ZyrdtrFile& file);
     void _performOperationCreateSymlink(ZyrdtrFile& file);
+    // The directory a link is made in: held beneath the destination, with
+    // a link at the name taken away (backed up first where asked), or made
+    // with its missing levels.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _symlinkDirectory(ZyrdtrFile& file,
+                                                                    const ZyrdtrDestination& destination,
+                                                                    const std::string& parent, const std::string& name);
+    // Makes the link; false when it was not made or went again, with
+    // outside set where its text would lead outside the document roots.
+    bool _makeSymlink(const ZyrdtrBeneathDirectory& directory, const std::string& name, const std::string& path,
+                      const std::string& target, uint16_t& outside);
     void _performOperationCreateDevice(ZyrdtrFile& file);
     void _performOperationCreateSpecial(ZyrdtrFile& file);
     void _performOperationCreateNode(ZyrdtrFile& file, bool device);

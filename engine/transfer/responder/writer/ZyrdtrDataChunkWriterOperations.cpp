@@ -304,63 +304,9 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
             throw VuriException(CLAZZ, __LINE__, "A link cannot take the destination's place.",
                                 ZyrpReasonCodes::REASON_DIRECTORY_NOT_REPLACED);
         }
-        std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
-        if (isDirectoryBeneath(destination, root, parent)) {
-            directory = destination.openHeldDirectory(parent);
-            struct stat st {};
-            const bool isLink = ::lstat(directory->throughDescriptor(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-            if (isLink && rsyncCompatible && manager.getProperties().isSyncExBackup()) file.onBeforeOverwrite(manager);
-            if (isLink && directory->remove(name) != 0 && errno != ENOENT) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                             "Removing a symbolic link which is not ident to the source one was failed (%s).",
-                             safe(path).c_str());
-            }
-        } else {
-            VuriManager::DOC_RJT_REASON rejection{};
-            if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), rejection, false))
-                throw VuriException(CLAZZ, __LINE__, true);
-            try {
-                directory = manager.getDirectoryModifier().makeDirectories(parent, rsyncCompatible);
-            } catch (const sefo::_rt::SefoException& e) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", safe(e.getMessages()).c_str());
-                // Failed with its cause, which the answer names (a level
-                // that is a file, a destination gone) as a file's failure in
-                // the same place names it, rather than as a failed write.
-                throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
-            }
-        }
-        // A server-side copy (the one local copy bound by document roots)
-        // puts a link where no peer made one: from there its text must reach
-        // what the roots let be read, as the text of a link made there by a
-        // link operation must, so that one that led inside where it stood
-        // leads nowhere outside from its copy.
-        const bool copied = _window && manager.hasDocumentRoots();
-        const auto leadsOutsideFrom = [&](const std::string& standing) {
-            const std::string reached = VuriOperationPaths::symlinkReached(target, standing);
-            VuriManager::DOC_RJT_REASON rejection{};
-            if (manager.acquire(_zyr::_rt::ZyrFile(reached), VuriDocumentRoot::DOC_ACC_READ_, rejection, false))
-                return false;
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A copied link would lead outside the document roots (%s => %s).",
-                         safe(standing).c_str(), safe(target).c_str());
-            outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_
-                          ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
-                          : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
-            return true;
-        };
-        if (copied && leadsOutsideFrom(path)) return;
-        made =
-            sefo::io::SefoFile(directory->throughDescriptor(name)).mksymlink(target) && keptWhereMade(*directory, name);
-        // The folder may have been moved since its path was looked up: from
-        // where it lies now the copied link's text is held to the same rule,
-        // and the link goes again when it fails it.
-        if (made && copied) {
-            const std::string now = VuriPathResolver::nameOfDescriptor(directory->descriptor());
-            if (now.empty() || leadsOutsideFrom(now + "/" + name)) {
-                directory->remove(name);
-                if (outside == 0) outside = ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
-                made = false;
-            }
-        }
+        const std::shared_ptr<const ZyrdtrBeneathDirectory> directory =
+            _symlinkDirectory(file, destination, parent, name);
+        made = _makeSymlink(*directory, name, path, target, outside);
         if (made) _createdLinks.insert(relative);
     });
     if (!made) {
@@ -372,6 +318,72 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_symlink created (%s => %s).", safe(path).c_str(),
                   safe(target).c_str());
     _answerOperationDone(file, 0, true);
+}
+
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDataChunkWriter::_symlinkDirectory(
+    ZyrdtrFile& file, const ZyrdtrDestination& destination, const std::string& parent, const std::string& name) {
+    ZyrdtrManager& manager = _manager();
+    const bool rsyncCompatible = manager.isSyncExRsyncCompatible();
+    if (isDirectoryBeneath(destination, destination.getBeneathRoot(), parent)) {
+        std::shared_ptr<const ZyrdtrBeneathDirectory> directory = destination.openHeldDirectory(parent);
+        struct stat st {};
+        const bool isLink = ::lstat(directory->throughDescriptor(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        if (isLink && rsyncCompatible && manager.getProperties().isSyncExBackup()) file.onBeforeOverwrite(manager);
+        if (isLink && directory->remove(name) != 0 && errno != ENOENT) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "Removing a symbolic link which is not ident to the source one was failed (%s).",
+                         safe(file.getPath()).c_str());
+        }
+        return directory;
+    }
+    VuriManager::DOC_RJT_REASON rejection{};
+    if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), rejection, false)) throw VuriException(CLAZZ, __LINE__, true);
+    try {
+        return manager.getDirectoryModifier().makeDirectories(parent, rsyncCompatible);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", safe(e.getMessages()).c_str());
+        // Failed with its cause, which the answer names (a level that is a
+        // file, a destination gone) as a file's failure in the same place
+        // names it, rather than as a failed write.
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+}
+
+bool ZyrdtrDataChunkWriter::_makeSymlink(const ZyrdtrBeneathDirectory& directory, const std::string& name,
+                                         const std::string& path, const std::string& target, uint16_t& outside) {
+    ZyrdtrManager& manager = _manager();
+    // A server-side copy (the one local copy bound by document roots) puts
+    // a link where no peer made one: from there its text must reach what
+    // the roots let be read, as the text of a link made there by a link
+    // operation must, so that one that led inside where it stood leads
+    // nowhere outside from its copy.
+    const bool copied = _window && manager.hasDocumentRoots();
+    const auto leadsOutsideFrom = [&](const std::string& standing) {
+        const std::string reached = VuriOperationPaths::symlinkReached(target, standing);
+        VuriManager::DOC_RJT_REASON rejection{};
+        if (manager.acquire(_zyr::_rt::ZyrFile(reached), VuriDocumentRoot::DOC_ACC_READ_, rejection, false))
+            return false;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A copied link would lead outside the document roots (%s => %s).",
+                     safe(standing).c_str(), safe(target).c_str());
+        outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
+                                                                       : ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
+        return true;
+    };
+    if (copied && leadsOutsideFrom(path)) return false;
+    if (!sefo::io::SefoFile(directory.throughDescriptor(name)).mksymlink(target) || !keptWhereMade(directory, name))
+        return false;
+    // The folder may have been moved since its path was looked up: from
+    // where it lies now the copied link's text is held to the same rule,
+    // and the link goes again when it fails it.
+    if (copied) {
+        const std::string now = VuriPathResolver::nameOfDescriptor(directory.descriptor());
+        if (now.empty() || leadsOutsideFrom(now + "/" + name)) {
+            directory.remove(name);
+            if (outside == 0) outside = ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
+            return false;
+        }
+    }
+    return true;
 }
 
 void ZyrdtrDataChunkWriter::_performOperationCreateDevice(ZyrdtrFile& file) {
