@@ -187,6 +187,105 @@ bool obtainCredentials(const std::string& key, const std::string& realm, ws_prox
     return true;
 }
 
+// The Proxy-authorization line of the credentials the proxy's address
+// names ("user:password@"), which are wiped; empty without any.
+std::string givenAuthorization(ws_proxy_address& address, const std::string& target) {
+    std::string authorization;
+    if (!address.credentials.empty()) {
+        const size_t colon = address.credentials.find(':');
+        Credentials given;
+        given.user = address.credentials.substr(0, colon);
+        if (colon != std::string::npos) given.password = address.credentials.substr(colon + 1);
+        int unused = 0;
+        authorization = authorizationLine(ws_proxy_answer(), given, target, unused);
+    }
+    ws_wipe(address.credentials);
+    return authorization;
+}
+
+// One CONNECT through the proxy within limit, the authorization line wiped
+// once sent: the socket with the proxy's answer, or -1 with error and
+// reason set where the proxy could not be reached or gave no answer.
+int askProxy(const ws_proxy_address& address, const std::string& target, std::string& authorization,
+             std::chrono::milliseconds limit, ws_proxy_answer& answer, int& error, std::string& reason) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const int fd = _zyr::transport::ZyrtSocketConnector::connect(address.host, address.port, deadline);
+    if (fd == -1) {
+        if (errno == ETIMEDOUT) error = ETIMEDOUT;
+        reason = "The proxy " + address.key + " could not be reached (" + std::strerror(errno) + ").";
+        return -1;
+    }
+    std::string request = connectRequest(target, authorization);
+    ws_wipe(authorization);
+    std::string head;
+    const bool answered = sendAll(fd, request) && readHead(fd, head, deadline);
+    ws_wipe(request);
+    answer = ws_parse_proxy_answer(head);
+    if (!answered && remainingMs(deadline) == 0) {
+        ::close(fd);
+        error = ETIMEDOUT;
+        reason = "The proxy " + address.key + " timed out: it did not answer within " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s.";
+        return -1;
+    }
+    if (!answered || answer.status == 0) {
+        ::close(fd);
+        reason = "http_proxy fail";
+        return -1;
+    }
+    return fd;
+}
+
+// The tunnel the proxy opened; credentials the user gave for it are kept
+// for the next tunnel through this proxy.
+int tunnelOpened(int fd, const std::string& key, ws_proxy_auth_cache& cache, const Credentials& credentials,
+                 bool asked) {
+    // The session's frames go through the tunnel as written: short ones at
+    // once, not after the proxy acknowledged the last (see the listener's
+    // accepted sockets).
+    const int noDelay = 1;
+    if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay)) != 0) {
+        lwsl_user("TCP_NODELAY not set on the tunnel: errno = %d\n", errno);
+    }
+    if (asked && !credentials.fromCache) {
+        std::lock_guard<std::mutex> held(cache.lock);
+        cache.store(key, credentials.user, credentials.password);
+    }
+    return fd;
+}
+
+// Whether the proxy's refusal is a challenge that credentials may answer;
+// otherwise reason says why the tunnel is refused (realm: the challenge
+// answered last), and credentials from the cache that it refused again
+// leave the cache.
+bool isChallenge(const ws_proxy_answer& answer, const std::string& key, ws_proxy_auth_cache& cache,
+                 const Credentials& credentials, bool asked, const std::string& realm, std::string& reason) {
+    char text[20];
+    std::snprintf(text, sizeof(text), "http_proxy -> %u", static_cast<unsigned int>(answer.status));
+    reason = text;
+    if (asked && (answer.status == 407 || answer.status == 401)) {
+        if (credentials.fromCache) {
+            std::lock_guard<std::mutex> held(cache.lock);
+            cache.evict(key);
+        }
+        reason = "The proxy refused the credentials" + statusAndRealm(answer.status, answer.realm, realm) + ".";
+        return false;
+    }
+    if (answer.status != 407) return false;
+    if (answer.unsupported_qop) {
+        lwsl_err("Unsupported qop type\n");
+        reason = "http_proxy fail";
+        return false;
+    }
+    if (answer.digest_unparsed && !answer.digest) lwsl_err("KRIPOSIX_auth_digest_parse_challenge failed\n");
+    if (!answer.digest && !answer.basic) {
+        lwsl_warn("Unknown proxy authenticate: %s\n", answer.offered.c_str());
+        reason = "http_proxy fail";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ws_wipe(std::string& secret) {
@@ -247,86 +346,19 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
     int error = EINVAL;
     const std::string target =
         (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
-    std::string authorization;
-    if (!address.credentials.empty()) {
-        const size_t colon = address.credentials.find(':');
-        Credentials given;
-        given.user = address.credentials.substr(0, colon);
-        if (colon != std::string::npos) given.password = address.credentials.substr(colon + 1);
-        int unused = 0;
-        authorization = authorizationLine(ws_proxy_answer(), given, target, unused);
-    }
-    ws_wipe(address.credentials);
+    std::string authorization = givenAuthorization(address, target);
     lwsl_user(" Proxy %s\n", address.key.c_str());
     int nonceCount = 0;
     Credentials credentials;
     bool asked = false;
     std::string realm;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        const int fd = _zyr::transport::ZyrtSocketConnector::connect(address.host, address.port, deadline);
-        if (fd == -1) {
-            if (errno == ETIMEDOUT) error = ETIMEDOUT;
-            reason = "The proxy " + address.key + " could not be reached (" + std::strerror(errno) + ").";
-            break;
-        }
-        std::string request = connectRequest(target, authorization);
-        ws_wipe(authorization);
-        std::string head;
-        const bool answered = sendAll(fd, request) && readHead(fd, head, deadline);
-        ws_wipe(request);
-        const ws_proxy_answer answer = ws_parse_proxy_answer(head);
-        if (!answered && remainingMs(deadline) == 0) {
-            ::close(fd);
-            error = ETIMEDOUT;
-            reason = "The proxy " + address.key + " timed out: it did not answer within " +
-                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s.";
-            break;
-        }
-        if (!answered || answer.status == 0) {
-            ::close(fd);
-            reason = "http_proxy fail";
-            break;
-        }
-        if (answer.status == 200) {
-            // The session's frames go through the tunnel as written: short
-            // ones at once, not after the proxy acknowledged the last (see
-            // the listener's accepted sockets).
-            const int noDelay = 1;
-            if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay)) != 0) {
-                lwsl_user("TCP_NODELAY not set on the tunnel: errno = %d\n", errno);
-            }
-            if (asked && !credentials.fromCache) {
-                std::lock_guard<std::mutex> held(cache.lock);
-                cache.store(address.key, credentials.user, credentials.password);
-            }
-            return fd;
-        }
+        ws_proxy_answer answer;
+        const int fd = askProxy(address, target, authorization, limit, answer, error, reason);
+        if (fd == -1) break;
+        if (answer.status == 200) return tunnelOpened(fd, address.key, cache, credentials, asked);
         ::close(fd);
-        char text[20];
-        std::snprintf(text, sizeof(text), "http_proxy -> %u", static_cast<unsigned int>(answer.status));
-        reason = text;
-        if (asked && (answer.status == 407 || answer.status == 401)) {
-            // Refused again: credentials from the cache are no longer good.
-            if (credentials.fromCache) {
-                std::lock_guard<std::mutex> held(cache.lock);
-                cache.evict(address.key);
-            }
-            reason = "The proxy refused the credentials" + statusAndRealm(answer.status, answer.realm, realm) + ".";
-            break;
-        }
-        if (answer.status != 407) break;
-        if (answer.unsupported_qop) {
-            lwsl_err("Unsupported qop type\n");
-            reason = "http_proxy fail";
-            break;
-        }
-        if (answer.digest_unparsed && !answer.digest) lwsl_err("KRIPOSIX_auth_digest_parse_challenge failed\n");
-        if (!answer.digest && !answer.basic) {
-            lwsl_warn("Unknown proxy authenticate: %s\n", answer.offered.c_str());
-            reason = "http_proxy fail";
-            break;
-        }
+        if (!isChallenge(answer, address.key, cache, credentials, asked, realm, reason)) break;
         lwsl_user("Proxy-Authenticate: %s\n", answer.digest ? "Digest" : "Basic");
         realm = answer.realm;
         lwsl_user("Proxy Authentication Required: realm=%s\n", realm.c_str());
