@@ -1005,6 +1005,92 @@ ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_se
     return w;
 }
 
+namespace {
+
+// The connection's own library context, made from the instance's settings;
+// false when the library could not be set up.
+bool makeClientContext(ws_connection& c, uint32_t timeout_seconds) {
+    lws_context_creation_info info = c.instance->info;
+    info.user = &c;
+    // The library would otherwise take a proxy from the environment itself;
+    // a proxy port of 0 is one it accepts without a word and never uses.
+    info.http_proxy_address = "noproxy:0";
+    // Each of the library's own waits for the server may last a little
+    // longer than the whole connect, which ends first and says why.
+    if (timeout_seconds != 0)
+        info.timeout_secs = std::min(timeout_seconds, UINT32_MAX - kLibraryLimitMargin) + kLibraryLimitMargin;
+    c.context = ws_create_context(info);
+    if (c.context != nullptr) return true;
+    lwsl_err("lws init failed\n");
+    ws_connection_end(c, false);
+    return false;
+}
+
+// Asks the library to connect to address and port (the target, or the
+// relay of a proxy tunnel), the host header naming the target; a connect
+// the library refuses at once marks the connection failed.
+void startClientConnect(ws_connection& c, const std::string& address, uint16_t addressPort, const char* host_header,
+                        uint16_t port) {
+    c.client_data = std::make_unique<session_data>();
+    c.client_data->connection = &c;
+    // The certificate check is the instance context's own (see
+    // ws_client_tls.h); the library's host name check would see only what
+    // comes before the first colon of the host.
+    const int flags = c.instance->use_tls ? LCCSCF_USE_SSL | LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK : 0;
+    lws_client_connect_info ci{};
+    ci.context = c.context;
+    ci.address = address.c_str();
+    ci.port = addressPort;
+    ci.ssl_connection = flags;
+    ci.path = "/";
+    ci.host = host_header;
+    ci.origin = host_header;
+    ci.protocol = "ws_api";
+    ci.userdata = c.client_data.get();
+    ci.pwsi = &c.wsi;
+    lwsl_user("connecting to %s:%d/%s\n", c.host.c_str(), port, "/");
+    ws_instance_hold(c.instance);
+    // A connection the library makes at once (the relay of a proxy tunnel,
+    // a loop-back peer) starts its handshake on this thread, which may then
+    // see the server's certificate: it checks the same host as the service
+    // thread.
+    ws_client_tls_verify_host(&c.host);
+    const lws* made = lws_client_connect_via_info(&ci);
+    ws_client_tls_verify_host(nullptr);
+    if (made == nullptr) {
+        lwsl_user("connect failed\n");
+        std::lock_guard<std::mutex> held(c.state_lock);
+        if (c.state == 0) c.state = -1;
+    }
+}
+
+// The connection's handle once its handshake is done; a blocking instance
+// waits for that until the deadline (none without a time-out).
+int awaitConnected(const std::shared_ptr<ws_connection>& c, uint32_t timeout_seconds, Clock::time_point deadline) {
+    std::unique_lock<std::mutex> held(c->state_lock);
+    const auto settled = [&] { return c->state != 0 || c->service_ended; };
+    bool timedOut = false;
+    if (!c->instance->non_blocking && timeout_seconds == 0) c->state_changed.wait(held, settled);
+    if (!c->instance->non_blocking && timeout_seconds != 0)
+        timedOut = !c->state_changed.wait_until(held, deadline, settled);
+    if (c->state == 1) return c->handle;
+    c->abandoned = true;
+    const bool pending = c->state == 0 && !c->service_ended;
+    const std::string why = c->failure;
+    held.unlock();
+    // Whatever the connection made is gone before the caller hears of the
+    // failure, who may end the program right after.
+    ws_connection_end(*c, false);
+    if (timedOut) {
+        return failConnect(ETIMEDOUT, "The WebSocket connection timed out: the server did not answer within " +
+                                          std::to_string(timeout_seconds) + " s.");
+    }
+    if (pending) return failConnect(EAGAIN, std::string());
+    return failConnect(EINVAL, "The WebSocket connection failed" + (why.empty() ? std::string(".") : ": " + why));
+}
+
+}  // namespace
+
 int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id_pw_callback callback,
                void* callback_context, uint32_t timeout_seconds) {
     t_connect_failure.clear();
@@ -1033,53 +1119,10 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         address = "+" + relay;
         addressPort = 0;
     }
-    lws_context_creation_info info = instance->info;
-    info.user = c.get();
-    // The library would otherwise take a proxy from the environment itself;
-    // a proxy port of 0 is one it accepts without a word and never uses.
-    info.http_proxy_address = "noproxy:0";
-    // Each of the library's own waits for the server may last a little
-    // longer than the whole connect, which ends first and says why.
-    if (timeout_seconds != 0)
-        info.timeout_secs = std::min(timeout_seconds, UINT32_MAX - kLibraryLimitMargin) + kLibraryLimitMargin;
-    c->context = ws_create_context(info);
-    if (c->context == nullptr) {
-        lwsl_err("lws init failed\n");
-        ws_connection_end(*c, false);
+    if (!makeClientContext(*c, timeout_seconds))
         return failConnect(EINVAL, "The WebSocket library could not be set up.");
-    }
-    c->client_data = std::make_unique<session_data>();
-    c->client_data->connection = c.get();
-    // The certificate check is the instance context's own (see
-    // ws_client_tls.h); the library's host name check would see only what
-    // comes before the first colon of the host.
-    const int flags = instance->use_tls ? LCCSCF_USE_SSL | LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK : 0;
-    lws_client_connect_info ci{};
-    ci.context = c->context;
-    ci.address = address.c_str();
-    ci.port = addressPort;
-    ci.ssl_connection = flags;
-    ci.path = "/";
-    ci.host = host_header;
-    ci.origin = host_header;
-    ci.protocol = "ws_api";
-    ci.userdata = c->client_data.get();
-    ci.pwsi = &c->wsi;
-    lwsl_user("connecting to %s:%d/%s\n", host, port, "/");
-    ws_instance_hold(instance);
-    // A connection the library makes at once (the relay of a proxy tunnel,
-    // a loop-back peer) starts its handshake on this thread, which may then
-    // see the server's certificate: it checks the same host as the service
-    // thread.
-    ws_client_tls_verify_host(&c->host);
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
-    const lws* made = lws_client_connect_via_info(&ci);
-    ws_client_tls_verify_host(nullptr);
-    if (made == nullptr) {
-        lwsl_user("connect failed\n");
-        std::lock_guard<std::mutex> held(c->state_lock);
-        if (c->state == 0) c->state = -1;
-    }
+    startClientConnect(*c, address, addressPort, host_header, port);
     if (!ws_start_service_thread(c)) {
         lwsl_user("Failed to start service thread\n");
         lws_context_destroy(c->context);
@@ -1087,28 +1130,7 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         ws_connection_end(*c, false);
         return failConnect(EINVAL, "The WebSocket connection's thread could not be started.");
     }
-    std::unique_lock<std::mutex> held(c->state_lock);
-    const auto settled = [&] { return c->state != 0 || c->service_ended; };
-    bool timedOut = false;
-    if (!instance->non_blocking && timeout_seconds == 0) c->state_changed.wait(held, settled);
-    if (!instance->non_blocking && timeout_seconds != 0)
-        timedOut = !c->state_changed.wait_until(held, deadline, settled);
-    if (c->state != 1) {
-        c->abandoned = true;
-        const bool pending = c->state == 0 && !c->service_ended;
-        const std::string why = c->failure;
-        held.unlock();
-        // Whatever the connection made is gone before the caller hears of
-        // the failure, who may end the program right after.
-        ws_connection_end(*c, false);
-        if (timedOut) {
-            return failConnect(ETIMEDOUT, "The WebSocket connection timed out: the server did not answer within " +
-                                              std::to_string(timeout_seconds) + " s.");
-        }
-        if (pending) return failConnect(EAGAIN, std::string());
-        return failConnect(EINVAL, "The WebSocket connection failed" + (why.empty() ? std::string(".") : ": " + why));
-    }
-    return c->handle;
+    return awaitConnected(c, timeout_seconds, deadline);
 }
 
 int ws_send(int handle, const void* buffer, int length, int flags) {
