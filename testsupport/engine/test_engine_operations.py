@@ -543,6 +543,25 @@ class Operations(OperationsTest):
         self.server.process.kill()
         self.assertEqual(self.wait(op), (0x49, 0xBFFC))
 
+    def test_a_download_over_kelv_whose_server_dies_ends_soon(self):
+        # The server killed part-way through a download ends it as one whose
+        # session was lost (0xBFFC) within seconds, as over TCP. The side
+        # that only received sent nothing the server's host could answer
+        # with a port-unreachable, and learnt of the loss only from its
+        # transport time-out (30 s here) and a close that then waited 10 s
+        # for an answer: 43 s.
+        self.connect_over("Kelv")
+        with open(os.path.join(self.server.root, "big.bin"), "wb") as f:
+            f.write(os.urandom(16 << 20))
+        self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(4 << 20) * 8, recv_limit=(4 << 20) * 8)
+        op = self.transfer(False, ["big.bin"], self.local, **CLIENT_SAVING)["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.wait_for_download_bytes(2 << 20, op)
+        self.server.process.kill()
+        killed = time.monotonic()
+        self.assertEqual(self.wait(op), (0x49, 0xBFFC))
+        self.assertLess(time.monotonic() - killed, 8)
+
     def test_two_resumes_of_one_download_started_together_continue_its_part_once(self):
         # A download suspended part-way with the desktop client's saving, then
         # resumed twice at the same instant into the same folder: one resume

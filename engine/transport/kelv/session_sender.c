@@ -178,6 +178,21 @@ static void wake_unsent_writers(kelv_session* s) {
     if (unsent <= most / 2 && !kelv_send_must_wait(s)) kelv_session_wake_app(s);
 }
 
+/* A side whose peer has fallen silent PINGs it too, its send ring empty or
+ * not. Differs from the documented sender, which PINGs only with data
+ * unacknowledged: a side that only receives (a download's) then sent
+ * nothing its peer's host could answer with a port-unreachable quoting a
+ * PING, so a peer killed part-way went unnoticed until the application's
+ * time-out, and its close then waited out the answer to its FIN. A live
+ * peer answers the PING, which is all it costs: one PING a second at most
+ * while it is silent. */
+#define KELV_SILENCE_USEC 1000000u
+
+static int peer_silent(const kelv_session* s, uint64_t now, uint64_t rtt) {
+    const uint64_t quiet = max64(KELV_SILENCE_USEC, 4 * rtt);
+    return now > s->heard_at + quiet && now > s->last_ping + quiet;
+}
+
 void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
     const uint64_t now = atomic_load(&instance->clock);
     const uint64_t sent_before = s->send_next_seq;
@@ -221,7 +236,7 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
      * rise of the round trip: the loss rules took a single random loss in
      * slow start for congestion, and the slow-start exit took the queue for a
      * full path, both far below the path's capacity. */
-    if (head < readable && now - s->last_ping > rtt) {
+    if ((head < readable && now - s->last_ping > rtt) || peer_silent(s, now, rtt)) {
         kelv_send_ping_packet(instance, &instance->tx, s);
         s->last_ping = now;
     }

@@ -72,8 +72,8 @@ static void peer_gone(kelv_instance* instance, kelv_session* s) {
  * forged, while the peer talks on) is contradicted by what came since. The
  * PING carries its send time, so its answer is judged; every other datagram
  * is passed by, since a session that sends to its peer with data
- * unacknowledged sends PINGs too (the engine's keep-alive makes an idle
- * session's). The datagram answered must name the session by its key, as
+ * unacknowledged sends PINGs too, and so does one whose peer has fallen
+ * silent (a side that only receives). The datagram answered must name the session by its key, as
  * the peer's RESET, which ends it unchecked, must. */
 void kelv_port_unreachable(kelv_instance* instance, const struct sockaddr* to, const struct sockaddr* offender,
                            const uint8_t* quote, size_t length) {

@@ -75,6 +75,7 @@ struct Road {
     const char* name;
     int family;   // the listener's
     bool mapped;  // the client's socket is IPv6 and reaches the IPv4 listener by its mapped address
+    bool sends;   // the client sends a byte after the peer is killed, else it only receives
 };
 
 class KelvUnreachable : public ::testing::TestWithParam<Road> {};
@@ -118,9 +119,12 @@ TEST_P(KelvUnreachable, AKilledPeersPortUnreachableEndsABlockedReceiveAndFailsTh
             receiveError = errno;
         });
         // The byte is never acknowledged: the session sends it and PINGs to
-        // the dead port.
-        EXPECT_EQ(kelv_send(client, "x", 1), 1);
+        // the dead port. A side that only receives PINGs its silent peer
+        // too, and is told as soon, well before its receive's patience.
+        const auto start = std::chrono::steady_clock::now();
+        if (GetParam().sends) EXPECT_EQ(kelv_send(client, "x", 1), 1);
         receiver.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         EXPECT_EQ(received, -1);
         EXPECT_EQ(receiveError, ECONNREFUSED) << std::strerror(receiveError);
         errno = 0;
@@ -140,8 +144,10 @@ TEST_P(KelvUnreachable, AKilledPeersPortUnreachableEndsABlockedReceiveAndFailsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KelvUnreachable,
-                         ::testing::Values(Road{"ipv4", AF_INET, false}, Road{"ipv6", AF_INET6, false},
-                                           Road{"ipv4_from_a_dual_stack_socket", AF_INET, true}),
+                         ::testing::Values(Road{"ipv4", AF_INET, false, true}, Road{"ipv6", AF_INET6, false, true},
+                                           Road{"ipv4_from_a_dual_stack_socket", AF_INET, true, true},
+                                           Road{"ipv4_receiving_only", AF_INET, false, false},
+                                           Road{"ipv6_receiving_only", AF_INET6, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The clock values the cases place the session's PING and the peer's
