@@ -1245,6 +1245,7 @@ void ZyrtSocketUtil::_size_rcvbuf(int sock) {
         _recvSizedFor = limit;
         _recvHoldsRoom = false;
         const bool lowered = limit > 0 && before != NOT_SIZED_ && (before <= 0 || limit < before);
+        if (lowered) _sys_stop_reading_ahead(sock, limit);
         if (lowered && _sys_received_ahead(sock, ahead) && ahead.unread > 0) {
             _recvAheadOfLowering = static_cast<int64_t>(std::min<uint64_t>(ahead.unread + ahead.room, INT64_MAX));
             _recvHoldsRoom = true;
@@ -1259,6 +1260,8 @@ void ZyrtSocketUtil::_size_rcvbuf(int sock) {
     _recvResizeDue = false;
     _sys_hold_received(sock, limit);
 }
+
+void ZyrtSocketUtil::_sys_stop_reading_ahead(int /*sock*/, long long /*limit*/) {}
 
 bool ZyrtSocketUtil::_sys_received_ahead(int sock, ZyrtReceivedAhead& ahead) {
     return _followsPace && _tcp_ahead(sock, ahead);

@@ -279,11 +279,16 @@ protected:
         uint64_t room = 0;
     };
     virtual bool _sys_received_ahead(int sock, ZyrtReceivedAhead& ahead);
+    // At a lowering, before what the stream holds is counted: what the
+    // transport reads ahead of us on its own stops at the new limit's
+    // measure, so that nothing grows behind the count. A TCP socket reads
+    // nothing ahead of its buffer.
+    virtual void _sys_stop_reading_ahead(int sock, long long limit);
     static bool _tcp_ahead(int sock, ZyrtReceivedAhead& ahead);
-    // Whether reads still take what came before a lowering from no limit
-    // without a grant (see _size_rcvbuf); what a lowering from a limit lets
-    // them take is owed.
-    bool _readsAheadOfLowering() const noexcept { return _recvAheadOfLowering > 0 && !_recvAheadOwed; }
+    // What reads still take without a grant of what came before a lowering
+    // from no limit (see _size_rcvbuf); what a lowering from a limit lets
+    // them take is owed, and counts for nothing here.
+    int64_t _readAheadOfLowering() const noexcept { return _recvAheadOwed ? 0 : _recvAheadOfLowering; }
     ZyrtTransportStatisticsRecording& _statisticsRecorder() noexcept { return *_recorder; }
 
     // What the system holds of the stream on either side follows the

@@ -27,10 +27,17 @@ constexpr const char* kClazz = "_zyr::transport::ZyrtWebSocketUtil";
 // at 100 kB/s, the client's lowest preset, ahead of every other message,
 // and at 8 KiB still 0.08 s on top of what the TCP socket beneath holds.
 constexpr unsigned long long kLeastRingMark = 2 << 10;
+// What the send ring holds beyond what the peer's window still takes, ready
+// for the moment it opens before the sender is woken.
+constexpr unsigned long long kRingBeyondWindow = 64 << 10;
 // What the receive ring holds under a receive limit: a sixty-fourth of a
 // second of it, never below the least.
 constexpr unsigned long long kReceiveMarkPerSecond = 64;
 constexpr unsigned long long kLeastReceiveMark = 1 << 10;
+// What the receive ring holds at most while reads take what came under the
+// limit before a lowering: a few of the session's messages (see
+// _sys_hold_received).
+constexpr unsigned long long kReceiveMarkAheadOfLowering = 256 << 10;
 
 // The name is the macro's own spelling, the bits its low 32 bits (the width
 // handed to the transport).
@@ -66,6 +73,12 @@ const std::pair<const char*, uint32_t> kOptions[] = {
 };
 
 #undef ZYRT_SSL_OPTION
+
+// The receive ring's mark under a receive limit (see _sys_hold_received).
+unsigned long long receiveMark(long long limit) {
+    return std::max<unsigned long long>(
+        static_cast<unsigned long long>(std::max(limit, 0LL)) / 8 / kReceiveMarkPerSecond, kLeastReceiveMark);
+}
 
 const ZyrtSocketUtil::Texts kWebSocketTexts = {kClazz, "ws", "WebSocket socket",
                                                "WebSocket error in receiving on a socket."};
@@ -122,8 +135,17 @@ void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     const unsigned long long segment = _segmentShare();
     if (segment != _sendSegment && ws_setsockopt(sock, WS_SO_SNDSEGMENT, &segment, sizeof(segment)) == 0)
         _sendSegment = segment;
+    // Nor does the ring hold more than the peer's window still takes: what
+    // a full-speed download had put there (its whole 10 MiB, the peer's
+    // window offering 6-8 MB) waited for a peer that had just lowered its
+    // receive limit, which reads at once only what its window had let come,
+    // and every answer of the session's behind it, 40 s and more at
+    // 100 kB/s. A fast peer's window takes megabytes, which the ring then
+    // holds as before.
     const unsigned long long wanted = std::max<unsigned long long>(
-        static_cast<unsigned long long>(std::max<int64_t>(bytesPerSecond, 0)) / 16, kLeastRingMark);
+        std::min<unsigned long long>(static_cast<unsigned long long>(std::max<int64_t>(bytesPerSecond, 0)) / 16,
+                                     _windowLeft + kRingBeyondWindow),
+        kLeastRingMark);
     if (_sendMark != 0 && wanted < 2 * _sendMark && 2 * wanted > _sendMark) return;
     if (ws_setsockopt(sock, WS_SO_SNDMARK, &wanted, sizeof(wanted)) != 0) return;
     _sendMark = wanted;
@@ -142,20 +164,34 @@ void ZyrtWebSocketUtil::_sys_hold_received(int sock, long long limit) {
     // print's four answers 1.1-1.4 s at 100 kB/s and 1 MiB/s, 0.6-1.1 s over
     // TCP); at a sixty-fourth the limit is carried as well.
     // What came before a lowering from no limit is read without a grant
-    // (see _size_rcvbuf): the ring reads all it holds room for until it is
-    // read, so that it is read at the socket's pace, not a mark's worth a
-    // turn of the service thread. After a lowering from a limit the ring
-    // keeps its mark: what it read at full speed between two lowerings
-    // was all read again without a grant at the next.
-    const unsigned long long mark =
-        limit > 0 && !_readsAheadOfLowering()
-            ? std::max<unsigned long long>(static_cast<unsigned long long>(limit) / 8 / kReceiveMarkPerSecond,
-                                           kLeastReceiveMark)
-            : 0;
-    if (ws_setsockopt(sock, WS_SO_RCVMARK, &mark, sizeof(mark)) != 0)
-        _SEFOLogDebug(kClazz, 0, __LINE__, "set receive mark skipped (sock=%d, errno=%d)", sock, errno);
+    // (see _size_rcvbuf): the ring reads ahead what is still to read of it,
+    // up to a few messages, so that it is read at the socket's pace, not a
+    // mark's worth a turn of the service thread, and the socket is read no
+    // further ahead than each read's look at its buffer, which is cut as
+    // the room closes. Let read its whole 10 MiB meanwhile, the ring held
+    // what the peer sent after, read at the limit: 100 s at 100 kB/s ahead
+    // of every answer, the peer's sends held all that time until it gave
+    // the session up. After a lowering from a limit the ring keeps its
+    // mark: what it read at full speed between two lowerings was all read
+    // again without a grant at the next.
+    const unsigned long long ahead = std::min<unsigned long long>(
+        static_cast<unsigned long long>(std::max<int64_t>(_readAheadOfLowering(), 0)), kReceiveMarkAheadOfLowering);
+    _set_receive_mark(sock, limit > 0 ? std::max(receiveMark(limit), ahead) : 0);
     const int tcpSock = getTcpSock();
     if (tcpSock >= 0) ZyrtSocketUtil::_sys_hold_received(tcpSock, limit);
+}
+
+void ZyrtWebSocketUtil::_sys_stop_reading_ahead(int sock, long long limit) {
+    // Without a limit the ring reads its whole 10 MiB, megabytes a
+    // millisecond over loop-back: between the count and the mark set after
+    // it, it took in megabytes beyond what the socket held and offered, read at
+    // the limit ahead of every answer.
+    _set_receive_mark(sock, receiveMark(limit));
+}
+
+void ZyrtWebSocketUtil::_set_receive_mark(int sock, unsigned long long mark) {
+    if (ws_setsockopt(sock, WS_SO_RCVMARK, &mark, sizeof(mark)) != 0)
+        _SEFOLogDebug(kClazz, 0, __LINE__, "set receive mark skipped (sock=%d, errno=%d)", sock, errno);
 }
 
 bool ZyrtWebSocketUtil::_sys_received_ahead(int sock, ZyrtReceivedAhead& ahead) {
@@ -196,7 +232,11 @@ bool ZyrtWebSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& del
     const int tcpSock = getTcpSock();
     if (tcpSock < 0 || ws_getsockopt(sock, WS_SO_UNSENT, &unsent, &length) != 0) return false;
     const uint64_t above = unsent.queued + unsent.held;
-    if (!_tcp_delivered(tcpSock, written > above ? written - above : 0, delivered, waiting)) return false;
+    const uint64_t inTcp = written > above ? written - above : 0;
+    if (!_tcp_delivered(tcpSock, inTcp, delivered, waiting)) return false;
+    // The far edge of the window, less what the socket was handed: what
+    // the window still takes of the ring (see _sys_hold_unsent).
+    _windowLeft = delivered > inTcp ? delivered - inTcp : 0;
     waiting += unsent.held;
     return true;
 }

@@ -65,7 +65,8 @@ protected:
     unsigned short _sys_sockport(int sock) const override;
     void _loadTransportEndPointDescription() override;
     // The session's send ring holds a sixteenth of a second of what the
-    // connection drains, the TCP socket under it as a plain one does.
+    // connection drains, and little beyond what the peer's window takes,
+    // the TCP socket under it as a plain one does.
     void _sys_hold_unsent(int sock, int64_t bytesPerSecond) override;
     // What the TCP socket under the session has had acknowledged, what the
     // session and the socket still hold unsent.
@@ -76,8 +77,11 @@ protected:
     // What the receive ring holds unread, and what the TCP socket under the
     // session holds and offers.
     bool _sys_received_ahead(int sock, ZyrtReceivedAhead& ahead) override;
+    // The receive ring reads no more than the new limit's mark.
+    void _sys_stop_reading_ahead(int sock, long long limit) override;
 
 private:
+    static void _set_receive_mark(int sock, unsigned long long mark);
     static std::map<std::string, uint32_t> definedSSLOptions_;
     bool _secure = false;
     // The send ring's fill mark now; 0 before it is set.
@@ -85,6 +89,9 @@ private:
     // The most one write of the service thread hands the TCP socket now; 0
     // for no bound.
     unsigned long long _sendSegment = 0;
+    // What the peer's window took beyond what the TCP socket was handed, at
+    // the last look at the drain; no bound before the first.
+    unsigned long long _windowLeft = ~0ULL >> 1;
 };
 
 }  // namespace _zyr::transport

@@ -2366,14 +2366,18 @@ class Operations(OperationsTest):
         # now take 0.0 s (0-1.9 s before); the bound leaves room for the half
         # megabyte the stages may have sealed at the lowering, read at the
         # limit on a loaded machine, and stays well below the 20-43 s of the
-        # megabytes sealed before. WebSocket's row is left out: its session
-        # still ends 0xBFFC in about one run of six, where the stream held
-        # nothing unread at the lowering and its room was cut at once. Over
+        # megabytes sealed before. Over WebSocket a run in five failed: the
+        # client's receive ring took its whole 10 MiB from the socket while
+        # what came under the old limit was read, and the server's send ring
+        # held 10 MiB beyond the client's window, both then read at the limit
+        # ahead of the print, until the server gave the session up (0xBFFC).
+        # Over TLS a run in five still waits past the bound, its row left
+        # out. Over
         # Kelv the server's send ring took what the whole ring held at full
         # speed, megabytes beyond the client's window: 9-13 s a print, and a
         # run of more than 5 minutes.
         rate, most = 100000, 12
-        for transport in ("TCP", "Kelv"):
+        for transport in ("TCP", "WebSocket", "Kelv"):
             with self.subTest(transport=transport):
                 if transport != "TCP":
                     self.connect_over(transport)

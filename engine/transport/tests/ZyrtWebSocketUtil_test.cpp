@@ -355,6 +355,112 @@ TEST(ZyrtWebSocketUtilStream, TheDrainRateIsWhatThePeerTakes) {
     }
 }
 
+// A download read at full speed over WebSocket is lowered to 100 kB/s, its
+// reader having fallen behind for a moment, while the peer goes on sending
+// as fast as it can: what the ring and the socket held and the room the
+// connection had offered are read at once, as what came under the old
+// limit, and the ring meanwhile reads only a little ahead of the reads.
+// Let read its whole 10 MiB then, it held megabytes the peer sent past that
+// room, read at the limit a second later (100 s at 100 kB/s for a full
+// ring, every answer of the peer's behind it); what is read past the room
+// keeps the limit.
+TEST(ZyrtWebSocketUtilStream, ALoweredLimitReadsWhatCameUnderTheOldOneAndHoldsNoMore) {
+    using Clock = std::chrono::steady_clock;
+    const auto secondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    WsPair pair;
+    ASSERT_GE(pair.client, 0);
+    ASSERT_GE(pair.server, 0);
+    ZyrtWebSocketUtil util(pair.client, false);
+    util.setTimeout(30, 0);
+    util.setBandwidthManagement(-1, -1, nullptr, nullptr, false, false);
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        std::vector<unsigned char> chunk(1 << 20, 0x5a);
+        timeval wait{0, 100000};
+        ws_setsockopt(pair.server, WS_SO_SNDTIMEO, &wait, sizeof(wait));
+        while (!stop) ws_send(pair.server, chunk.data(), 1 << 20, 0);
+    });
+    std::vector<unsigned char> into(1 << 20);
+    for (size_t read = 0; read < (64u << 20);) read += util.s_recv(into.data(), into.size(), 0, true);
+    // The reader falls behind for a moment, as a download's does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long long rate = 100000;
+    util.setBandwidthManagement(rate * 8, rate * 8, nullptr, nullptr, false, false);
+    size_t read = 0, lastTwo = 0;
+    double megabyteAt = 0;
+    uint64_t ringAfterASecond = 0;
+    const Clock::time_point began = Clock::now();
+    for (double at = 0; at < 5; at = secondsSince(began)) {
+        ASSERT_EQ(util.s_recv(into.data(), 4096, 0, true), 4096u);
+        read += 4096;
+        if (megabyteAt == 0 && read >= (1 << 20)) megabyteAt = secondsSince(began);
+        if (ringAfterASecond == 0 && at >= 1) {
+            socklen_t length = sizeof(ringAfterASecond);
+            ASSERT_EQ(ws_getsockopt(pair.client, WS_SO_UNREAD, &ringAfterASecond, &length), 0);
+        }
+        if (at >= 3) lastTwo += 4096;
+    }
+    stop = true;
+    util.notifySenderFinished();
+    util.s_close(false, false);
+    peer.join();
+    EXPECT_GT(megabyteAt, 0);
+    EXPECT_LT(megabyteAt, 1.0);
+    EXPECT_LT(ringAfterASecond, 1u << 20);
+    EXPECT_LT(lastTwo, 2 * rate * 5 / 4);
+}
+
+// A sender at full speed to a peer that then stops reading: the session's
+// send ring holds little beyond what the peer's window still takes. It took
+// its whole 10 MiB, which a peer that had just lowered its receive limit
+// then read at that limit, every other message of the session behind it.
+TEST(ZyrtWebSocketUtilStream, TheSendRingHoldsLittleBeyondWhatThePeersWindowTakes) {
+    WsPair pair;
+    ASSERT_GE(pair.client, 0);
+    ASSERT_GE(pair.server, 0);
+    // The peer's window then offers at most a few hundred KB.
+    const int buffer = 128 << 10;
+    ASSERT_EQ(::setsockopt(ws_get_tcp_sock(pair.server), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer)), 0);
+    ZyrtTxCtrlEndPointUtil sender(new ZyrtWebSocketUtil(pair.client, false));
+    sender.setTimeout(30, 0);
+    std::atomic<bool> reading{true}, stop{false};
+    std::atomic<uint64_t> read{0};
+    std::thread peer([&] {
+        std::vector<unsigned char> into(1 << 20);
+        while (true) {
+            if (!reading) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const int n = ws_recv(pair.server, into.data(), static_cast<int>(into.size()), 0);
+            if (n <= 0) break;
+            read += static_cast<uint64_t>(n);
+        }
+    });
+    std::thread sending([&] {
+        std::vector<unsigned char> chunk(128 << 10, 0x5a);
+        while (!stop) {
+            sender.s_send(chunk.data(), chunk.size(), 0);
+            sender.s_flush();
+        }
+    });
+    while (read < (64u << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reading = false;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ws_unsent unsent;
+    socklen_t length = sizeof(unsent);
+    ASSERT_EQ(ws_getsockopt(pair.client, WS_SO_UNSENT, &unsent, &length), 0);
+    stop = true;
+    reading = true;
+    sending.join();
+    sender.notifySenderFinished();
+    sender.s_close(false, false);
+    peer.join();
+    EXPECT_LT(unsent.queued, 1u << 20);
+}
+
 }  // namespace
 
 // Lowered from one limit to another, a WebSocket session's receive ring read
