@@ -508,12 +508,8 @@ def question_engine_killed(scene):
     check(ends == ["4", "4"], f"the resumed transfers ended with {ends}")
     scene.same(os.path.join(scene.root, NAMES[0]), os.path.join(scene.local, NAMES[0]))
     now, local = tree_digests(there), tree_digests(up)
-    # Where the engine lived on, its first run took the question the loss
-    # stopped as refused and its record passes over that file on resume.
-    asked_first = ["a.bin"] if server else []
     for name in now:
-        check(now[name] == local[name] or (name in asked_first and now[name] == was[name]),
-              f"after \"Yes to all\" the server's up/{name} is not the local file")
+        check(now[name] == local[name], f"after \"Yes to all\" the server's up/{name} is not the local file")
     scene.close()
     return f"the session's loss took the overwrite question with it; after the reconnect the upload asked again " \
            f"and both completed (kept: {[n for n in now if now[n] == was[n]]})"

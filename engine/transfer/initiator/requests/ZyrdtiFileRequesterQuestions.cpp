@@ -171,6 +171,13 @@ bool ZyrdtiFileRequester::_askHalf() {
         _reject(_preConfirming, *file, ZyrpReasonCodes::REASON_GENERAL_ERROR);
         throw;
     }
+    // A transfer aborted while the question waited (its session lost, the
+    // operation stopped) ends the question without an answer, and the "no"
+    // that then comes is no one's choice: refused here, the file would be
+    // recorded as declined and a resumed run would pass it over, leaving the
+    // peer's old copy. It is left unrecorded, as the files never asked are,
+    // so that the resumed run asks about it again.
+    if (!overwrite && _hasAbort()) return true;
     Lock lock = _lockIfDigesting();
     if (overwrite)
         _continuePreConfirmed(lock, *file, 0, false);

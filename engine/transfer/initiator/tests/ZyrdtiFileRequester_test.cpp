@@ -480,6 +480,46 @@ TEST_F(Requester, TheOverwriteQuestionIsAskedByTheWorkerNotWhereThePeersAnswerCa
     EXPECT_EQ(handler.asked.size(), 2u);
 }
 
+// A transfer aborted while its overwrite question waits (the session lost
+// under it) gets "no" from the ended question: the file is neither refused
+// to the peer nor recorded as declined, so a resumed run asks about it again.
+TEST_F(Requester, ANoThatEndsAQuestionOfAnAbortedTransferLeavesTheFileUndeclined) {
+    namespace ti = _zyr::driver::transfer::interaction;
+    class LostWhileAsking : public ti::ZyrdtOverwriteConfirmationEventHandler {
+    public:
+        explicit LostWhileAsking(ZyrdtiManager& transfer) : _transfer(transfer) {}
+        int asked = 0;
+
+    protected:
+        sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+            const ti::ZyrdtOverwriteConfirmationEvent&) override {
+            ++asked;
+            _transfer.setAbort(0x9005);
+            return ti::ZyrdtOverwriteConfirmationEventResponse::createInstance(false, false);
+        }
+
+    private:
+        ZyrdtiManager& _transfer;
+    } handler(manager);
+    start();
+    manager.setOverwriteConfirmationEventHandler(&handler);
+    const std::unique_ptr<sefo::io::SefoFileAttributes> theirs(
+        sefo::io::SefoFileAttributes::createByLoadStat(tmp.path(), 0));
+    list(1);
+    ASSERT_EQ(requester.perform(), PROGRESS);
+    Response r;
+    r.sequence = 1;
+    r.reason = 0x2002;
+    r.attributesType = theirs->getType();
+    r.attributesLength = static_cast<uint16_t>(theirs->getLength());
+    r.attributes = theirs->getBufferPtr();
+    requester.notifyFileResponse(r);
+    runToEnd();
+    EXPECT_EQ(handler.asked, 1);
+    EXPECT_TRUE(aborts().empty());
+    for (const std::string& line : outcomes()) EXPECT_EQ(line.find("rejected 1"), std::string::npos) << line;
+}
+
 // While a file is written the peer's acknowledgements become the bytes
 // written: one that goes back counts nothing and the next is not counted
 // twice; a write-finished one without attributes still finishes the write.
