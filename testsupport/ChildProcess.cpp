@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,27 @@
 
 namespace zyrtest {
 
+namespace {
+
+// A child may allocate, and an allocator lock another thread held at the
+// fork stays held in the child for good (the sanitizers' allocator has no
+// fork handlers): a detached thread that closes a folder watch's instance
+// and frees its state as it ends left a writer's child waiting forever, one
+// fork in about twenty. Threads that end on their own are let end first;
+// a test process whose threads stay forks after a short wait as before.
+void letEndingThreadsEnd() {
+    for (int waited = 0; waited < 500; ++waited) {
+        std::error_code ignored;
+        auto tasks = std::filesystem::directory_iterator("/proc/self/task", ignored);
+        if (ignored || std::distance(tasks, std::filesystem::directory_iterator()) <= 1) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
 int inChild(const std::function<int()>& body) {
+    letEndingThreadsEnd();
     const pid_t pid = ::fork();
     if (pid < 0) return -100;
     if (pid == 0) {
@@ -42,6 +65,7 @@ std::string inChildCapturingStdout(const std::function<void()>& body) {
     TempDir dir;
     const std::string out = dir.file("stdout");
     std::fflush(nullptr);
+    letEndingThreadsEnd();
     const pid_t pid = ::fork();
     EXPECT_GE(pid, 0);
     if (pid == 0) {
