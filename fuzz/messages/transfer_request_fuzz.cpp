@@ -4,9 +4,9 @@
 // readable directory, so a list the peer names is never read from the
 // machine. A refused REQUEST ends in a protocol, transport or foundation
 // exception; a crash, a hang or a huge allocation is a finding, and so is a
-// backup directory taken from the peer that does not stay a relative name, or
-// a temporary or partial one on a side that writes the files (a sending side
-// writes none: those directories are the peer's own).
+// temporary, partial or backup directory taken from the peer that does not
+// stay a relative name on a side that writes the files (a sending side writes
+// and backs up none: those directories are the peer's own, anywhere it chose).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         handler->onNotified(request.get(), 2);
         const bool writesHere = !handler->isInitiator();
-        if ((writesHere && (!relative(handler->getExchangedAtomicLikeSavingTemporaryDirectory()) ||
-                            !relative(handler->getExchangedAtomicLikeSavingPartialDirectory()))) ||
-            !relative(handler->getSyncExBackupDirectory())) {
+        if (writesHere && (!relative(handler->getExchangedAtomicLikeSavingTemporaryDirectory()) ||
+                           !relative(handler->getExchangedAtomicLikeSavingPartialDirectory()) ||
+                           !relative(handler->getSyncExBackupDirectory()))) {
             __builtin_trap();
         }
         std::unique_ptr<_zyr::proto::msg::ZyrpResponseMessage> response(
