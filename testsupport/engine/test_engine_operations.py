@@ -180,6 +180,25 @@ def notifications(data, operation_id):
     return out
 
 
+def process_status(pid, key):
+    """The number a process's status gives for key (kB where it is a size)."""
+    with open("/proc/%d/status" % pid) as f:
+        return next(int(line.split()[1]) for line in f if line.startswith(key + ":"))
+
+
+class AddressSpaceLimit:
+    """Lets a process map room bytes more than it has mapped now, until
+    lifted."""
+
+    def __init__(self, pid, room):
+        self.pid = pid
+        resource.prlimit(pid, resource.RLIMIT_AS,
+                         ((process_status(pid, "VmSize") << 10) + room, resource.RLIM_INFINITY))
+
+    def lift(self):
+        resource.prlimit(self.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+
 class ProcessPeaks:
     """The most memory and threads a process holds from now until stop():
     its peak resident set is reset, its threads are counted as it runs."""
@@ -188,18 +207,14 @@ class ProcessPeaks:
         self.pid = pid
         with open("/proc/%d/clear_refs" % pid, "w") as f:
             f.write("5")
-        self.resident, self.threads = self._status("VmRSS"), 0
+        self.resident, self.threads = process_status(pid, "VmRSS"), 0
         self._running = True
         self._watch = threading.Thread(target=self._count)
         self._watch.start()
 
-    def _status(self, key):
-        with open("/proc/%d/status" % self.pid) as f:
-            return next(int(line.split()[1]) for line in f if line.startswith(key + ":"))
-
     def _count(self):
         while self._running:
-            self.threads = max(self.threads, self._status("Threads"))
+            self.threads = max(self.threads, process_status(self.pid, "Threads"))
             time.sleep(0.005)
 
     def stop(self):
@@ -207,7 +222,7 @@ class ProcessPeaks:
         threads."""
         self._running = False
         self._watch.join()
-        return (self._status("VmHWM") - self.resident) << 10, self.threads
+        return (process_status(self.pid, "VmHWM") - self.resident) << 10, self.threads
 
 
 class OperationsTest(EngineTest):
@@ -2674,15 +2689,11 @@ class Operations(OperationsTest):
         # stack, 2,000 prints took the server from 0.16 to 16.6 GB of
         # address space, and under an address limit the operations began to
         # fail after a few hundred.
-        def address_space():
-            with open("/proc/%d/status" % self.server.process.pid) as f:
-                return next(int(line.split()[1]) << 10 for line in f if line.startswith("VmSize:"))
-
         self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
-        before = address_space()
+        before = process_status(self.server.process.pid, "VmSize")
         for _ in range(200):
             self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
-        self.assertLess(address_space() - before, 200 << 20)
+        self.assertLess(process_status(self.server.process.pid, "VmSize") - before, 200 << 10)
 
     def test_many_transfers_at_once_on_one_session_share_what_they_read_ahead(self):
         # Each transfer read up to 8 MiB ahead of the session whatever ran
@@ -2691,22 +2702,11 @@ class Operations(OperationsTest):
         # 315 MB. The sending side's growth is bounded (its threads are told),
         # and every file arrives whole.
         count, size = 200, 2 << 20
-        data = os.urandom(size)
-        for top in (self.server.root, self.local):
-            with open(os.path.join(top, "many.bin"), "wb") as f:
-                f.write(data)
+        data = self.write_many_source(size)
         for upload in (False, True):
             with self.subTest(upload=upload):
                 into = os.path.join(self.server.root if upload else self.local, "many")
-                ops = []
-                for i in range(count):
-                    os.makedirs(os.path.join(into, str(i)))
-                    created = self.e.call("operation_create_transfer", term_id=self.term, **self.peer(upload),
-                                          source_paths=texts(os.path.join(self.local, "many.bin") if upload
-                                                             else "many.bin"),
-                                          destination_path="many/%d" % i if upload else os.path.join(into, str(i)))
-                    self.assertEqual(created["head"]["result"], 0)
-                    ops.append(created["head"]["operation_id"])
+                ops = self.create_many_copies(upload, into, count)
                 peaks = ProcessPeaks(self.e.process.pid if upload else self.server.process.pid)
                 for op in ops:
                     self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
@@ -2737,37 +2737,17 @@ class Operations(OperationsTest):
         self.start_server(sessions=0)
         self.term, _ = self.connect_terminal(self.e)
         count, size = 200, 1 << 20
-        data = os.urandom(size)
-        for top in (self.server.root, self.local):
-            with open(os.path.join(top, "many.bin"), "wb") as f:
-                f.write(data)
+        data = self.write_many_source(size)
         for upload in (False, True):
             with self.subTest(upload=upload):
                 process = self.e.process if upload else self.server.process
                 into = os.path.join(self.server.root if upload else self.local, "many")
-                for i in range(count + 1):
-                    os.makedirs(os.path.join(into, str(i)))
-                ops = []
-                for i in range(count):
-                    created = self.e.call("operation_create_transfer", term_id=self.term, **self.peer(upload),
-                                          source_paths=texts(os.path.join(self.local, "many.bin") if upload
-                                                             else "many.bin"),
-                                          destination_path="many/%d" % i if upload else os.path.join(into, str(i)))
-                    self.assertEqual(created["head"]["result"], 0)
-                    ops.append(created["head"]["operation_id"])
+                ops = self.create_many_copies(upload, into, count)
                 # Room for the threads of a few dozen transfers.
-                with open("/proc/%d/status" % process.pid) as f:
-                    mapped = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) << 10
-                resource.prlimit(process.pid, resource.RLIMIT_AS, (mapped + (384 << 20), resource.RLIM_INFINITY))
+                limit = AddressSpaceLimit(process.pid, 384 << 20)
                 for op in ops:
                     self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
-                starts = {}
-                while len(starts) < count:
-                    m = self.e.read()
-                    if m["kind"] == "data":
-                        self.e.data.append(m["arg"])
-                    elif m["kind"] == "response" and m["name"] == "operation_start":
-                        starts[len(starts)] = m["head"]["result"]
+                starts = self.start_results(count)
                 results = [self.wait(op) if starts[i] == 0 else None for i, op in enumerate(ops)]
                 self.assertIsNone(process.poll())
                 failed = 0
@@ -2781,14 +2761,12 @@ class Operations(OperationsTest):
                 ended = not self.e.call("term_is_working", term_id=self.term)["fields"]["working"]["value"]
                 print("[ figures ] %d %s at once under an address-space limit: %d failed%s" %
                       (count, "uploads" if upload else "downloads", failed, ", the session ended" if ended else ""))
-                resource.prlimit(process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+                limit.lift()
                 if ended:
                     self.term, _ = self.connect_terminal(self.e)
-                self.assertEqual(self.run_operation("operation_create_transfer", **self.peer(upload),
-                                                    source_paths=texts(os.path.join(self.local, "many.bin") if upload
-                                                                       else "many.bin"),
-                                                    destination_path="many/%d" % count if upload
-                                                    else os.path.join(into, str(count)))[1], (0, 0))
+                os.makedirs(os.path.join(into, str(count)))
+                self.assertEqual(self.run_operation("operation_create_transfer",
+                                                    **self.many_copy_fields(upload, into, count))[1], (0, 0))
                 shutil.rmtree(into)
 
     def test_a_connect_past_the_address_space_the_engine_may_map_ends_and_the_next_succeeds(self):
@@ -2804,12 +2782,10 @@ class Operations(OperationsTest):
             with self.subTest(room=room):
                 e = self.start_engine()
                 self.assertEqual(e.begin()["head"]["result"], 0)
-                with open("/proc/%d/status" % e.process.pid) as f:
-                    mapped = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) << 10
-                resource.prlimit(e.process.pid, resource.RLIMIT_AS, (mapped + (room << 20), resource.RLIM_INFINITY))
+                limit = AddressSpaceLimit(e.process.pid, room << 20)
                 self.connect_terminal(e, within=20)
                 self.assertIsNone(e.process.poll())
-                resource.prlimit(e.process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+                limit.lift()
                 self.assertEqual(self.connect_terminal(e)[1], 0)
 
     def test_a_server_without_a_thread_for_a_session_turns_that_client_away_alone(self):
@@ -2818,16 +2794,14 @@ class Operations(OperationsTest):
         if os.environ.get("ZYR_SANITIZED") == "1":
             self.skipTest("a sanitizer's shadow memory leaves no room to limit the address space by")
         server = self.start_server(sessions=3)
-        with open("/proc/%d/status" % server.process.pid) as f:
-            mapped = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) << 10
         # Less room than one thread's stack takes.
-        resource.prlimit(server.process.pid, resource.RLIMIT_AS, (mapped + (2 << 20), resource.RLIM_INFINITY))
+        limit = AddressSpaceLimit(server.process.pid, 2 << 20)
         e = self.start_engine()
         self.assertEqual(e.begin()["head"]["result"], 0)
         _, reason = self.connect_terminal(e)
         self.assertNotEqual(reason, 0)
         self.assertIsNone(server.process.poll())
-        resource.prlimit(server.process.pid, resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+        limit.lift()
         self.term, reason = self.connect_terminal(self.e)
         self.assertEqual(reason, 0)
         os.makedirs(os.path.join(self.server.root, "d"))
@@ -2871,16 +2845,48 @@ class Operations(OperationsTest):
                 self.assertEqual(reason, 0)
                 self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
 
-    def started(self, count):
-        """Reads the answers to count operation starts sent without waiting,
-        each of which must succeed."""
-        while count:
+    def write_many_source(self, size):
+        """Writes size random bytes as "many.bin" on both sides, the source
+        of create_many_copies either way; the bytes."""
+        data = os.urandom(size)
+        for top in (self.server.root, self.local):
+            with open(os.path.join(top, "many.bin"), "wb") as f:
+                f.write(data)
+        return data
+
+    def create_many_copies(self, upload, into, count):
+        """Creates count uploads or downloads of "many.bin", the nth into
+        the folder into/n, which it makes; their ids."""
+        ops = []
+        for i in range(count):
+            os.makedirs(os.path.join(into, str(i)))
+            created = self.e.call("operation_create_transfer", term_id=self.term,
+                                  **self.many_copy_fields(upload, into, i))
+            self.assertEqual(created["head"]["result"], 0)
+            ops.append(created["head"]["operation_id"])
+        return ops
+
+    def many_copy_fields(self, upload, into, i):
+        """The fields of create_many_copies' nth transfer, into/n made."""
+        return dict(self.peer(upload), destination_path="many/%d" % i if upload else os.path.join(into, str(i)),
+                    source_paths=texts(os.path.join(self.local, "many.bin") if upload else "many.bin"))
+
+    def start_results(self, count):
+        """Reads the answers to count operation starts sent without waiting;
+        their results in the order they came."""
+        results = []
+        while len(results) < count:
             m = self.e.read()
             if m["kind"] == "data":
                 self.e.data.append(m["arg"])
             elif m["kind"] == "response" and m["name"] == "operation_start":
-                self.assertEqual(m["head"]["result"], 0)
-                count -= 1
+                results.append(m["head"]["result"])
+        return results
+
+    def started(self, count):
+        """Reads the answers to count operation starts sent without waiting,
+        each of which must succeed."""
+        self.assertEqual(self.start_results(count), [0] * count)
 
     def answered(self, names, within):
         """Reads the engine's messages until a response of each name came,
