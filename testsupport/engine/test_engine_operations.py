@@ -1406,8 +1406,12 @@ class Operations(OperationsTest):
             return {os.path.relpath(os.path.join(d, n), top): stat.S_IMODE(os.lstat(os.path.join(d, n)).st_mode)
                     for d, dirs, names in os.walk(top) for n in dirs + names}
 
+        # A list of more entries than a first read of it takes narrows as
+        # much (it was passed over for the umask: 0644 files, 0755 folders).
+        many = ",".join("u:%d:---" % (5000 + n) for n in range(100))
         for name, entries in (("private", "u::rwx,g::---,o::---"),
-                              ("masked", "u::rwx,u:4242:rwx,g::rwx,m::r-x,o::---")):
+                              ("masked", "u::rwx,u:4242:rwx,g::rwx,m::r-x,o::---"),
+                              ("long", "u::rwx,g::---,o::---," + many)):
             for top in (self.server.root, judged):
                 os.makedirs(os.path.join(top, name))
                 subprocess.run(["setfacl", "-d", "-m", entries, os.path.join(top, name)], check=True)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -15,6 +17,20 @@ std::atomic<uint16_t> _UMASK{0};
 std::atomic<bool> _SAVED{false};
 std::atomic<uint16_t> _FUMASK{0};
 std::atomic<uint16_t> _DUMASK{0};
+
+const char* const DEFAULT_ACCESS_LIST = "system.posix_acl_default";
+
+// The directory's default access list read into the size bytes at list; its
+// length, or -1 with errno.
+ssize_t readDefaultList(int directoryFd, unsigned char* list, size_t size) {
+    const ssize_t length = ::fgetxattr(directoryFd, DEFAULT_ACCESS_LIST, list, size);
+    if (length >= 0 || errno != EBADF) return length;
+    // A descriptor opened only as a place (O_PATH) is read through its name
+    // in /proc, which leads to the very directory.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", directoryFd);
+    return ::getxattr(path, DEFAULT_ACCESS_LIST, list, size);
+}
 }  // namespace
 
 extern "C" {
@@ -60,15 +76,20 @@ bool Sefo_umask_of_directory(int directoryFd, uint16_t* mask) {
     // a 2-byte tag, 2-byte permissions and a 4-byte id, in host order.
     constexpr uint16_t OWNER = 0x01, GROUP = 0x04, MASK = 0x10, OTHER = 0x20;
     constexpr size_t HEADER = 4, ENTRY = 8, ROOM = HEADER + 64 * ENTRY;
-    unsigned char list[ROOM];
-    const char* const name = "system.posix_acl_default";
-    ssize_t length = ::fgetxattr(directoryFd, name, list, sizeof list);
-    if (length < 0 && errno == EBADF) {
-        // A descriptor opened only as a place (O_PATH) is read through its
-        // name in /proc, which leads to the very directory.
-        char path[32];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", directoryFd);
-        length = ::getxattr(path, name, list, sizeof list);
+    unsigned char room[ROOM];
+    unsigned char* list = room;
+    ssize_t length = readDefaultList(directoryFd, room, sizeof room);
+    // A longer list (named users and groups) is read whole: passed over, the
+    // umask alone widened what it keeps private. (It may grow between its
+    // size and its read: a few tries.)
+    std::unique_ptr<unsigned char[]> longer;
+    for (int tries = 0; tries < 4 && length < 0 && errno == ERANGE; ++tries) {
+        const ssize_t size = readDefaultList(directoryFd, nullptr, 0);
+        if (size <= 0) break;
+        longer.reset(new (std::nothrow) unsigned char[static_cast<size_t>(size)]);
+        if (!longer) break;
+        list = longer.get();
+        length = readDefaultList(directoryFd, list, static_cast<size_t>(size));
     }
     if (length < static_cast<ssize_t>(HEADER + ENTRY)) return Sefo_umask_process(mask);
     int owner = -1, group = -1, masked = -1, other = -1;
