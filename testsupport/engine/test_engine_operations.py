@@ -540,42 +540,47 @@ class Operations(OperationsTest):
                 made.add(name)
                 self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
 
-    def test_an_upload_over_kelv_whose_server_dies_tells_its_result(self):
-        # The server killed part-way: the upload ends as one whose session
-        # was lost (0xBFFC), its result read as over TCP. The Kelv socket,
-        # closed by then, was asked its ends again for the session's
-        # statistics, which threw and left the result unreadable (127).
-        self.connect_over("Kelv")
-        source = self.big_file()
-        self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(4 << 20) * 8, recv_limit=(4 << 20) * 8)
-        op = self.transfer(True, [source], ".", **CLIENT_SAVING)["head"]["operation_id"]
-        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+    def test_a_transfer_over_kelv_whose_server_dies_ends_soon_with_its_result(self):
+        # The server killed part-way ends an upload or a download as one whose
+        # session was lost (0xBFFC) within seconds, its result read as over
+        # TCP. The Kelv socket, closed by then, was asked its ends again for
+        # the session's statistics, which threw and left an upload's result
+        # unreadable (127); and the side that only received sent nothing the
+        # server's host could answer with a port-unreachable, and learnt of
+        # the loss only from its transport time-out (30 s here) and a close
+        # that then waited 10 s for an answer: 43 s.
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                self.connect_over("Kelv")
+                if upload:
+                    sources, destination = [self.big_file()], "."
+                else:
+                    with open(os.path.join(self.server.root, "big.bin"), "wb") as f:
+                        f.write(os.urandom(16 << 20))
+                    sources, destination = ["big.bin"], os.path.join(self.local, "down")
+                    os.makedirs(destination)
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(4 << 20) * 8,
+                            recv_limit=(4 << 20) * 8)
+                op = self.transfer(upload, sources, destination, **CLIENT_SAVING)["head"]["operation_id"]
+                self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"],
+                                 0)
+                if upload:
+                    self.wait_for_server_bytes(2 << 20, op)
+                else:
+                    self.wait_for_download_bytes(2 << 20, op)
+                self.server.process.kill()
+                killed = time.monotonic()
+                self.assertEqual(self.wait(op), (0x49, 0xBFFC))
+                self.assertLess(time.monotonic() - killed, 8)
+
+    def wait_for_server_bytes(self, count, op):
+        """Waits until the files right in the server's root hold count bytes
+        while op runs."""
         deadline = time.monotonic() + E.TIMEOUT
-        while sum(os.path.getsize(os.path.join(self.server.root, n)) for n in os.listdir(self.server.root)) < (2 << 20):
+        while sum(os.path.getsize(os.path.join(self.server.root, n)) for n in os.listdir(self.server.root)) < count:
             self.assertLess(time.monotonic(), deadline)
             self.e.call("operation_is_working", term_id=self.term, operation_id=op)
             time.sleep(0.02)
-        self.server.process.kill()
-        self.assertEqual(self.wait(op), (0x49, 0xBFFC))
-
-    def test_a_download_over_kelv_whose_server_dies_ends_soon(self):
-        # The server killed part-way through a download ends it as one whose
-        # session was lost (0xBFFC) within seconds, as over TCP. The side
-        # that only received sent nothing the server's host could answer
-        # with a port-unreachable, and learnt of the loss only from its
-        # transport time-out (30 s here) and a close that then waited 10 s
-        # for an answer: 43 s.
-        self.connect_over("Kelv")
-        with open(os.path.join(self.server.root, "big.bin"), "wb") as f:
-            f.write(os.urandom(16 << 20))
-        self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(4 << 20) * 8, recv_limit=(4 << 20) * 8)
-        op = self.transfer(False, ["big.bin"], self.local, **CLIENT_SAVING)["head"]["operation_id"]
-        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
-        self.wait_for_download_bytes(2 << 20, op)
-        self.server.process.kill()
-        killed = time.monotonic()
-        self.assertEqual(self.wait(op), (0x49, 0xBFFC))
-        self.assertLess(time.monotonic() - killed, 8)
 
     def test_two_resumes_of_one_download_started_together_continue_its_part_once(self):
         # A download suspended part-way with the desktop client's saving, then
