@@ -154,6 +154,10 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     connect(_model, &VeskSessionOperationQueueModel::allOperationsExited, this,
             &VeskSessionOperationQueueWidget::_onAllOperationsExited);
     connect(_view, &QAbstractItemView::pressed, this, &VeskSessionOperationQueueWidget::_viewOnPressed);
+    // A row that leaves the queue takes its selection along, and no state
+    // change or press tells it: Delete would stay enabled over nothing
+    // selected.
+    connect(_model, &QAbstractItemModel::rowsRemoved, this, &VeskSessionOperationQueueWidget::_updateActionButtons);
     connect(_view, &QAbstractItemView::doubleClicked, this, &VeskSessionOperationQueueWidget::_viewOnDoubleClicked);
     connect(_view, &QAbstractItemView::clicked, this, &VeskSessionOperationQueueWidget::_viewOnClicked);
     hide();

@@ -288,6 +288,29 @@ TEST(SessionOperationQueueWidget, EachStepOfTheStripIsLogged) {
         {"kob::cmdr::sess_op_q_wdgt::on_all_op_exited ...", "kob::cmdr::sess_op_q_wdgt::on_all_op_exited done."}));
 }
 
+// The row a person selected leaves the queue once it ended: Delete, which
+// stood for it, goes disabled with it, where it stayed enabled over
+// nothing selected until the next row changed its state.
+TEST(SessionOperationQueueWidget, DeleteGoesDisabledWhenTheSelectedRowLeaves) {
+    VeskSessionOperationQueueWidget queue;
+    auto* ended = new Running;
+    queue.registerOperation(ended, nullptr);
+    queue.registerOperation(new Running, nullptr);
+    queue.view()->selectionModel()->select(queue.model()->index(0, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ended->onAborted();
+    QAction* remove = queue.action(QStringLiteral("sess::op::delete"));
+    EXPECT_TRUE(remove->isEnabled());
+    ended->requestDeletingFinished();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 1; }, 60000));
+    EXPECT_FALSE(remove->isEnabled());
+    for (VeskSessionOperation* op : queue.model()->operations()) {
+        op->onAborted();
+        op->requestDeletingFinished();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0; }, 60000));
+}
+
 // A long source path beside a short destination shows whole while the
 // strip has room for both; the progress cell is as wide as its longest
 // state. The screenshot shows both.
