@@ -20,6 +20,7 @@
 
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskUnreportedRunsThroughput.h"
+#include "client/session/VeskStatisticsPass.h"
 #include "client/files/VeskFileListModel.h"
 #include "client/files/VeskOnlineBookmark.h"
 #include "client/sync/VeskSyncRunSettings.h"
@@ -394,6 +395,7 @@ private:
     // When the session last connected (monotonic).
     QElapsedTimer _startTime;
     void _onStatNotified(const char* word, const QString& dateAndTime, qulonglong tx, qulonglong rx);
+    VeskStatisticsPass _statisticsPass;
     // Until the engine's statistics tell a run, the runs' own speeds are
     // the session's throughput (on a change of a run's state or row).
     VeskUnreportedRunsThroughput _unreportedRunsThroughput;

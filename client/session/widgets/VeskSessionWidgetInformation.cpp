@@ -99,8 +99,11 @@ void VeskSessionWidget::_onStatNotified(const char* word, const QString& dateAnd
     qDebug().noquote() << "kob::cmdr::sess_wdgt::" << word << " " << dateAndTime << " tx " << tx << " rx " << rx << ".";
     if (_operationQueueWidget != nullptr)
         _unreportedRunsThroughput.reported(_operationQueueWidget->model()->operations());
-    // One interval's bytes, taken as one second.
-    const qulonglong bytes = tx > rx ? tx : rx;
+    // One interval's bytes over the session's connections, taken as one
+    // second (a connection's own alone would show one bonded channel's).
+    qulonglong passTx = 0, passRx = 0;
+    _statisticsPass.add(dateAndTime, tx, rx, passTx, passRx);
+    const qulonglong bytes = passTx > passRx ? passTx : passRx;
     double bitsPerSecond = 0;
     const QString text = VeskUtility::toThroughputDesc(static_cast<int64_t>(bytes), 1000, true, bitsPerSecond);
     _requestThroughputIndicator(bitsPerSecond, text);

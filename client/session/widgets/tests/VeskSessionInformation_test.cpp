@@ -91,3 +91,17 @@ TEST(SessionInformation, AnIntervalsLargerCountIsItsThroughputInBitsPerSecond) {
         EXPECT_FALSE(spy.at(i).at(2).toString().isEmpty()) << i;
     }
 }
+
+TEST(SessionInformation, TheSamplesOfTheBondedChannelsOfOnePassShowTheirSum) {
+    const auto session =
+        sessionOf(QString(), VeskEPServerConfiguration::PROTOCOL_TCP_, VeskEPServerConfiguration::AUTH_METHOD_PW_);
+    QSignalSpy spy(session.get(), &VeskSessionWidget::throughputIndicatorRequested);
+    // Two channels of one session, told one after the other as the engine
+    // tells them, then the first channel's next second alone.
+    session->onTcpStatNotified(QStringLiteral("2027/01/04 04:30:00.038814"), 352, 277280);
+    session->onTcpStatNotified(QStringLiteral("2027/01/04 04:30:00.038850"), 0, 266720);
+    session->onTcpStatNotified(QStringLiteral("2027/01/04 04:30:01.069467"), 440, 306440);
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_DOUBLE_EQ(spy.at(1).at(1).toDouble(), (277280 + 266720) * 8.0);
+    EXPECT_DOUBLE_EQ(spy.at(2).at(1).toDouble(), 306440 * 8.0);
+}
