@@ -193,9 +193,6 @@ TEST(ZyrpSessionInitiator_, AbortingSignalsThePeerAndDropsEveryLaterRequest) {
     EXPECT_TRUE(rig.adapter->isNotAnyMoreRequestesPerformed());
 }
 
-// The bound given is an hour where the wait must end on something else,
-// and the test waits a minute for it: a wait that ends as it should never
-// comes near either.
 // A half aborts also because memory has run out; its reset and the
 // no-more-messages SIGNAL after it are what end the operation at the peer,
 // and one that could not be made left the peer waiting for ever.
@@ -217,6 +214,9 @@ TEST(ZyrpSessionInitiator_, AnAbortsSignalsReachTheSessionWhereMemoryHasRunOut) 
     EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*last.signal).getResetReason(), 0x9FFA);
 }
 
+// The bound given is an hour where the wait must end on something else,
+// and the test waits a minute for it: a wait that ends as it should never
+// comes near either.
 TEST(ZyrpSessionInitiator_, AWaitForRoomIsBoundedAndEndsAsSoonAsTheAdapterCloses) {
     constexpr uint32_t AN_HOUR_USEC = 3'600'000'000u;
     Rig rig;
