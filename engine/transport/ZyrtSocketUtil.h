@@ -233,6 +233,9 @@ protected:
     void _checkDeadline() const;
     // The calls on the handle, the TCP system calls here.
     virtual ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags);
+    // The bytes of count parts in one call, for a handle that takes them
+    // (_sendsParts).
+    virtual ssize_t _sys_sendv(int sock, const iovec* parts, size_t count, int flags);
     virtual ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags);
     virtual void _sys_shutdown(int sock);
     virtual int _sys_close(int sock);
@@ -295,6 +298,10 @@ protected:
     // connection's pace (a plain TCP socket, a WebSocket session); set by
     // the constructor.
     bool _followsPace = false;
+    // The handle takes the buffered bytes and the caller's in one call
+    // (_sys_sendv), as a plain TCP socket and a WebSocket session do: large
+    // pieces are not copied into the send buffer first.
+    bool _sendsParts = false;
     // The transport lends room in its send buffer (see s_reserve); set by
     // the constructor.
     bool _lendsRoom = false;
