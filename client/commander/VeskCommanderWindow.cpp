@@ -278,6 +278,10 @@ void VeskCommanderWindow::_onCurrentChanged(int index) {
     if (auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->widget(index))) {
         _updateWindowTitle(widget);
         _updateStatusBar(widget);
+        // A message tells of the session whose tab was current: shown on for
+        // its seconds beside another session, "File transfer is completed."
+        // stood under that session's running row.
+        statusBar()->clearMessage();
     }
     qDebug("kob::cmdr::cmdr_win::on_tab_cur_changed done.");
 }

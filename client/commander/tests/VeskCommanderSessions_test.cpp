@@ -64,6 +64,13 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     EXPECT_TRUE(QTest::qWaitFor([&] { return label("elapsedTimeLabel")->isEnabled(); }, 60000));
     EXPECT_EQ(label("elapsedTimeLabel")->text(), QStringLiteral("00:00"));
     expectScreenshot(window.get(), QStringLiteral("commander-three-sessions"));
+    // A session's message goes with its tab: the next current session's
+    // status bar does not tell of the other's transfer.
+    emit sessions[2]->statusBarMessageRequested(sessions[2], QStringLiteral("File transfer is completed."), 5000);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("File transfer is completed."));
+    tabs->setCurrentWidget(sessions[0]);
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << window->statusBar()->currentMessage().toStdString();
+    tabs->setCurrentWidget(sessions[2]);
 
     // Exit asks first; Cancel keeps every session.
     auto asked = answerNextBox(window.get(), QMessageBox::Cancel);
