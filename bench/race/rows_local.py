@@ -10,7 +10,8 @@ sides in the client, as a command of the tools API) beside cp and rsync.
                               mode=UPDATE perms  against rsync -a
   SYNC over a mirror          mode=SYNC perms over an up-to-date mirror of
                               the 10,000 files against the same copy into
-                              an empty folder
+                              an empty folder; of 3,000 x 1 KiB and of the
+                              50,000 files against rsync -a -W -I
 """
 import os
 
@@ -201,43 +202,76 @@ def rows(ctx):
         baseline_tree(mirror_source, tree_words),
         setup=mirror_source_tree)
 
-    # SYNC copies every file whatever the destination holds: over an
-    # up-to-date mirror of the 10,000 files (made once by rsync -a) it
-    # should take no longer than the same copy into an empty folder.
+    def sync_words(mode):
+        return ["recursive", "perms", "mode=" + mode, "digest=NONE", "upload"]
+
+    # SYNC writes every file again whatever the destination holds. Over an
+    # up-to-date mirror, what it races: rsync told to do the same (-W -I:
+    # every file written whole beside it, then renamed over it, as ours
+    # does), and the --baseline build, each judged by check.
+    def over_the_mirror(source, parent, check):
+        mirrored = os.path.join(parent, os.path.basename(source))
+        words = sync_words("SYNC") + [source, parent]
+        settle = lambda n: H.drop_dirty_pages()  # noqa: E731
+        ours = H.Contender("ours", lambda n: client.local(words), settle, check, stdin_text="\n")
+        rsync = H.Contender("rsync -a -W -I over the mirror",
+                            lambda n: ["rsync", "-a", "-W", "-I", source + "/", mirrored + "/"], settle, check)
+        baseline = [] if ctx.baseline is None else [
+            H.Contender("baseline build over the mirror", lambda n: ctx.baseline.local(words), settle, check,
+                        stdin_text="\n")]
+        return ours, rsync, baseline
+
+    # A mirror of source under parent, made once by rsync -a.
+    def synced_mirror(key, source, parent):
+        if key not in made:
+            os.mkdir(parent)
+            H.run_pinned(ctx.cores, ["rsync", "-a", source + "/", os.path.join(parent, os.path.basename(source)) + "/"])
+            made[key] = True
+
+    # Over the 10,000 files it should also take no longer than the same
+    # copy into an empty folder.
     sync_parent = os.path.join(work, "sync")
     sync_mirror = os.path.join(sync_parent, os.path.basename(small))
 
     def sync_tree():
         small_tree()
-        if "sync" not in made:
-            os.mkdir(sync_parent)
-            H.run_pinned(ctx.cores, ["rsync", "-a", small + "/", sync_mirror + "/"])
-            made["sync"] = True
+        synced_mirror("sync", small, sync_parent)
 
-    def sync_words(mode):
-        return ["recursive", "perms", "mode=" + mode, "digest=NONE", "upload"]
-
+    sync_ours, sync_rsync, sync_baseline = over_the_mirror(small, sync_parent,
+                                                           lambda n: H.compare_trees(small, sync_mirror))
     sync_row = H.Row(
         "local SYNC over an up-to-date 10,000-file mirror, against the same copy into an empty folder",
-        H.Contender("ours", lambda n: client.local(sync_words("SYNC") + [small, sync_parent]),
-                    lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror),
-                    stdin_text="\n"),
+        sync_ours,
         H.Contender("ours into an empty folder",
                     lambda n: client.local(sync_words("SYNC") + [small + "/", destination("fresh", n)]),
                     fresh("fresh"), same_tree(small, "fresh"), stdin_text="\n"),
-        # What replacing every file costs the kernel: rsync told to write
-        # every file again (as ours does, beside it, then one rename over
-        # it) beside rsync into an empty folder.
-        [H.Contender("rsync -a -W -I over the mirror",
-                     lambda n: ["rsync", "-a", "-W", "-I", small + "/", sync_mirror + "/"],
-                     lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror)),
+        [sync_rsync,
          tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)])] +
-        ([] if ctx.baseline is None else
-         [H.Contender("baseline build over the mirror",
-                      lambda n: ctx.baseline.local(sync_words("SYNC") + [small, sync_parent]),
-                      lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror),
-                      stdin_text="\n")]),
+        sync_baseline,
         setup=sync_tree)
+
+    # 3,000 files of 1 KiB, where what each run sets up weighs most.
+    few = os.path.join(work, "few")
+    few_parent = os.path.join(work, "sync-few")
+
+    def few_tree():
+        if "few" not in made:
+            write_tree(few, 3000, lambda i: 1024)
+            made["few"] = True
+        synced_mirror("sync-few", few, few_parent)
+
+    few_mirror = os.path.join(few_parent, os.path.basename(few))
+    few_ours, few_rsync, few_baseline = over_the_mirror(few, few_parent, lambda n: H.compare_trees(few, few_mirror))
+    few_row = H.Row("local SYNC over an up-to-date 3,000-file mirror, against rsync -a -W -I", few_ours, few_rsync,
+                    few_baseline, setup=few_tree)
+
+    # The 50,000 files over the UPDATE row's mirror, which holds them once
+    # for both rows (1.6 GB). It runs after that row: a SYNC leaves whole
+    # seconds where the source's times have nanoseconds, which the UPDATE
+    # row's rsync would then write again.
+    many_ours, many_rsync, many_baseline = over_the_mirror(mirror_source, mirror_parent, mirror_unchanged)
+    many_sync_row = H.Row("local SYNC over an up-to-date 50,000-file mirror, against rsync -a -W -I", many_ours,
+                          many_rsync, many_baseline, setup=mirror_tree)
 
     return [
         file_row("local copy 1 GiB warm, no digest", ["digest=NONE"]),
@@ -245,5 +279,7 @@ def rows(ctx):
         small_row,
         many_row,
         mirror_row,
+        few_row,
         sync_row,
+        many_sync_row,
     ]
