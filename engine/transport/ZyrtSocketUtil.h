@@ -473,8 +473,10 @@ private:
     bool _closeOnDestruct = true;
     // setDeadline's, in nanoseconds of the steady clock; 0 for none.
     std::atomic<int64_t> _deadline{0};
-    // A plain TCP socket sends the buffered bytes and the caller's in one
-    // system call; a byte stream over another transport has only _sys_send.
+    // A plain TCP socket: its sends are cut to the peer's window and wait
+    // on the unsent mark, a large read also reads ahead in the same system
+    // call, and what the peer has taken is read from the TCP state; a byte
+    // stream over another transport has none of these.
     bool _gathers = false;
     // The descriptor held from s_reserve to s_commit, the room's size and
     // whether the link held the reservation.
