@@ -197,7 +197,15 @@ std::string ZyrdtrBeneathDirectory::parentOf(const std::string& path) {
 }
 
 std::string ZyrdtrBeneathDirectory::joined(const std::string& directory, const std::string& relative) {
-    return directory == "/" ? "/" + relative : directory + "/" + relative;
+    // Spelt in one allocation, where adding the parts one by one made the
+    // string twice: a file written spells five such paths.
+    const bool atRoot = directory == "/";
+    std::string path;
+    path.reserve((atRoot ? 0 : directory.size()) + 1 + relative.size());
+    if (!atRoot) path += directory;
+    path += '/';
+    path += relative;
+    return path;
 }
 
 std::string ZyrdtrBeneathDirectory::normal(const std::string& path) {
@@ -390,7 +398,7 @@ bool ZyrdtrBeneathDirectory::lookAt(const std::string& name, struct stat& st, bo
 }
 
 std::string ZyrdtrBeneathDirectory::pathOf(const std::string& name) const {
-    return _path == "/" ? "/" + name : _path + "/" + name;
+    return joined(_path, name);
 }
 
 std::string ZyrdtrBeneathDirectory::throughDescriptor(const std::string& name) const {
