@@ -145,7 +145,9 @@ public:
 
 private:
     explicit ZyrTerminalProxyClientEventDispatcher(ZyrTerminalProxyClientHandler* handler) : _handler(handler) {}
-    __ZYRTPIPC_CMD_RESP* _answer(ZyrTerminalProxyClientDispatchedEvent& event);
+    // The question's answer, or nullptr where none could be made; left
+    // unanswered (nullptr, unanswered set) is a stopped transfer's question.
+    __ZYRTPIPC_CMD_RESP* _answer(ZyrTerminalProxyClientDispatchedEvent& event, bool& unanswered);
 
     ZyrTerminalProxyClientHandler* _handler;
     std::atomic<bool> _stopRequested{false};

@@ -456,6 +456,55 @@ class Operations(OperationsTest):
         with open(os.path.join(back, "remote.txt")) as f:
             self.assertEqual(f.read(), "new")
 
+    def test_a_suspension_under_an_open_overwrite_question_leaves_the_file_to_the_resumed_run(self):
+        # The desktop client suspends a transfer whose overwrite question is
+        # open by aborting it and leaving the question unanswered; whether a
+        # "no" follows the abort or not, the file is not recorded as
+        # declined: the resumed run asks about it again and overwrites it on
+        # yes, both ways and over a second transport.
+        for transport in "TCP", "WebSocket":
+            if transport != "TCP":
+                self.connect_over(transport)
+            for upload, late_no in itertools.product((True, False), (False, True)):
+                with self.subTest(transport=transport, upload=upload, late_no=late_no):
+                    name = "q-%s-%d-%d" % (transport, upload, late_no)
+                    source_top, back = (self.local, self.server.root) if upload else (self.server.root, self.local)
+                    write_named(source_top, os.path.join(name, "a"), os.path.join(name, "b"))
+                    os.makedirs(os.path.join(back, name))
+                    with open(os.path.join(back, name, "a"), "w") as f:
+                        f.write("old")
+                    fields = dict(overwrite_mode=CONFIRM_MODE, copy_in_recursive=1, term_id=self.term,
+                                  source_paths=texts(os.path.join(self.local, name) if upload else name),
+                                  destination_path="." if upload else self.local)
+                    fields.update(dict(destination_host="127.0.0.1", destination_port=self.session_port) if upload
+                                  else dict(source_host="127.0.0.1", source_port=self.session_port))
+                    asking = "operation_confirm_transfer_" + ("initiator" if upload else "responder")
+                    op = self.e.call("operation_create_transfer", **fields)["head"]["operation_id"]
+                    self.e.questions.clear()
+                    self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"],
+                                     0)
+                    deadline = time.monotonic() + E.TIMEOUT
+                    while not any(q["name"] == asking for q in self.e.questions):
+                        self.assertLess(time.monotonic(), deadline)
+                        self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                        time.sleep(0.02)
+                    question = self.e.questions[-1]
+                    self.assertEqual(self.e.call("operation_on_abort", term_id=self.term, operation_id=op,
+                                                 reason=0x9FFD, immediately=1)["head"]["result"], 0)
+                    if late_no:
+                        self.e.answer(question, {asking: {"yes": 0, "to_all": 0}})
+                    self.assertEqual(self.wait(op), (99, 0x9FFD))
+                    self.e.call("operation_release", term_id=self.term, operation_id=op)
+                    record = [v[0] for c, v in notifications(self.e.data, op) if c == RECORDING][0]
+                    self.e.questions.clear()
+                    fields.pop("term_id")
+                    _, result = self.run_operation("operation_create_transfer", {asking: {"yes": 1, "to_all": 0}},
+                                                   resuming=1, resuming_info_path=record, **fields)
+                    self.assertEqual(result, (0, 0))
+                    self.assertEqual([q["name"] for q in self.e.questions], [asking], "not asked again")
+                    self.assertEqual(tree_contents(os.path.join(back, name)),
+                                     tree_contents(os.path.join(source_top, name)))
+
     def test_a_download_over_a_file_replaces_it_whole_or_not_at_all(self):
         # The engine's own settings, file locks on among them, as the desktop
         # client leaves them. Done, the file is a new one renamed over the

@@ -16,7 +16,7 @@ namespace zyrtpc {
 // holds the transfer while it asks, so a worker in a round trip of the same
 // transfer would wait for the engine while the engine waits for the answer.
 // Questions are asked one after the other, in the order they came.
-void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes,
+bool ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes,
                                                        bool& toAll, int) {
     yes = false;
     toAll = false;
@@ -26,7 +26,7 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
         ZyrTerminalProxyClientOperation* operation = _findOperation(event.terminalId, event.operationId);
         if (operation == nullptr || operation->getIndicator() != ZyrTerminalProxyClientOperation::kTransfer) {
             qInfo("kob::zyrtpc::handler::transfer_question skipped [no_transfer].");
-            return;
+            return true;
         }
         transfer = static_cast<ZyrTerminalProxyClientTransfer*>(operation);
         transfer->refRetain();
@@ -64,7 +64,16 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
     } else {
         qDebug("kob::zyrtpc::transfer::handle_evt_confirm_file done (passed=%d).", yes);
     }
+    // A transfer stopped under its question (suspended, cancelled, its
+    // session lost) is aborted by its worker, and the engine's abort ends
+    // the question. Its "no" is left unsent: it would race the abort, and
+    // come first the engine could not tell it from the user's refusal and
+    // would record the file as declined, so that the resumed run passed
+    // it over unasked.
+    const bool answered = progress == nullptr || !progress->wasCanceled();
+    if (!answered) qDebug("kob::zyrtpc::handler::transfer_question unanswered [stopped].");
     if (transfer->refRelease()) delete transfer;
+    return answered;
 }
 
 }  // namespace zyrtpc

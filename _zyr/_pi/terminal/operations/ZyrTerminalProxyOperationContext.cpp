@@ -162,13 +162,19 @@ uint16_t ZyrTerminalProxyOperationContext::abort(uint16_t reason, bool immediate
     });
 }
 
+// The transfer hears of the abort before its open question ends: a question
+// ended first is a "no" the transfer cannot tell from the user's, and it
+// would record the file as declined, so that a resumed run passed it over
+// unasked. This abort does not wait for the operation, so the order holds
+// nothing up; the waiting abort above must end the question first.
 uint16_t ZyrTerminalProxyOperationContext::onAbort(uint16_t reason, bool immediately) {
-    teardown();
-    return _call([&](ZyrTerminalOperation& operation) {
+    const uint16_t result = _call([&](ZyrTerminalOperation& operation) {
         zyr::terminal::ZyrTerminalAbortOptions options;
         options.setImmediately(immediately);
         operation.onAbort(reason, options);
     });
+    teardown();
+    return result;
 }
 
 void ZyrTerminalProxyOperationContext::teardown() {

@@ -388,6 +388,13 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     ZyrdtrFileOffer& offer = files.offerOf(file);
     const uint32_t sequence = file.getSequence();
     const uint16_t answer = _judge(file, [&] { return _validation->validateFile(offer, true); });
+    // An abort (a suspension, the session lost) ends an open overwrite
+    // question with a "no" that is no one's choice: told as declined, the
+    // file would be recorded so and a resumed run would pass it over,
+    // leaving the old copy. It stays unrecorded, so that the resumed run
+    // asks about it again.
+    if (answer == R::REASON_NOT_CONFIRMED_OVERWRITE && _hasAbort())
+        throw VuriException(FILE_RESPONDER_TAG, __LINE__, true);
     const uint16_t deleting = files.takeDeletingResultReason(file);
     const bool resumes = answer == R::REASON_CONFIRM_RESUME || answer == R::REASON_CONFIRM_RESUME_DIFFERENCE;
     const uint64_t position = resumes ? offer.getResumePosition() : 0;
