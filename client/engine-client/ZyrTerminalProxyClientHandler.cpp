@@ -186,9 +186,12 @@ std::atomic<void (*)()> ZyrTerminalProxyClientHandler::onEngineWait{nullptr};
 
 namespace {
 
-// The requests the engine answers each on its own, beside the others.
+// The requests the engine answers each on its own, beside the others. A
+// limit change is among them: the engine applies it at once, and behind an
+// operation's start that waits for the session to let its request out at
+// the old limit, the raise that would let it go waited as long.
 bool goesAlongside(uint32_t cmdId) {
-    if (cmdId == ZYRTPIPC_CMD_ID_TERM_IS_WORKING) return true;
+    if (cmdId == ZYRTPIPC_CMD_ID_TERM_IS_WORKING || cmdId == ZYRTPIPC_CMD_ID_TERM_MODIFY_BWLIMIT) return true;
     return ZYRTPIPC_CMD_FAMILY(cmdId) == ZYRTPIPC_FAMILY_OPERATION && ZYRTPIPC_CMD_GROUP(cmdId) != 0x01;
 }
 

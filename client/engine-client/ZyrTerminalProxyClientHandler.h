@@ -2,8 +2,8 @@
 // The hub between the client's code and one engine process: the event
 // dispatcher, sender and receiver threads of the session, the command
 // exchanges (a request open from its push until its response is taken;
-// the control requests of different operations side by side, every other
-// one alone), the registry of live operation proxies, the assembly of the
+// the control requests of different operations and limit changes side by
+// side, every other one alone), the registry of live operation proxies, the assembly of the
 // engine's terminal-level notifications and the forwarding of its
 // questions.
 #include <atomic>

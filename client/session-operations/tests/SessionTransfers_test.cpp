@@ -433,6 +433,29 @@ TEST_F(Session, ASuspensionUnderAnOverwriteQuestionLeavesTheFileToTheResumedRuns
     }
 }
 
+// A limit raised while a transfer's start waits for the session to let
+// its request out is sent at once, beside the start: behind it, the raise
+// that would let the start through waited until the start got through at
+// the old limit.
+TEST_F(Session, ALimitRaisedAsATransferStartsTakesEffectAtOnce) {
+    sh(local, "head -c 100000 /dev/urandom > f");
+    fsys->notifySpeedLimit(64, "64");
+    VeskSessionOperationQueueModel model;
+    auto* op = uploadOf(model, "f");
+    op->start();
+    // The start is out and held by the limit.
+    waitUntil([] { return false; }, 1000);
+    QElapsedTimer raised;
+    raised.start();
+    fsys->notifySpeedLimit(0, "");
+    const qint64 took = raised.elapsed();
+    std::printf("[ figures ] the raise answered after %lld ms\n", static_cast<long long>(took));
+    EXPECT_LT(took, 2000);
+    ASSERT_TRUE(settle(op));
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(local, "sha256sum < f"), sh(root, "sha256sum < f"));
+}
+
 TEST_F(Session, TwoDownloadsAskingAtOnceAreEachAnsweredByThePrompt) {
     sh(root, "mkdir a b && echo new-a > a/f && echo new-b > b/f && echo new-b2 > b/g");
     sh(local, "mkdir a b && echo old-a > a/f && echo old-b > b/f && echo old-b2 > b/g");
