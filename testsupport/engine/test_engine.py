@@ -4,6 +4,7 @@ server (its questions answered), closed, process-end; the logs it keeps;
 and a hostile client, which never crashes or hangs it."""
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -32,13 +33,28 @@ def ready(*names):
     return all(os.environ.get(n) for n in names)
 
 
+def command_line(pid):
+    """A process's command line as one text ("" once it has gone)."""
+    try:
+        with open("/proc/%s/cmdline" % pid, "rb") as f:
+            return f.read().replace(b"\0", b" ").decode(errors="replace")
+    except OSError:
+        return ""
+
+
 class EngineTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="zyr-engine-")
         self.engines = []
         self.server = None
+        # A clean-up rather than tearDown, which is passed over when setUp
+        # fails: an engine missing or ending at its start would leave the
+        # server set up before it running and the test's folder behind.
+        self.addCleanup(self.end_programs)
 
-    def tearDown(self):
+    def end_programs(self):
+        """Ends the engines and the server and removes the test's folder
+        (kept where the test failed and ZYR_KEEP_FAILED_WORK is set)."""
         for e in self.engines:
             e.kill()
         if self.server:
@@ -175,6 +191,29 @@ class Session(EngineTest):
             log = f.read()
         self.assertIn("TERM CLOSE OUT id=1", log)
         self.assertTrue(any(n.startswith("stat.%d." % e.process.pid) for n in names), names)
+
+    def test_an_engine_that_cannot_start_leaves_no_server_or_folder_behind(self):
+        # The operations' tests start their server before the engine; where
+        # the engine was missing or ended at once, the failed set-up left the
+        # server running and the test's folder in the temporary folder.
+        # Each row runs one of them with its own temporary folder, which the
+        # command line of anything it left running names.
+        here = os.path.dirname(os.path.abspath(__file__))
+        for name, engine in ("missing", os.path.join(self.work, "no-engine")), ("ending at once", "/bin/false"):
+            with self.subTest(name):
+                temporary = os.path.join(self.work, name)
+                os.makedirs(temporary)
+                run = subprocess.run([sys.executable, "-m", "unittest", "discover", "-s", here, "-p",
+                                      "test_engine_operations.py", "-k", "test_a_download_asks_its_own_overwrite_question"],
+                                     env=dict(os.environ, ZYR_ENGINE=engine, TMPDIR=temporary),
+                                     capture_output=True, text=True, timeout=E.TIMEOUT)
+                self.assertIn("Ran 1 test", run.stderr)
+                self.assertNotEqual(run.returncode, 0, run.stderr)
+                left = [pid for pid in os.listdir("/proc") if pid.isdigit() and temporary in command_line(pid)]
+                for pid in left:
+                    os.kill(int(pid), signal.SIGKILL)
+                self.assertEqual(left, [])
+                self.assertEqual(os.listdir(temporary), [])
 
     def test_kelv_and_several_channels(self):
         for name, options, extra in (("kelv", ["kelv=0"], dict(transport_protocol=E.KELV)),

@@ -519,9 +519,8 @@ class Operations(OperationsTest):
         os.makedirs(full)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", full]).returncode != 0:
             self.skipTest("no mount")
-        # The clean-ups run after tearDown, whose removal of the test's folder
-        # cannot take a mount point: the folder goes again once unmounted.
-        self.addCleanup(shutil.rmtree, self.work, True)
+        # The removal of the test's folder cannot take a mount point; it is
+        # the first clean-up set up, so it runs last, once this is unmounted.
         self.addCleanup(subprocess.run, ["umount", "-l", full])
         for folder in (back, full):
             with open(os.path.join(folder, "big.bin"), "wb") as f:
