@@ -179,7 +179,8 @@ void setAnswerText(ZYRTPIPC_DataArgNTS& arg, const std::string& text) {
 
 // Asks one question, outside the queue's lock, and makes its answer. Every
 // answer is set: a cancelled or unreadable question gets the refusal. A
-// transfer's question whose transfer was stopped under it gets none.
+// transfer's overwrite question whose transfer was stopped under it gets
+// none.
 __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event, bool& unanswered) {
     ZyrTerminalProxyClientAnswer answer;
     switch (event.kind) {

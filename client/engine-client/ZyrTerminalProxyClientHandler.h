@@ -168,8 +168,8 @@ public:
     // and 4), on the event dispatcher's thread: put to the transfer, whose
     // worker asks its progress relay, and waited for (at most waitMs). No
     // transfer, a torn-down session or no answer in time: refused. False
-    // where the transfer was stopped under the question: it is then left
-    // unanswered, for the abort that follows to end it.
+    // where the transfer was stopped under its overwrite question: it is
+    // then left unanswered, for the abort that follows to end it.
     bool onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes, bool& toAll, int waitMs);
 
     ZyrTerminalProxyClientSender* sender() const { return _sender; }

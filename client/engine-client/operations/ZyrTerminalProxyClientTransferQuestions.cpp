@@ -64,13 +64,15 @@ bool ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
     } else {
         qDebug("kob::zyrtpc::transfer::handle_evt_confirm_file done (passed=%d).", yes);
     }
-    // A transfer stopped under its question (suspended, cancelled, its
-    // session lost) is aborted by its worker, and the engine's abort ends
-    // the question. Its "no" is left unsent: it would race the abort, and
-    // come first the engine could not tell it from the user's refusal and
-    // would record the file as declined, so that the resumed run passed
-    // it over unasked.
-    const bool answered = progress == nullptr || !progress->wasCanceled();
+    // A transfer stopped under its overwrite question (suspended,
+    // cancelled, its session lost) is aborted by its worker, and the
+    // engine's abort ends the question. Its answer is left unsent: it would
+    // race the abort, and a "no" that came first the engine could not tell
+    // from the user's refusal and would record the file as declined, so
+    // that the resumed run passed it over unasked. A file-filter answer is
+    // the filter's own, not the user's, and goes as it is.
+    const bool overwrite = event.kind == 1 || event.kind == 2;
+    const bool answered = !overwrite || progress == nullptr || !progress->wasCanceled();
     if (!answered) qDebug("kob::zyrtpc::handler::transfer_question unanswered [stopped].");
     if (transfer->refRelease()) delete transfer;
     return answered;
