@@ -63,6 +63,9 @@ constexpr uint64_t LARGEST_SEGMENT = 64 << 10;
 // The receive buffer asked for under a receive limit: an eighth of a second
 // of it, never below the least (see _sys_hold_received).
 constexpr long long LIMITED_RCVBUF_LEAST = 2 << 10;
+// The most room a connection that has carried no transfer offers its peer
+// (the system's first window, 64-85 KiB here).
+constexpr uint64_t FIRST_WINDOW_MOST = 128 << 10;
 const char* const SEND_LABEL = "_send";
 const char* const RECV_LABEL = "_recv";
 
@@ -1243,6 +1246,18 @@ void ZyrtSocketUtil::_size_rcvbuf(int sock) {
     // a limit swung between 100 and 200 kB/s twenty times a second let a
     // TCP reader read 1.2 times the higher and a WebSocket one 70-90 times,
     // the ring refilled at full speed between the lowerings.
+    // Only a stream that holds nothing unread and offers no more room than
+    // a connection that has carried no transfer (the system's first window)
+    // has its buffer cut as that room closes, without a grant-free read.
+    // Cut at once to the limit's size, the buffer of a session idle at a
+    // byte a second held the memory of a few of its peer's keep-alives and
+    // dropped the rest, the peer's resends backed off seven times over 90
+    // s, and once the limit was raised the next answer waited 25 s for the
+    // peer's next resend. A larger room is cut at once: the peer that fills
+    // it fast meets a reader that drains the cut buffer within its first
+    // resends, where held, the megabytes a download's window had offered
+    // came at full speed and were read at the limit, a print beside them
+    // waiting up to 39 s at 1 MiB/s.
     const long long limit = _rxChannel.getLimitationInForce();
     ZyrtReceivedAhead ahead;
     if (_recvLimitChanged) {
@@ -1251,10 +1266,14 @@ void ZyrtSocketUtil::_size_rcvbuf(int sock) {
         _recvHoldsRoom = false;
         const bool lowered = limit > 0 && before != NOT_SIZED_ && (before <= 0 || limit < before);
         if (lowered) _sys_stop_reading_ahead(sock, limit);
-        if (lowered && _sys_received_ahead(sock, ahead) && ahead.unread > 0) {
-            _recvAheadOfLowering = static_cast<int64_t>(std::min<uint64_t>(ahead.unread + ahead.room, INT64_MAX));
-            _recvHoldsRoom = true;
-            _recvAheadOwed = before > 0;
+        if (limit > 0 && _sys_received_ahead(sock, ahead)) {
+            if (lowered && ahead.unread > 0) {
+                _recvAheadOfLowering = static_cast<int64_t>(std::min<uint64_t>(ahead.unread + ahead.room, INT64_MAX));
+                _recvHoldsRoom = true;
+                _recvAheadOwed = before > 0;
+            } else {
+                _recvHoldsRoom = ahead.unread == 0 && ahead.room <= FIRST_WINDOW_MOST;
+            }
         }
     } else if (_recvAheadOfLowering > 0 && _sys_received_ahead(sock, ahead)) {
         // A peer that leaves the room unfilled keeps no claim on it.

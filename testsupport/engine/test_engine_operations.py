@@ -3042,6 +3042,40 @@ class Operations(OperationsTest):
                     self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
                     self.assertEqual(self.end(self.e), 0)
 
+    def test_a_print_after_a_long_hold_at_a_byte_a_second_is_answered_soon_after_the_limit_is_raised(self):
+        # An idle session held at 1 B/s goes on hearing its server's
+        # keep-alives. Held for 90 s, its first print after the limit was
+        # raised took 25 s over TCP and 13 s over WebSocket: the receive
+        # buffer, cut at once to the limit's size, dropped the keep-alives
+        # beyond a few, and the server's resends had backed off to one in 26
+        # s. A session a transport, all held at once.
+        server = self.start_server(sessions=4, options=["ws=0", "wss=0", "kelv=0"])
+        sessions = []
+        for transport in ("TCP", "WebSocket", "WebSocket over TLS", "Kelv"):
+            option, fields = self.TRANSPORTS.get(transport, (None, {}))
+            port = server.listening[option] if option else server.port
+            if transport == "Kelv":
+                fields = dict(fields, kelv_port=port)
+            e = self.start_engine()
+            self.assertEqual(e.begin()["head"]["result"], 0)
+            term, reason = self.connect_terminal(e, port=port, **fields)
+            self.assertEqual(reason, 0)
+            self.assertEqual(e.call("term_modify_bwlimit", term_id=term, send_limit=8,
+                                    recv_limit=8)["head"]["result"], 0)
+            sessions.append((transport, e, term))
+        time.sleep(90)
+        for transport, self.e, self.term in sessions:
+            with self.subTest(transport=transport):
+                raised = time.monotonic()
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=1 << 40, recv_limit=1 << 40)
+                op = self.start_operation("operation_create_pwd")
+                self.notified_within(op, WORKING_DIR, 40)
+                took = time.monotonic() - raised
+                print("[ figures ] over %s a print after 90 s at 1 B/s was answered %.1f s after the raise" %
+                      (transport, took))
+                self.assertEqual(self.wait(op), (0, 0))
+                self.assertLess(took, 3)
+
     def test_a_terminal_closed_while_an_upload_runs_stops_it_and_answers(self):
         # The logout left the upload performing, and releasing it after the
         # close waited on it for ever: the close was never answered and the

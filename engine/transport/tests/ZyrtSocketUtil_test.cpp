@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include "engine/runtime/process/signal_manager.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtTimeoutException.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "engine/transport/tests/ZyrtSwungLimit.h"
 
@@ -392,6 +396,66 @@ TEST(ZyrtSocketUtil, ALoweredLimitReadsWhatCameUnderTheOldOneAtOnceAndHoldsTheRe
     EXPECT_GT(megabyteAt, 0);
     EXPECT_LT(megabyteAt, 1.0);
     EXPECT_LT(lastTwo, 2 * rate * 5 / 4);
+}
+
+// An idle session at a byte a second: its peer goes on sending a small
+// message now and then (its keep-alives), into the room the system offered
+// before the limit and never takes back. A buffer cut at once to the
+// limit's size held the memory of a few such segments only and dropped the
+// rest, the peer's resends backed off (seven times over 90 s), and once the
+// limit was raised the next answer waited for the peer's next resend, 25 s.
+// Nothing the peer was let send is dropped, and the raise lets it all be
+// read at once.
+TEST(ZyrtSocketUtil, ABufferCutForALimitDropsNothingThePeerWasLetSend) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    // As a session sets it: the session's bucket limited, the connection's
+    // own not.
+    _zyr::transport::ZyrtBandwidthManagedChannelContext session;
+    const auto limitTo = [&](long long bitsPerSecond) {
+        session.setBandwidthManagement(bitsPerSecond);
+        util.setBandwidthManagement(-1, -1, nullptr, &session, false, false);
+    };
+    limitTo(-1);
+    // The session's earlier messages, of the size its answers have.
+    const std::vector<uint8_t> answer = pattern(1400);
+    std::vector<uint8_t> into(answer.size());
+    for (int i = 0; i < 8; ++i) {
+        writeAll(pair.server, answer.data(), answer.size());
+        ASSERT_EQ(util.s_recv(into.data(), into.size(), 0, true), into.size());
+    }
+    limitTo(8);
+    const std::vector<uint8_t> message = pattern(40);
+    const int sent = 600;
+    std::atomic<bool> raised{false};
+    std::atomic<double> readAfterRaise{-1};
+    Clock::time_point raisedAt;
+    std::thread reader([&] {
+        std::vector<uint8_t> all(sent * message.size());
+        if (util.s_recv(all.data(), all.size(), 0, true) == all.size() && raised)
+            readAfterRaise = secondsSince(raisedAt);
+    });
+    // The reader waits on the socket, the limit in force, before the peer
+    // sends again: the session was idle when the limit came.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int i = 0; i < sent; ++i) {
+        writeAll(pair.server, message.data(), message.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof(memory);
+    ASSERT_EQ(::getsockopt(pair.client, SOL_SOCKET, SO_MEMINFO, memory, &length), 0);
+    tcp_info info{};
+    length = sizeof(info);
+    ASSERT_EQ(::getsockopt(pair.server, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+    raisedAt = Clock::now();
+    raised = true;
+    limitTo(-1);
+    reader.join();
+    EXPECT_EQ(memory[SK_MEMINFO_DROPS], 0u);
+    EXPECT_EQ(info.tcpi_total_retrans, 0u);
+    EXPECT_GE(readAfterRaise, 0);
+    EXPECT_LT(readAfterRaise, 1.0) << readAfterRaise;
 }
 
 // A receive limit lowered and raised again twenty times a second never lets
