@@ -451,19 +451,18 @@ const SEFOLogging _FA_VLOGGING = {_SEFOVLogFA,    _SEFOVLogFATrace, _SEFOVLogFAD
 const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,    _SEFOELogFATrace, _SEFOELogFADebug, _SEFOELogFAInfo, _SEFOELogFAWarn,
                                   _SEFOELogFAErr, _SEFOELogFACrit,  _SEFOELogFAAlert, _SEFOELogFAEmerg};
 
-#define SEFO_LEVELED(name, logger, slot, check, shortFlag)                                 \
-    void name(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) { \
-        va_list args;                                                                      \
-        va_start(args, format);                                                            \
-        leveled(logger, slot, check, shortFlag, tag, reserved, line, format, args);        \
-        va_end(args);                                                                      \
+// The writers themselves, not the macros of the header that guard them:
+// the name in parentheses is no macro call. The macros stay defined, so
+// that the files compiled after this one in a unity batch keep their guards
+// (an #undef here made every trace and debug line there evaluate its
+// arguments and call its writer, with nothing to write).
+#define SEFO_LEVELED(name, logger, slot, check, shortFlag)                                  \
+    void(name)(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) { \
+        va_list args;                                                                       \
+        va_start(args, format);                                                             \
+        leveled(logger, slot, check, shortFlag, tag, reserved, line, format, args);         \
+        va_end(args);                                                                       \
     }
-
-// The writers themselves, not the macros of the header that guard them.
-#undef _SEFOLogTrace
-#undef _SEFOLogDebug
-#undef _SEFOVLogTrace
-#undef _SEFOVLogDebug
 
 static bool writesAt(const _SEFOLoggerState& logger, Slot slot) {
     return logger.active.load(std::memory_order_acquire) != nullptr &&
