@@ -1009,6 +1009,19 @@ void ZyrtSocketUtil::setBandwidthManagement(long long sendLimit, long long recvL
         while (owed > most && !debt.compare_exchange_weak(owed, most)) {}
     }
     _recvCreditVoid = true;
+    // What the transport reads ahead on its own stops at the new limit's
+    // measure now, not at the receiving thread's next read: an idle reader
+    // waits in its call, and a WebSocket ring took in 10 MiB of a download
+    // that began meanwhile, all of it then read as what came before the
+    // limit.
+    const long long receiving = _rxChannel.getLimitationInForce();
+    if (disable || receiving <= 0) return;
+    try {
+        Use use(*this, __LINE__, "No socket is bound at setBandwidthManagement.");
+        _sys_stop_reading_ahead(use.sock(), receiving);
+    } catch (const io::ZyrtIOException&) {
+        // Closed meanwhile: nothing reads ahead any more.
+    }
 }
 
 void ZyrtSocketUtil::queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,

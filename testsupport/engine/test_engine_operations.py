@@ -2481,6 +2481,58 @@ class Operations(OperationsTest):
                       (transport, rate, ", ".join("%.1f s (%d bytes read meanwhile)" % t for t in took)))
                 self.assertLess(max(t for t, _ in took), most)
 
+    def test_a_limit_swung_up_and_down_leaves_a_bonded_websocket_session_answering(self):
+        # A download over two WebSocket channels while its limit goes from
+        # 256 to 512 KiB/s and back twenty times a second for four seconds,
+        # then a print of the working directory at 256 KiB/s. The limit was
+        # set before the download began, while the channels' readers waited
+        # in calls begun without one: a channel's receive ring took in its
+        # whole 10 MiB meanwhile, read without a grant as what came before
+        # the limit, while the other channel held the messages in between at
+        # the limit; the print ended 10-112 s later in half of the runs, and
+        # the swings read up to 4.4 times the higher limit.
+        option, fields = self.TRANSPORTS["WebSocket"]
+        server = self.start_server(sessions=2, options=["channels=2", option + "=0"])
+        self.e = self.start_engine()
+        self.assertEqual(self.e.begin()["head"]["result"], 0)
+        port = server.listening[option]
+        self.term, reason = self.connect_terminal(self.e, port=port, mcd=2, **fields)
+        self.assertEqual(reason, 0)
+        with open(os.path.join(server.root, "down.bin"), "wb") as f:
+            f.truncate(256 << 20)
+        rate, most = 256 << 10, 6
+        self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        down = self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                    destination_path=self.local, source_host="127.0.0.1", source_port=port)
+        time.sleep(1)
+        swinging = time.monotonic()
+        _, before = bytes_moved_with(port)
+        for i in itertools.count():
+            if time.monotonic() - swinging > 4:
+                break
+            limit = rate * (1 + i % 2)
+            self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=limit * 8, recv_limit=limit * 8)
+            time.sleep(0.05)
+        _, after = bytes_moved_with(port)
+        swung = (after - before) / (time.monotonic() - swinging) / (2 * rate)
+        self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        began = time.monotonic()
+        op = self.start_operation("operation_create_pwd")
+        self.notified_within(op, WORKING_DIR, most)
+        deadline = began + most
+        while self.e.call("operation_is_working", term_id=self.term, operation_id=op)["fields"]["working"]["value"] \
+                and time.monotonic() < deadline:
+            time.sleep(0.02)
+        took = time.monotonic() - began
+        print("[ figures ] while the limit swung the download read %.2f times the higher limit; a print after "
+              "the swings ended in %.1f s" % (swung, took))
+        # The print that has not ended within its bound fails here, the
+        # download aborted so that it ends at once.
+        self.abort_and_release(down)
+        self.assertLess(took, most)
+        self.assertEqual(self.wait(op), (0, 0))
+        self.assertLess(swung, 1.05)
+
     def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
         # Another operation's messages waited behind a whole data chunk of
         # the upload, 512 KiB at the limit: 45 s at 10 KiB/s for the start of

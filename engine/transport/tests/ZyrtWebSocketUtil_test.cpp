@@ -412,6 +412,35 @@ TEST(ZyrtWebSocketUtilStream, ALoweredLimitReadsWhatCameUnderTheOldOneAndHoldsNo
     EXPECT_LT(lastTwo, 2 * rate * 5 / 4);
 }
 
+// A limit set while nothing reads (the receiving thread busy or waiting in
+// a call begun before it) holds what the session's ring takes from then on,
+// not only from the next read: the ring took in its whole 10 MiB of what a
+// peer sent meanwhile, all of it then read without a grant as what came
+// before the limit, and over two bonded channels the one that had held it
+// back had every later message, a print's answers among them, wait a minute
+// and more behind its own.
+TEST(ZyrtWebSocketUtilStream, ALimitHoldsWhatTheRingTakesBeforeTheNextRead) {
+    WsPair pair;
+    ASSERT_GE(pair.client, 0);
+    ASSERT_GE(pair.server, 0);
+    uint64_t unread = 0;
+    {
+        ZyrtWebSocketUtil util(pair.client, false);
+        util.setTimeout(30, 0);
+        util.setBandwidthManagement(-1, -1, nullptr, nullptr, false, false);
+        util.setBandwidthManagement(800000, 800000, nullptr, nullptr, false, false);
+        std::vector<unsigned char> chunk(1 << 20, 0x5a);
+        timeval wait{0, 100000};
+        ws_setsockopt(pair.server, WS_SO_SNDTIMEO, &wait, sizeof(wait));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < until) ws_send(pair.server, chunk.data(), 1 << 20, 0);
+        socklen_t length = sizeof(unread);
+        ASSERT_EQ(ws_getsockopt(pair.client, WS_SO_UNREAD, &unread, &length), 0);
+    }
+    ws_close(pair.server);
+    EXPECT_LT(unread, 1u << 20);
+}
+
 // A sender at full speed to a peer that then stops reading: the session's
 // send ring holds little beyond what the peer's window still takes. It took
 // its whole 10 MiB, which a peer that had just lowered its receive limit
