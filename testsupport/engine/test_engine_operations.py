@@ -2881,6 +2881,11 @@ class Operations(OperationsTest):
     def test_a_connect_past_the_address_space_the_engine_may_map_ends_and_the_next_succeeds(self):
         # A session's threads start one after another; where one could not
         # start, those before it waited for it and the connect never ended.
+        # A stage of the session that failed for want of memory found none to
+        # tell its failure with either, and the engine ended (one run in ten
+        # beside others). Where the engine has no room left even for the
+        # connect's own thread, the start is refused (127), which ends the
+        # connect as well.
         if os.environ.get("ZYR_SANITIZED") == "1":
             self.skipTest("a sanitizer's shadow memory leaves no room to limit the address space by")
         self.start_server(sessions=0)
@@ -2892,7 +2897,14 @@ class Operations(OperationsTest):
                 e = self.start_engine()
                 self.assertEqual(e.begin()["head"]["result"], 0)
                 limit = AddressSpaceLimit(e.process.pid, room << 20)
-                self.connect_terminal(e, within=20)
+                term = e.call("term_create", application_name="engine test")["head"]["term_id"]
+                started = e.call("term_connect_start", term_id=term, **self.connect_fields())["head"]["result"]
+                self.assertIn(started, (0, 127))
+                deadline = time.monotonic() + 20
+                while started == 0 and e.call("term_connect_is_working", self.answers(),
+                                              term_id=term)["fields"]["working"]["value"]:
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.02)
                 self.assertIsNone(e.process.poll())
                 limit.lift()
                 self.assertEqual(self.connect_terminal(e)[1], 0)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <new>
 #include <thread>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
@@ -27,7 +28,11 @@ uint32_t nextWait(uint32_t wait) {
 }  // namespace
 
 ZyrpSessionStage::ZyrpSessionStage(const char* tag, const char* threadName, const char* startFailed, bool haltStops)
-    : _tag(tag), _threadName(threadName), _startFailed(startFailed), _haltStops(haltStops) {}
+    : _tag(tag),
+      _threadName(threadName),
+      _startFailed(startFailed),
+      _haltStops(haltStops),
+      _outOfMemory(tag, __LINE__, std::bad_alloc()) {}
 
 ZyrpSessionStage::~ZyrpSessionStage() {
     _thread.teardown();
@@ -69,16 +74,25 @@ void ZyrpSessionStage::run() {
 
 void ZyrpSessionStage::_failed() {
     _slots.releaseAll();
+    // Telling the failure takes memory (its class name as a string, what the
+    // chain does with it), which a stage that failed for want of memory may
+    // not find: that second failure escaped the stage's thread and ended the
+    // whole engine ("terminate called after throwing an instance of
+    // 'std::bad_alloc'"). The stage then ends on the one made with it.
     try {
-        throw;
-    } catch (const sefo::_rt::SefoException& e) {
-        _zyr::security::logCaught(_tag, __LINE__, "%s", e);
-        _abort(e);
-    } catch (const std::exception& e) {
-        _abort(sefo::_rt::SefoStdException(_tag, __LINE__, e));
-    } catch (...) {
-        _abort(
-            sefo::_rt::SefoStdException(_tag, __LINE__, std::string("Unexpected something as exception was caught.")));
+        try {
+            throw;
+        } catch (const sefo::_rt::SefoException& e) {
+            _zyr::security::logCaught(_tag, __LINE__, "%s", e);
+            _abort(e);
+        } catch (const std::exception& e) {
+            _abort(sefo::_rt::SefoStdException(_tag, __LINE__, e));
+        } catch (...) {
+            _abort(sefo::_rt::SefoStdException(_tag, __LINE__,
+                                               std::string("Unexpected something as exception was caught.")));
+        }
+    } catch (const std::bad_alloc&) {
+        _abort(_outOfMemory);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/events/ZyrpMessageSlots.h"
+#include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo::_rt {
@@ -92,6 +93,9 @@ private:
     const char* const _threadName;
     const char* const _startFailed;
     const bool _haltStops;
+    // The failure the stage ends on where telling its own found no memory
+    // (see _failed), made while there was.
+    const sefo::_rt::SefoStdException _outOfMemory;
     _zyr::util::ZyruThreadManager _thread;
     ZyrpMessageSlots _slots;
     std::atomic<bool> _halted{false};
