@@ -146,6 +146,8 @@ typedef struct kelv_session {
     /* delivery */
     uint64_t send_next_seq, window_base, peer_write_head, peer_ack, peer_window;
     uint64_t missing_bytes;
+    /* 1 once a hole has opened in the receive ring (see kelv_receive_ring_wanted). */
+    int holes_seen;
     kelv_nack nack[KELV_NACK_MAX];
     int nack_count;
     uint64_t nack_scan_time;

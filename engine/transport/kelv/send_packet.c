@@ -246,12 +246,28 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
                 new_data ? session : NULL, seq);
 }
 
+/* The round trips' bytes a ring on a long fast path is grown to hold, before
+ * and after a hole has opened in it. Behind a hole the part offered (three
+ * quarters) has to take what is in flight and what arrives until the resend
+ * fills it: the hole is reported within a report interval of two round
+ * trips, the resend crosses in one, and a resend lost again takes as long
+ * once more. At four round trips (16 MiB at 100 Mbit/s and 200 ms) the
+ * sender ran out of room behind the holes of 0.1% loss and sent what the
+ * next report let through in bursts, which queued at the bottleneck and
+ * made the round trips it paced by longer: FAIR carried 82-88 Mbit/s where
+ * BBR carried 91-92. A stream that has lost nothing keeps four, so that a
+ * loop-back session, whose round trip a busy machine stretches to a
+ * millisecond, does not walk a ring of tens of megabytes. */
+#define KELV_RECV_RING_ROUNDS 4u
+#define KELV_RECV_RING_ROUNDS_BEHIND_HOLES 16u
+
 /* Differs from the documented ring, which is as large as the receive
  * buffer asked for from the start: it grows as the link needs it. A peer
  * that delivers half the first ring or more within a round trip is held to
  * that ring's room, which grew only once data piled up behind a hole while
- * the application kept up: the ring grows now, to four times what arrives
- * in the path's round trip (or twice its size, if that is more), and this
+ * the application kept up: the ring grows now, to KELV_RECV_RING_ROUNDS
+ * times what arrives in the path's round trip (KELV_RECV_RING_ROUNDS_BEHIND_HOLES
+ * once a hole has opened, or twice its size, if that is more), and this
  * report offers its room. A writer past the growth mark (a reader that fell
  * behind) grows it to KELV_RECV_RING_FIRST_STEP only. Grown at once to its
  * largest (100 MiB), a loop-back session offered the peer 75 MiB, which a
@@ -269,7 +285,8 @@ void kelv_receive_ring_wanted(kelv_instance* instance, kelv_session* session, ui
     const uint64_t rtt = session->rtt_min_usec < last ? session->rtt_min_usec : last;
     const unsigned __int128 in_flight = (unsigned __int128)throughput * rtt / 1000000u;
     if (in_flight < KELV_BUF_GROW_MARK) return;
-    const uint64_t wanted = in_flight >= UINT64_MAX / 4 ? UINT64_MAX : (uint64_t)in_flight * 4;
+    const uint64_t rounds = session->holes_seen ? KELV_RECV_RING_ROUNDS_BEHIND_HOLES : KELV_RECV_RING_ROUNDS;
+    const uint64_t wanted = in_flight >= UINT64_MAX / rounds ? UINT64_MAX : (uint64_t)in_flight * rounds;
     kelv_data_buf_want_size(&session->recv_buf, &instance->budget, now,
                             wanted > KELV_RECV_RING_FIRST_STEP ? wanted : KELV_RECV_RING_FIRST_STEP);
 }

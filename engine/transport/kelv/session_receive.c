@@ -14,6 +14,7 @@ int kelv_loss_list_add(kelv_session* s, uint64_t start, uint64_t end) {
     buf->loss[buf->loss_count].end = end;
     ++buf->loss_count;
     s->missing_bytes += end - start;
+    s->holes_seen = 1;
     return 1;
 }
 

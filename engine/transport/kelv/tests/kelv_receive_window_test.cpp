@@ -1,7 +1,8 @@
 // The room a receiving session offers its peer: a peer that delivers half
 // the first ring or more within a round trip, to an application that reads
-// everything at once, is offered the grown ring in the next report; a slow
-// one keeps the first ring's room. A ring that grows behind a hole is offered
+// everything at once, is offered the grown ring in the next report, on a long
+// fast path room for the repair of a hole; a slow one keeps the first ring's
+// room. A ring that grows behind a hole is offered
 // at once. A report that left the peer no room is
 // followed by one that offers it again once the application reads, and a
 // sender left without room probes for it. The acknowledgements of what
@@ -9,6 +10,7 @@
 // without one, where the room beyond it is the ring's.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,9 @@ constexpr uint64_t kStart = uint64_t{1} << 40;
 constexpr uint64_t kRoundTrip = 200000;
 
 // The window of the report sent once `bytes` arrived in order within one
-// round trip, each piece read by the application as it came.
-uint64_t windowAfter(size_t bytes) {
+// round trip, each piece read by the application as it came; the datagram
+// at `lost`, if any, arrives last, as its resend would.
+uint64_t windowAfter(size_t bytes, size_t lost = SIZE_MAX) {
     KelvFeed f;
     f.realClock = false;
     atomic_store(&f.instance->clock, kStart);
@@ -36,11 +39,15 @@ uint64_t windowAfter(size_t bytes) {
     s->last_report_time = kStart;
     s->bytes_since_report = 0;
     const std::string stream = kelvtest::randomBytes(bytes, 3);
-    for (size_t at = 0; at < bytes; at += 1200) {
-        const size_t n = std::min<size_t>(1200, bytes - at);
-        f.data(stream, at, n);
-        EXPECT_EQ(kelv_free_data_buf(&s->recv_buf, f.peerIsn + at + n), 0);
-    }
+    auto arrives = [&](size_t at) {
+        f.data(stream, at, std::min<size_t>(1200, bytes - at));
+        const uint64_t readable = s->recv_buf.readable_seq;
+        if (readable > s->recv_buf.head_seq) EXPECT_EQ(kelv_free_data_buf(&s->recv_buf, readable), 0);
+    };
+    for (size_t at = 0; at < bytes; at += 1200)
+        if (at != lost) arrives(at);
+    if (lost < bytes) arrives(lost);
+    EXPECT_EQ(s->recv_buf.head_seq, f.peerIsn + bytes);
     atomic_store(&f.instance->clock, kStart + kRoundTrip);
     f.sent.clear();
     kelv_send_control_main_packet(f.instance, nullptr, s);
@@ -52,6 +59,18 @@ uint64_t windowAfter(size_t bytes) {
 TEST(KelvReceiveWindow, APeerThatFillsHalfTheFirstRingARoundTripIsOfferedTheGrownRing) {
     EXPECT_GT(windowAfter(KELV_BUF_GROW_MARK + 1200), uint64_t{KELV_BUF_INITIAL});
     EXPECT_LE(windowAfter(KELV_BUF_GROW_MARK / 4), uint64_t{KELV_BUF_INITIAL});
+}
+
+// 100 Mbit/s over 200 ms, a round trip's bytes delivered with one datagram
+// lost and sent again: the room then holds what is in flight, what arrives
+// behind a hole while it is reported (up to a report interval of two round
+// trips) and its resend crosses, and as much again for a resend lost too.
+// A ring of four round trips left the sender without room behind each hole.
+// A stream that lost nothing is offered the ring of four round trips.
+TEST(KelvReceiveWindow, ALongFastPathThatLosesIsOfferedRoomForAHolesRepairAndALostResend) {
+    const size_t roundTrip = 2500000;
+    EXPECT_GE(windowAfter(roundTrip, 120000), 7 * roundTrip);
+    EXPECT_LT(windowAfter(roundTrip), 7 * roundTrip);
 }
 
 // The part of a ring that a session offers its peer without a window cap.
