@@ -4,10 +4,12 @@
 
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/transfer/ZyrdtFacadeModules.h"
+#include "engine/transfer/ZyrdtResponder_.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileDigestCalculator.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -189,6 +191,18 @@ void ZyrdtInitiator_::setFileFilterEventHandler(interaction::VuriTransferFileFil
 
 void ZyrdtInitiator_::setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window) {
     _dataChunkGenerator.setLocalCopyWindow(std::move(window));
+}
+
+void ZyrdtInitiator_::pairLocally(ZyrdtResponder_& receiving) {
+    // A half that digests files serialises its threads with one lock held
+    // across its offers and answers: an answer given on the other half's
+    // thread, or at once within the offer, would wait for it. Such a copy
+    // keeps the session between its halves.
+    if (hasFileDigestCalculator() || receiving.hasFileDigestCalculator()) return;
+    ZyrpSessionInitiator_& sending = _checkInitiator(__LINE__);
+    session::ZyrpSessionResponder_& answering = receiving.localAdapter();
+    sending.pairLocally(&answering);
+    answering.pairLocally(&sending);
 }
 
 bool ZyrdtInitiator_::isSourceAppendable() const {

@@ -18,6 +18,8 @@ class ZyrnProperties;
 
 namespace _zyr::driver::transfer {
 
+class ZyrdtResponder_;
+
 class ZyrdtLocalCopyWindow;
 
 namespace interaction {
@@ -76,6 +78,9 @@ public:
     // A local copy's bound on the bytes read ahead of the receiving half;
     // before start.
     void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window);
+    // A local copy: the receiving half judges this half's offers as they
+    // are made, with no FILE REQUEST or answer between them.
+    void pairLocally(ZyrdtResponder_& receiving);
     bool isSourceAppendable() const;
     void addSource(const std::string& path);
     void finishAddingSource();

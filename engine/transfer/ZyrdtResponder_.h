@@ -89,6 +89,8 @@ public:
     // A local copy's bound on the bytes the sending half reads ahead: the
     // writer gives back what it is done with; before start.
     void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window);
+    // The session adapter a local copy's sending half pairs with.
+    ZyrpSessionResponder_& localAdapter() const { return _checkResponder(__LINE__); }
 
     void start() override;
     bool abort(uint16_t reason, bool immediately) override;

@@ -370,6 +370,7 @@ void ZyrnInPointTransfer::_startSessionsAndHalves() {
     auto window = std::make_shared<_zyr::driver::transfer::ZyrdtLocalCopyWindow>();
     _initiator->setLocalCopyWindow(window);
     _responder->setLocalCopyWindow(window);
+    _initiator->pairLocally(*_responder);
     _initiator->start();
     _responder->start();
 }

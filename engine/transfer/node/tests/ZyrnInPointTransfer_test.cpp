@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "engine/transfer/node/ZyrnTransferListeners.h"
 #include "engine/transfer/node/tests/LocalCopyRig.h"
 #include "engine/transfer/node/tests/RsyncOracleRig.h"
+#include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transport/tests/TextLines.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 #include "testsupport/ProcessCpu.h"
@@ -706,10 +708,10 @@ TEST(ZyrnInPointTransfer, TheTimesOfTheFilesCommittedAreSetBesideTheirWriter) {
     }
 }
 
-// A run over an up-to-date mirror (UPDATE, with the permissions kept) sends
-// every file's offer and finds it needs nothing: what each file costs both
-// sides in allocations is its offer and answer, its records on each side
-// and the looks at it, read from the difference between two mirrors of
+// A run over an up-to-date mirror (UPDATE, with the permissions kept) hands
+// every file's offer to the receiving half and finds it needs nothing: what
+// each file costs both sides in allocations is its records on each side,
+// the offer and answer between them and the looks at it, read from the difference between two mirrors of
 // different sizes, so that what a run costs whatever its files drops out.
 TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
     if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
@@ -736,9 +738,54 @@ TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
     const long long few = allocationsOfAnUpdate(2);
     const long long many = allocationsOfAnUpdate(10);
     const double aFile = static_cast<double>(many - few) / (8 * FILES);
-    // About 42 a file; a judgement that copied each offer's path and a
-    // receiving side that made each peer's name three times over made 49.5.
-    EXPECT_LE(aFile, 46.0) << few << " allocations for 100 files, " << many << " for 500";
+    // About 20 a file; offers and answers that went between the halves as
+    // FILE REQUEST and FILE RESPONSE messages through both sessions made 42.
+    EXPECT_LE(aFile, 26.0) << few << " allocations for 100 files, " << many << " for 500";
+}
+
+// A copy's file filter is asked while the answer to each offer is handled,
+// which in a local copy happens on the receiving half's thread that gives
+// the answer: every file is asked once, a no keeps that file out and the
+// rest arrive.
+class PassingAllBut : public _zyr::driver::transfer::interaction::VuriTransferFileFilterEventHandler {
+public:
+    explicit PassingAllBut(std::string refused) : _refused(std::move(refused)) {}
+    std::atomic<int> asked{0};
+
+protected:
+    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+        const _zyr::driver::transfer::interaction::VuriTransferFileFilterEvent& event) override {
+        ++asked;
+        const std::string& path = event.getSourcePath();
+        const bool refused = path.size() >= _refused.size() &&
+                             path.compare(path.size() - _refused.size(), _refused.size(), _refused) == 0;
+        return _zyr::driver::transfer::interaction::VuriTransferFileFilterEventResponse::createInstance(!refused);
+    }
+
+private:
+    std::string _refused;
+};
+
+TEST(ZyrnInPointTransfer, TheFileFilterIsAskedOfEveryFileAndItsNoKeepsThatFileOut) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    constexpr int FILES = 40;
+    ::mkdir(dir.file("tree").c_str(), 0755);
+    for (int f = 0; f < FILES; ++f) dir.write("tree/f" + std::to_string(f), std::string(1 + f, 'a'));
+    ZyrnInitiatorTransferProperties properties = localCopy(dir.file("tree") + "/", dir.file("copy"), "NONE");
+    properties.setCopyInRecursive(true);
+    PassingAllBut filter("/f7");
+    std::unique_ptr<ZyrnTransferListeners> listeners;
+    std::unique_ptr<ZyrnTransferHandlers> handlers(
+        ZyrnTransferHandlers::createInstance(nullptr, nullptr, &filter, nullptr, nullptr, nullptr, nullptr, nullptr));
+    const zyrnodetest::PrivateUserFolder folder;
+    std::unique_ptr<ZyrnPoint> copy = ZyrnTransferFactory::build(properties, listeners, handlers);
+    copy->execute();
+    EXPECT_GE(filter.asked.load(), FILES);
+    for (int f = 0; f < FILES; ++f) {
+        struct stat st {};
+        EXPECT_EQ(::stat(dir.file("copy/f" + std::to_string(f)).c_str(), &st) == 0, f != 7) << f;
+    }
 }
 
 // Small files are read one chunk each, and the reading thread wakes the

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/operations/VuriException.h"
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
@@ -264,6 +265,21 @@ public:
             throw;
         } catch (const sefo::_rt::SefoException& e) {
             throw _zyr::proto::ZyrpException(tag, line, &e, 0);
+        }
+    }
+
+    // A call a local copy's half makes on the other half in place of a
+    // message: the other half's own end (its abort) ends the call as the
+    // message would have been dropped, any other failure comes back as
+    // the session's.
+    template <class Body>
+    static void wrapLocalFailures(const char* tag, int line, Body&& body) {
+        try {
+            wrapFailures(tag, line, body);
+        } catch (const _zyr::proto::ZyrpException& e) {
+            const auto* cause = dynamic_cast<const _zyr::driver::VuriException*>(&e.getCause());
+            if (cause != nullptr && cause->isThrownByAnotherReason()) return;
+            throw;
         }
     }
 

@@ -6,6 +6,7 @@
 #include "engine/operations/halves/VuriHostPath.h"
 #include "engine/operations/halves/VuriMessageElements.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileStatExtensionBody.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
@@ -24,6 +25,7 @@
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 #include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
 
 namespace _zyr::driver::transfer::session {
 
@@ -209,6 +211,24 @@ uint8_t responseFlags(const Response& response) {
 }
 
 }  // namespace
+
+void ZyrpSessionInitiator_::takeLocalAnswer(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
+                                            const sefo::io::SefoFileAttributes* attributes,
+                                            uint16_t deleteResultReason) {
+    ZyrdtInitiator_& driver = _waitForDriver(__LINE__);
+    const bool told = attributes != nullptr && !attributes->empty();
+    const bool resumes = reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME ||
+                         reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME_DIFFERENCE ||
+                         reason == ZyrpReasonCodes::REASON_RESUME;
+    ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__, [&] {
+        _notifyOneFileResponse(
+            driver, sequence, reason != 0 ? RESPONSE_REJECTED : RESPONSE_ACCEPTED, reason, resumes ? resumeSpec : 0, 0,
+            static_cast<uint8_t>((told ? Stat::FLAGS_FILE_ATTRIBUTES_ : 0) |
+                                 (deleteResultReason != 0 ? Stat::FLAGS_DELETE_RESULT_REASON_ : 0)),
+            told ? attributes->getType() : 0, told ? static_cast<uint16_t>(attributes->getLength()) : 0,
+            told ? attributes->getBufferPtr() : nullptr, deleteResultReason, 0, 0, nullptr);
+    });
+}
 
 void ZyrpSessionInitiator_::notifyFileResponse(ZyrpFileResponseMessage* message) {
     if (message == nullptr) return;

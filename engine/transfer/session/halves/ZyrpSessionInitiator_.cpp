@@ -15,6 +15,7 @@
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
@@ -114,6 +115,11 @@ bool ZyrpSessionInitiator_::requestContentBlockSizeUsing(uint32_t size) {
 
 bool ZyrpSessionInitiator_::requestFileRequestToPreConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
                                                            bool compare, bool attributes, uint16_t reason) {
+    if (_localPeer != nullptr) {
+        if (isClosedForFurtherRequests()) return true;
+        _localPeer->takeLocalOffer(_preConfirm.describe(*file, noApplicationIO, compare, reason));
+        return true;
+    }
     // The requester flushes the bundle once a batch is due.
     return _requestIntoBundle(__LINE__, _preConfirm,
                               [&] { return _preConfirm.offer(file, noApplicationIO, compare, attributes, reason); });

@@ -36,7 +36,13 @@ class ZyrdtiDataChunk;
 class ZyrdtiFile;
 }  // namespace _zyr::driver::transfer::initiator
 
+namespace sefo::io {
+class SefoFileAttributes;
+}
+
 namespace _zyr::driver::transfer::session {
+
+class ZyrpSessionResponder_;
 
 // The sending side's session adapter: its worker threads queue there what
 // goes to the peer (file offers, confirmations and aborts, data chunks,
@@ -142,6 +148,15 @@ public:
     virtual bool requestHeaderBlockSizeUsing(uint32_t size);
     void requestHeaderBlockSizeRetryOptimization() {}
     void requestContentBlockSizeRetryOptimization() {}
+    // A local copy's receiving half in this process: each offer goes to it
+    // within the call that makes it, as its FILE REQUEST element would have
+    // told it, and the answer comes back through takeLocalAnswer on the
+    // answering thread. Not owned; set before the halves start.
+    void pairLocally(ZyrpSessionResponder_* receiving) { _localPeer = receiving; }
+    // The receiving half's answer to an offer made to it locally, as its
+    // FILE RESPONSE element would have told it.
+    void takeLocalAnswer(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
+                         const sefo::io::SefoFileAttributes* attributes, uint16_t deleteResultReason);
     // Offers the file to the peer: whether the transfer runs without
     // application I/O, compares by modification, sends the file's
     // attributes, and the reason the file already carries (0 for none).
@@ -216,6 +231,7 @@ private:
                                 const uint8_t* analysis);
 
     ZyrpSessionHalfConverter<_zyr::driver::VuriInitiator> _converter;
+    ZyrpSessionResponder_* _localPeer = nullptr;
     uint32_t _numberOfSources;
     uint32_t _maximumFileRequests = 0;
     uint32_t _headerBlockSize = 0;

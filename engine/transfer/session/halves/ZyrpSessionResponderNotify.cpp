@@ -22,6 +22,7 @@
 #include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
@@ -187,8 +188,43 @@ uint16_t errorReasonOf(const ZyrpMultipleFileSyncResponseMessage& response) {
 
 }  // namespace
 
+void ZyrpSessionResponder_::takeLocalOffer(const Extra::Offer& offer) {
+    // As a session that has ended delivers nothing more.
+    if (isNoTransportWorkAnyMore()) return;
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    std::lock_guard<std::mutex> delivering(_delivering);
+    ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__, [&] {
+        const std::string path =
+            _zyr::driver::hostPath(driver, offer.path->getLength(), offer.path->getBytesPtr(), PATH_SEPARATOR, true);
+        std::string target;
+        if (offer.target)
+            target = _zyr::driver::hostPath(driver, offer.target->getLength(), offer.target->getBytesPtr(),
+                                            PATH_SEPARATOR, true);
+        const uint16_t extra = offer.extra;
+        const bool includesSourceName = (extra & Extra::INCLUDES_SOURCE_DIRECTORY_NAME_) != 0;
+        for (const Extra::Offer::Directory& directory : offer.directories) {
+            const std::string relative = _zyr::driver::hostPath(driver, directory.relative->getLength(),
+                                                                directory.relative->getBytesPtr(), PATH_SEPARATOR);
+            driver.notifyDirectoryRequest(true, false, directory.attributesType, directory.attributesLength,
+                                          directory.attributes, static_cast<uint16_t>(relative.size()),
+                                          relative.c_str(), includesSourceName);
+        }
+        std::vector<responder::ZyrdtrDirectory*> directories;
+        driver.notifyFileRequest(offer.sequence, offer.sourceIndex, true, false, false, PATH_SEPARATOR,
+                                 static_cast<uint16_t>(path.size()), path.c_str(), static_cast<uint16_t>(target.size()),
+                                 offer.target ? target.c_str() : nullptr, !offer.isDirectory, offer.isDirectory,
+                                 offer.target != nullptr, (extra & Extra::DEVICE_) != 0, (extra & Extra::SPECIAL_) != 0,
+                                 offer.isPath, offer.isRelative, 0, 0, nullptr, offer.sizeAndTime.length,
+                                 offer.attributesType, offer.attributesLength, offer.attributes,
+                                 offer.sizeAndTime.hasModificationTime, offer.sizeAndTime.modificationTime,
+                                 offer.resumeRequest, directories, (extra & Extra::ENTERS_DIRECTORY_) != 0,
+                                 (extra & Extra::LEAVES_DIRECTORY_) != 0, includesSourceName, offer.reason);
+    });
+}
+
 void ZyrpSessionResponder_::notifyFileRequest(ZyrpFileRequestMessage* message) {
     if (message == nullptr) return;
+    std::lock_guard<std::mutex> delivering(_delivering);
     forEachElement<ZyrpSingleFileRequestMessage, ZyrpMultipleFileRequestMessage>(
         TAG_, message, message->isSingleFileRequest(), message->isMultipleFileRequest(),
         [&](auto& request) { _notifyOneFileRequest(request, abortReasonOf(request)); });

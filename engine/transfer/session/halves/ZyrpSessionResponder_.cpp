@@ -8,6 +8,7 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
@@ -62,6 +63,11 @@ bool ZyrpSessionResponder_::requestContentBlockSizeSetup() {
 bool ZyrpSessionResponder_::respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                                     const sefo::io::SefoFileAttributes* attributes,
                                                     uint16_t deleteResultReason) {
+    if (_localPeer != nullptr) {
+        if (isClosedForFurtherRequests()) return true;
+        _localPeer->takeLocalAnswer(sequence, reason, resumeSpec, attributes, deleteResultReason);
+        return true;
+    }
     return _requestHoldingWake(__LINE__, [&] {
         return _fileResponses.offer(sequence, reason, resumeSpec, attributes, deleteResultReason, nullptr, 0, false,
                                     false);

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "engine/operations/halves/VuriResponderSessionAdapter.h"
 #include "engine/transfer/session/queues/VuriTransferFileResponseMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferFileSyncRequestMessageQueue.h"
+#include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferRequestMessageQueue.h"
 #include "engine/transfer/session/halves/ZyrpSessionAdapterMonitor.h"
 #include "engine/transfer/session/halves/ZyrpSessionHalfConverter.h"
@@ -32,6 +34,8 @@ class ZyrdtResponderCallbacks;
 }
 
 namespace _zyr::driver::transfer::session {
+
+class ZyrpSessionInitiator_;
 
 class VuriTransferFileAnalysisInfo;
 
@@ -68,6 +72,16 @@ public:
     // turns the local paths of the sync queries and sources into the
     // session's encoding. Not owned.
     void setSessionDriver(ZyrdtResponderCallbacks* driver);
+
+    // A local copy's sending half in this process (see
+    // ZyrpSessionInitiator_::pairLocally): the answers to its offers go to it
+    // within respondFileToPreConfirm. Not owned; set before the halves start.
+    void pairLocally(ZyrpSessionInitiator_* sending) { _localPeer = sending; }
+    // An offer the paired sending half makes, taken on its thread as its
+    // FILE REQUEST element would have been taken; one at a time with the
+    // FILE REQUESTs the session delivers. Nothing once the session has
+    // ended.
+    void takeLocalOffer(const mq::VuriTransferPreConfirmMessageQueue::Offer& offer);
 
     virtual void setMaximumNumberOfFileResponses(uint32_t count);
     virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum);
@@ -171,6 +185,9 @@ private:
     void _eachFileSyncRequestSequence(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message, Each&& each);
 
     ZyrpSessionHalfConverter<_zyr::driver::VuriResponder> _converter;
+    ZyrpSessionInitiator_* _localPeer = nullptr;
+    // Held while the half takes one offer, from the session or locally.
+    std::mutex _delivering;
     uint32_t _maximumFileResponses = 0;
     uint32_t _headerBlockSize = 0;
     mq::VuriTransferFileResponseMessageQueue _fileResponses;

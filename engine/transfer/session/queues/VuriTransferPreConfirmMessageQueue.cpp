@@ -25,26 +25,32 @@ constexpr uint8_t PRE_CONFIRM_RESUME_REQUEST = 0x80;
 }  // namespace
 
 void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
-                                                     _zyr::driver::transfer::initiator::ZyrdtiFile& file,
-                                                     uint64_t length, bool noApplicationIO, bool withModificationTime,
-                                                     bool, uint16_t reason) {
+                                                     _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t,
+                                                     bool noApplicationIO, bool withModificationTime, bool,
+                                                     uint16_t reason) {
+    _write(bundle, describe(file, noApplicationIO, withModificationTime, reason));
+}
+
+VuriTransferPreConfirmMessageQueue::Offer VuriTransferPreConfirmMessageQueue::describe(
+    _zyr::driver::transfer::initiator::ZyrdtiFile& file, bool noApplicationIO, bool withModificationTime,
+    uint16_t reason) const {
     if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const bool asLink = file.isToPerformAsLink();
     const bool asDevice = file.isToPerformAsDevice();
     const bool asSpecial = file.isToPerformAsSpecial();
-    const std::unique_ptr<ZyrpString> path(_converter->convert(file.getSpecifier()));
-    std::unique_ptr<ZyrpString> target;
-    if (asLink) target.reset(_converter->convert(file.getLinkTargetName()));
+    Offer offer;
+    offer.path.reset(_converter->convert(file.getSpecifier()));
+    if (asLink) offer.target.reset(_converter->convert(file.getLinkTargetName()));
 
     // What lies outside the document roots, or is no more, is offered with
     // no size, time or attributes: none of them are the file's to tell.
     bool found =
         reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
-    SizeAndTime sizeAndTime;
     if (found) {
         try {
-            sizeAndTime = _querySizeAndTime(file, length, noApplicationIO, withModificationTime,
-                                            asDevice || asSpecial ? sefo::io::SefoFileAttributes::ATTR_DEVICE : 0);
+            offer.sizeAndTime =
+                _querySizeAndTime(file, _requestedLength(file), noApplicationIO, withModificationTime,
+                                  asDevice || asSpecial ? sefo::io::SefoFileAttributes::ATTR_DEVICE : 0);
         } catch (const sefo::_rt::SefoException&) {
             // A refused name whose path leads to nothing that can be read (one
             // climbing out through a file, b/../../c) is told as one that is
@@ -52,47 +58,71 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
             // them lost the refusal, the peer told nothing of it.
             if (reason == 0) throw;
             found = false;
-            sizeAndTime = SizeAndTime();
+            offer.sizeAndTime = SizeAndTime();
         }
     }
 
-    bundle.setFileSequence(file.getSequence());
-    bundle.setFileRequestType(REQUEST_TYPE_);
-    bundle.setPath(PATH_SEPARATOR, path->getLength(), path->getBytesPtr(), !file.isToPerformAsDirectory(),
-                   file.isToPerformAsDirectory(), file.isPathSpecifier(), file.isRelativeSpecifier());
-    if (found && file.hasFileAttributes())
-        bundle.setFileAttributes(static_cast<uint8_t>(file.getFileAttributesType()),
-                                 static_cast<uint16_t>(file.getFileAttributesLength()), file.getFileAttributesPtr());
-    bundle.setFileLength(sizeAndTime.length);
-    if (sizeAndTime.hasModificationTime) bundle.setLastModified(sizeAndTime.modificationTime);
-    if (target) bundle.setLinkTargetName(target->getLength(), target->getBytesPtr());
-    if (file.isResumeRequest()) bundle.setResumeRequestFlags(PRE_CONFIRM_RESUME_REQUEST);
-    if (_getNumberOfSources() != 0) bundle.setSourceIndex(file.getSourceIndex());
+    offer.sequence = file.getSequence();
+    offer.isDirectory = file.isToPerformAsDirectory();
+    offer.isPath = file.isPathSpecifier();
+    offer.isRelative = file.isRelativeSpecifier();
+    offer.hasAttributes = found && file.hasFileAttributes();
+    if (offer.hasAttributes) {
+        offer.attributesType = static_cast<uint8_t>(file.getFileAttributesType());
+        offer.attributesLength = static_cast<uint16_t>(file.getFileAttributesLength());
+        offer.attributes = file.getFileAttributesPtr();
+    }
+    offer.resumeRequest = file.isResumeRequest();
+    offer.hasSourceIndex = _getNumberOfSources() != 0;
+    if (offer.hasSourceIndex) offer.sourceIndex = file.getSourceIndex();
 
+    offer.directories.reserve(file.getNumberOfDirectories());
     for (size_t i = 0; i < file.getNumberOfDirectories(); ++i) {
-        initiator::ZyrdtiDirectory& directory = file.getDirectory(i);
+        _zyr::driver::transfer::initiator::ZyrdtiDirectory& directory = file.getDirectory(i);
         if (!noApplicationIO) directory.readFileAttributes();
-        const std::unique_ptr<ZyrpString> relative(_converter->convert(directory.getRelative()));
+        Offer::Directory& told = offer.directories.emplace_back();
+        told.attributesType = directory.getFileAttributesType();
+        told.attributesLength = static_cast<uint16_t>(directory.getFileAttributesLength());
+        told.attributes = directory.getFileAttributesPtr();
+        told.relative.reset(_converter->convert(directory.getRelative()));
+    }
+
+    if (file.isDirectoryEnter()) offer.extra |= ENTERS_DIRECTORY_;
+    if (file.isDirectoryExit()) offer.extra |= LEAVES_DIRECTORY_;
+    if (file.includesSourceDirectoryNameInSpecifier()) offer.extra |= INCLUDES_SOURCE_DIRECTORY_NAME_;
+    if (asDevice) offer.extra |= DEVICE_;
+    if (asSpecial) offer.extra |= SPECIAL_;
+    offer.reason = reason;
+    return offer;
+}
+
+void VuriTransferPreConfirmMessageQueue::_write(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
+                                                const Offer& offer) {
+    bundle.setFileSequence(offer.sequence);
+    bundle.setFileRequestType(REQUEST_TYPE_);
+    bundle.setPath(PATH_SEPARATOR, offer.path->getLength(), offer.path->getBytesPtr(), !offer.isDirectory,
+                   offer.isDirectory, offer.isPath, offer.isRelative);
+    if (offer.hasAttributes) bundle.setFileAttributes(offer.attributesType, offer.attributesLength, offer.attributes);
+    bundle.setFileLength(offer.sizeAndTime.length);
+    if (offer.sizeAndTime.hasModificationTime) bundle.setLastModified(offer.sizeAndTime.modificationTime);
+    if (offer.target) bundle.setLinkTargetName(offer.target->getLength(), offer.target->getBytesPtr());
+    if (offer.resumeRequest) bundle.setResumeRequestFlags(PRE_CONFIRM_RESUME_REQUEST);
+    if (offer.hasSourceIndex) bundle.setSourceIndex(offer.sourceIndex);
+
+    for (const Offer::Directory& directory : offer.directories) {
         bundle.setDirectoryRequestFlags(
             _zyr::proto::msg::_struct::body::ZyrpStructDirectoryRequestExtensionBody::FLAGS_IFMADE_);
-        bundle.setDirectoryRequestFileAttributes(directory.getFileAttributesType(),
-                                                 static_cast<uint16_t>(directory.getFileAttributesLength()),
-                                                 directory.getFileAttributesPtr());
-        bundle.setDirectoryRequestPath(relative->getLength(), relative->getBytesPtr());
+        bundle.setDirectoryRequestFileAttributes(directory.attributesType, directory.attributesLength,
+                                                 directory.attributes);
+        bundle.setDirectoryRequestPath(directory.relative->getLength(), directory.relative->getBytesPtr());
         bundle.fixDirectoryRequest();
     }
 
-    uint16_t extra = 0;
-    if (file.isDirectoryEnter()) extra |= ENTERS_DIRECTORY_;
-    if (file.isDirectoryExit()) extra |= LEAVES_DIRECTORY_;
-    if (file.includesSourceDirectoryNameInSpecifier()) extra |= INCLUDES_SOURCE_DIRECTORY_NAME_;
-    if (asDevice) extra |= DEVICE_;
-    if (asSpecial) extra |= SPECIAL_;
-    if (extra != 0) {
-        bundle.setTransferFileRequestExtraOptionsFlags(extra);
+    if (offer.extra != 0) {
+        bundle.setTransferFileRequestExtraOptionsFlags(offer.extra);
         bundle.fixExtraOptions();
     }
-    if (reason != 0) bundle.setFileAbortReason(reason);
+    if (offer.reason != 0) bundle.setFileAbortReason(offer.reason);
     bundle.fixFileRequest();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "engine/session/ZyrpString.h"
 #include "engine/transfer/session/queues/VuriTransferFileRequestMessageQueue.h"
 
 namespace _zyr::driver {
@@ -27,12 +31,47 @@ public:
     // without one an offer throws SefoIllegalStateException.
     void setStringConverter(const VuriStringConverter* converter) { _converter = converter; }
 
+    // One offer's element as it goes out: what a bundle writes of it, or
+    // what a local copy hands its receiving half as it stands
+    // (ZyrpSessionInitiator_::pairLocally).
+    struct Offer {
+        struct Directory {
+            uint8_t attributesType = 0;
+            uint16_t attributesLength = 0;
+            const uint8_t* attributes = nullptr;
+            std::unique_ptr<_zyr::proto::ZyrpString> relative;
+        };
+        uint32_t sequence = 0;
+        bool hasSourceIndex = false;
+        uint32_t sourceIndex = 0;
+        std::unique_ptr<_zyr::proto::ZyrpString> path;
+        std::unique_ptr<_zyr::proto::ZyrpString> target;
+        bool isDirectory = false;
+        bool isPath = false;
+        bool isRelative = false;
+        bool hasAttributes = false;
+        uint8_t attributesType = 0;
+        uint16_t attributesLength = 0;
+        const uint8_t* attributes = nullptr;
+        SizeAndTime sizeAndTime;
+        bool resumeRequest = false;
+        uint16_t extra = 0;
+        uint16_t reason = 0;
+        std::vector<Directory> directories;
+    };
+    // The element of the file, its paths in the session's encoding; its
+    // attributes point into the records of the file and its directories.
+    Offer describe(_zyr::driver::transfer::initiator::ZyrdtiFile& file, bool noApplicationIO, bool withModificationTime,
+                   uint16_t reason) const;
+
 protected:
     void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
                      _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
                      bool withModificationTime, bool byNames, uint16_t reason) override;
 
 private:
+    static void _write(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, const Offer& offer);
+
     const VuriStringConverter* _converter = nullptr;
 };
 
