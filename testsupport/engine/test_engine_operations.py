@@ -2612,12 +2612,14 @@ class Operations(OperationsTest):
             return self.moved(op, upload=False)
         return bytes_moved_with(self.session_port)[1]
 
-    def wait_for_download_bytes(self, count, op):
+    def wait_for_download_bytes(self, count, op, written=False):
         """Waits until the engine has read count more bytes from the session
-        (download_bytes)."""
-        first = self.download_bytes(op)
+        (download_bytes), or where written until the download reports count
+        more written."""
+        measure = (lambda: self.moved(op, upload=False)) if written else (lambda: self.download_bytes(op))
+        first = measure()
         deadline = time.monotonic() + E.TIMEOUT
-        while self.download_bytes(op) - first < count:
+        while measure() - first < count:
             self.assertLess(time.monotonic(), deadline)
             self.e.call("operation_is_working", term_id=self.term, operation_id=op)
             time.sleep(0.05)
@@ -2668,7 +2670,13 @@ class Operations(OperationsTest):
                                                      operation_id=full)["head"]["result"], 0)
                         full = None
                     # Two seconds of the limit: the server has learnt its pace.
-                    self.wait_for_download_bytes(2 * rate, down)
+                    # Counted by what the download reports written: over
+                    # WebSocket the kernel's count takes in what the
+                    # connection's ring reads ahead of the limit, and under
+                    # load it counted two seconds of the limit 0.02 s after
+                    # the start, the first print then starting before the
+                    # server knew the pace (14.75 s).
+                    self.wait_for_download_bytes(2 * rate, down, written=True)
                     read, since = self.download_bytes(down), time.monotonic()
                     took = []
                     for _ in range(5):
