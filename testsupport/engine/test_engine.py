@@ -203,17 +203,22 @@ class Session(EngineTest):
             with self.subTest(name):
                 temporary = os.path.join(self.work, name)
                 os.makedirs(temporary)
-                run = subprocess.run([sys.executable, "-m", "unittest", "discover", "-s", here, "-p",
-                                      "test_engine_operations.py", "-k", "test_a_download_asks_its_own_overwrite_question"],
-                                     env=dict(os.environ, ZYR_ENGINE=engine, TMPDIR=temporary),
-                                     capture_output=True, text=True, timeout=E.TIMEOUT)
-                self.assertIn("Ran 1 test", run.stderr)
-                self.assertNotEqual(run.returncode, 0, run.stderr)
-                left = [pid for pid in os.listdir("/proc") if pid.isdigit() and temporary in command_line(pid)]
-                for pid in left:
-                    os.kill(int(pid), signal.SIGKILL)
+                # What it left is ended however the run went, this check's
+                # own failures among them.
+                try:
+                    run = subprocess.run([sys.executable, "-m", "unittest", "discover", "-s", here, "-p",
+                                          "test_engine_operations.py", "-k",
+                                          "test_a_download_asks_its_own_overwrite_question"],
+                                         env=dict(os.environ, ZYR_ENGINE=engine, TMPDIR=temporary),
+                                         capture_output=True, text=True, timeout=E.TIMEOUT)
+                finally:
+                    left = [pid for pid in os.listdir("/proc") if pid.isdigit() and temporary in command_line(pid)]
+                    for pid in left:
+                        os.kill(int(pid), signal.SIGKILL)
                 self.assertEqual(left, [])
                 self.assertEqual(os.listdir(temporary), [])
+                self.assertIn("Ran 1 test", run.stderr)
+                self.assertNotEqual(run.returncode, 0, run.stderr)
 
     def test_kelv_and_several_channels(self):
         for name, options, extra in (("kelv", ["kelv=0"], dict(transport_protocol=E.KELV)),
