@@ -3052,13 +3052,15 @@ class Operations(OperationsTest):
         # At a limit of 0 a print-working-directory's start waits for ever
         # for its request to go out, and its is-working and its cancel
         # waited behind it: neither was answered. Both are answered at once,
-        # and the cancelled start ends with the cancel's reason.
-        for cancel in "operation_abort", "operation_on_abort":
-            with self.subTest(cancel=cancel):
+        # and the cancelled start ends with the cancel's reason, whether the
+        # start waits already or they come right behind it, before its
+        # thread has begun it (then nothing at all was answered within 10 s).
+        for cancel, delay in itertools.product(("operation_abort", "operation_on_abort"), (0.5, 0)):
+            with self.subTest(cancel=cancel, delay=delay):
                 self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=0, recv_limit=0)
                 op = self.e.call("operation_create_pwd", term_id=self.term)["head"]["operation_id"]
                 self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
-                time.sleep(0.5)
+                time.sleep(delay)
                 self.e.send("request", "operation_is_working", term_id=self.term, operation_id=op)
                 self.e.send("request", cancel, term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
                 seen = self.answered(["operation_is_working", cancel, "operation_start"], 30)

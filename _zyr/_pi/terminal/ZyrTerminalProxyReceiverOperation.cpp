@@ -163,6 +163,10 @@ bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_R
     };
     const uint32_t key = ZyrTerminalProxyPendingCommands::keyOf(termId, opId);
     if (order == Order::PENDING && context != nullptr) {
+        // Marked here, not on the start's thread: an is-working or a cancel
+        // read before that thread began the start waited for the start to
+        // end, which at a limit of nothing waited for that cancel.
+        if (steps) context->markStarting();
         _pending.run(key, std::move(perform));
         return true;
     }

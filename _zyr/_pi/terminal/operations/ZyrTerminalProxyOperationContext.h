@@ -59,6 +59,9 @@ public:
     uint16_t start();
     // Whether a start runs, which waits for the peer to take the operation.
     bool isStarting() const { return _starting.load(); }
+    // The start is handed to its thread: from here on the requests that go
+    // beside a start do so, also before that thread has begun it.
+    void markStarting() { _starting = true; }
     // Working while its start runs, without asking the operation, whose
     // start is still building what it would ask.
     uint16_t isWorking(bool& working);
