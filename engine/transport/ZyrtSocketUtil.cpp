@@ -183,7 +183,6 @@ ZyrtSocketUtil::Recording tcpRecording(int sock) {
 
 ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, tcpRecording(sock), TCP_TEXTS_) {
     _gathers = true;
-    _sendsParts = true;
     _followsPace = true;
     _learnsAhead = true;
     _set_nodelay(sock);
@@ -232,13 +231,6 @@ ssize_t ZyrtSocketUtil::_sys_send(int sock, const uint8_t* data, size_t count, i
     return ::send(sock, data, count, flags | MSG_NOSIGNAL);
 }
 
-ssize_t ZyrtSocketUtil::_sys_sendv(int sock, const iovec* parts, size_t count, int flags) {
-    msghdr message{};
-    message.msg_iov = const_cast<iovec*>(parts);
-    message.msg_iovlen = count;
-    return ::sendmsg(sock, &message, flags | MSG_NOSIGNAL);
-}
-
 ssize_t ZyrtSocketUtil::_sys_recv(int sock, uint8_t* data, size_t count, int flags) {
     return ::recv(sock, data, count, flags);
 }
@@ -275,7 +267,7 @@ void ZyrtSocketUtil::s_send(const void* data, size_t length, int flags) {
     const uint8_t* position = static_cast<const uint8_t*>(data);
     while (length > 0) {
         const size_t buffered = _sendBuffer.getLengthRemaining();
-        if (length > BUFFER_SIZE_ && (buffered == 0 || _sendsParts)) {
+        if (length > BUFFER_SIZE_ && (buffered == 0 || _gathers)) {
             // Whole buffers' worth go out from the caller's bytes, behind
             // what is buffered in the same system call; the tail, at most
             // one buffer, is kept.
@@ -301,7 +293,7 @@ void ZyrtSocketUtil::s_sendv(const ZyrtSendPiece* pieces, size_t count, int flag
     for (size_t i = 0; i < count; ++i) total += pieces[i].length;
     const size_t buffered = _sendBuffer.getLengthRemaining();
     // What fits the buffer waits there for the flush.
-    if (!_sendsParts || count >= Pieces::MAX_PARTS || buffered + total <= BUFFER_SIZE_) {
+    if (!_gathers || count >= Pieces::MAX_PARTS || buffered + total <= BUFFER_SIZE_) {
         for (size_t i = 0; i < count; ++i) s_send(pieces[i].data, pieces[i].length, flags);
         return;
     }
@@ -502,8 +494,8 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
         limit = std::min(limit, segment);
         flags |= MSG_EOR;
     }
-    // The parts within limit; only a handle that takes parts is given more
-    // than one (see s_send and s_sendv).
+    // The parts within limit; only a plain TCP socket is given more than one
+    // (see s_send and s_sendv).
     iovec iov[Pieces::MAX_PARTS];
     int used = 0;
     for (size_t i = pieces.first, left = limit; i < pieces.parts && left > 0; ++i) {
@@ -515,7 +507,10 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Mon
     }
     const auto sendWith = [&](int with) -> ssize_t {
         if (used == 1) return _sys_send(use.sock(), static_cast<const uint8_t*>(iov[0].iov_base), iov[0].iov_len, with);
-        return _sys_sendv(use.sock(), iov, static_cast<size_t>(used), with);
+        msghdr message{};
+        message.msg_iov = iov;
+        message.msg_iovlen = static_cast<size_t>(used);
+        return ::sendmsg(use.sock(), &message, with | MSG_NOSIGNAL);
     };
     ZyrtDrainRate::Hold hold = ZyrtDrainRate::Hold::UNTOLD;
     _calling(monitored);

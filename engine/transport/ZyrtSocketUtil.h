@@ -233,9 +233,6 @@ protected:
     void _checkDeadline() const;
     // The calls on the handle, the TCP system calls here.
     virtual ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags);
-    // The bytes of count parts in one call, for a handle that takes them
-    // (_sendsParts).
-    virtual ssize_t _sys_sendv(int sock, const iovec* parts, size_t count, int flags);
     virtual ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags);
     virtual void _sys_shutdown(int sock);
     virtual int _sys_close(int sock);
@@ -298,10 +295,6 @@ protected:
     // connection's pace (a plain TCP socket, a WebSocket session); set by
     // the constructor.
     bool _followsPace = false;
-    // The handle takes the buffered bytes and the caller's in one call
-    // (_sys_sendv), as a plain TCP socket and a WebSocket session do: large
-    // pieces are not copied into the send buffer first.
-    bool _sendsParts = false;
     // The transport lends room in its send buffer (see s_reserve); set by
     // the constructor.
     bool _lendsRoom = false;
@@ -473,10 +466,8 @@ private:
     bool _closeOnDestruct = true;
     // setDeadline's, in nanoseconds of the steady clock; 0 for none.
     std::atomic<int64_t> _deadline{0};
-    // A plain TCP socket: its sends are cut to the peer's window and wait
-    // on the unsent mark, a large read also reads ahead in the same system
-    // call, and what the peer has taken is read from the TCP state; a byte
-    // stream over another transport has none of these.
+    // A plain TCP socket sends the buffered bytes and the caller's in one
+    // system call; a byte stream over another transport has only _sys_send.
     bool _gathers = false;
     // The descriptor held from s_reserve to s_commit, the room's size and
     // whether the link held the reservation.

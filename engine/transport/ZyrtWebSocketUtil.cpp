@@ -112,9 +112,6 @@ std::map<std::string, uint32_t> ZyrtWebSocketUtil::definedSSLOptions_;
 
 ZyrtWebSocketUtil::ZyrtWebSocketUtil(int sock, bool secure)
     : ZyrtSocketUtil(sock, webSocketRecording(sock), kWebSocketTexts), _secure(secure) {
-    // A message's header, body and tag go into one frame, not copied into
-    // the send buffer first and sent as three.
-    _sendsParts = true;
     _followsPace = true;
     _loadTransportEndPointDescription();
 }
@@ -217,10 +214,6 @@ ZyrtWebSocketUtil::~ZyrtWebSocketUtil() {
 
 ssize_t ZyrtWebSocketUtil::_sys_send(int sock, const uint8_t* data, size_t count, int flags) {
     return ws_send(sock, data, static_cast<int>(std::min<size_t>(count, 1 << 30)), flags & MSG_DONTWAIT);
-}
-
-ssize_t ZyrtWebSocketUtil::_sys_sendv(int sock, const iovec* parts, size_t count, int flags) {
-    return ws_sendv(sock, parts, static_cast<int>(count), flags & MSG_DONTWAIT);
 }
 
 bool ZyrtWebSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& delivered, uint64_t& waiting) {

@@ -57,7 +57,6 @@ public:
 
 protected:
     ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags) override;
-    ssize_t _sys_sendv(int sock, const iovec* parts, size_t count, int flags) override;
     ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags) override;
     void _sys_shutdown(int sock) override;
     int _sys_close(int sock) override;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <sys/socket.h>
-#include <sys/uio.h>
 
 #include <cstdint>
 
@@ -84,10 +83,6 @@ const char* ws_connect_failure();
 // count taken, which is less than length only when a time-out ended a send
 // larger than the ring.
 int ws_send(int handle, const void* buffer, int length, int flags);
-// As ws_send, for the bytes of count parts in their order, which share frames
-// as one buffer's bytes would; at most WS_SEND_MOST of them a call.
-constexpr size_t WS_SEND_MOST = size_t{1} << 30;
-int ws_sendv(int handle, const iovec* parts, int count, int flags);
 // 1 to length bytes; 0 once the session has closed and everything received
 // was read.
 int ws_recv(int handle, void* buffer, int length, int flags);

@@ -1134,50 +1134,12 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
 }
 
 int ws_send(int handle, const void* buffer, int length, int flags) {
-    if (length < 0) {
-        errno = EINVAL;
-        return -1;
-    }
-    const iovec part{const_cast<void*>(buffer), static_cast<size_t>(length)};
-    return ws_sendv(handle, &part, 1, flags);
-}
-
-namespace {
-
-// Where a frame's payload is read from: the parts of one send, in order.
-struct SendCursor {
-    const iovec* part;
-    size_t offset = 0;
-    // Copies the next length bytes (there are that many left) into the ring
-    // at bytes past its write position, masked from the payload's start, and
-    // moves on.
-    void put(const data_buf* ring, uint64_t at, size_t length, const uint8_t* mask) {
-        for (size_t done = 0; done < length;) {
-            while (offset == part->iov_len) {
-                ++part;
-                offset = 0;
-            }
-            const size_t n = std::min(length - done, part->iov_len - offset);
-            ws_data_buf_put(ring, at + done, static_cast<const uint8_t*>(part->iov_base) + offset, n, mask, done);
-            done += n;
-            offset += n;
-        }
-    }
-};
-
-}  // namespace
-
-int ws_sendv(int handle, const iovec* parts, int count, int flags) {
     ws_session* s = sessionOf(handle);
-    if (s == nullptr || count < 0) {
+    if (s == nullptr || length < 0) {
         errno = EINVAL;
         return -1;
     }
-    // A call takes up to 1 GiB, as ws_send is given by its callers.
-    size_t length = 0;
-    for (int i = 0; i < count; ++i) length += parts[i].iov_len;
-    length = std::min(length, WS_SEND_MOST);
-    SendCursor from{parts};
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     std::unique_lock<std::mutex> held(s->lock);
     if (!s->in_use || s->closed || s->closing || s->shut) {
         errno = EPIPE;
@@ -1186,11 +1148,9 @@ int ws_sendv(int handle, const iovec* parts, int count, int flags) {
     const uint64_t timeout = s->send_timeout_usec;
     const Clock::time_point start = Clock::now();
     size_t done = 0;
-    while (done < length) {
-        // Each piece becomes one frame, which goes into the ring whole: the
-        // parts of one send share their frames, so a message sent as its
-        // header, body and tag costs one frame, one key and one wake.
-        const size_t piece = std::min<size_t>(length - done, WS_FRAME_PAYLOAD_MAX);
+    while (done < static_cast<size_t>(length)) {
+        // Each piece becomes one frame, which goes into the ring whole.
+        const size_t piece = std::min<size_t>(static_cast<size_t>(length) - done, WS_FRAME_PAYLOAD_MAX);
         uint8_t key[4];
         if (s->masks && !ws_data_frame_key(key)) {
             errno = EIO;
@@ -1224,7 +1184,7 @@ int ws_sendv(int handle, const iovec* parts, int count, int flags) {
         s->writing = true;
         held.unlock();
         ws_data_buf_put(&s->send_buf, 0, header, headerLength);
-        from.put(&s->send_buf, headerLength, piece, mask);
+        ws_data_buf_put(&s->send_buf, headerLength, bytes + done, piece, mask);
         held.lock();
         s->writing = false;
         ws_data_buf_commit(&s->send_buf, frame);

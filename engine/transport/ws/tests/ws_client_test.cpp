@@ -18,8 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/transport/ZyrtSendPiece.h"
-#include "engine/transport/ZyrtWebSocketUtil.h"
 #include "engine/transport/statistics/ZyrtWebSocketUtilStatistics.h"
 #include "engine/transport/ws/tests/WsEcho.h"
 #include "engine/transport/ws/tests/WsLogCapture.h"
@@ -190,36 +188,6 @@ TEST_F(WsClient, PlainStreamsEchoBackUnchanged) {
     EXPECT_EQ(ws_get_ssl_cipher_name(handle), nullptr);
     EXPECT_GE(ws_get_tcp_sock(handle), 0);
     EXPECT_EQ(ws_close(handle), 0);
-}
-
-// The parts of one send (a message's header, body and tag) go as one frame,
-// masked across their seams as one buffer's bytes would be, and parts longer
-// than a frame's most are cut there alone: the outside peer, which unmasks
-// by the rules, counts the messages and echoes them.
-TEST_F(WsClient, ThePartsOfOneSendGoAsOneFrameMaskedAcrossTheirSeams) {
-    zyrtest::TempDir dir;
-    const std::string sizes = dir.file("sizes");
-    WsTestPeer server({kPython, wsPeersScript(), "echo", "--sizes", sizes});
-    ASSERT_GT(server.port(), 0);
-    const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
-    ASSERT_GE(handle, 0);
-    _zyr::transport::ZyrtWebSocketUtil socket(handle, false);
-    const std::vector<std::vector<size_t>> sends = {{13, 0, 204819}, {307203, 307200, 1}};
-    const std::vector<unsigned char> bytes = randomBytes(13 + 204819 + 307203 + 307200 + 1);
-    size_t at = 0;
-    for (const std::vector<size_t>& parts : sends) {
-        std::vector<_zyr::transport::ZyrtSendPiece> pieces;
-        for (const size_t length : parts) {
-            pieces.push_back({bytes.data() + at, length});
-            at += length;
-        }
-        socket.s_sendv(pieces.data(), pieces.size(), 0);
-    }
-    socket.s_flush();
-    std::vector<unsigned char> got(bytes.size());
-    ASSERT_EQ(socket.s_recv(got.data(), got.size(), 0, true), got.size());
-    EXPECT_EQ(got, bytes);
-    EXPECT_TRUE(waitForLines(sizes, {"MESSAGE 204832", "MESSAGE 524288", "MESSAGE 90116"}));
 }
 
 TEST_F(WsClient, FragmentsPingsBetweenThemAndTheServersCloseOverPlainAndTls) {

@@ -8,9 +8,7 @@ echo   a websockets server speaking "ws_api" that echoes binary messages and
        TLS, "SNI <name>" (None without one) for each handshake; with
        --mode fragments, greets each connection with "hello", echoes every
        message in three fragments (the middle one empty) with a ping between
-       them whose pong must come, and answers "close" by closing with 4001;
-       with --sizes FILE, appends "MESSAGE <n>" for each binary message
-       received, n its length
+       them whose pong must come, and answers "close" by closing with 4001
 greet  a bare WebSocket server that writes its handshake answer, with --size
        a binary frame of that many bytes (byte i is i % 251) and the first
        fragment "hel" of "hello" in one write; 0.2 s later the second
@@ -61,7 +59,6 @@ async def echo(args):
         context.load_cert_chain(args.cert, args.key)
     expected = {}
     log = open(args.log, "a") if args.log else None
-    sizes = open(args.sizes, "a") if args.sizes else None
     if context and log:
         def record(sock, name, ctx):
             log.write("SNI %s\n" % name)
@@ -104,9 +101,6 @@ async def echo(args):
                 if not isinstance(message, bytes):
                     await ws.close(1003, "text frame")
                     return
-                if sizes:
-                    sizes.write("MESSAGE %d\n" % len(message))
-                    sizes.flush()
                 if args.mode != "fragments":
                     await ws.send(message)
                 elif message == b"close":
@@ -362,7 +356,6 @@ def main():
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
     parser.add_argument("--log")
-    parser.add_argument("--sizes")
     parser.add_argument("--realm", default="zyr-test")
     parser.add_argument("--close", action="store_true")
     parser.add_argument("--close-body")
