@@ -178,10 +178,8 @@ void setAnswerText(ZYRTPIPC_DataArgNTS& arg, const std::string& text) {
 }  // namespace
 
 // Asks one question, outside the queue's lock, and makes its answer. Every
-// answer is set: a cancelled or unreadable question gets the refusal. A
-// transfer's overwrite question whose transfer was stopped under it gets
-// none.
-__ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event, bool& unanswered) {
+// answer is set: a cancelled or unreadable question gets the refusal.
+__ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event) {
     ZyrTerminalProxyClientAnswer answer;
     switch (event.kind) {
         case Event::kUsername: {
@@ -227,11 +225,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
         return r;
     };
     bool yes = false, toAll = false;
-    if (!event.unreadable && !_stopRequested &&
-        !_handler->onTransferQuestion(event, yes, toAll, kTransferQuestionWaitMs)) {
-        unanswered = true;
-        return nullptr;
-    }
+    if (!event.unreadable && !_stopRequested) _handler->onTransferQuestion(event, yes, toAll, kTransferQuestionWaitMs);
     if (event.kind == 1 || event.kind == 2) {
         auto* r = event.kind == 1 ? operationAnswer(ZYRTPIPC_CreateCmdRespOperationConfirmTransferInitiator())
                                   : reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_CONFIRM_TRANSFER_INITIATOR*>(
@@ -274,9 +268,7 @@ void ZyrTerminalProxyClientEventDispatcher::run() {
         // The question is asked without the lock, so that the receiver can
         // queue the next one and go on reading meanwhile.
         qDebug("kob::zyrtpc::evt_disp::perf_evt ind %u ...", event->kind);
-        bool unanswered = false;
-        __ZYRTPIPC_CMD_RESP* response = _answer(*event, unanswered);
-        if (unanswered) continue;
+        __ZYRTPIPC_CMD_RESP* response = _answer(*event);
         if (response == nullptr) break;
         qDebug("kob::zyrtpc::evt_disp::perf_evt done (%p).", static_cast<void*>(response));
         if (_handler->pushCmdResp(response) != 0) {

@@ -167,10 +167,8 @@ public:
     // A transfer's overwrite (kinds 1 and 2) or file-filter question (3
     // and 4), on the event dispatcher's thread: put to the transfer, whose
     // worker asks its progress relay, and waited for (at most waitMs). No
-    // transfer, a torn-down session or no answer in time: refused. False
-    // where the transfer was stopped under its overwrite question: it is
-    // then left unanswered, for the abort that follows to end it.
-    bool onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes, bool& toAll, int waitMs);
+    // transfer, a torn-down session or no answer in time: refused.
+    void onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes, bool& toAll, int waitMs);
 
     ZyrTerminalProxyClientSender* sender() const { return _sender; }
     ZyrTerminalProxyClientReceiver* receiver() const { return _receiver; }

@@ -145,10 +145,7 @@ public:
 
 private:
     explicit ZyrTerminalProxyClientEventDispatcher(ZyrTerminalProxyClientHandler* handler) : _handler(handler) {}
-    // The question's answer, or nullptr where none could be made; left
-    // unanswered (nullptr, unanswered set) is the overwrite question of a
-    // stopped transfer.
-    __ZYRTPIPC_CMD_RESP* _answer(ZyrTerminalProxyClientDispatchedEvent& event, bool& unanswered);
+    __ZYRTPIPC_CMD_RESP* _answer(ZyrTerminalProxyClientDispatchedEvent& event);
 
     ZyrTerminalProxyClientHandler* _handler;
     std::atomic<bool> _stopRequested{false};

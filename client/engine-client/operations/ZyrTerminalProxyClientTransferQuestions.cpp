@@ -16,7 +16,7 @@ namespace zyrtpc {
 // holds the transfer while it asks, so a worker in a round trip of the same
 // transfer would wait for the engine while the engine waits for the answer.
 // Questions are asked one after the other, in the order they came.
-bool ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes,
+void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes,
                                                        bool& toAll, int) {
     yes = false;
     toAll = false;
@@ -26,7 +26,7 @@ bool ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
         ZyrTerminalProxyClientOperation* operation = _findOperation(event.terminalId, event.operationId);
         if (operation == nullptr || operation->getIndicator() != ZyrTerminalProxyClientOperation::kTransfer) {
             qInfo("kob::zyrtpc::handler::transfer_question skipped [no_transfer].");
-            return true;
+            return;
         }
         transfer = static_cast<ZyrTerminalProxyClientTransfer*>(operation);
         transfer->refRetain();
@@ -64,18 +64,7 @@ bool ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
     } else {
         qDebug("kob::zyrtpc::transfer::handle_evt_confirm_file done (passed=%d).", yes);
     }
-    // A transfer stopped under its overwrite question (suspended,
-    // cancelled, its session lost) is aborted by its worker, and the
-    // engine's abort ends the question. Its answer is left unsent: it would
-    // race the abort, and a "no" that came first the engine could not tell
-    // from the user's refusal and would record the file as declined, so
-    // that the resumed run passed it over unasked. A file-filter answer is
-    // the filter's own, not the user's, and goes as it is.
-    const bool overwrite = event.kind == 1 || event.kind == 2;
-    const bool answered = !overwrite || progress == nullptr || !progress->wasCanceled();
-    if (!answered) qDebug("kob::zyrtpc::handler::transfer_question unanswered [stopped].");
     if (transfer->refRelease()) delete transfer;
-    return answered;
 }
 
 }  // namespace zyrtpc

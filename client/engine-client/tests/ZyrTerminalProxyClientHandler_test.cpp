@@ -293,25 +293,6 @@ protected:
         }
     }
 
-    // A transfer question q (from "/s" to "/d") of terminal 1's operation
-    // op, sent as seq.
-    template <class Question>
-    void askOf(Question* q, uint16_t op, uint16_t seq) {
-        auto* head = reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION*>(q);
-        head->term_id = 1;
-        head->operation_id = op;
-        ZYRTPIPC_DataArgNTSSetValue(&q->source_path, "/s");
-        ZYRTPIPC_DataArgNTSSetValue(&q->dest_path, "/d");
-        engine.question(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(q), seq);
-    }
-
-    // The user-name question of host "h", sent as seq.
-    void askUser(uint16_t seq) {
-        auto* user = ZYRTPIPC_CreateCmdReqTermConfirmUser();
-        ZYRTPIPC_DataArgNTSSetValue(&user->hostname, "h");
-        engine.question(&user->head.req, seq);
-    }
-
     PlayedEngine engine;
     fs::KobZyrSessionConfiguration config;
     Listener listener;
@@ -743,8 +724,14 @@ TEST_F(Handler, AQuestionForNoKnownTransferIsAnsweredNoAndTheNextIsStillAsked) {
         answer = "next";
         return true;
     };
-    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator(), 77, 21);
-    askUser(22);
+    auto* ow = ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator();
+    reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION*>(ow)->operation_id = 77;
+    ZYRTPIPC_DataArgNTSSetValue(&ow->source_path, "/s");
+    ZYRTPIPC_DataArgNTSSetValue(&ow->dest_path, "/d");
+    engine.question(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(ow), 21);
+    auto* user = ZYRTPIPC_CreateCmdReqTermConfirmUser();
+    ZYRTPIPC_DataArgNTSSetValue(&user->hostname, "h");
+    engine.question(&user->head.req, 22);
     std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> no(engine.nextAnswer(),
                                                                             messages::releaseResponse);
     ASSERT_TRUE(no);
@@ -761,46 +748,6 @@ TEST_F(Handler, AQuestionForNoKnownTransferIsAnsweredNoAndTheNextIsStillAsked) {
     EXPECT_EQ(next->seq, 22);
     EXPECT_STREQ(reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_USER*>(next.get())->username.value, "next");
     EXPECT_FALSE(handler->dispatcher()->isFinished());
-}
-
-// A transfer stopped under its overwrite question leaves the question to
-// the abort its worker sends, whose ending the engine does not take as the
-// user's refusal: a "no" sent as well could come first and would be. Its
-// file-filter question is still answered, the filter's own answer.
-TEST_F(Handler, AStoppedTransfersOverwriteQuestionIsLeftToItsAbortAndItsFileFilterAnswered) {
-    struct Passing : fs::KobZyrTransferProgress {
-        bool handleFileConfirmation(const fs::KobZyrFileConfirmation&) override { return true; }
-    };
-    // A transfer the engine made as operation 7.
-    struct Made : zyrtpc::ZyrTerminalProxyClientTransfer {
-        Made(ZyrTerminalProxyClientHandler* h, const fs::KobZyrTransferOptions& o, fs::KobZyrTransferProgress* p)
-            : ZyrTerminalProxyClientTransfer(h, o, p, 1, false, true, "h", 1, {"s"}, "d", false) {
-            _setIdentity(7, kTransfer);
-        }
-    };
-    const fs::KobZyrTransferOptions options;
-    Passing progress;
-    Made transfer(handler, options, &progress);
-    handler->onOperationCreated(1, 7, &transfer);
-    progress.cancel();
-    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator(), 7, 31);
-    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiatorFileFilter(), 7, 32);
-    // Always answered: what follows the file-filter answer, or stands in
-    // its place where that was left out too.
-    askUser(33);
-    std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> first(engine.nextAnswer(),
-                                                                               messages::releaseResponse);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->seq, 32) << "the stopped transfer's overwrite question was answered";
-    EXPECT_EQ(first->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_CONFIRM_TRANSFER_INITIATOR_FF);
-    EXPECT_EQ(reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_CONFIRM_TRANSFER_INITIATOR_FF*>(first.get())->passed.value,
-              1);
-    std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> next(engine.nextAnswer(),
-                                                                              messages::releaseResponse);
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->seq, 33);
-    EXPECT_FALSE(handler->dispatcher()->isFinished());
-    handler->onOperationReleased(1, 7);
 }
 
 // A question too long to show is refused without asking; the host-key
