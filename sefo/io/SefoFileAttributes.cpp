@@ -743,135 +743,135 @@ void SefoFileAttributes::_saveAsWin(const std::string&) {
 // by path as well): each change is a write of the inode, and a look costs
 // less than a change (by path, the change itself is several calls).
 void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChanged) {
-    const std::string& path = target.path;
-    const bool noFollow = _received;
-    struct stat st {};
-    int statErrno = 0;
+    StatPosixSave save;
+    _saveAsStatPosixLook(target, save);
+    bool ownerKept = false;
+    const bool ownerWritten = _saveAsStatPosixOwner(target, save, ownerKept);
+    _saveAsStatPosixMode(target, save, ownerWritten, ownerKept, modeChanged);
+    _saveAsStatPosixTimes(target, save);
+    _handleErrorOnSave(target.path, 0, "", save.firstErrno, save.firstCall, true, false);
+}
+
+void SefoFileAttributes::_saveAsStatPosixLook(const Target& target, StatPosixSave& save) const {
     if (target.known != nullptr && !_saveAsStatPosixNeedsStatus()) {
         // Only the owner, the group and the mode are compared with it. By
         // name, whatever another process puts at the name meanwhile is met
         // by the changes as after a look: none of them follows a link.
-        st = *target.known;
+        save.st = *target.known;
     } else if (_saveAsStatPosixNeedsStatus() ||
                (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE |
                           ATTR_MODE_EXECNISE)) != 0) {
         const int rc = target.descriptor >= 0
-                           ? ::fstat(target.descriptor, &st)
-                           : ::fstatat(target.directory, target.at(), &st, noFollow ? AT_SYMLINK_NOFOLLOW : 0);
-        if (rc != 0) statErrno = errno != 0 ? errno : EIO;
+                           ? ::fstat(target.descriptor, &save.st)
+                           : ::fstatat(target.directory, target.at(), &save.st, _received ? AT_SYMLINK_NOFOLLOW : 0);
+        if (rc != 0) save.statErrno = errno != 0 ? errno : EIO;
     }
-    const bool statOk = statErrno == 0;
     // By path the look and the change are two calls on the name, as a
     // change by path alone would meet whatever the name holds by then. A
     // symbolic link found at the name has no mode of its own to compare:
     // the changes go ahead and fail as they did without a look.
-    const bool held = statOk && !S_ISLNK(st.st_mode);
+    save.held = save.statOk() && !S_ISLNK(save.st.st_mode);
+}
 
-    int firstErrno = 0;
-    std::string firstCall;
-
-    // Owner. A change of owner, even to the same one, clears the set-id
-    // bits, so a mode with them is written again after one.
-    bool ownerWritten = false;
-    bool ownerKept = false;
+// A change of owner, even to the same one, clears the set-id bits, so a
+// mode with them is written again after one.
+bool SefoFileAttributes::_saveAsStatPosixOwner(const Target& target, StatPosixSave& save, bool& ownerKept) {
     const bool hasUid = (_flags & ATTR_UID) != 0;
     const bool hasGid = (_flags & ATTR_GID) != 0;
-    if (hasUid || hasGid) {
-        if ((!hasUid || !hasGid) && !statOk) {
-            _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
-        } else {
-            uint32_t uid = hasUid ? _uid : st.st_uid;
-            uint32_t gid = hasGid ? _gid : st.st_gid;
-            _saveAsStatPosixResolveUidByName(uid);
-            _saveAsStatPosixResolveGidByName(gid);
-            ownerWritten = !held || uid != st.st_uid || gid != st.st_gid;
-            ownerKept = !ownerWritten || (noFollow ? _saveAsStatPosixLchown(target, uid, gid, firstErrno, firstCall)
-                                                   : _saveAsStatPosixChown(target, uid, gid, firstErrno, firstCall));
-        }
+    if (!hasUid && !hasGid) return false;
+    if ((!hasUid || !hasGid) && !save.statOk()) {
+        _handleErrorOnSave(target.path, save.statErrno, "stat", save.firstErrno, save.firstCall, false, false);
+        return false;
     }
+    uint32_t uid = hasUid ? _uid : save.st.st_uid;
+    uint32_t gid = hasGid ? _gid : save.st.st_gid;
+    _saveAsStatPosixResolveUidByName(uid);
+    _saveAsStatPosixResolveGidByName(gid);
+    const bool written = !save.held || uid != save.st.st_uid || gid != save.st.st_gid;
+    ownerKept = !written || (_received ? _saveAsStatPosixLchown(target, uid, gid, save.firstErrno, save.firstCall)
+                                       : _saveAsStatPosixChown(target, uid, gid, save.firstErrno, save.firstCall));
+    return written;
+}
 
-    // Mode.
-    bool doChmod = false;
-    uint32_t newMode = 0;
+bool SefoFileAttributes::_saveAsStatPosixNewMode(const Target& target, StatPosixSave& save, uint32_t& newMode) {
     if (_flags & ATTR_MODE) {
-        doChmod = true;
         newMode = _mode;
-    } else if (_flags & (ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE)) {
-        if (!statOk) {
-            _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
-        } else {
-            newMode = st.st_mode;
-            if (_flags & ATTR_MODE_READ) newMode |= _mode & 0444;
-            if (_flags & ATTR_MODE_WRITE) newMode |= _mode & 0222;
-            if (_flags & ATTR_MODE_EXECUTE) newMode |= _mode & 0111;
-            doChmod = true;
-        }
-    } else if (_flags & ATTR_MODE_EXECNISE) {
-        bool haveBase = true;
-        uint32_t base = _baseMode;
-        if (!_baseModeSpecified) {
-            if (!statOk) {
-                _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
-                haveBase = false;
-            } else {
-                base = st.st_mode;
-            }
-        }
-        if (haveBase) {
-            const bool recordExec = (_mode & 0111) != 0;
-            const bool baseExec = (base & 0111) != 0;
-            if (recordExec != baseExec) {
-                newMode = recordExec ? (base | ((base & 0444) >> 2)) : (base & ~uint32_t(0111));
-                doChmod = true;
-            }
-        }
+        return true;
     }
-    if (doChmod) {
-        newMode &= 07777;
-        // A peer's set-user-id (set-group-id) bit stays only with the owner
-        // (group) it came with, and only where the caller lets it. On a
-        // folder the bits give no rights (set-group-id only hands the
-        // folder's group on to new entries), so a folder keeps them as
-        // rsync does.
-        const bool folder = statOk && S_ISDIR(st.st_mode);
-        if (_received && !folder && !(_preserveSetIdBits && ownerKept && hasUid)) newMode &= ~uint32_t(S_ISUID);
-        if (_received && !folder && !(_preserveSetIdBits && ownerKept && hasGid)) newMode &= ~uint32_t(S_ISGID);
-        const bool modeKept =
-            held && (st.st_mode & 07777) == newMode && (!ownerWritten || (newMode & (S_ISUID | S_ISGID)) == 0);
-        if (modeKept)
-            modeChanged = true;
-        else
-            _saveAsStatPosixChmod(target, static_cast<uint16_t>(newMode), modeChanged, firstErrno, firstCall);
+    if (_flags & (ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE)) {
+        if (!save.statOk()) {
+            _handleErrorOnSave(target.path, save.statErrno, "stat", save.firstErrno, save.firstCall, false, false);
+            return false;
+        }
+        newMode = save.st.st_mode;
+        if (_flags & ATTR_MODE_READ) newMode |= _mode & 0444;
+        if (_flags & ATTR_MODE_WRITE) newMode |= _mode & 0222;
+        if (_flags & ATTR_MODE_EXECUTE) newMode |= _mode & 0111;
+        return true;
     }
+    if ((_flags & ATTR_MODE_EXECNISE) == 0) return false;
+    uint32_t base = _baseMode;
+    if (!_baseModeSpecified) {
+        if (!save.statOk()) {
+            _handleErrorOnSave(target.path, save.statErrno, "stat", save.firstErrno, save.firstCall, false, false);
+            return false;
+        }
+        base = save.st.st_mode;
+    }
+    const bool recordExec = (_mode & 0111) != 0;
+    const bool baseExec = (base & 0111) != 0;
+    if (recordExec == baseExec) return false;
+    newMode = recordExec ? (base | ((base & 0444) >> 2)) : (base & ~uint32_t(0111));
+    return true;
+}
 
-    // Times.
+void SefoFileAttributes::_saveAsStatPosixMode(const Target& target, StatPosixSave& save, bool ownerWritten,
+                                              bool ownerKept, bool& modeChanged) {
+    uint32_t newMode = 0;
+    if (!_saveAsStatPosixNewMode(target, save, newMode)) return;
+    newMode &= 07777;
+    // A peer's set-user-id (set-group-id) bit stays only with the owner
+    // (group) it came with, and only where the caller lets it. On a folder
+    // the bits give no rights (set-group-id only hands the folder's group on
+    // to new entries), so a folder keeps them as rsync does.
+    const bool folder = save.statOk() && S_ISDIR(save.st.st_mode);
+    const bool hasUid = (_flags & ATTR_UID) != 0;
+    const bool hasGid = (_flags & ATTR_GID) != 0;
+    if (_received && !folder && !(_preserveSetIdBits && ownerKept && hasUid)) newMode &= ~uint32_t(S_ISUID);
+    if (_received && !folder && !(_preserveSetIdBits && ownerKept && hasGid)) newMode &= ~uint32_t(S_ISGID);
+    const bool modeKept =
+        save.held && (save.st.st_mode & 07777) == newMode && (!ownerWritten || (newMode & (S_ISUID | S_ISGID)) == 0);
+    if (modeKept)
+        modeChanged = true;
+    else
+        _saveAsStatPosixChmod(target, static_cast<uint16_t>(newMode), modeChanged, save.firstErrno, save.firstCall);
+}
+
+void SefoFileAttributes::_saveAsStatPosixTimes(const Target& target, StatPosixSave& save) {
     const bool hasA = (_flags & ATTR_ATIME) != 0;
     const bool hasM = (_flags & ATTR_MTIME) != 0;
-    if (hasA || hasM) {
-        if ((!hasA || !hasM) && !statOk) {
-            _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
-        } else {
-            struct timespec times[2];
-            if (hasA) {
-                times[0].tv_sec = static_cast<time_t>(_atime);
-                times[0].tv_nsec = 0;
-            } else {
-                times[0] = st.st_atim;
-            }
-            if (hasM) {
-                times[1].tv_sec = static_cast<time_t>(_mtime);
-                times[1].tv_nsec = 0;
-            } else {
-                times[1] = st.st_mtim;
-            }
-            if (noFollow)
-                _saveAsStatPosixLutime(target, times, firstErrno, firstCall);
-            else
-                _saveAsStatPosixUtime(target, times, firstErrno, firstCall);
-        }
+    if (!hasA && !hasM) return;
+    if ((!hasA || !hasM) && !save.statOk()) {
+        _handleErrorOnSave(target.path, save.statErrno, "stat", save.firstErrno, save.firstCall, false, false);
+        return;
     }
-
-    _handleErrorOnSave(path, 0, "", firstErrno, firstCall, true, false);
+    struct timespec times[2];
+    if (hasA) {
+        times[0].tv_sec = static_cast<time_t>(_atime);
+        times[0].tv_nsec = 0;
+    } else {
+        times[0] = save.st.st_atim;
+    }
+    if (hasM) {
+        times[1].tv_sec = static_cast<time_t>(_mtime);
+        times[1].tv_nsec = 0;
+    } else {
+        times[1] = save.st.st_mtim;
+    }
+    if (_received)
+        _saveAsStatPosixLutime(target, times, save.firstErrno, save.firstCall);
+    else
+        _saveAsStatPosixUtime(target, times, save.firstErrno, save.firstCall);
 }
 
 bool SefoFileAttributes::_saveAsStatPosixNeedsStatus() const {

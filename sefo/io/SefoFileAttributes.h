@@ -196,7 +196,29 @@ private:
         const char* at() const { return name != nullptr ? name : path.c_str(); }
     };
     void _save(const Target& target, bool& modeChanged);
+    // What the steps of the stat-based way share: the entry's status, when
+    // one was taken or given (a failed look leaves its errno), whether it
+    // is the entry's own (no link at the name), and the first failure of a
+    // step, told once every step has run.
+    struct StatPosixSave {
+        struct stat st {};
+        int statErrno = 0;
+        bool held = false;
+        int firstErrno = 0;
+        std::string firstCall;
+        bool statOk() const { return statErrno == 0; }
+    };
     void _saveAsStatPosix(const Target& target, bool& modeChanged);
+    void _saveAsStatPosixLook(const Target& target, StatPosixSave& save) const;
+    // Whether the owner was written (not already the entry's); ownerKept,
+    // whether the entry has the record's owner now.
+    bool _saveAsStatPosixOwner(const Target& target, StatPosixSave& save, bool& ownerKept);
+    // Whether the record sets the entry's mode, and to what (newMode, before
+    // the set-id bits are judged).
+    bool _saveAsStatPosixNewMode(const Target& target, StatPosixSave& save, uint32_t& newMode);
+    void _saveAsStatPosixMode(const Target& target, StatPosixSave& save, bool ownerWritten, bool ownerKept,
+                              bool& modeChanged);
+    void _saveAsStatPosixTimes(const Target& target, StatPosixSave& save);
     void _saveAsLstat(const Target& target);
     [[noreturn]] void _saveAsWin(const std::string& path);
     // Whether a step of the stat-based way needs the entry's status: what
