@@ -2,12 +2,12 @@
 // the first ring or more within a round trip, to an application that reads
 // everything at once, is offered the grown ring in the next report, on a long
 // fast path room for the repair of a hole; a slow one keeps the first ring's
-// room. A ring that grows behind a hole is offered
-// at once. A report that left the peer no room is
-// followed by one that offers it again once the application reads, and a
-// sender left without room probes for it. The acknowledgements of what
-// arrived unread let the peer no further than the room, with a window cap or
-// without one, where the room beyond it is the ring's.
+// room. A ring that grows behind a hole is offered at once. A report that
+// left the peer no room is followed by one that offers it again once the
+// application reads, and a sender left without room probes for it. The
+// acknowledgements of what arrived unread let the peer no further than the
+// room, with a window cap or without one, where the room beyond it is the
+// ring's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
