@@ -1142,6 +1142,43 @@ class Operations(OperationsTest):
                     self.assertEqual(f.read(), "old\n")
                 self.assertEqual(os.listdir(os.path.dirname(found)), [name])
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_file_written_in_place_with_a_backup_arrives_whole_beside_it_both_ways(self):
+        # rsync -a --inplace --backup over older copies of another time. The
+        # first part a copy shares with its source was taken as already
+        # written, and the backup then moved the copy aside: "same" arrived
+        # empty and "longer" as "-LONGER", exit 0, each backup whole.
+        files = {"same": (b"SAME", b"SAME"), "longer": (b"SAME-LONGER", b"SAME"), "shorter": (b"SA", b"SAME"),
+                 "other": (b"ABCD", b"WXYZ")}
+        sync = dict(RSYNC_MIRROR, sync_ex_inplace=1, sync_ex_backup=1)
+        for backup_dir in ("", "BK"):
+            for upload in (True, False):
+                with self.subTest(backup_dir=backup_dir, upload=upload):
+                    source = os.path.join(self.local if upload else self.server.root, "src")
+                    made = {}
+                    for side in ("ours", "judged"):
+                        destination = os.path.join(self.server.root if upload and side == "ours" else self.work,
+                                                   "dst-" + side)
+                        for top, which in ((source, 0), (destination, 1)):
+                            os.makedirs(top, exist_ok=True)
+                            for name, contents in files.items():
+                                with open(os.path.join(top, name), "wb") as f:
+                                    f.write(contents[which])
+                                os.utime(os.path.join(top, name), (2e9 if which == 0 else 1e9,) * 2)
+                        into = dict(sync_ex_backup_dir=backup_dir) if backup_dir else {}
+                        if side == "ours":
+                            _, result = self.run_transfer(upload, (source if upload else "src") + "/",
+                                                          "dst-ours" if upload else destination, **sync, **into)
+                            self.assertEqual(result, (0, 0))
+                        else:
+                            subprocess.run(["rsync", "-a", "--inplace", "--backup"] +
+                                           (["--backup-dir=" + backup_dir] if backup_dir else []) +
+                                           [source + "/", destination], check=True)
+                        made[side] = tree_contents(destination)
+                        shutil.rmtree(destination)
+                    shutil.rmtree(source)
+                    self.assertEqual(made["ours"], made["judged"])
+
     def test_a_download_keeps_its_backups_in_an_absolute_folder_as_rsync_does(self):
         # rsync -rt --backup --backup-dir=ABSOLUTE puts the file it replaces
         # there. The server refused the download at its start as if the

@@ -586,6 +586,15 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
     } else {
         found = partial ? partialFile : _site.inspect(file.getPath());
     }
+    // A file found that is moved aside before the writer opens the
+    // destination leaves no first part there to continue: the writer would
+    // append the rest to a new, empty file (an in-place write with a backup
+    // arrived without the part it shared with its source, exit 0). Such a
+    // file is sent whole, its backup keeping what it was.
+    if (!partial && !leftover && _o.foundMovedAside) {
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [moved_aside].");
+        return Codes::REASON_NO_ERROR;
+    }
     // Only a regular file holds a first part to resume from, and only one
     // that is no link: the writer continues no file through a link.
     if (!found.regularFile || found.symlink) {

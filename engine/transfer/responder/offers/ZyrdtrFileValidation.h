@@ -216,6 +216,10 @@ public:
         bool committedByRename = false;
         bool atomicLikeSavingKeepOnAbort = false;
         bool atomicLikeSavingKeepOnPartialDirectory = false;
+        // The file found is renamed or moved aside before the writer opens
+        // the destination: a backup by rsync's rules or the overwrite modes
+        // that keep what a file replaces.
+        bool foundMovedAside = false;
 
         bool rsyncCompatible = false;
         bool ignoreNew = false;

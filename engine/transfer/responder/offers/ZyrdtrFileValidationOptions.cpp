@@ -31,6 +31,8 @@ ZyrdtrFileValidation::Options ZyrdtrFileValidation::optionsOf(const ZyrdtrManage
                           !m.isMoveIfDestExists();
     o.atomicLikeSavingKeepOnAbort = p.getAtomicLikeSavingKeepOnAbort();
     o.atomicLikeSavingKeepOnPartialDirectory = p.getAtomicLikeSavingKeepOnPartialDirectory();
+    o.foundMovedAside =
+        (p.isSyncExRsyncCompatible() && p.isSyncExBackup()) || m.isRenameIfDestExists() || m.isMoveIfDestExists();
 
     o.rsyncCompatible = p.isSyncExRsyncCompatible();
     o.ignoreNew = p.isSyncExIgnoreNew();
