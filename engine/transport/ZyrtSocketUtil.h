@@ -289,6 +289,8 @@ protected:
     // from no limit (see _size_rcvbuf); what a lowering from a limit lets
     // them take is owed, and counts for nothing here.
     int64_t _readAheadOfLowering() const noexcept { return _recvAheadOwed ? 0 : _recvAheadOfLowering; }
+    // The bytes the send calls have taken since the connection began.
+    uint64_t _sentSoFar() const noexcept { return _sentTotal; }
     ZyrtTransportStatisticsRecording& _statisticsRecorder() noexcept { return *_recorder; }
 
     // What the system holds of the stream on either side follows the

@@ -141,12 +141,31 @@ void ZyrtWebSocketUtil::_sys_hold_unsent(int sock, int64_t bytesPerSecond) {
     // receive limit, which reads at once only what its window had let come,
     // and every answer of the session's behind it, 40 s and more at
     // 100 kB/s. A fast peer's window takes megabytes, which the ring then
-    // holds as before.
+    // holds as before. What the window still takes is counted from what the
+    // TCP socket has been handed now, not at the last look at the drain: the
+    // service thread hands it megabytes a millisecond, and counted from
+    // that look the ring took them again once the window had closed.
+    unsigned long long windowLeft = _windowEdge;
+    ws_unsent unsent;
+    socklen_t length = sizeof(unsent);
+    if (ws_getsockopt(sock, WS_SO_UNSENT, &unsent, &length) == 0) {
+        const uint64_t above = unsent.queued + unsent.held, written = _sentSoFar();
+        const uint64_t inTcp = written > above ? written - above : 0;
+        windowLeft = _windowEdge > inTcp ? _windowEdge - inTcp : 0;
+    }
     const unsigned long long wanted = std::max<unsigned long long>(
         std::min<unsigned long long>(static_cast<unsigned long long>(std::max<int64_t>(bytesPerSecond, 0)) / 16,
-                                     _windowLeft + kRingBeyondWindow),
+                                     windowLeft + kRingBeyondWindow),
         kLeastRingMark);
-    if (_sendMark != 0 && wanted < 2 * _sendMark && 2 * wanted > _sendMark) return;
+    // A mark rises only once it is half of what is wanted, which saves
+    // setting it at every turn of a link whose window swings, but it falls
+    // as soon as it lies more than the slack above: kept while the window
+    // still to fill closed by up to half, it let the ring fill to twice
+    // that, and after a lowering from full speed the peer read the 3.6 MB
+    // the ring held beyond its window at its limit, 36 s behind which the
+    // answer to its limit change waited until it gave the session up.
+    if (_sendMark != 0 && (wanted >= _sendMark ? wanted < 2 * _sendMark : wanted + kRingBeyondWindow >= _sendMark))
+        return;
     if (ws_setsockopt(sock, WS_SO_SNDMARK, &wanted, sizeof(wanted)) != 0) return;
     _sendMark = wanted;
 }
@@ -234,9 +253,10 @@ bool ZyrtWebSocketUtil::_sys_delivered(int sock, uint64_t written, uint64_t& del
     const uint64_t above = unsent.queued + unsent.held;
     const uint64_t inTcp = written > above ? written - above : 0;
     if (!_tcp_delivered(tcpSock, inTcp, delivered, waiting)) return false;
-    // The far edge of the window, less what the socket was handed: what
-    // the window still takes of the ring (see _sys_hold_unsent).
-    _windowLeft = delivered > inTcp ? delivered - inTcp : 0;
+    // The far edge of the window, from which what the socket has been
+    // handed is taken for what the window still takes of the ring (see
+    // _sys_hold_unsent).
+    _windowEdge = delivered;
     waiting += unsent.held;
     return true;
 }

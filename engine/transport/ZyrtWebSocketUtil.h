@@ -89,9 +89,9 @@ private:
     // The most one write of the service thread hands the TCP socket now; 0
     // for no bound.
     unsigned long long _sendSegment = 0;
-    // What the peer's window took beyond what the TCP socket was handed, at
-    // the last look at the drain; no bound before the first.
-    unsigned long long _windowLeft = ~0ULL >> 1;
+    // The far edge of the peer's window, in the bytes sent, at the last look
+    // at the drain; no bound before the first.
+    unsigned long long _windowEdge = ~0ULL >> 1;
 };
 
 }  // namespace _zyr::transport

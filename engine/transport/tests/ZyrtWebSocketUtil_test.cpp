@@ -445,49 +445,56 @@ TEST(ZyrtWebSocketUtilStream, ALimitHoldsWhatTheRingTakesBeforeTheNextRead) {
 // send ring holds little beyond what the peer's window still takes. It took
 // its whole 10 MiB, which a peer that had just lowered its receive limit
 // then read at that limit, every other message of the session behind it.
+// Behind a window the system had grown to megabytes, the ring's mark stayed
+// while the window closed by up to half, and the ring held megabytes when
+// it had closed.
 TEST(ZyrtWebSocketUtilStream, TheSendRingHoldsLittleBeyondWhatThePeersWindowTakes) {
-    WsPair pair;
-    ASSERT_GE(pair.client, 0);
-    ASSERT_GE(pair.server, 0);
-    // The peer's window then offers at most a few hundred KB.
-    const int buffer = 128 << 10;
-    ASSERT_EQ(::setsockopt(ws_get_tcp_sock(pair.server), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer)), 0);
-    ZyrtTxCtrlEndPointUtil sender(new ZyrtWebSocketUtil(pair.client, false));
-    sender.setTimeout(30, 0);
-    std::atomic<bool> reading{true}, stop{false};
-    std::atomic<uint64_t> read{0};
-    std::thread peer([&] {
-        std::vector<unsigned char> into(1 << 20);
-        while (true) {
-            if (!reading) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
+    // The peer's receive buffer: asked for, a window of at most a few
+    // hundred KB; or sized by the system as it reads at full speed.
+    for (const int buffer : {128 << 10, 0}) {
+        SCOPED_TRACE(buffer);
+        WsPair pair;
+        ASSERT_GE(pair.client, 0);
+        ASSERT_GE(pair.server, 0);
+        if (buffer != 0)
+            ASSERT_EQ(::setsockopt(ws_get_tcp_sock(pair.server), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer)), 0);
+        ZyrtTxCtrlEndPointUtil sender(new ZyrtWebSocketUtil(pair.client, false));
+        sender.setTimeout(30, 0);
+        std::atomic<bool> reading{true}, stop{false};
+        std::atomic<uint64_t> read{0};
+        std::thread peer([&] {
+            std::vector<unsigned char> into(1 << 20);
+            while (true) {
+                if (!reading) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                const int n = ws_recv(pair.server, into.data(), static_cast<int>(into.size()), 0);
+                if (n <= 0) break;
+                read += static_cast<uint64_t>(n);
             }
-            const int n = ws_recv(pair.server, into.data(), static_cast<int>(into.size()), 0);
-            if (n <= 0) break;
-            read += static_cast<uint64_t>(n);
-        }
-    });
-    std::thread sending([&] {
-        std::vector<unsigned char> chunk(128 << 10, 0x5a);
-        while (!stop) {
-            sender.s_send(chunk.data(), chunk.size(), 0);
-            sender.s_flush();
-        }
-    });
-    while (read < (64u << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    reading = false;
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ws_unsent unsent;
-    socklen_t length = sizeof(unsent);
-    ASSERT_EQ(ws_getsockopt(pair.client, WS_SO_UNSENT, &unsent, &length), 0);
-    stop = true;
-    reading = true;
-    sending.join();
-    sender.notifySenderFinished();
-    sender.s_close(false, false);
-    peer.join();
-    EXPECT_LT(unsent.queued, 1u << 20);
+        });
+        std::thread sending([&] {
+            std::vector<unsigned char> chunk(128 << 10, 0x5a);
+            while (!stop) {
+                sender.s_send(chunk.data(), chunk.size(), 0);
+                sender.s_flush();
+            }
+        });
+        while (read < (64u << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        reading = false;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ws_unsent unsent;
+        socklen_t length = sizeof(unsent);
+        ASSERT_EQ(ws_getsockopt(pair.client, WS_SO_UNSENT, &unsent, &length), 0);
+        stop = true;
+        reading = true;
+        sending.join();
+        sender.notifySenderFinished();
+        sender.s_close(false, false);
+        peer.join();
+        EXPECT_LT(unsent.queued, 1u << 20);
+    }
 }
 
 }  // namespace
