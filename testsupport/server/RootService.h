@@ -36,6 +36,9 @@ public:
     // 0 when everything the client asked for succeeded, else the first
     // failure's exit code.
     virtual uint16_t runOn(_zyr::proto::ZyrpSession* session) = 0;
+    // What the session receives is written at most at this many bits a
+    // second; before prepare.
+    void limitWrites(int64_t bitsPerSecond) { _responder.setRateLimitationWrite(bitsPerSecond); }
 
 protected:
     // Loads the root into the session properties.

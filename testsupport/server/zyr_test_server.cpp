@@ -84,6 +84,9 @@
 //                transfer (the session line's reason is its exit code);
 //                serve=rop: one remote-initiated transfer, which the server
 //                runs as a local copy beneath DIR
+//   write-limit=N
+//                with root=DIR: write what a session receives at most at N
+//                bits a second (default: no limit)
 //   callback-store=DIR
 //                run /bin/true as each operation's callback script, its
 //                parameter and result files kept in DIR
@@ -232,6 +235,7 @@ struct Options {
     std::string serve;          // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
     std::string unixUser;       // empty: every user is this process's user
     std::string callbackStore;  // empty: no callback script
+    uint32_t writeLimit = 0;    // bits a second; 0: none
     std::unique_ptr<_zyr::driver::VuriAccessRightsToken> rights;  // unixUser's
 };
 
@@ -247,6 +251,7 @@ bool parseOption(const char* word, Options& options) {
            zyrtest::isNumber(word, "hello-timeout", options.helloTimeout) ||
            zyrtest::parseAdmissionOption(word, options.admission) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
+           zyrtest::isNumber(word, "write-limit", options.writeLimit) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
            zyrtest::isText(word, "root", options.root) || zyrtest::isText(word, "serve", options.serve) ||
@@ -308,6 +313,7 @@ void serve(int session, zyrtest::Connection connection, zyrtest::TestListeners& 
     zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys, options.rights.get());
     zyrtest::EchoOperation operation(false, 0, 0);
     std::unique_ptr<zyrtest::RootService> served = rootService(session, options);
+    if (served && options.writeLimit != 0) served->limitWrites(options.writeLimit);
     uint16_t channels = 0;
     bool secondary = false;
     {

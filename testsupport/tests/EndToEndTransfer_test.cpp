@@ -62,6 +62,20 @@ protected:
         EXPECT_EQ(zyrtest::treeContentsDigest(copy), zyrtest::treeContentsDigest(source));
     }
 
+    // large/big of mebibytes MiB, each MiB of its own bytes; its path.
+    std::string largeFile(int mebibytes) {
+        ::mkdir(work.file("large").c_str(), 0755);
+        const std::string big = work.file("large/big");
+        std::ofstream out(big, std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761U) >> 13);
+        for (int i = 0; i < mebibytes; ++i) {
+            block[0] = static_cast<char>(i);
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        return big;
+    }
+
     zyrtest::TempDir work;
     std::string source;
     std::string root;
@@ -133,17 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 // queue may hold, which would raise the peak to over 60 MiB. The upload then
 // finishes intact.
 TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
-    ::mkdir(work.file("large").c_str(), 0755);
-    const std::string big = work.file("large/big");
-    {
-        std::ofstream out(big, std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761U) >> 13);
-        for (int i = 0; i < 256; ++i) {
-            block[0] = static_cast<char>(i);
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        }
-    }
+    const std::string big = largeFile(256);
     const std::string port = startTransferServer();
     ASSERT_FALSE(port.empty());
     ::mkdir((root + "/up").c_str(), 0755);
@@ -168,6 +172,24 @@ TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
     EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
     EXPECT_EQ(zyrtest::treeContentsDigest(root + "/up"), zyrtest::treeContentsDigest(work.file("large")));
     EXPECT_LT(peak, 40ULL << 20) << "the client's peak resident memory while the server was stopped";
+}
+
+// While the server writes slowly (at 64 Mbit/s), what it takes off the
+// socket stays at a few chunks per queue between its threads, about 15 MiB
+// above its idle size: the backlog waits in the connection, not in front of
+// the stage that opens each message, whose queue may hold 16 MiB and held
+// the server 30 MiB above it. The upload finishes intact.
+TEST_F(EndToEndTransfer, ASlowWritingServerLeavesTheBacklogInTheConnection) {
+    const std::string big = largeFile(40);
+    const std::string port = startTransferServer({"write-limit=64000000"});
+    ASSERT_FALSE(port.empty());
+    const uint64_t idle = server->peakResidentBytes();
+    ::mkdir((root + "/up").c_str(), 0755);
+    const Said up = transfer(port, "31", false, {"upload", big, "up"});
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/up"), zyrtest::treeContentsDigest(work.file("large")));
+    const uint64_t peak = server->peakResidentBytes();
+    EXPECT_LT(peak, idle + (20ULL << 20)) << "the server's peak resident memory, idle " << idle;
 }
 
 // Uploads of many small files: the client's peak resident memory follows

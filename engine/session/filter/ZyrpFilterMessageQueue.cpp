@@ -55,6 +55,7 @@ bool ZyrpFilterMessageQueue::_handBack() {
 msg::ZyrpMessage* ZyrpFilterMessageQueue::poll() {
     msg::ZyrpMessage* message = nullptr;
     bool changed = false;
+    bool fell = false;
     {
         std::lock_guard<std::mutex> guard(_lock);
         changed = _handBack();
@@ -69,9 +70,11 @@ msg::ZyrpMessage* ZyrpFilterMessageQueue::poll() {
             }
             message = slot.message;
             changed = true;
+            fell = _totalLength < _lengthWaitedFor;
         }
     }
     if (changed) _condition.notify_all();
+    if (fell) _lengthFell.notify_all();
     return message;
 }
 
@@ -105,6 +108,15 @@ void ZyrpFilterMessageQueue::waitForContentRoom(uint32_t microseconds, uint64_t 
     if (_running && !_fitsContent(bound)) waitSlice(_condition, guard, microseconds);
 }
 
+bool ZyrpFilterMessageQueue::waitForLengthBelow(uint32_t microseconds, uint64_t bound) {
+    std::unique_lock<std::mutex> guard(_lock);
+    if (!_running || _totalLength < bound) return true;
+    _lengthWaitedFor = bound / 2 == 0 ? 1 : bound / 2;
+    waitSlice(_lengthFell, guard, microseconds);
+    _lengthWaitedFor = 0;
+    return !_running || _totalLength < bound;
+}
+
 void ZyrpFilterMessageQueue::shutdown() {
     {
         std::lock_guard<std::mutex> guard(_lock);
@@ -112,6 +124,7 @@ void ZyrpFilterMessageQueue::shutdown() {
         _clearMessages();
     }
     _condition.notify_all();
+    _lengthFell.notify_all();
 }
 
 void ZyrpFilterMessageQueue::_clearMessages() {

@@ -51,6 +51,11 @@ public:
     bool hasRoomForContent(uint64_t bound);
     // One wait as above while content does not fit under the bound.
     void waitForContentRoom(uint32_t microseconds, uint64_t bound);
+    // Whether the messages queued add up to less than bound (or the queue
+    // is shut down); while they do not, after one wait as above, which
+    // polls end only once they add up to less than half of it, so that the
+    // one producer that waits so refills half the bound per wake-up.
+    bool waitForLengthBelow(uint32_t microseconds, uint64_t bound);
     // Deletes what is queued and wakes every waiter.
     void shutdown();
 
@@ -82,6 +87,10 @@ private:
     uint64_t _inHand = 0;
     std::mutex _lock;
     std::condition_variable _condition;
+    // The producer waiting in waitForLengthBelow, and the length below
+    // which a poll wakes it (0: none waits).
+    std::condition_variable _lengthFell;
+    uint64_t _lengthWaitedFor = 0;
     std::vector<Slot> _ring;
     size_t _head = 0;
 };

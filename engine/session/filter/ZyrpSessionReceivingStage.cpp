@@ -16,6 +16,20 @@
 
 namespace _zyr::proto::filter {
 
+namespace {
+// What the thread in front of a stage lets queue up for it: 32 of the
+// longest content messages. The link's own backlog waits in the
+// transport's buffer, which the system (or the transport's ring) sizes to
+// the link; the 16 MiB the queue takes before it counts as full only moved
+// that backlog into this process whenever a later stage, the digest or the
+// disk, fell behind, and held a loaded server's upload near 40 MiB. Woken
+// at half of this, about a millisecond of the decrypter's work, the thread
+// in front is back before the stage has run dry on a busy machine: four or
+// sixteen messages cost a 1 GiB upload 3-5% of its speed on four shared
+// cores.
+constexpr uint64_t READ_AHEAD_ = 32ULL * ZyrpSessionHub::CONTENT_MESSAGE_MOST_;
+}  // namespace
+
 ZyrpSessionReceivingStage::ZyrpSessionReceivingStage(const char* tag, const char* threadName, const char* startFailed,
                                                      bool haltStops, ZyrpSessionHub* handler,
                                                      ZyrpSessionChannel* channel, bool header, bool content)
@@ -116,6 +130,10 @@ void ZyrpSessionReceivingStage::_deliverTo(M* message) {
         throw;
     }
     receiver->onNotified(message);
+}
+
+void ZyrpSessionReceivingStage::_waitForRoomAhead() {
+    _waitForLengthBelow(_input, READ_AHEAD_);
 }
 
 void ZyrpSessionReceivingStage::_onHandled() {

@@ -40,7 +40,9 @@ public:
 
     // Queues a message behind those already queued, waiting for room;
     // false once the stage was stopped or shut down (the message released).
-    // Inline, the message is handled at once on the caller's thread.
+    // Inline, the message is handled at once on the caller's thread;
+    // otherwise the caller goes on once the stage is near (see
+    // _waitForRoomAhead).
     template <class M>
     bool offer(M* message) {
         _offered.fetch_add(1);
@@ -48,7 +50,9 @@ public:
             _offered.fetch_sub(1);
             return false;
         }
-        return !_isInline() || _roundInline();
+        if (_isInline()) return _roundInline();
+        _waitForRoomAhead();
+        return true;
     }
     bool notifyRequest(msg::ZyrpRequestMessage* m) { return offer(m); }
     bool notifyResponse(msg::ZyrpResponseMessage* m) { return offer(m); }
@@ -111,6 +115,9 @@ protected:
     const bool _contentSwitch;
 
 private:
+    // The thread in front of the stage, the receiver or the stage before,
+    // reads or opens its next message only once the stage is near.
+    void _waitForRoomAhead();
     bool _waitUntilHandedOn(std::chrono::steady_clock::time_point deadline);
 
     // Messages offered (and taken) and messages handled; a wait for the

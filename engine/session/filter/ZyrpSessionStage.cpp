@@ -154,6 +154,10 @@ bool ZyrpSessionStage::_offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMes
     return false;
 }
 
+void ZyrpSessionStage::_waitForLengthBelow(ZyrpFilterMessageQueue& queue, uint64_t bound) {
+    while (!queue.waitForLengthBelow(0, bound) && !_thread.isStop()) {}
+}
+
 // Nothing can wake a stage without a source (its poll has already failed):
 // a plain pause.
 void ZyrpSessionStage::_sleep(uint32_t microseconds) {

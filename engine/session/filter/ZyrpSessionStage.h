@@ -76,6 +76,9 @@ protected:
     // the queue); false (the message released) once the stage was asked to
     // stop or the queue was shut down.
     bool _offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMessage* message);
+    // Waits while what queue holds adds up to bound or more, until the
+    // stage is asked to stop or the queue is shut down.
+    void _waitForLengthBelow(ZyrpFilterMessageQueue& queue, uint64_t bound);
     // The idle wait of a stage without a source to wait on.
     static void _sleep(uint32_t microseconds);
     bool _isHalted() const { return _halted.load(std::memory_order_acquire); }
