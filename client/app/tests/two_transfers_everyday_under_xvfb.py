@@ -71,8 +71,6 @@ from program_under_xvfb import check, wait_for  # noqa: E402
 
 SIZE = two.SIZE
 NAMES = ["big-one.bin", "big-two.bin"]
-# The session's tab, in the window's tab bar.
-TAB = (80, 66)
 QUEUE_ROW_HEIGHT = 18
 # The new files an upload walks before the files it asks about: enough for
 # both uploads to run before either asks (the first asked after about
@@ -167,7 +165,7 @@ def tab_menu(scene, entry):
     right button."""
     window = str(scene.session.window)
     scene.x.focus(scene.session.window)
-    scene.x.xdotool("mousemove", "--window", window, str(TAB[0]), str(TAB[1]))
+    scene.x.xdotool("mousemove", "--window", window, str(two.FIRST_TAB[0]), str(two.FIRST_TAB[1]))
     scene.x.xdotool("click", "3")
     wait_for(lambda: len(scene.x.shown()) > 1, "the tab's right button opened no menu")
     time.sleep(0.4)
@@ -519,31 +517,13 @@ def wss_bonded(scene):
     """A download over WebSocket with TLS in the first tab, one over TCP in
     a second, each session on two bonded channels (the server offers
     two)."""
-    scene.files((scene.root, "over-tcp.bin", 2 * SIZE))
-    two.two_downloads(scene, ["over-wss.bin"], 2 * SIZE)
-    two.second_tab(scene, 1)
-    scene.session.go_to("local", scene.local)
-    scene.session.go_to("remote", scene.root)
-    scene.start("remote", "over-tcp.bin")
-    wait_for(lambda: scene.bars(), "the TCP tab's queue shows no download", 20)
-    time.sleep(2)
-    scene.shoot("tcp-tab")
+    two.download_in_a_tcp_tab(scene, "over-wss.bin", 2 * SIZE, 2 * SIZE)
     for site, over in ((0, "WebSocket"), (1, "TCP")):
         port = upsets.site_port_of(scene.env, site)
         held = rows_test.subprocess.run(["ss", "-tnH", "state", "established", f"dst 127.0.0.1:{port}"],
                                         capture_output=True, text=True, check=True).stdout.splitlines()
         check(len(held) == 2, f"the session over {over} holds {len(held)} connections, not two channels: {held}")
-    two.grows(scene, "the TCP tab's download beside the WebSocket one", [0])
-    scene.x.click(scene.session.window, *TAB)
-    time.sleep(1)
-    scene.shoot("wss-tab")
-    two.grows(scene, "the WebSocket tab's download beside the TCP one", [0])
-    ends = scene.wait_ends(2)
-    check(ends == ["4", "4"], f"the downloads ended with {ends}")
-    for name in ("over-wss.bin", "over-tcp.bin"):
-        scene.same(os.path.join(scene.root, name), os.path.join(scene.local, name))
-    scene.shoot("wss-tab-completed")
-    scene.close()
+    two.both_tabs_complete(scene, "over-wss.bin", "wss-tab")
     return "a download over WebSocket with TLS and one over TCP, each on two bonded channels, both completed whole"
 
 
@@ -559,7 +539,7 @@ def close_first_tab(scene):
     wait_for(lambda: scene.bars(), "the TCP tab's queue shows no upload", 20)
     time.sleep(2)
     scene.shoot("upload-in-the-second-tab")
-    scene.x.click(scene.session.window, *TAB)
+    scene.x.click(scene.session.window, *two.FIRST_TAB)
     time.sleep(1)
     scene.shoot("first-tab-before-its-close")
     scan = os.path.join(scene.shots, f"two-{scene.name}-scan.png")

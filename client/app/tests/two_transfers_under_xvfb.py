@@ -60,6 +60,8 @@ SIZE = 12 * 512 * 1024
 # detail).
 QUEUE_BUTTONS = {"suspend": 65, "resume": 155, "delete": 237}
 QUEUE_ROW_X = 60
+# The first session's tab, in the window's tab bar.
+FIRST_TAB = (80, 66)
 STALL_BOUND_MS = 100
 
 
@@ -495,29 +497,43 @@ def tabs(scene):
     return f"the second tab closed mid-upload ({ends}); the first tab's download completed whole"
 
 
-def websocket(scene):
-    """A download over WebSocket in the first tab, one over TCP in a
-    second tab: both run, both end complete."""
-    scene.files((scene.root, "over-tcp.bin", SIZE))
-    two_downloads(scene, ["big-one.bin"], 2 * SIZE)
+def download_in_a_tcp_tab(scene, first, size, tcp_size):
+    """A download of first (size bytes) in the first tab, then one of
+    over-tcp.bin (tcp_size bytes) over TCP in a second tab (the second
+    site), until the second tab's queue shows its bar."""
+    scene.files((scene.root, "over-tcp.bin", tcp_size))
+    two_downloads(scene, [first], size)
     second_tab(scene, 1)
     scene.session.go_to("local", scene.local)
     scene.session.go_to("remote", scene.root)
     scene.start("remote", "over-tcp.bin")
-    wait_for(lambda: scene.bars(), "the second tab's queue shows no download", 20)
+    wait_for(lambda: scene.bars(), "the TCP tab's queue shows no download", 20)
     time.sleep(2)
     scene.shoot("tcp-tab")
+
+
+def both_tabs_complete(scene, first, tab_shot):
+    """The TCP tab's download and then, its tab clicked, the first tab's
+    (over another transport) each go on beside the other; both end
+    complete and whole. tab_shot names the first tab's screenshots."""
     grows(scene, "the TCP tab's download beside the WebSocket one", [0])
-    scene.x.click(scene.session.window, 80, 66)
+    scene.x.click(scene.session.window, *FIRST_TAB)
     time.sleep(1)
-    scene.shoot("websocket-tab")
+    scene.shoot(tab_shot)
     grows(scene, "the WebSocket tab's download beside the TCP one", [0])
     ends = scene.wait_ends(2)
     check(ends == ["4", "4"], f"the downloads ended with {ends}")
-    for name in ("big-one.bin", "over-tcp.bin"):
+    for name in (first, "over-tcp.bin"):
         scene.same(os.path.join(scene.root, name), os.path.join(scene.local, name))
-    scene.shoot("websocket-tab-completed")
+    scene.shoot(f"{tab_shot}-completed")
     scene.close()
+
+
+def websocket(scene):
+    """A download over WebSocket in the first tab, one over TCP in a
+    second tab: both run, both end complete."""
+    download_in_a_tcp_tab(scene, "big-one.bin", 2 * SIZE, SIZE)
+    both_tabs_complete(scene, "big-one.bin", "websocket-tab")
     return "a download over WebSocket and one over TCP in two tabs both completed whole"
 
 
