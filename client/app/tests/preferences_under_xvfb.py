@@ -76,6 +76,83 @@ def run_session(x, first, before, shots):
     return before
 
 
+def key_manager(x, login, shots):
+    """Settings: "Private Key Manager..." opens the key manager, which
+    Escape closes."""
+    open_menu_entry(x, login, 78, 1)
+    manager = x.wait_window("^Private Key Manager$")
+    time.sleep(0.5)
+    shoot(x, shots, "program-key-manager", manager)
+    x.key(manager, "Escape")
+    x.wait_gone("^Private Key Manager$")
+
+
+def edit_preferences(x, login, shots):
+    """Settings: "Private Key Manager...", then "Preferences...": the
+    language set, the session log turned off, the run limit 6 and the
+    initial limit 3M, saved with Enter."""
+    open_menu_entry(x, login, 78, 2)
+    prefs = x.wait_window("^Preferences$")
+    time.sleep(0.5)
+    shoot(x, shots, "program-preferences", prefs)
+    # The category list has the focus; past Save and Cancel comes the page's
+    # first control. The stored record names no language, which the
+    # Languages page needs before anything can be saved.
+    for _ in range(3):
+        x.key(prefs, "Tab")
+    x.key(prefs, "Home")
+    for _ in range(3):
+        x.key(prefs, "shift+Tab")
+    # One down is Logging: past its level, the two log boxes; the second,
+    # the session log, is turned off.
+    x.key(prefs, "Down")
+    for _ in range(5):
+        x.key(prefs, "Tab")
+    x.key(prefs, "space")
+    time.sleep(0.3)
+    shoot(x, shots, "program-preferences-logging", prefs)
+    for _ in range(5):
+        x.key(prefs, "shift+Tab")
+    # One down more is Transfer Control: its run limit, then its initial
+    # limit.
+    x.key(prefs, "Down")
+    for _ in range(3):
+        x.key(prefs, "Tab")
+    x.key(prefs, "ctrl+a")
+    x.type(prefs, "6")
+    x.key(prefs, "Tab")
+    x.type(prefs, "3M")
+    time.sleep(0.3)
+    shoot(x, shots, "program-preferences-transfer-control", prefs)
+    x.key(prefs, "Return")
+    x.wait_gone("^Preferences$")
+
+
+def check_stored(path):
+    """preferences.json holds every key, the values edited and the one not
+    edited as it was."""
+    stored = json.load(open(path))
+    missing = [k for k in KEYS if k not in stored]
+    check(not missing, f"keys missing from preferences.json: {missing}")
+    check(stored["transferControlConcurrentLimit"] == 6, f"run limit {stored['transferControlConcurrentLimit']!r}")
+    check(stored["transferControlSpeedLimit"] == "3M", f"initial limit {stored['transferControlSpeedLimit']!r}")
+    check(stored["logLevel"] == "debug", "a setting no one edited was not kept")
+    check(stored["locale"] == "en_US", f"language {stored['locale']!r}")
+    check(stored["sessionLog"] is False, f"session log {stored['sessionLog']!r}")
+
+
+def diagnostic(x, login, shots):
+    """Help: "Application Diagnostic" first, at its size; Enter closes it."""
+    open_menu_entry(x, login, 131, 1)
+    window = x.wait_window("^Application Diagnostic$")
+    time.sleep(0.5)
+    shoot(x, shots, "program-diagnostic", window)
+    _, _, width, height = x.geometry(window)
+    check((width, height) == (500, 300), f"the diagnostic is {width}x{height}")
+    x.key(window, "Return")
+    x.wait_gone("^Application Diagnostic$")
+
+
 def main():
     client, server, build = sys.argv[1:4]
     shots = os.path.join(build, "screenshots", "preferences")
@@ -91,75 +168,15 @@ def main():
         check(os.path.exists(session_log), "the first session wrote no session log")
         os.unlink(session_log)
 
-        # Settings: "Private Key Manager..." opens the key manager, which
-        # Escape closes.
-        open_menu_entry(x, login, 78, 1)
-        manager = x.wait_window("^Private Key Manager$")
-        time.sleep(0.5)
-        shoot(x, shots, "program-key-manager", manager)
-        x.key(manager, "Escape")
-        x.wait_gone("^Private Key Manager$")
-
-        # Settings: "Private Key Manager...", then "Preferences...".
-        open_menu_entry(x, login, 78, 2)
-        prefs = x.wait_window("^Preferences$")
-        time.sleep(0.5)
-        shoot(x, shots, "program-preferences", prefs)
-        # The category list has the focus; past Save and Cancel comes the
-        # page's first control. The stored record names no language, which
-        # the Languages page needs before anything can be saved.
-        for _ in range(3):
-            x.key(prefs, "Tab")
-        x.key(prefs, "Home")
-        for _ in range(3):
-            x.key(prefs, "shift+Tab")
-        # One down is Logging: past its level, the two log boxes; the second,
-        # the session log, is turned off.
-        x.key(prefs, "Down")
-        for _ in range(5):
-            x.key(prefs, "Tab")
-        x.key(prefs, "space")
-        time.sleep(0.3)
-        shoot(x, shots, "program-preferences-logging", prefs)
-        for _ in range(5):
-            x.key(prefs, "shift+Tab")
-        # One down more is Transfer Control: its run limit, then its initial
-        # limit.
-        x.key(prefs, "Down")
-        for _ in range(3):
-            x.key(prefs, "Tab")
-        x.key(prefs, "ctrl+a")
-        x.type(prefs, "6")
-        x.key(prefs, "Tab")
-        x.type(prefs, "3M")
-        time.sleep(0.3)
-        shoot(x, shots, "program-preferences-transfer-control", prefs)
-        x.key(prefs, "Return")
-        x.wait_gone("^Preferences$")
-
-        stored = json.load(open(path))
-        missing = [k for k in KEYS if k not in stored]
-        check(not missing, f"keys missing from preferences.json: {missing}")
-        check(stored["transferControlConcurrentLimit"] == 6, f"run limit {stored['transferControlConcurrentLimit']!r}")
-        check(stored["transferControlSpeedLimit"] == "3M", f"initial limit {stored['transferControlSpeedLimit']!r}")
-        check(stored["logLevel"] == "debug", "a setting no one edited was not kept")
-        check(stored["locale"] == "en_US", f"language {stored['locale']!r}")
-        check(stored["sessionLog"] is False, f"session log {stored['sessionLog']!r}")
+        key_manager(x, login, shots)
+        edit_preferences(x, login, shots)
+        check_stored(path)
 
         # A new session takes the new values: no session log now.
         run_session(x, False, before, shots)
         check(not os.path.exists(session_log), "the session after the change still wrote a session log")
 
-        # Help: "Application Diagnostic" first.
-        open_menu_entry(x, login, 131, 1)
-        diagnostic = x.wait_window("^Application Diagnostic$")
-        time.sleep(0.5)
-        shoot(x, shots, "program-diagnostic", diagnostic)
-        _, _, width, height = x.geometry(diagnostic)
-        check((width, height) == (500, 300), f"the diagnostic is {width}x{height}")
-        x.key(diagnostic, "Return")
-        x.wait_gone("^Application Diagnostic$")
-
+        diagnostic(x, login, shots)
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")
         return "preferences and diagnostic ran under Xvfb on " + x.display + "; screenshots in " + shots
