@@ -78,6 +78,47 @@ uint16_t copyFlag(char c) {
     throw sefo::_rt::SefoIllegalArgumentException(kClazz, line);
 }
 
+// A permission letter, or X (execute where some execute bit is set or on a
+// folder): whether c is one, taken into the clause's bits or flags.
+bool takePermission(char c, uint16_t& bits, uint16_t& flags) {
+    if (isPermission(c))
+        bits |= permissionBits(c);
+    else if (c == 'X')
+        flags |= Modifier::FLAG_CONDITIONAL_EXECUTE;
+    else
+        return false;
+    return true;
+}
+
+// A symbolic clause's end: its flags, whom it touches and its bits.
+void finishSymbolic(Modifier& modifier, uint16_t flags, uint16_t whoMask, uint16_t bits) {
+    modifier.setFlags(flags);
+    modifier.setMask(whoMask);
+    modifier.setModifier(bits);
+}
+
+// An octal clause's end: the number the digits spell (after a leading 0)
+// set on every bit, assigned where no operator came before it.
+void finishOctal(Modifier& modifier, uint16_t flags, const std::string& octal) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(octal.c_str(), &end, 8);
+    if (errno != 0 || end == nullptr || *end != '\0') {
+        throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno != 0 ? errno : EINVAL);
+    }
+    // A number that does not fit the 16-bit modifier would be cut silently;
+    // it is refused like any other malformed mode.
+    if (value > 0xFFFFul) {
+        syntaxError(__LINE__);
+    }
+    modifier.setFlags(flags);
+    modifier.setMask(07777);
+    modifier.setModifier(static_cast<uint16_t>(value));
+    if (!modifier.hasOperations()) {
+        modifier.addOperation(ZyruUnixModeModifier::OPERATION_ASSIGN);
+    }
+}
+
 }  // namespace
 
 ZyruUnixModeModifiersParser::ZyruUnixModeModifiersParser(const std::string& text, bool rsyncStyle)
@@ -151,12 +192,6 @@ std::unique_ptr<ZyruUnixModeModifier> ZyruUnixModeModifiersParser::_createParseM
     uint16_t bits = 0;
     std::string octal = "0";
 
-    auto finishSymbolic = [&]() {
-        modifier->setFlags(flags);
-        modifier->setMask(_whoMask);
-        modifier->setModifier(bits);
-    };
-
     while (_itemCursor < _item.size()) {
         const char c = _item[_itemCursor];
         switch (_state) {
@@ -181,11 +216,7 @@ std::unique_ptr<ZyruUnixModeModifier> ZyruUnixModeModifiersParser::_createParseM
             case State::BareOperator:
                 if (isOperator(c)) {
                     modifier->addOperationAsChar(c);
-                } else if (isPermission(c)) {
-                    bits |= permissionBits(c);
-                    _state = State::Permissions;
-                } else if (c == 'X') {
-                    flags |= Modifier::FLAG_CONDITIONAL_EXECUTE;
+                } else if (takePermission(c, bits, flags)) {
                     _state = State::Permissions;
                 } else if (isOctal(c)) {
                     octal += c;
@@ -206,11 +237,7 @@ std::unique_ptr<ZyruUnixModeModifier> ZyruUnixModeModifiersParser::_createParseM
                 } else if (isOperator(c)) {
                     modifier->addOperationAsChar(c);
                     _state = State::Operator;
-                } else if (isPermission(c)) {
-                    bits |= permissionBits(c);
-                    _state = State::Permissions;
-                } else if (c == 'X') {
-                    flags |= Modifier::FLAG_CONDITIONAL_EXECUTE;
+                } else if (takePermission(c, bits, flags)) {
                     _state = State::Permissions;
                 } else {
                     syntaxError(__LINE__);
@@ -221,26 +248,19 @@ std::unique_ptr<ZyruUnixModeModifier> ZyruUnixModeModifiersParser::_createParseM
                     modifier->addOperationAsChar(c);
                 } else if (isCopy(c)) {
                     flags |= copyFlag(c);
-                } else if (isPermission(c)) {
-                    bits |= permissionBits(c);
-                    _state = State::Permissions;
-                } else if (c == 'X') {
-                    flags |= Modifier::FLAG_CONDITIONAL_EXECUTE;
+                } else if (takePermission(c, bits, flags)) {
                     _state = State::Permissions;
                 } else {
                     syntaxError(__LINE__);
                 }
                 break;
             case State::Permissions:
-                if (isPermission(c)) {
-                    bits |= permissionBits(c);
-                } else if (c == 'X') {
-                    flags |= Modifier::FLAG_CONDITIONAL_EXECUTE;
-                } else if (isCopy(c)) {
+                if (takePermission(c, bits, flags)) break;
+                if (isCopy(c)) {
                     flags |= copyFlag(c);
                 } else if (isOperator(c)) {
                     // The operator starts the next clause of the same item.
-                    finishSymbolic();
+                    finishSymbolic(*modifier, flags, _whoMask, bits);
                     _state = State::Continue;
                     return modifier;
                 } else {
@@ -267,31 +287,14 @@ std::unique_ptr<ZyruUnixModeModifier> ZyruUnixModeModifiersParser::_createParseM
         case State::Continue:
             // An empty clause: an empty item, or only a "D" or "F" prefix.
             throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
-        case State::Octal: {
-            errno = 0;
-            char* end = nullptr;
-            const unsigned long value = std::strtoul(octal.c_str(), &end, 8);
-            if (errno != 0 || end == nullptr || *end != '\0') {
-                throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno != 0 ? errno : EINVAL);
-            }
-            // A number that does not fit the 16-bit modifier would be cut
-            // silently; it is refused like any other malformed mode.
-            if (value > 0xFFFFul) {
-                syntaxError(__LINE__);
-            }
-            modifier->setFlags(flags);
-            modifier->setMask(07777);
-            modifier->setModifier(static_cast<uint16_t>(value));
-            if (!modifier->hasOperations()) {
-                modifier->addOperation(ZyruUnixModeModifier::OPERATION_ASSIGN);
-            }
+        case State::Octal:
+            finishOctal(*modifier, flags, octal);
             return modifier;
-        }
         case State::BareOperator:
         case State::Who:
         case State::Operator:
         case State::Permissions:
-            finishSymbolic();
+            finishSymbolic(*modifier, flags, _whoMask, bits);
             return modifier;
     }
     throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
