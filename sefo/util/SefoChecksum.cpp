@@ -6,10 +6,8 @@
 #include <new>
 
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoHashTransformation.h"
-#include "sefo/security/SefoHashTransformationFactory.h"
 #include "sefo/security/base/SefoDigestException.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
@@ -24,17 +22,9 @@ constexpr const char* kClazz = "sefo::util::hash::SefoChecksum";
 
 }  // namespace
 
-SefoChecksum::SefoChecksum(const std::string& algorithm, sefo::security::_hash::SefoHashTransformation* hash)
-    : _algorithm(algorithm), _hash(hash) {}
-
-SefoChecksum::~SefoChecksum() {
-    _destruct();
-}
-
-void SefoChecksum::_destruct() {
-    delete _hash;
-    _hash = nullptr;
-}
+SefoChecksum::SefoChecksum(const std::string& algorithm,
+                           std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash)
+    : SefoHashFront(kClazz, algorithm, std::move(hash)) {}
 
 bool SefoChecksum::_validateAlgorithm(const std::string& algorithm) {
     return ::strcasecmp(algorithm.c_str(), CRC32.c_str()) == 0 || ::strcasecmp(algorithm.c_str(), Adler32.c_str()) == 0;
@@ -52,53 +42,24 @@ SefoChecksum* SefoChecksum::createInstance(const std::string& algorithm) {
     if (!_validateAlgorithm(algorithm)) {
         throw sefo::security::SefoNoSuchAlgorithmException(kClazz, __LINE__, "Unknown algorithm for checksum.");
     }
-    std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash(
-        sefo::security::_hash::SefoHashTransformationFactory::make(algorithm));
-    if (!hash) {
-        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoStdException(kClazz, __LINE__);
-    }
+    std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash = _make(kClazz, algorithm);
     try {
-        auto* checksum = new SefoChecksum(algorithm, hash.get());
-        hash.release();
-        return checksum;
+        return new SefoChecksum(algorithm, std::move(hash));
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
     }
 }
 
-void SefoChecksum::_checkHashTransformation() const {
-    if (_hash == nullptr) {
-        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
-    }
-}
-
-const std::string& SefoChecksum::getAlgorithm() const {
-    return _algorithm;
-}
-
 uint32_t SefoChecksum::getChecksumLength() const {
-    _checkHashTransformation();
-    return _hash->getDigestLength();
-}
-
-void SefoChecksum::reset() {
-    _checkHashTransformation();
-    _hash->reset();
-}
-
-void SefoChecksum::update(const void* data, uint64_t length) {
-    _checkHashTransformation();
-    _hash->update(data, length);
+    return _transformation().getDigestLength();
 }
 
 uint32_t SefoChecksum::getValue() {
-    _checkHashTransformation();
+    sefo::security::_hash::SefoHashTransformation& hash = _transformation();
     unsigned char bytes[4] = {0, 0, 0, 0};
     uint64_t written = 0;
     try {
-        written = _hash->digest(bytes, sizeof(bytes));
+        written = hash.digest(bytes, sizeof(bytes));
     } catch (const sefo::security::SefoDigestException& e) {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, const_cast<sefo::security::SefoDigestException*>(&e));
     }
@@ -110,7 +71,7 @@ uint32_t SefoChecksum::getValue() {
     // significant byte first, so its order is turned round.
     uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    if (_requireOrderConversion(_algorithm)) {
+    if (_requireOrderConversion(getAlgorithm())) {
         value = __builtin_bswap32(value);
     }
     return value;

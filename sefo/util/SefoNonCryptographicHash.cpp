@@ -6,11 +6,9 @@
 #include <new>
 
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoHashTransformation.h"
-#include "sefo/security/SefoHashTransformationFactory.h"
 #include "sefo/security/base/SefoDigestException.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
@@ -30,17 +28,8 @@ constexpr const char* kClazz = "sefo::util::hash::SefoNonCryptographicHash";
 }  // namespace
 
 SefoNonCryptographicHash::SefoNonCryptographicHash(const std::string& algorithm,
-                                                   sefo::security::_hash::SefoHashTransformation* hash)
-    : _algorithm(algorithm), _hash(hash) {}
-
-SefoNonCryptographicHash::~SefoNonCryptographicHash() {
-    _destruct();
-}
-
-void SefoNonCryptographicHash::_destruct() {
-    delete _hash;
-    _hash = nullptr;
-}
+                                                   std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash)
+    : SefoHashFront(kClazz, algorithm, std::move(hash)) {}
 
 bool SefoNonCryptographicHash::_validateAlgorithm(const std::string& algorithm) {
     const std::string* accepted[] = {&MM_32, &MM_128, &XXH_3, &XXH_128, &XXH_64, &XXH_32};
@@ -61,53 +50,24 @@ SefoNonCryptographicHash* SefoNonCryptographicHash::createInstance(const std::st
         throw sefo::security::SefoNoSuchAlgorithmException(kClazz, __LINE__,
                                                            "Unknown algorithm for non-cryptographic hash.");
     }
-    std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash(
-        sefo::security::_hash::SefoHashTransformationFactory::make(algorithm));
-    if (!hash) {
-        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoStdException(kClazz, __LINE__);
-    }
+    std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash = _make(kClazz, algorithm);
     try {
-        auto* front = new SefoNonCryptographicHash(algorithm, hash.get());
-        hash.release();
-        return front;
+        return new SefoNonCryptographicHash(algorithm, std::move(hash));
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
     }
 }
 
-void SefoNonCryptographicHash::_checkHashTransformation() const {
-    if (_hash == nullptr) {
-        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
-    }
-}
-
-const std::string& SefoNonCryptographicHash::getAlgorithm() const {
-    return _algorithm;
-}
-
 uint32_t SefoNonCryptographicHash::getHashLength() const {
-    _checkHashTransformation();
-    return _hash->getDigestLength();
-}
-
-void SefoNonCryptographicHash::reset() {
-    _checkHashTransformation();
-    _hash->reset();
-}
-
-void SefoNonCryptographicHash::update(const void* data, uint64_t length) {
-    _checkHashTransformation();
-    _hash->update(data, length);
+    return _transformation().getDigestLength();
 }
 
 uint64_t SefoNonCryptographicHash::hash(void* out, uint64_t capacity) {
-    _checkHashTransformation();
+    sefo::security::_hash::SefoHashTransformation& hash = _transformation();
     try {
-        return _hash->digest(out, capacity);
+        return hash.digest(out, capacity);
     } catch (const sefo::security::SefoDigestException&) {
-        throw sefo::_rt::SefoInsufficientBufferException(kClazz, __LINE__, _hash->getDigestLength());
+        throw sefo::_rt::SefoInsufficientBufferException(kClazz, __LINE__, hash.getDigestLength());
     }
 }
 

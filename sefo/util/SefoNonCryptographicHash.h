@@ -3,15 +3,13 @@
 #include <cstdint>
 #include <string>
 
-namespace sefo::security::_hash {
-class SefoHashTransformation;
-}
+#include "sefo/util/SefoHashFront.h"
 
 namespace sefo::util::hash {
 
 // MurmurHash3 and xxHash by name, read as bytes: MurmurHash values least
 // significant byte first, xxHash values in the xxHash canonical form.
-class SefoNonCryptographicHash {
+class SefoNonCryptographicHash : public SefoHashFront {
 public:
     static const std::string MM_32;
     static const std::string MM_128;
@@ -24,29 +22,16 @@ public:
     static SefoNonCryptographicHash* createInstance(const std::string& algorithm);
     static bool isSupported(const std::string& algorithm);
 
-    virtual ~SefoNonCryptographicHash();
-
-    SefoNonCryptographicHash(const SefoNonCryptographicHash&) = delete;
-    SefoNonCryptographicHash& operator=(const SefoNonCryptographicHash&) = delete;
-
-    const std::string& getAlgorithm() const;
     uint32_t getHashLength() const;
-    void reset();
-    void update(const void* data, uint64_t length);
     // Writes the hash of everything since the last reset and keeps the state;
     // a short buffer throws SefoInsufficientBufferException with the length.
     uint64_t hash(void* out, uint64_t capacity);
 
 protected:
-    SefoNonCryptographicHash(const std::string& algorithm, sefo::security::_hash::SefoHashTransformation* hash);
+    SefoNonCryptographicHash(const std::string& algorithm,
+                             std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash);
 
     static bool _validateAlgorithm(const std::string& algorithm);
-    void _checkHashTransformation() const;
-    void _destruct();
-
-private:
-    std::string _algorithm;
-    sefo::security::_hash::SefoHashTransformation* _hash = nullptr;
 };
 
 }  // namespace sefo::util::hash
