@@ -304,6 +304,69 @@ uint64_t ZyruNumberInBytesOrBits::parse(const char* text, bool clamp) {
     return number * scale / 8;
 }
 
+namespace {
+
+// What follows an rsync size's digits: a unit letter (K to P), "i" right
+// after it, a "b" or "B", and an offset of "+1" or "-1" (what follows the
+// offset is not examined).
+struct RsyncSuffix {
+    int unitPower = 0;
+    bool unit = false;
+    bool i = false;
+    bool b = false;
+    bool minus = false;
+    int64_t offset = 0;
+};
+
+RsyncSuffix rsyncSuffix(const char* text, size_t pos) {
+    RsyncSuffix suffix;
+    bool previousWasUnit = false;
+    for (; text[pos] != '\0'; ++pos) {
+        const char c = text[pos];
+        const char* units = "KMGTP";
+        const char* letter = std::strchr(units, c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (c != 'b' && c != 'B' && letter != nullptr && *letter != '\0') {
+            if (suffix.unit || suffix.i || suffix.b) {
+                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+            }
+            suffix.unit = true;
+            suffix.unitPower = static_cast<int>(letter - units) + 1;
+        } else if (c == 'i') {
+            // Only directly after the unit letter, once, and never after "b".
+            if (suffix.i || suffix.b || !previousWasUnit) {
+                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+            }
+            suffix.i = true;
+        } else if (c == 'b' || c == 'B') {
+            if (suffix.b) {
+                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+            }
+            suffix.b = true;
+        } else if (c == '+' || c == '-') {
+            if (pos == 0 || text[pos + 1] != '1') {
+                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+            }
+            suffix.minus = c == '-';
+            suffix.offset = suffix.minus ? -1 : 1;
+            break;
+        } else {
+            throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+        }
+        previousWasUnit = letter != nullptr && c != 'b' && c != 'B' && c != 'i';
+    }
+    return suffix;
+}
+
+// What each step of the power multiplies by: 1000 for a "b" without an
+// "i", else 1024 (1 with no power). An "i" needs a "b" after it.
+int64_t rsyncBase(const RsyncSuffix& suffix, int power) {
+    if (suffix.i && !suffix.b) throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+    if (power <= 0) return 1;
+    return suffix.b && !suffix.i ? 1000 : 1024;
+}
+
+}  // namespace
+
 int64_t ZyruNumberInBytesOrBits::parseAsRsyncFormat(const char* text, int defaultPower) {
     if (text == nullptr) {
         throw sefo::_rt::SefoNullPointerException(kClazz, __LINE__);
@@ -324,46 +387,7 @@ int64_t ZyruNumberInBytesOrBits::parseAsRsyncFormat(const char* text, int defaul
             number += text[pos++];
         }
     }
-    int unitPower = 0;
-    bool foundUnit = false;
-    bool foundI = false;
-    bool foundB = false;
-    bool minus = false;
-    int64_t offset = 0;
-    bool previousWasUnit = false;
-    for (; text[pos] != '\0'; ++pos) {
-        const char c = text[pos];
-        const char* units = "KMGTP";
-        const char* letter = std::strchr(units, c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        if (c != 'b' && c != 'B' && letter != nullptr && *letter != '\0') {
-            if (foundUnit || foundI || foundB) {
-                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
-            }
-            foundUnit = true;
-            unitPower = static_cast<int>(letter - units) + 1;
-        } else if (c == 'i') {
-            // Only directly after the unit letter, once, and never after "b".
-            if (foundI || foundB || !previousWasUnit) {
-                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
-            }
-            foundI = true;
-        } else if (c == 'b' || c == 'B') {
-            if (foundB) {
-                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
-            }
-            foundB = true;
-        } else if (c == '+' || c == '-') {
-            if (pos == 0 || text[pos + 1] != '1') {
-                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
-            }
-            minus = c == '-';
-            offset = minus ? -1 : 1;
-            break;  // what follows the offset is not examined
-        } else {
-            throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
-        }
-        previousWasUnit = letter != nullptr && c != 'b' && c != 'B' && c != 'i';
-    }
+    const RsyncSuffix suffix = rsyncSuffix(text, pos);
     long long integer = 0;
     double floating = 0.0;
     if (fraction) {
@@ -382,20 +406,8 @@ int64_t ZyruNumberInBytesOrBits::parseAsRsyncFormat(const char* text, int defaul
         }
     }
 
-    const int power = (foundUnit || foundB || defaultPower < 1) ? unitPower : defaultPower;
-    int64_t base = 1;
-    if (power > 0) {
-        if (foundB) {
-            base = foundI ? 1024 : 1000;
-        } else {
-            if (foundI) {
-                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
-            }
-            base = 1024;
-        }
-    } else if (foundI && !foundB) {
-        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
-    }
+    const int power = (suffix.unit || suffix.b || defaultPower < 1) ? suffix.unitPower : defaultPower;
+    const int64_t base = rsyncBase(suffix, power);
 
     // Products past the signed 64-bit range are refused rather than wrapped.
     int64_t result = 0;
@@ -417,15 +429,16 @@ int64_t ZyruNumberInBytesOrBits::parseAsRsyncFormat(const char* text, int defaul
             result *= base;
         }
     }
-    if (offset > 0 && result == std::numeric_limits<int64_t>::max()) {
+    if (suffix.offset > 0 && result == std::numeric_limits<int64_t>::max()) {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
     }
-    result += offset;
+    result += suffix.offset;
     _SEFOLogDebug(kClazz, 0, __LINE__,
                   "parse_number_in_rsync_format %lld, number[%lld, %f], base=%lld, multi_times=%d(def %d), "
                   "offset=%lld, found[u=%d, 1024b=%d, b=%d, moff=%d]",
                   static_cast<long long>(result), integer, floating, static_cast<long long>(base), power, defaultPower,
-                  static_cast<long long>(offset), foundUnit ? 1 : 0, foundI ? 1 : 0, foundB ? 1 : 0, minus ? 1 : 0);
+                  static_cast<long long>(suffix.offset), suffix.unit ? 1 : 0, suffix.i ? 1 : 0, suffix.b ? 1 : 0,
+                  suffix.minus ? 1 : 0);
     if (result < 0) {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
     }

@@ -15,7 +15,7 @@ SefoHashFront::SefoHashFront(const char* clazz, const std::string& algorithm,
 SefoHashFront::~SefoHashFront() = default;
 
 std::unique_ptr<sefo::security::_hash::SefoHashTransformation> SefoHashFront::_make(const char* clazz,
-                                                                                   const std::string& algorithm) {
+                                                                                    const std::string& algorithm) {
     std::unique_ptr<sefo::security::_hash::SefoHashTransformation> hash(
         sefo::security::_hash::SefoHashTransformationFactory::make(algorithm));
     if (!hash) {

@@ -31,7 +31,7 @@ protected:
     // The factory's transformation of the algorithm; where it makes none,
     // SefoStdException under clazz.
     static std::unique_ptr<sefo::security::_hash::SefoHashTransformation> _make(const char* clazz,
-                                                                               const std::string& algorithm);
+                                                                                const std::string& algorithm);
     // The transformation; SefoIllegalStateException where there is none.
     sefo::security::_hash::SefoHashTransformation& _transformation() const;
 
