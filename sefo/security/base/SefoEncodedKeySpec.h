@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sefo/security/base/SefoKeyEncoding.h"
 #include "sefo/security/base/SefoKeySpec.h"
 
 // The key-spec classes live in keyspec, the namespace their users in every
@@ -27,19 +28,11 @@ public:
     // Copies the encoding into the buffer and answers its length; a null or
     // short buffer raises SefoInsufficientBufferException with the length.
     size_t getEncoded(void* buffer, size_t capacity) const;
-    const std::string& getFormat() const noexcept { return _format; }
-    const std::string& getAlgorithm() const noexcept { return _algorithm; }
-
-protected:
-    void _load(const void* bytes, size_t length, const std::string& format, const std::string& algorithm);
-    void _copyInDeep(const SefoEncodedKeySpec& other);
-    void _destruct() noexcept;
+    const std::string& getFormat() const noexcept { return _encoding.format(); }
+    const std::string& getAlgorithm() const noexcept { return _encoding.algorithm(); }
 
 private:
-    size_t _length = 0;
-    uint8_t* _bytes = nullptr;
-    std::string _format;
-    std::string _algorithm;
+    sefo::security::key::SefoKeyEncoding _encoding;
 };
 
 }  // namespace sefo::security::keyspec

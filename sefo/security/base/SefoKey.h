@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sefo/security/base/SefoKeyEncoding.h"
+
 namespace sefo::security::key {
 
 // An opaque key encoding with a format name (how the bytes are encoded) and
@@ -26,16 +28,8 @@ public:
     virtual const std::string& getFormat() const;
     virtual const std::string& getAlgorithm() const;
 
-protected:
-    void _load(const void* bytes, size_t length, const std::string& format, const std::string& algorithm);
-    void _copyInDeep(const SefoKey& other);
-    void _destruct() noexcept;
-
 private:
-    size_t _length = 0;
-    uint8_t* _bytes = nullptr;
-    std::string _format;
-    std::string _algorithm;
+    SefoKeyEncoding _encoding;
 };
 
 }  // namespace sefo::security::key
