@@ -7,13 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/operations/chattr/tests/VuriChangeAttributeLoopback.h"
+#include "engine/operations/tests/LinesBySequence.h"
 #include "engine/operations/tests/VuriHeardFiles.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ChildProcess.h"
@@ -29,20 +28,13 @@ using _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputLog;
 using _zyr::node::ZyrnInitiatorChangeAttributeProperties;
 
 // The result lines, in the order of the files' sequences.
-struct Lines : ZyrdrChangeAttributeOutputListener {
+struct Lines : ZyrdrChangeAttributeOutputListener, zyroperationtest::LinesBySequence {
     void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
                 const std::string& path) override {
-        std::lock_guard<std::mutex> guard(lock);
-        bySequence[sequence] = ZyrdrChangeAttributeOutputLog::line(status, reason, sequence, path);
+        add(sequence, ZyrdrChangeAttributeOutputLog::line(status, reason, sequence, path));
     }
     // "%s %04X" of each line, one a line.
-    std::string outcomes() const {
-        std::string all;
-        for (const auto& [sequence, line] : bySequence) all += line.substr(0, 7) + "\n";
-        return all;
-    }
-    std::mutex lock;
-    std::map<uint32_t, std::string> bySequence;
+    std::string outcomes() const { return joined(7); }
 };
 
 // The same tree for us and for GNU: a directory with a file, a
@@ -264,8 +256,8 @@ TEST(ZyrdiChangeAttributeEndToEnd, ExitCodeAndResultLines) {
     options.addPath("top.txt");
     Lines lines;
     EXPECT_EQ(zyrchattrtest::runOverLoopback(options, fixture.root(), &lines), 0xA00F);
-    ASSERT_EQ(lines.bySequence.size(), 3u);
-    EXPECT_EQ(lines.bySequence.begin()->second, "OK 0000 CA 00000001 new\\#012line");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.first(), "OK 0000 CA 00000001 new\\#012line");
     struct stat st {};
     ASSERT_EQ(::stat((fixture.root() + "/top.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -288,7 +280,7 @@ TEST(ZyrdiChangeAttributeEndToEnd, PathsBeyondTheOpeningRequestFollowInTrailingR
     for (int i = 0; i < COUNT; ++i) options.addPath(name + std::to_string(i));
     Lines lines;
     EXPECT_EQ(zyrchattrtest::runOverLoopback(options, fixture.root(), &lines), 0);
-    EXPECT_EQ(lines.bySequence.size(), static_cast<size_t>(COUNT));
+    EXPECT_EQ(lines.size(), static_cast<size_t>(COUNT));
     for (int i = 0; i < COUNT; ++i) {
         struct stat st {};
         ASSERT_EQ(::stat((fixture.root() + "/" + name + std::to_string(i)).c_str(), &st), 0) << i;

@@ -6,12 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/operations/mkd/tests/VuriMakeDirectoryLoopback.h"
+#include "engine/operations/tests/LinesBySequence.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/FileTree.h"
@@ -23,20 +22,13 @@ using _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputListener;
 using _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputLog;
 
 // The result lines, in the order of the directories' sequences.
-struct Lines : ZyrdrMakeDirectoryOutputListener {
+struct Lines : ZyrdrMakeDirectoryOutputListener, zyroperationtest::LinesBySequence {
     void onDirectory(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
                      const std::string& path) override {
-        std::lock_guard<std::mutex> guard(lock);
-        bySequence[sequence] = ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path);
+        add(sequence, ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path));
     }
     // "%s %04X" of each line, one a line.
-    std::string outcomes() const {
-        std::string all;
-        for (const auto& [sequence, line] : bySequence) all += line.substr(0, 7) + "\n";
-        return all;
-    }
-    std::mutex lock;
-    std::map<uint32_t, std::string> bySequence;
+    std::string outcomes() const { return joined(7); }
 };
 
 // The same small tree for us and for GNU mkdir: a directory with a file, a
@@ -167,8 +159,8 @@ TEST(ZyrdiMakeDirectoryEndToEnd, AResultLineNamesThePathAsGivenEscaped) {
     options.addPath("new\nline");
     Lines lines;
     EXPECT_EQ(zyrmkdtest::runOverLoopback(options, fixture.root(), &lines), 0);
-    ASSERT_EQ(lines.bySequence.size(), 1u);
-    EXPECT_EQ(lines.bySequence.begin()->second, "OK 0000 DC 00000001 new\\#012line");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.first(), "OK 0000 DC 00000001 new\\#012line");
     struct stat st {};
     EXPECT_EQ(::stat((fixture.root() + "/new\nline").c_str(), &st), 0);
 }
@@ -185,7 +177,7 @@ TEST(ZyrdiMakeDirectoryEndToEnd, PathsBeyondTheOpeningRequestFollowInTrailingReq
     for (int i = 0; i < COUNT; ++i) options.addPath(name + std::to_string(i));
     Lines lines;
     EXPECT_EQ(zyrmkdtest::runOverLoopback(options, fixture.root(), &lines), 0);
-    EXPECT_EQ(lines.bySequence.size(), static_cast<size_t>(COUNT));
+    EXPECT_EQ(lines.size(), static_cast<size_t>(COUNT));
     for (int i = 0; i < COUNT; ++i) {
         struct stat st {};
         EXPECT_EQ(::stat((fixture.root() + "/" + name + std::to_string(i)).c_str(), &st), 0) << i;

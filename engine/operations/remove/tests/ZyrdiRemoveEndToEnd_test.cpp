@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <mutex>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/operations/remove/tests/ZyrdrRemoveLoopback.h"
+#include "engine/operations/tests/LinesBySequence.h"
 #include "engine/operations/tests/VuriHeardFiles.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ChildProcess.h"
@@ -30,23 +30,17 @@ namespace zyrdi_remove_end_to_end_test {
 
 // "%s %04X" of each result line, in the order of the entries' sequences,
 // and the paths the lines name.
-struct Lines : _zyr::driver::remove::responder::ZyrdrRemoveOutputListener {
+struct Lines : _zyr::driver::remove::responder::ZyrdrRemoveOutputListener, zyroperationtest::LinesBySequence {
     void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path, bool,
                 bool) override {
         char outcome[16];
-        std::snprintf(outcome, sizeof outcome, "%s %04X\n", status.c_str(), reason);
+        std::snprintf(outcome, sizeof outcome, "%s %04X", status.c_str(), reason);
+        add(sequence, outcome);
         std::lock_guard<std::mutex> guard(lock);
-        bySequence[sequence] = outcome;
         paths += path + "\n";
     }
-    std::string outcomes() {
-        std::lock_guard<std::mutex> guard(lock);
-        std::string all;
-        for (const auto& [sequence, outcome] : bySequence) all += outcome;
-        return all;
-    }
+    std::string outcomes() const { return joined(); }
     std::mutex lock;
-    std::map<uint32_t, std::string> bySequence;
     std::string paths;
 };
 

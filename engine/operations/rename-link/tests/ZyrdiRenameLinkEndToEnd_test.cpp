@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 #include <vector>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+#include "engine/operations/tests/LinesBySequence.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "sefo/_std/log.h"
 #include "testsupport/FileTree.h"
@@ -34,21 +34,14 @@ namespace zyrdi_rename_link_end_to_end_test {
 using namespace _zyr::driver::renamelink;
 
 // The result lines, in the order of the files' sequences.
-struct Lines : responder::ZyrdrRenameLinkOutputListener {
+struct Lines : responder::ZyrdrRenameLinkOutputListener, zyroperationtest::LinesBySequence {
     explicit Lines(VuriRenameLinkKind kind) : kind(kind) {}
     void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
                 const std::string& path) override {
-        std::lock_guard<std::mutex> guard(lock);
-        bySequence[sequence] = responder::ZyrdrRenameLinkOutputLog::line(kind, status, reason, sequence, path);
+        add(sequence, responder::ZyrdrRenameLinkOutputLog::line(kind, status, reason, sequence, path));
     }
-    std::string text() const {
-        std::string all;
-        for (const auto& [sequence, line] : bySequence) all += line + "\n";
-        return all;
-    }
+    std::string text() const { return joined(); }
     VuriRenameLinkKind kind;
-    std::mutex lock;
-    std::map<uint32_t, std::string> bySequence;
 };
 
 struct Answers : responder::ZyrdrRenameLinkConfirmationHandler {
@@ -498,7 +491,7 @@ TEST(ZyrdiRenameLinkEndToEnd, SourcesBeyondTheOpeningRequestFollowInTrailingRequ
         Lines lines(kind);
         Answers answers;
         EXPECT_EQ(run(kind, *options, fixture.root(), lines, answers), 0);
-        EXPECT_EQ(lines.bySequence.size(), static_cast<size_t>(COUNT));
+        EXPECT_EQ(lines.size(), static_cast<size_t>(COUNT));
         for (int i = 0; i < COUNT; ++i) {
             struct stat st {};
             EXPECT_EQ(::stat((fixture.root() + "/e/" + name + std::to_string(i)).c_str(), &st), 0) << i;
