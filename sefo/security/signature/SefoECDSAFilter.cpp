@@ -1,7 +1,6 @@
 #include "sefo/security/signature/SefoECDSAFilter.h"
 
 #include <cryptopp/eccrypto.h>
-#include <cryptopp/queue.h>
 #include <cryptopp/sha.h>
 #include <cryptopp/sha3.h>
 
@@ -12,7 +11,6 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
 #include "sefo/security/base/SefoCertificate.h"
-#include "sefo/security/base/SefoFilterUtility.h"
 #include "sefo/security/base/SefoInvalidKeyException.h"
 #include "sefo/security/base/SefoPKIUtility.h"
 #include "sefo/security/base/SefoPrivateKey.h"
@@ -21,8 +19,6 @@
 namespace sefo::security::_filter::impl {
 
 namespace {
-
-using sefo::crypto::_filter::impl::SefoFilterUtility;
 
 constexpr const char* CLAZZ = "sefo::security::_filter::impl::SefoECDSAFilter";
 
@@ -138,46 +134,16 @@ template <class F, class H>
 void SefoECDSAFilter::_initSignVariant(const unsigned char* der, uint64_t length) {
     using Scheme = CryptoPP::ECDSA<F, H>;
     typename Scheme::PrivateKey privateKey;
-    try {
-        CryptoPP::ByteQueue queue;
-        queue.Put(der, static_cast<size_t>(length));
-        queue.MessageEnd();
-        privateKey.BERDecode(queue);
-    } catch (const CryptoPP::Exception& e) {
-        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
-    }
-    typename Scheme::Signer* signer = nullptr;
-    try {
-        signer = new typename Scheme::Signer(privateKey);
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    } catch (const CryptoPP::Exception& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
-    }
-    _setSigner(signer);
+    _decodeKey(CLAZZ, der, static_cast<size_t>(length), privateKey);
+    _setSigner(_made(CLAZZ, [&privateKey] { return new typename Scheme::Signer(privateKey); }));
 }
 
 template <class F, class H>
 void SefoECDSAFilter::_initVerifyVariant(const unsigned char* der, uint64_t length) {
     using Scheme = CryptoPP::ECDSA<F, H>;
     typename Scheme::PublicKey publicKey;
-    try {
-        CryptoPP::ByteQueue queue;
-        queue.Put(der, static_cast<size_t>(length));
-        queue.MessageEnd();
-        publicKey.BERDecode(queue);
-    } catch (const CryptoPP::Exception& e) {
-        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
-    }
-    typename Scheme::Verifier* verifier = nullptr;
-    try {
-        verifier = new typename Scheme::Verifier(publicKey);
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    } catch (const CryptoPP::Exception& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
-    }
-    _setVerifier(verifier);
+    _decodeKey(CLAZZ, der, static_cast<size_t>(length), publicKey);
+    _setVerifier(_made(CLAZZ, [&publicKey] { return new typename Scheme::Verifier(publicKey); }));
 }
 
 }  // namespace sefo::security::_filter::impl

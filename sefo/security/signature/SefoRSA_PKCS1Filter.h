@@ -1,14 +1,9 @@
 #pragma once
 
 #include <cryptopp/pkcspad.h>
-#include <cryptopp/queue.h>
 #include <cryptopp/rsa.h>
 
-#include <new>
-
-#include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoCertificate.h"
-#include "sefo/security/base/SefoFilterUtility.h"
 #include "sefo/security/base/SefoInvalidKeyException.h"
 #include "sefo/security/base/SefoPKIUtility.h"
 #include "sefo/security/base/SefoPrivateKey.h"
@@ -28,24 +23,8 @@ public:
 
     void initSign(const sefo::security::key::SefoPrivateKey& key) override {
         _checkAlgorithm(key.getAlgorithm());
-        {
-            const EncodedKey encoded(key);
-            try {
-                CryptoPP::ByteQueue queue;
-                queue.Put(encoded.data(), encoded.size());
-                queue.MessageEnd();
-                _privateKey.BERDecode(queue);
-            } catch (const CryptoPP::Exception& e) {
-                throw sefo::security::SefoInvalidKeyException(_clazzName, __LINE__, _translated(e));
-            }
-        }
-        try {
-            _setSigner(new typename Scheme::Signer(_privateKey));
-        } catch (const std::bad_alloc& e) {
-            throw sefo::_rt::SefoStdException(_clazzName, __LINE__, e);
-        } catch (const CryptoPP::Exception& e) {
-            throw sefo::_rt::SefoStdException(_clazzName, __LINE__, _translated(e));
-        }
+        _decodeKey(_clazzName, key, _privateKey);
+        _setSigner(_made(_clazzName, [this] { return new typename Scheme::Signer(_privateKey); }));
         _newSignatureAccumulator(_clazzName);
     }
 
@@ -55,24 +34,8 @@ public:
 
     void initVerify(const sefo::security::key::SefoPublicKey& key) override {
         _checkAlgorithm(key.getAlgorithm());
-        {
-            const EncodedKey encoded(key);
-            try {
-                CryptoPP::ByteQueue queue;
-                queue.Put(encoded.data(), encoded.size());
-                queue.MessageEnd();
-                _publicKey.BERDecode(queue);
-            } catch (const CryptoPP::Exception& e) {
-                throw sefo::security::SefoInvalidKeyException(_clazzName, __LINE__, _translated(e));
-            }
-        }
-        try {
-            _setVerifier(new typename Scheme::Verifier(_publicKey));
-        } catch (const std::bad_alloc& e) {
-            throw sefo::_rt::SefoStdException(_clazzName, __LINE__, e);
-        } catch (const CryptoPP::Exception& e) {
-            throw sefo::_rt::SefoStdException(_clazzName, __LINE__, _translated(e));
-        }
+        _decodeKey(_clazzName, key, _publicKey);
+        _setVerifier(_made(_clazzName, [this] { return new typename Scheme::Verifier(_publicKey); }));
         _newVerificationAccumulator(_clazzName);
     }
 
@@ -85,10 +48,6 @@ private:
             throw sefo::security::SefoInvalidKeyException(_clazzName, __LINE__,
                                                           "The algorithm of the given key is not RSA.");
         }
-    }
-
-    static std::string _translated(const CryptoPP::Exception& e) {
-        return sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e);
     }
 
     const char* _clazzName;

@@ -2,9 +2,15 @@
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/osrng.h>
+#include <cryptopp/queue.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/security/base/SefoFilterUtility.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
 
 namespace sefo::security::key {
 class SefoKey;
@@ -81,6 +87,41 @@ protected:
         unsigned char* _bytes = nullptr;
         size_t _length = 0;
     };
+
+    // The key's DER encoding read into the library's key; one the library
+    // cannot read raises SefoInvalidKeyException naming clazzName.
+    template <class LibraryKey>
+    static void _decodeKey(const char* clazzName, const unsigned char* der, size_t length, LibraryKey& into) {
+        try {
+            CryptoPP::ByteQueue queue;
+            queue.Put(der, length);
+            queue.MessageEnd();
+            into.BERDecode(queue);
+        } catch (const CryptoPP::Exception& e) {
+            throw sefo::security::SefoInvalidKeyException(
+                clazzName, __LINE__, sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e));
+        }
+    }
+    // The encoding of a copy of the key so read, wiped once read.
+    template <class LibraryKey>
+    static void _decodeKey(const char* clazzName, const sefo::security::key::SefoKey& key, LibraryKey& into) {
+        const EncodedKey encoded(key);
+        _decodeKey(clazzName, encoded.data(), encoded.size(), into);
+    }
+    // The library's signer or verifier that make returns (owned by the
+    // caller); a failure to make it raises SefoStdException naming
+    // clazzName.
+    template <class Make>
+    static auto _made(const char* clazzName, Make&& make) -> decltype(make()) {
+        try {
+            return make();
+        } catch (const std::bad_alloc& e) {
+            throw sefo::_rt::SefoStdException(clazzName, __LINE__, e);
+        } catch (const CryptoPP::Exception& e) {
+            throw sefo::_rt::SefoStdException(clazzName, __LINE__,
+                                              sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e));
+        }
+    }
 
 private:
     void _setMessageAccumulator(CryptoPP::PK_MessageAccumulator* accumulator) noexcept;
