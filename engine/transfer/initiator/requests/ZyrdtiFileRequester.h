@@ -122,6 +122,9 @@ private:
 
     // The sending side's record of a file one of the shared tables holds.
     static ZyrdtiFileRef _sending(const ZyrdtFileRef& file) { return boost::static_pointer_cast<ZyrdtiFile>(file); }
+    // The table's file of the sequence while it still waits for its answer
+    // to the step (STATE_PRE_CONFIRMING_, STATE_CONFIRMING_); none otherwise.
+    static ZyrdtiFileRef _awaitingAnswer(ZyrdtFileMap& table, uint32_t sequence, uint8_t step);
 
     ZyrdtiManager& _manager() const;
     ZyrpSessionInitiator_& _session() const;

@@ -29,10 +29,10 @@ void ZyrdtiFileRequester::notifyFileResponse(const FileResponse& response) {
     const uint32_t sequence = response.sequence;
     Lock lock = _lockIfDigesting();
     ZyrdtFileMap* table = &_preConfirming;
-    ZyrdtiFileRef file = _sending(_preConfirming.get(sequence));
+    ZyrdtiFileRef file = _awaitingAnswer(_preConfirming, sequence, ZyrdtiFile::STATE_PRE_CONFIRMING_);
     if (!file) {
         table = &_confirming;
-        file = _sending(_confirming.get(sequence));
+        file = _awaitingAnswer(_confirming, sequence, ZyrdtiFile::STATE_CONFIRMING_);
     }
     if (file) {
         try {
@@ -87,6 +87,18 @@ void ZyrdtiFileRequester::notifyFileResponse(const FileResponse& response) {
                         static_cast<unsigned>(response.reason));
             throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
     }
+}
+
+ZyrdtiFileRef ZyrdtiFileRequester::_awaitingAnswer(ZyrdtFileMap& table, uint32_t sequence, uint8_t step) {
+    // A file whose answer to that step was acted on stays in the table
+    // until that answer's handler has handed it on: its state has moved on
+    // by then, and the peer's next answer for it (to its confirmation, of
+    // its write) may come meanwhile on another thread, at once when the
+    // peer is a local copy's receiving half. Taken for the step's answer
+    // again, it sent the file twice.
+    ZyrdtiFileRef file = _sending(table.get(sequence));
+    if (file && file->getState() > step && file->getState() < ZyrdtiFile::STATE_COMPLETED_) return {};
+    return file;
 }
 
 void ZyrdtiFileRequester::_failAnswered(ZyrdtFileMap& table, ZyrdtiFile& file) {

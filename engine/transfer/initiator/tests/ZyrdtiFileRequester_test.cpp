@@ -7,9 +7,11 @@
 #include <chrono>
 #include <ostream>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
@@ -547,6 +549,39 @@ TEST_F(Requester, AcknowledgementsCountEachWrittenByteOnce) {
                     return l.rfind("wfin 1 0", 0) == 0;
                 }));
     EXPECT_EQ(f->getAcknowledgeSequence(), 100u);
+}
+
+// The peer's next answer may come while the file still sits in the table
+// of the step answered before, that answer acted on but not yet through (a
+// local copy's receiving half answers on its own threads, at once): here
+// the write's answer comes as the confirmation's answer accepts the file.
+// It is taken as the write's: the file is handed on to be read once, where
+// taken for a second confirmation it was sent twice.
+TEST_F(Requester, AWriteAnswerThatOvertakesTheConfirmationsHandsTheFileOnOnce) {
+    class AnsweringAtAcceptance : public transfertest::RecordingEvents {
+    public:
+        std::function<void()> atAcceptance;
+        void fileOnAccepted(const FileEvent& e) override {
+            RecordingEvents::fileOnAccepted(e);
+            if (atAcceptance) std::exchange(atAcceptance, nullptr)();
+        }
+    } answering;
+    start();
+    manager.setEventListener(&answering);
+    list(1);
+    requester.perform();
+    answer(1, 0);
+    requester.perform();
+    answering.atAcceptance = [&] { acknowledge(1, 10, true); };
+    answer(1, 0);
+    EXPECT_TRUE(requester.getFileQueueOnAccepted().poll());
+    EXPECT_FALSE(requester.getFileQueueOnAccepted().poll()) << "handed on twice";
+    const std::vector<std::string> seen = answering.calls();
+    const auto starting = [&](const std::string& head) {
+        return std::count_if(seen.begin(), seen.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+    };
+    EXPECT_EQ(starting("accepted 1 "), 1);
+    EXPECT_EQ(starting("wfin 1 "), 1);
 }
 
 // A read that fails under a file being sent ends it while the peer's
