@@ -18,8 +18,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -708,39 +710,68 @@ TEST(ZyrnInPointTransfer, TheTimesOfTheFilesCommittedAreSetBesideTheirWriter) {
     }
 }
 
-// A run over an up-to-date mirror (UPDATE, with the permissions kept) hands
-// every file's offer to the receiving half and finds it needs nothing: what
-// each file costs both sides in allocations is its records on each side,
-// the offer and answer between them and the looks at it, read from the difference between two mirrors of
-// different sizes, so that what a run costs whatever its files drops out.
-TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
-    if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
-    zyrsesstest::BothSidesSystemScope system;
-    constexpr int FILES = 50;
-    const auto allocationsOfAnUpdate = [](int directories) {
+// What a recursive copy with the permissions kept costs each file in
+// allocations, read from the difference between trees of 2 and of 10
+// folders of ALLOCATION_FILES files each, so that what a run costs whatever
+// its files drops out: over a mirror already there (cp -a) by the mode
+// given, without one into an empty folder, whose files are checked.
+constexpr int ALLOCATION_FILES = 50;
+
+double allocationsAFile(std::optional<_zyr::driver::transfer::ZyrdtCopyMode> overAMirror) {
+    const auto allocationsOfACopy = [&](int directories) {
         zyrtest::TempDir dir;
         ::mkdir(dir.file("tree").c_str(), 0755);
         for (int d = 0; d < directories; ++d) {
             const std::string sub = "tree/d" + std::to_string(d);
             ::mkdir(dir.file(sub).c_str(), 0755);
-            for (int f = 0; f < FILES; ++f) dir.write(sub + "/f" + std::to_string(f), std::string(1 + f, 'a'));
+            for (int f = 0; f < ALLOCATION_FILES; ++f)
+                dir.write(sub + "/f" + std::to_string(f), std::string(1 + f, 'a'));
         }
-        EXPECT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+        if (overAMirror) EXPECT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
         ZyrnInitiatorTransferProperties properties = localCopy(dir.file("tree") + "/", dir.file("copy"), "NONE");
         properties.setCopyInRecursive(true);
         properties.setPreservePermission(true);
-        properties.setCopyMode(_zyr::driver::transfer::ZyrdtCopyMode::UPDATE);
+        if (overAMirror) properties.setCopyMode(*overAMirror);
         properties.setVerifyPayload(false);
         const long long before = zyrtest::allocationsMade();
         EXPECT_EQ(runCopy(properties), 0);
-        return zyrtest::allocationsMade() - before;
+        const long long made = zyrtest::allocationsMade() - before;
+        for (int d = 0; d < directories && !overAMirror; ++d) {
+            for (int f = 0; f < ALLOCATION_FILES; ++f) {
+                const std::string name = "/d" + std::to_string(d) + "/f" + std::to_string(f);
+                EXPECT_EQ(zyrtest::readFile(dir.file("copy" + name)), std::string(1 + f, 'a')) << name;
+            }
+        }
+        return made;
     };
-    const long long few = allocationsOfAnUpdate(2);
-    const long long many = allocationsOfAnUpdate(10);
-    const double aFile = static_cast<double>(many - few) / (8 * FILES);
+    const long long few = allocationsOfACopy(2);
+    const long long many = allocationsOfACopy(10);
+    const double aFile = static_cast<double>(many - few) / (8 * ALLOCATION_FILES);
+    std::cout << few << " allocations for 100 files, " << many << " for 500: " << aFile << " a file\n";
+    return aFile;
+}
+
+// A run over an up-to-date mirror (UPDATE) hands every file's offer to the
+// receiving half and finds it needs nothing: what each file costs both
+// sides is its records on each side, the offer and answer between them and
+// the looks at it.
+TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
+    if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
+    zyrsesstest::BothSidesSystemScope system;
     // About 20 a file; offers and answers that went between the halves as
     // FILE REQUEST and FILE RESPONSE messages through both sessions made 42.
-    EXPECT_LE(aFile, 26.0) << few << " allocations for 100 files, " << many << " for 500";
+    EXPECT_LE(allocationsAFile(_zyr::driver::transfer::ZyrdtCopyMode::UPDATE), 26.0);
+}
+
+// A fresh copy of small files: each file's confirmation, and the answers
+// that it is written, go between the halves too.
+TEST(ZyrnInPointTransfer, AFreshCopyOfSmallFilesCostsEachFileAFewDozenAllocations) {
+    if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
+    zyrsesstest::BothSidesSystemScope system;
+    // About 50 a file; the confirmations and the answers that went between
+    // the halves as FILE REQUEST and FILE RESPONSE messages through both
+    // sessions made 54-57.
+    EXPECT_LE(allocationsAFile(std::nullopt), 53.0);
 }
 
 // A copy's file filter is asked while the answer to each offer is handled,

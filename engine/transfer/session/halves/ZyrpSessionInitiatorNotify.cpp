@@ -23,6 +23,7 @@
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"
@@ -212,21 +213,29 @@ uint8_t responseFlags(const Response& response) {
 
 }  // namespace
 
-void ZyrpSessionInitiator_::takeLocalAnswer(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
-                                            const sefo::io::SefoFileAttributes* attributes,
-                                            uint16_t deleteResultReason) {
+void ZyrpSessionInitiator_::takeLocalAnswer(const mq::VuriTransferFileResponseMessageQueue::Answer& answer) {
     ZyrdtInitiator_& driver = _waitForDriver(__LINE__);
+    const sefo::io::SefoFileAttributes* attributes = answer.attributes;
+    const VuriTransferFileAnalysisInfo* analysis = answer.analysis;
     const bool told = attributes != nullptr && !attributes->empty();
+    const bool analysed = analysis != nullptr && !analysis->empty();
+    const uint16_t reason = answer.reason;
     const bool resumes = reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME ||
                          reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME_DIFFERENCE ||
                          reason == ZyrpReasonCodes::REASON_RESUME;
+    const uint8_t flags = static_cast<uint8_t>((reason != 0 ? RESPONSE_REJECTED : RESPONSE_ACCEPTED) |
+                                               (answer.written ? RESPONSE_WRITTEN : 0));
+    const uint8_t statFlags =
+        static_cast<uint8_t>((told ? Stat::FLAGS_FILE_ATTRIBUTES_ : 0) |
+                             (answer.deleteResultReason != 0 ? Stat::FLAGS_DELETE_RESULT_REASON_ : 0) |
+                             (analysed ? Stat::FLAGS_FILE_ANALYSIS_INFORMATION_ : 0));
     ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__, [&] {
         _notifyOneFileResponse(
-            driver, sequence, reason != 0 ? RESPONSE_REJECTED : RESPONSE_ACCEPTED, reason, resumes ? resumeSpec : 0, 0,
-            static_cast<uint8_t>((told ? Stat::FLAGS_FILE_ATTRIBUTES_ : 0) |
-                                 (deleteResultReason != 0 ? Stat::FLAGS_DELETE_RESULT_REASON_ : 0)),
-            told ? attributes->getType() : 0, told ? static_cast<uint16_t>(attributes->getLength()) : 0,
-            told ? attributes->getBufferPtr() : nullptr, deleteResultReason, 0, 0, nullptr);
+            driver, answer.sequence, flags, reason, resumes ? answer.resumeSpec : 0,
+            reason == 0 ? answer.acknowledgementSequence : 0, statFlags, told ? attributes->getType() : 0,
+            told ? static_cast<uint16_t>(attributes->getLength()) : 0, told ? attributes->getBufferPtr() : nullptr,
+            answer.deleteResultReason, analysed ? analysis->getType() : 0,
+            analysed ? static_cast<uint16_t>(analysis->getLength()) : 0, analysed ? analysis->getBufferPtr() : nullptr);
     });
 }
 

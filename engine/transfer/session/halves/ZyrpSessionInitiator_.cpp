@@ -127,6 +127,12 @@ bool ZyrpSessionInitiator_::requestFileRequestToPreConfirm(transfer::initiator::
 
 bool ZyrpSessionInitiator_::requestFileRequestToConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
                                                         bool compare, bool ownerGroupByNames) {
+    if (_localPeer != nullptr) {
+        if (isClosedForFurtherRequests()) return true;
+        _localPeer->takeLocalConfirm(
+            mq::VuriTransferConfirmMessageQueue::describe(*file, noApplicationIO, compare, ownerGroupByNames));
+        return true;
+    }
     return _request(__LINE__, [&] { return _confirm.offer(file, noApplicationIO, compare, ownerGroupByNames, 0); });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/operations/queues/VuriRequestMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferAbortMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferConfirmMessageQueue.h"
+#include "engine/transfer/session/queues/VuriTransferFileResponseMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferFileSyncResponseMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/queues/ZyrpDataChunkMessageQueue.h"
@@ -148,15 +149,16 @@ public:
     virtual bool requestHeaderBlockSizeUsing(uint32_t size);
     void requestHeaderBlockSizeRetryOptimization() {}
     void requestContentBlockSizeRetryOptimization() {}
-    // A local copy's receiving half in this process: each offer goes to it
-    // within the call that makes it, as its FILE REQUEST element would have
-    // told it, and the answer comes back through takeLocalAnswer on the
-    // answering thread. Not owned; set before the halves start.
+    // A local copy's receiving half in this process: each offer and each
+    // confirmation goes to it within the call that makes it, as its FILE
+    // REQUEST element would have told it, and every answer comes back
+    // through takeLocalAnswer on the answering thread; aborts and data still
+    // go through the sessions, behind the data before them. Not owned; set
+    // before the halves start.
     void pairLocally(ZyrpSessionResponder_* receiving) { _localPeer = receiving; }
-    // The receiving half's answer to an offer made to it locally, as its
-    // FILE RESPONSE element would have told it.
-    void takeLocalAnswer(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
-                         const sefo::io::SefoFileAttributes* attributes, uint16_t deleteResultReason);
+    // One answer of the receiving half paired locally, taken on the thread
+    // that gives it.
+    void takeLocalAnswer(const mq::VuriTransferFileResponseMessageQueue::Answer& answer);
     // Offers the file to the peer: whether the transfer runs without
     // application I/O, compares by modification, sends the file's
     // attributes, and the reason the file already carries (0 for none).

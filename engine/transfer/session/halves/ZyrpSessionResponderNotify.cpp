@@ -215,10 +215,25 @@ void ZyrpSessionResponder_::takeLocalOffer(const Extra::Offer& offer) {
                                  offer.target ? target.c_str() : nullptr, !offer.isDirectory, offer.isDirectory,
                                  offer.target != nullptr, (extra & Extra::DEVICE_) != 0, (extra & Extra::SPECIAL_) != 0,
                                  offer.isPath, offer.isRelative, 0, 0, nullptr, offer.sizeAndTime.length,
-                                 offer.attributesType, offer.attributesLength, offer.attributes,
+                                 offer.attributes.type, offer.attributes.length, offer.attributes.bytes,
                                  offer.sizeAndTime.hasModificationTime, offer.sizeAndTime.modificationTime,
                                  offer.resumeRequest, directories, (extra & Extra::ENTERS_DIRECTORY_) != 0,
                                  (extra & Extra::LEAVES_DIRECTORY_) != 0, includesSourceName, offer.reason);
+    });
+}
+
+void ZyrpSessionResponder_::takeLocalConfirm(const mq::VuriTransferConfirmMessageQueue::Confirm& confirm) {
+    if (isNoTransportWorkAnyMore()) return;
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    std::lock_guard<std::mutex> delivering(_delivering);
+    ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__, [&] {
+        std::vector<responder::ZyrdtrDirectory*> directories;
+        driver.notifyFileRequest(confirm.sequence, 0, false, true, false, PATH_SEPARATOR, 0, nullptr, 0, nullptr, false,
+                                 false, false, false, false, false, false, confirm.digestAlgorithm,
+                                 confirm.hasDigest ? confirm.digestLength : 0, confirm.digest, 0,
+                                 confirm.attributes.type, confirm.attributes.length, confirm.attributes.bytes,
+                                 confirm.sizeAndTime.hasModificationTime, confirm.sizeAndTime.modificationTime,
+                                 confirm.resumeRequest, directories, false, false, false, 0);
     });
 }
 

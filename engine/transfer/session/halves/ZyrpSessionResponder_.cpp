@@ -60,42 +60,50 @@ bool ZyrpSessionResponder_::requestContentBlockSizeSetup() {
     return _eventQueue().offerBlockSizeSetup(0, 0, ZyrpTxUnitSizeEvent::TYPE_CONTENT_);
 }
 
+bool ZyrpSessionResponder_::_respondFile(const mq::VuriTransferFileResponseMessageQueue::Answer& answer, bool sendNow) {
+    if (_localPeer != nullptr) {
+        if (isClosedForFurtherRequests()) return true;
+        _localPeer->takeLocalAnswer(answer);
+        return true;
+    }
+    return _requestHoldingWake(__LINE__, [&] { return _fileResponses.offer(answer, sendNow); });
+}
+
 bool ZyrpSessionResponder_::respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                                     const sefo::io::SefoFileAttributes* attributes,
                                                     uint16_t deleteResultReason) {
-    if (_localPeer != nullptr) {
-        if (isClosedForFurtherRequests()) return true;
-        _localPeer->takeLocalAnswer(sequence, reason, resumeSpec, attributes, deleteResultReason);
-        return true;
-    }
-    return _requestHoldingWake(__LINE__, [&] {
-        return _fileResponses.offer(sequence, reason, resumeSpec, attributes, deleteResultReason, nullptr, 0, false,
-                                    false);
-    });
+    return _respondFile({.sequence = sequence,
+                         .reason = reason,
+                         .resumeSpec = resumeSpec,
+                         .attributes = attributes,
+                         .deleteResultReason = deleteResultReason},
+                        false);
 }
 
 bool ZyrpSessionResponder_::respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                                  uint16_t deleteResultReason) {
-    return _requestHoldingWake(__LINE__, [&] {
-        return _fileResponses.offer(sequence, reason, resumeSpec, nullptr, deleteResultReason, nullptr, 0, false,
-                                    false);
-    });
+    return _respondFile(
+        {.sequence = sequence, .reason = reason, .resumeSpec = resumeSpec, .deleteResultReason = deleteResultReason},
+        false);
 }
 
 bool ZyrpSessionResponder_::respondFileToWriteStarted(uint32_t sequence, uint16_t reason,
                                                       uint64_t acknowledgementSequence) {
-    return _requestHoldingWake(__LINE__, [&] {
-        return _fileResponses.offer(sequence, reason, 0, nullptr, 0, nullptr, acknowledgementSequence, false, true);
-    });
+    return _respondFile({.sequence = sequence, .reason = reason, .acknowledgementSequence = acknowledgementSequence},
+                        true);
 }
 
 bool ZyrpSessionResponder_::respondFileToWriteFinished(uint32_t sequence, uint16_t reason,
                                                        uint64_t acknowledgementSequence,
                                                        const sefo::io::SefoFileAttributes* attributes,
                                                        const VuriTransferFileAnalysisInfo* analysis) {
-    return _requestHoldingWake(__LINE__, [&] {
-        return _fileResponses.offer(sequence, reason, 0, attributes, 0, analysis, acknowledgementSequence, true, true);
-    });
+    return _respondFile({.sequence = sequence,
+                         .reason = reason,
+                         .attributes = attributes,
+                         .analysis = analysis,
+                         .acknowledgementSequence = acknowledgementSequence,
+                         .written = true},
+                        true);
 }
 
 bool ZyrpSessionResponder_::requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t abortReason,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/operations/halves/VuriResponderSessionAdapter.h"
+#include "engine/transfer/session/queues/VuriTransferConfirmMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferFileResponseMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferFileSyncRequestMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
@@ -74,14 +75,17 @@ public:
     void setSessionDriver(ZyrdtResponderCallbacks* driver);
 
     // A local copy's sending half in this process (see
-    // ZyrpSessionInitiator_::pairLocally): the answers to its offers go to it
-    // within respondFileToPreConfirm. Not owned; set before the halves start.
+    // ZyrpSessionInitiator_::pairLocally): every answer to its files goes to
+    // it within the call that gives it. Not owned; set before the halves
+    // start.
     void pairLocally(ZyrpSessionInitiator_* sending) { _localPeer = sending; }
     // An offer the paired sending half makes, taken on its thread as its
     // FILE REQUEST element would have been taken; one at a time with the
     // FILE REQUESTs the session delivers. Nothing once the session has
     // ended.
     void takeLocalOffer(const mq::VuriTransferPreConfirmMessageQueue::Offer& offer);
+    // A confirmation of a file it wanted, taken alike.
+    void takeLocalConfirm(const mq::VuriTransferConfirmMessageQueue::Confirm& confirm);
 
     virtual void setMaximumNumberOfFileResponses(uint32_t count);
     virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum);
@@ -95,7 +99,8 @@ public:
     // wakeForWriteAnswers (or a flush): a judgement or a writer that answers
     // for many small files in a row so wakes it once for a batch of answers,
     // not for each file. Whoever gives these answers wakes the session for
-    // them before it waits.
+    // them before it waits. Paired locally, each goes to the sending half
+    // within the call instead.
     virtual bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                          const sefo::io::SefoFileAttributes* attributes, uint16_t deleteResultReason);
     virtual bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
@@ -172,6 +177,9 @@ public:
     uint64_t _countRemainingMessages() const;
 
 private:
+    // An answer to the paired sending half within the call (see
+    // pairLocally), otherwise into the message of answers, sendNow closing it.
+    bool _respondFile(const mq::VuriTransferFileResponseMessageQueue::Answer& answer, bool sendNow);
     void _applyHeaderBlockSize(uint32_t size);
     void _drain(_zyr::proto::msg::ZyrpSignalMessage** signal);
     void _markSignaled();

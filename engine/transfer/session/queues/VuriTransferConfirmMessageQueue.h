@@ -12,6 +12,24 @@ class VuriTransferConfirmMessageQueue : public VuriTransferFileRequestMessageQue
 public:
     static constexpr uint8_t REQUEST_TYPE_ = 2;
 
+    // One confirmation's element as it goes out: what a bundle writes of it,
+    // or what a local copy hands its receiving half as it stands
+    // (ZyrpSessionInitiator_::pairLocally).
+    struct Confirm {
+        uint32_t sequence = 0;
+        Attributes attributes;
+        SizeAndTime sizeAndTime;
+        bool hasDigest = false;
+        uint8_t digestAlgorithm = 0;
+        uint16_t digestLength = 0;
+        const uint8_t* digest = nullptr;
+        bool resumeRequest = false;
+    };
+    // The element of the file, its attributes read again; they and the
+    // digest point into the file's records.
+    static Confirm describe(_zyr::driver::transfer::initiator::ZyrdtiFile& file, bool noApplicationIO,
+                            bool withModificationTime, bool byNames);
+
 protected:
     void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
                      _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -31,6 +32,22 @@ bool VuriTransferFileRequestMessageQueue::offer(ZyrdtiFile* file, bool noApplica
 
 uint64_t VuriTransferFileRequestMessageQueue::_requestedLength(const ZyrdtiFile& file) {
     return file.isToPerformAsRegularFile() ? file.length() : 0;
+}
+
+VuriTransferFileRequestMessageQueue::Attributes VuriTransferFileRequestMessageQueue::_attributesOf(
+    const ZyrdtiFile& file) {
+    Attributes attributes;
+    attributes.present = file.hasFileAttributes();
+    if (!attributes.present) return attributes;
+    attributes.type = static_cast<uint8_t>(file.getFileAttributesType());
+    attributes.length = static_cast<uint16_t>(file.getFileAttributesLength());
+    attributes.bytes = file.getFileAttributesPtr();
+    return attributes;
+}
+
+void VuriTransferFileRequestMessageQueue::_writeAttributes(ZyrpMultipleFileRequestMessage& bundle,
+                                                           const Attributes& attributes) {
+    if (attributes.present) bundle.setFileAttributes(attributes.type, attributes.length, attributes.bytes);
 }
 
 VuriTransferFileRequestMessageQueue::SizeAndTime VuriTransferFileRequestMessageQueue::_querySizeAndTime(

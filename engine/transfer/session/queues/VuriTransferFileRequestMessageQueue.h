@@ -45,6 +45,17 @@ protected:
     };
     static SizeAndTime _querySizeAndTime(_zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length,
                                          bool noApplicationIO, bool withModificationTime, uint32_t extraParts);
+    // The file's attributes as a request carries them, pointing into the
+    // file's record; present is false for a file without them.
+    struct Attributes {
+        bool present = false;
+        uint8_t type = 0;
+        uint16_t length = 0;
+        const uint8_t* bytes = nullptr;
+    };
+    static Attributes _attributesOf(const _zyr::driver::transfer::initiator::ZyrdtiFile& file);
+    static void _writeAttributes(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
+                                 const Attributes& attributes);
 
     // Writes one closed element for the file into the bundle; length is the
     // file's requested length.

@@ -19,15 +19,11 @@ constexpr const char* CLAZZ = "_zyr::driver::_session::VuriTransferFileResponseM
 
 class VuriTransferFileResponseMessageQueue::Response : public ResponseWriter {
 public:
-    uint16_t reason = 0;
-    uint64_t resumeSpec = 0;
-    const sefo::io::SefoFileAttributes* attributes = nullptr;
-    uint16_t deleteResultReason = 0;
-    const VuriTransferFileAnalysisInfo* analysisInfo = nullptr;
-    uint64_t acknowledgementSequence = 0;
-    bool written = false;
+    explicit Response(const Answer& given) : answer(given) {}
 
-    uint16_t getReason() const override { return reason; }
+    const Answer& answer;
+
+    uint16_t getReason() const override { return answer.reason; }
     void write(ZyrpMultipleFileResponseMessage& bundle) const override { _write(bundle); }
     void write(ZyrpSingleFileResponseMessage& single) const override { _write(single); }
 
@@ -38,45 +34,52 @@ private:
 
     template <class M>
     void _write(M& m) const {
-        const uint8_t writtenFlag = written ? FLAG_WRITTEN_ : 0;
+        const uint8_t writtenFlag = answer.written ? FLAG_WRITTEN_ : 0;
+        const uint16_t reason = answer.reason;
         if (reason != 0) {
             setFlags(m, static_cast<uint8_t>(FLAG_REJECTED_ | writtenFlag));
             m.setError(reason);
             if (reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME ||
                 reason == ZyrpReasonCodes::REASON_CONFIRM_RESUME_DIFFERENCE || reason == ZyrpReasonCodes::REASON_RESUME)
-                m.setResumeSpec(resumeSpec);
+                m.setResumeSpec(answer.resumeSpec);
         } else {
             setFlags(m, static_cast<uint8_t>(FLAG_ACCEPTED_ | writtenFlag));
-            m.setAcknowledgementSequence(acknowledgementSequence);
+            m.setAcknowledgementSequence(answer.acknowledgementSequence);
         }
+        const sefo::io::SefoFileAttributes* attributes = answer.attributes;
         if (attributes != nullptr && !attributes->empty())
             m.setFileStatFileAttributes(attributes->getType(), static_cast<uint16_t>(attributes->getLength()),
                                         attributes->getBufferPtr());
-        if (deleteResultReason != 0) m.setFileStatDeleteResultReason(deleteResultReason);
-        if (analysisInfo != nullptr && !analysisInfo->empty())
-            m.setFileStatFileAnalysisInformation(analysisInfo->getType(),
-                                                 static_cast<uint16_t>(analysisInfo->getLength()),
-                                                 analysisInfo->getBufferPtr());
+        if (answer.deleteResultReason != 0) m.setFileStatDeleteResultReason(answer.deleteResultReason);
+        const VuriTransferFileAnalysisInfo* analysis = answer.analysis;
+        if (analysis != nullptr && !analysis->empty())
+            m.setFileStatFileAnalysisInformation(analysis->getType(), static_cast<uint16_t>(analysis->getLength()),
+                                                 analysis->getBufferPtr());
     }
 };
 
 VuriTransferFileResponseMessageQueue::VuriTransferFileResponseMessageQueue()
     : VuriSimpleFileResponseMessageQueue(CLAZZ) {}
 
+bool VuriTransferFileResponseMessageQueue::offer(const Answer& answer, bool sendNow) {
+    const Response response(answer);
+    return _offerResponse(answer.sequence, sendNow, response);
+}
+
 bool VuriTransferFileResponseMessageQueue::offer(uint32_t fileSequence, uint16_t reason, uint64_t resumeSpec,
                                                  const sefo::io::SefoFileAttributes* attributes,
                                                  uint16_t deleteResultReason,
                                                  const VuriTransferFileAnalysisInfo* analysisInfo,
                                                  uint64_t acknowledgementSequence, bool written, bool sendNow) {
-    Response response;
-    response.reason = reason;
-    response.resumeSpec = resumeSpec;
-    response.attributes = attributes;
-    response.deleteResultReason = deleteResultReason;
-    response.analysisInfo = analysisInfo;
-    response.acknowledgementSequence = acknowledgementSequence;
-    response.written = written;
-    return _offerResponse(fileSequence, sendNow, response);
+    return offer({.sequence = fileSequence,
+                  .reason = reason,
+                  .resumeSpec = resumeSpec,
+                  .attributes = attributes,
+                  .deleteResultReason = deleteResultReason,
+                  .analysis = analysisInfo,
+                  .acknowledgementSequence = acknowledgementSequence,
+                  .written = written},
+                 sendNow);
 }
 
 }  // namespace _zyr::driver::transfer::session::mq

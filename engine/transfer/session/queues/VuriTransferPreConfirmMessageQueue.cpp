@@ -66,12 +66,7 @@ VuriTransferPreConfirmMessageQueue::Offer VuriTransferPreConfirmMessageQueue::de
     offer.isDirectory = file.isToPerformAsDirectory();
     offer.isPath = file.isPathSpecifier();
     offer.isRelative = file.isRelativeSpecifier();
-    offer.hasAttributes = found && file.hasFileAttributes();
-    if (offer.hasAttributes) {
-        offer.attributesType = static_cast<uint8_t>(file.getFileAttributesType());
-        offer.attributesLength = static_cast<uint16_t>(file.getFileAttributesLength());
-        offer.attributes = file.getFileAttributesPtr();
-    }
+    if (found) offer.attributes = _attributesOf(file);
     offer.resumeRequest = file.isResumeRequest();
     offer.hasSourceIndex = _getNumberOfSources() != 0;
     if (offer.hasSourceIndex) offer.sourceIndex = file.getSourceIndex();
@@ -102,7 +97,7 @@ void VuriTransferPreConfirmMessageQueue::_write(_zyr::proto::msg::ZyrpMultipleFi
     bundle.setFileRequestType(REQUEST_TYPE_);
     bundle.setPath(PATH_SEPARATOR, offer.path->getLength(), offer.path->getBytesPtr(), !offer.isDirectory,
                    offer.isDirectory, offer.isPath, offer.isRelative);
-    if (offer.hasAttributes) bundle.setFileAttributes(offer.attributesType, offer.attributesLength, offer.attributes);
+    _writeAttributes(bundle, offer.attributes);
     bundle.setFileLength(offer.sizeAndTime.length);
     if (offer.sizeAndTime.hasModificationTime) bundle.setLastModified(offer.sizeAndTime.modificationTime);
     if (offer.target) bundle.setLinkTargetName(offer.target->getLength(), offer.target->getBytesPtr());

@@ -49,10 +49,7 @@ public:
         bool isDirectory = false;
         bool isPath = false;
         bool isRelative = false;
-        bool hasAttributes = false;
-        uint8_t attributesType = 0;
-        uint16_t attributesLength = 0;
-        const uint8_t* attributes = nullptr;
+        Attributes attributes;
         SizeAndTime sizeAndTime;
         bool resumeRequest = false;
         uint16_t extra = 0;
