@@ -2479,14 +2479,17 @@ class Operations(OperationsTest):
         # client's receive ring took its whole 10 MiB from the socket while
         # what came under the old limit was read, and the server's send ring
         # held 10 MiB beyond the client's window, both then read at the limit
-        # ahead of the print, until the server gave the session up (0xBFFC).
-        # Over TLS a run in five still waits past the bound, its row left
-        # out. Over
+        # ahead of the print, until the server gave the session up (0xBFFC);
+        # under load the server's send ring still held megabytes beyond the
+        # client's window once it had closed, and the session was given up
+        # in 2 of 24 loaded runs. Over TLS what the library had read from the
+        # socket and not yet decrypted was read at the limit too: the session
+        # was given up in 1 of 8 loaded runs. Over
         # Kelv the server's send ring took what the whole ring held at full
         # speed, megabytes beyond the client's window: 9-13 s a print, and a
         # run of more than 5 minutes.
         rate, most = 100000, 12
-        for transport in ("TCP", "WebSocket", "Kelv"):
+        for transport in ("TCP", "WebSocket", "WebSocket over TLS", "Kelv"):
             with self.subTest(transport=transport):
                 if transport != "TCP":
                     self.connect_over(transport)

@@ -43,8 +43,9 @@ struct ws_unsent {
     // any), as of the service thread's last write.
     uint64_t held = 0;
 };
-// The payload the receive ring holds that no receive has taken yet
-// (uint64_t bytes, getsockopt only).
+// The payload the receive ring holds that no receive has taken yet, and
+// what TLS holds beneath it of the stream read from the socket (uint64_t
+// bytes, getsockopt only).
 constexpr int WS_SO_UNREAD = 1008;
 // The most one write of the service thread hands the TCP socket, each write
 // ending a segment of its own (unsigned long long bytes, 0 for no bound):

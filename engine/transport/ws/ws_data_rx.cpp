@@ -91,6 +91,17 @@ bool tlsHoldsBytes(ws_connection* c) {
     return ssl != nullptr && (SSL_has_pending(ssl) == 1 || BIO_pending(SSL_get_rbio(ssl)) > 0);
 }
 
+// Notes for the reader what TLS, or the buffer under it, holds of what was
+// read from the socket (see WS_SO_UNREAD).
+void noteHeldIn(ws_connection* c) {
+    SSL* ssl = lws_get_ssl(c->wsi);
+    if (ssl == nullptr) return;
+    const long buffered = static_cast<long>(BIO_pending(SSL_get_rbio(ssl)));
+    const long decrypted = SSL_pending(ssl);
+    c->held_in.store(static_cast<uint64_t>(std::max(buffered, 0L) + std::max(decrypted, 0L)),
+                     std::memory_order_relaxed);
+}
+
 // The library reads the socket again; the raw descriptor is closed by the
 // caller.
 void handBack(ws_connection* c) {
@@ -235,6 +246,7 @@ int pumpTurn(ws_connection* c) {
 // when it asked for more.
 int pump(ws_connection* c) {
     const int result = pumpTurn(c);
+    if (result == 0) noteHeldIn(c);
     ws_session_rx_wake(c);
     return result;
 }

@@ -123,6 +123,10 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     // records gathered, what the library keeps of a partial write: at least
     // 1 while it keeps any); service thread only writes.
     std::atomic<uint64_t> held_out{0};
+    // Bytes received that TLS, or the buffer beneath it, held when the last
+    // turn of reading ended: read from the socket, not yet in the receive
+    // ring (service thread only writes).
+    std::atomic<uint64_t> held_in{0};
     // The library's words for a failed client connect.
     std::string failure;
     bool abandoned = false;

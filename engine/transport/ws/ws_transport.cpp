@@ -1334,7 +1334,9 @@ int ws_getsockopt(int handle, int option, void* value, socklen_t* length) {
     }
     if (option == WS_SO_UNREAD) {
         if (*length < sizeof(uint64_t) || !s->in_use) return -1;
-        std::memcpy(value, &s->recv_payload, sizeof(uint64_t));
+        const uint64_t unread =
+            s->recv_payload + (s->connection ? s->connection->held_in.load(std::memory_order_relaxed) : 0);
+        std::memcpy(value, &unread, sizeof(uint64_t));
         *length = sizeof(uint64_t);
         return 0;
     }
