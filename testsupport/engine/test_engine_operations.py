@@ -27,6 +27,9 @@ STARTED, WRITTEN, FINISHED, COMPLETED, FAILED, FILE_FAILURE = (0x04800000, 0x042
 LIST_LINE, LIST_EXIT_WITH_CODE, LIST_EXIT = 0x01010000, 0x01100000, 0x01080000
 WORKING_DIR = 0x02000000
 CONFIRM_MODE = 11  # the overwrite mode that asks
+# The overwrite modes that keep what a file replaces: renamed beside it,
+# or moved into a dated folder.
+RENAME_MODE, MOVE_MODE = 13, 14
 # The desktop client's saving: each file written through a temporary file,
 # kept in the partial folder (the setting's) on an abort.
 CLIENT_SAVING = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_params=1,
@@ -541,6 +544,31 @@ class Operations(OperationsTest):
             self.assertEqual(f.read(), old, "a full disk destroyed the old file")
         self.assertEqual(os.listdir(full), ["big.bin"])
 
+    def upload_killed_part_way(self, source, destination, written, **fields):
+        """Uploads source at 4 MiB/s from an engine of its own, killed once
+        the file written holds a mebibyte; the run's record, and a new
+        engine's terminal as the test's."""
+        e = self.start_engine()
+        self.assertEqual(e.begin()["head"]["result"], 0)
+        term, _ = self.connect_terminal(e)
+        e.call("term_modify_bwlimit", term_id=term, send_limit=4 << 20, recv_limit=4 << 20)
+        created = e.call("operation_create_transfer", term_id=term, source_paths=texts(source),
+                         destination_path=destination, destination_host="127.0.0.1", destination_port=self.server.port,
+                         **fields)
+        op = created["head"]["operation_id"]
+        self.assertEqual(e.call("operation_start", term_id=term, operation_id=op)["head"]["result"], 0)
+        deadline = time.monotonic() + E.TIMEOUT
+        while not (os.path.exists(written) and os.path.getsize(written) >= (1 << 20)):
+            self.assertLess(time.monotonic(), deadline)
+            e.call("operation_is_working", term_id=term, operation_id=op)
+            time.sleep(0.05)
+        record = [v[0] for c, v in notifications(e.data, op) if c == RECORDING][0]
+        e.kill()
+        self.e = self.start_engine()
+        self.assertEqual(self.e.begin()["head"]["result"], 0)
+        self.term, _ = self.connect_terminal(self.e)
+        return record
+
     def test_a_resumed_upload_continues_the_file_its_partial_folder_holds(self):
         # The desktop client's saving (a temporary file, kept in its partial
         # folder on an abort) and its resume, which checks the part held by
@@ -554,28 +582,9 @@ class Operations(OperationsTest):
         made = set()
         for destination, name in ((".", "big.bin"), ("single", "single")):
             with self.subTest(destination=destination):
-                e = self.start_engine()
-                self.assertEqual(e.begin()["head"]["result"], 0)
-                term, _ = self.connect_terminal(e)
-                e.call("term_modify_bwlimit", term_id=term, send_limit=4 << 20, recv_limit=4 << 20)
-                created = e.call("operation_create_transfer", term_id=term, source_paths=texts(source),
-                                 destination_path=destination, destination_host="127.0.0.1",
-                                 destination_port=self.server.port, **saving)
-                op = created["head"]["operation_id"]
-                self.assertEqual(e.call("operation_start", term_id=term, operation_id=op)["head"]["result"], 0)
                 partial = os.path.join(self.server.root, ".partial", name)
-                deadline = time.monotonic() + E.TIMEOUT
-                while not (os.path.exists(partial) and os.path.getsize(partial) >= (1 << 20)):
-                    self.assertLess(time.monotonic(), deadline)
-                    e.call("operation_is_working", term_id=term, operation_id=op)
-                    time.sleep(0.05)
-                record = [v[0] for c, v in notifications(e.data, op) if c == RECORDING][0]
-                e.kill()
+                record = self.upload_killed_part_way(source, destination, partial, **saving)
                 kept = os.stat(partial).st_ino
-
-                self.e = self.start_engine()
-                self.assertEqual(self.e.begin()["head"]["result"], 0)
-                self.term, _ = self.connect_terminal(self.e)
                 _, result = self.run_operation("operation_create_transfer", source_paths=texts(source),
                                                destination_path=destination, destination_host="127.0.0.1",
                                                destination_port=self.server.port, resuming=1,
@@ -587,6 +596,31 @@ class Operations(OperationsTest):
                 self.assertEqual(os.stat(target).st_ino, kept, "the partial file was not continued")
                 made.add(name)
                 self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
+
+    def test_a_resumed_upload_whose_overwrite_mode_keeps_the_part_aside_arrives_whole(self):
+        # An upload written in place is killed part-way, then resumed from
+        # its record under the overwrite modes that keep what a file
+        # replaces (renamed beside it, moved into a dated folder). The part
+        # went aside and the rest was written after it into a new file:
+        # 15,718,400 of 16,777,216 bytes arrived, exit 0.
+        source = self.big_file()
+        self.start_server(sessions=4)
+        target = os.path.join(self.server.root, "big.bin")
+        for mode, kept_as_file in ((RENAME_MODE, True), (MOVE_MODE, False)):
+            with self.subTest(mode=mode):
+                for path in [os.path.join(self.server.root, n) for n in os.listdir(self.server.root)]:
+                    shutil.rmtree(path) if os.path.isdir(path) else os.unlink(path)
+                record = self.upload_killed_part_way(source, "big.bin", target)
+                _, result = self.run_operation("operation_create_transfer", source_paths=texts(source),
+                                               destination_path="big.bin", destination_host="127.0.0.1",
+                                               destination_port=self.server.port, resuming=1,
+                                               resuming_info_path=record, overwrite_mode=mode)
+                self.assertEqual(result, (0, 0))
+                self.assertEqual(os.path.getsize(target), os.path.getsize(source))
+                with open(source, "rb") as a, open(target, "rb") as b:
+                    self.assertTrue(a.read() == b.read())
+                aside = [n for n in os.listdir(self.server.root) if n != "big.bin"]
+                self.assertEqual([os.path.isfile(os.path.join(self.server.root, n)) for n in aside], [kept_as_file])
 
     def test_a_transfer_over_kelv_whose_server_dies_ends_soon_with_its_result(self):
         # The server killed part-way ends an upload or a download as one whose
