@@ -72,14 +72,27 @@ public:
     // Starts the test server on the root (again, after it was killed), on
     // the port given (0: a free one below the kernel's ephemeral range, so
     // that no connection made beside the test takes it while a server
-    // started there again is away); the port it listens on is kept in port.
-    void startServer(int sessions = 8, int listenPort = 0) {
+    // started there again is away); the port it listens on is kept in port,
+    // and that of a WebSocket listener beside it (webSocket) in wsPort.
+    void startServer(int sessions = 8, int listenPort = 0, bool webSocket = false) {
         using namespace std::chrono_literals;
         if (listenPort == 0) listenPort = zyrtest::portBelowEphemeralRange();
-        server = std::make_unique<zyrtest::SpawnedProgram>(
-            std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", std::to_string(listenPort), key, cert, users,
-                                     "root=" + root, "terminal", "sessions=" + std::to_string(sessions)},
-            dir.file("server.err"));
+        std::vector<std::string> argv{ZYR_TEST_SERVER,
+                                      "127.0.0.1",
+                                      std::to_string(listenPort),
+                                      key,
+                                      cert,
+                                      users,
+                                      "root=" + root,
+                                      "terminal",
+                                      "sessions=" + std::to_string(sessions)};
+        if (webSocket) argv.push_back("ws=0");
+        server = std::make_unique<zyrtest::SpawnedProgram>(argv, dir.file("server.err"));
+        if (webSocket) {
+            const auto ws = server->waitForLine("listening-ws ", 30s);
+            ASSERT_TRUE(ws) << server->errorOutput();
+            wsPort = std::stoi(ws->substr(ws->find(' ') + 1));
+        }
         const auto line = server->waitForLine("listening ", 30s);
         ASSERT_TRUE(line) << server->errorOutput();
         port = std::stoi(line->substr(line->find(' ') + 1));
@@ -108,7 +121,7 @@ public:
 
     zyrtest::TempDir dir;
     std::string engine, key, cert, users, root, local;
-    int port = 0;
+    int port = 0, wsPort = 0;
     std::unique_ptr<zyrtest::SpawnedProgram> server;
 };
 

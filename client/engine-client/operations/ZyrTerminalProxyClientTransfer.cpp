@@ -622,7 +622,7 @@ void ZyrTerminalProxyClientTransfer::_handleAbort(fs::KobZyrTransferProgress* pr
     // A failure that lost the engine stays marked as a disconnection, so
     // that the session knows its engine is gone.
     try {
-        onAbort(0x9FFD, true);
+        abortOnce();
     } catch (const fs::KobFileSystemException& e) {
         qInfo("kob::zyrtpc::transfer::handle_abort skipped [%s].", e.what());
         ZyrTerminalProxyClient::throwFatal("Abort of file transfer was failed.", e.disconnected());
@@ -633,6 +633,21 @@ void ZyrTerminalProxyClientTransfer::_handleAbort(fs::KobZyrTransferProgress* pr
     progress->setTransferringFile(false);
     aborted = true;
     qDebug("kob::zyrtpc::transfer::handle_abort done.");
+}
+
+void ZyrTerminalProxyClientTransfer::abortOnce() {
+    std::lock_guard<std::mutex> lock(_abortLock);
+    if (_abortTold) {
+        if (_abortFailure) std::rethrow_exception(_abortFailure);
+        return;
+    }
+    _abortTold = true;
+    try {
+        onAbort(0x9FFD, true);
+    } catch (...) {
+        _abortFailure = std::current_exception();
+        throw;
+    }
 }
 
 std::deque<ZyrTerminalProxyClientTransfer::Event*> ZyrTerminalProxyClientTransfer::takeQueuedEvents() {

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <list>
 #include <mutex>
 #include <string>
@@ -79,6 +80,14 @@ public:
 
     bool isUpload() const { return _upload; }
 
+    // Tells the engine that the user stopped the transfer (an on-abort
+    // round trip), once: from the worker that saw the cancel, or first from
+    // the dispatcher whose overwrite question the stop ended, so that the
+    // abort reaches the engine before that question's "no", which the
+    // engine would otherwise take for the user's. A later caller waits for
+    // the first one's round trip and meets its failure.
+    void abortOnce();
+
     // The object alone, not yet created in the engine.
     ZyrTerminalProxyClientTransfer(ZyrTerminalProxyClientHandler* handler, const fs::KobZyrTransferOptions& options,
                                    fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool synchronise,
@@ -104,6 +113,9 @@ private:
     fs::KobZyrTransferOptions _options;
     fs::KobZyrTransferProgress* _progress;
     bool _abortPerformed = false;
+    std::mutex _abortLock;
+    bool _abortTold = false;
+    std::exception_ptr _abortFailure;
     bool _synchronise;
     bool _upload;
     std::string _label;

@@ -64,6 +64,22 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
     } else {
         qDebug("kob::zyrtpc::transfer::handle_evt_confirm_file done (passed=%d).", yes);
     }
+    // An overwrite question that the transfer's stop ended (a suspension,
+    // a cancel, the session lost) is answered no only once the engine has
+    // the transfer's abort, ahead of it on the same channel: a no that came
+    // first the engine could not tell from the user's refusal, and it would
+    // record the file as declined, so that the resumed run passed it over
+    // unasked. The no still goes, as every question is answered. A
+    // file-filter answer is the filter's own and goes as it is.
+    if ((event.kind == 1 || event.kind == 2) && !yes && progress != nullptr && progress->wasCanceled()) {
+        try {
+            transfer->abortOnce();
+        } catch (const std::exception& e) {
+            qInfo("kob::zyrtpc::handler::transfer_question abort skipped [%s].", e.what());
+        } catch (...) {
+            qInfo("kob::zyrtpc::handler::transfer_question abort skipped [exception].");
+        }
+    }
     if (transfer->refRelease()) delete transfer;
 }
 

@@ -293,6 +293,18 @@ protected:
         }
     }
 
+    // A transfer question q (from "/s" to "/d") of terminal 1's operation
+    // op, sent as seq.
+    template <class Question>
+    void askOf(Question* q, uint16_t op, uint16_t seq) {
+        auto* head = reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION*>(q);
+        head->term_id = 1;
+        head->operation_id = op;
+        ZYRTPIPC_DataArgNTSSetValue(&q->source_path, "/s");
+        ZYRTPIPC_DataArgNTSSetValue(&q->dest_path, "/d");
+        engine.question(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(q), seq);
+    }
+
     PlayedEngine engine;
     fs::KobZyrSessionConfiguration config;
     Listener listener;
@@ -724,11 +736,7 @@ TEST_F(Handler, AQuestionForNoKnownTransferIsAnsweredNoAndTheNextIsStillAsked) {
         answer = "next";
         return true;
     };
-    auto* ow = ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator();
-    reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION*>(ow)->operation_id = 77;
-    ZYRTPIPC_DataArgNTSSetValue(&ow->source_path, "/s");
-    ZYRTPIPC_DataArgNTSSetValue(&ow->dest_path, "/d");
-    engine.question(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(ow), 21);
+    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator(), 77, 21);
     auto* user = ZYRTPIPC_CreateCmdReqTermConfirmUser();
     ZYRTPIPC_DataArgNTSSetValue(&user->hostname, "h");
     engine.question(&user->head.req, 22);
@@ -747,6 +755,59 @@ TEST_F(Handler, AQuestionForNoKnownTransferIsAnsweredNoAndTheNextIsStillAsked) {
     ASSERT_TRUE(next);
     EXPECT_EQ(next->seq, 22);
     EXPECT_STREQ(reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_USER*>(next.get())->username.value, "next");
+    EXPECT_FALSE(handler->dispatcher()->isFinished());
+}
+
+// A transfer stopped under its overwrite question sends its abort first and
+// then the question's no, on the one channel: a no that came first the
+// engine could not tell from the user's refusal. The abort goes once, and
+// the file-filter question is answered as the filter says.
+TEST_F(Handler, AStoppedTransfersOverwriteQuestionIsAnsweredNoOnlyAfterItsAbort) {
+    struct Passing : fs::KobZyrTransferProgress {
+        bool handleFileConfirmation(const fs::KobZyrFileConfirmation&) override { return true; }
+    };
+    // A transfer the engine made as operation 7.
+    struct Made : zyrtpc::ZyrTerminalProxyClientTransfer {
+        Made(ZyrTerminalProxyClientHandler* h, const fs::KobZyrTransferOptions& o, fs::KobZyrTransferProgress* p)
+            : ZyrTerminalProxyClientTransfer(h, o, p, 1, false, true, "h", 1, {"s"}, "d", false) {
+            _setIdentity(7, kTransfer);
+        }
+    };
+    const fs::KobZyrTransferOptions options;
+    Passing progress;
+    Made transfer(handler, options, &progress);
+    handler->onOperationCreated(1, 7, &transfer);
+    // Unregistered however the test ends: the transfer lives on this stack.
+    struct Unregistered {
+        ZyrTerminalProxyClientHandler* h;
+        ~Unregistered() { h->onOperationReleased(1, 7); }
+    } unregistered{handler};
+    progress.cancel();
+    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator(), 7, 31);
+    std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> abort(engine.nextRequest(),
+                                                                             messages::releaseRequest);
+    ASSERT_TRUE(abort) << "the no came before the abort";
+    ASSERT_EQ(abort->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_ON_ABORT);
+    EXPECT_EQ(reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION_ON_ABORT*>(abort.get())->reason.value, 0x9FFD);
+    engine.answer(abort.get(), 7, [](__ZYRTPIPC_CMD_RESP*) {});
+    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator(), 7, 32);
+    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiatorFileFilter(), 7, 33);
+    for (uint16_t seq : {31, 32, 33}) {
+        std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> a(engine.nextAnswer(),
+                                                                               messages::releaseResponse);
+        ASSERT_TRUE(a) << "a second abort, or no answer, before " << seq;
+        EXPECT_EQ(a->seq, seq);
+        if (seq == 33) {
+            EXPECT_EQ(a->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_CONFIRM_TRANSFER_INITIATOR_FF);
+            EXPECT_EQ(
+                reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_CONFIRM_TRANSFER_INITIATOR_FF*>(a.get())->passed.value,
+                1);
+        } else {
+            auto* no = reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_CONFIRM_TRANSFER_INITIATOR*>(a.get());
+            EXPECT_EQ(no->yes.unset, 0);
+            EXPECT_EQ(no->yes.value, 0);
+        }
+    }
     EXPECT_FALSE(handler->dispatcher()->isFinished());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// A session on the real engine program against the test server over TCP,
-// with a document root and a local folder of its own: the server can be
-// killed and started again on the same root, and the session connected
-// anew, as a reconnect does. The GUI thread is the test's own; it runs the
-// event loop while it waits for an operation.
+// A session on the real engine program against the test server over TCP
+// (or its WebSocket listener), with a document root and a local folder of
+// its own: the server can be killed and started again on the same root,
+// and the session connected anew, as a reconnect does. The GUI thread is
+// the test's own; it runs the event loop while it waits for an operation.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -57,11 +57,11 @@ public:
         server.reset();
     }
 
-    // A new session on the server now running; the file system used from
-    // here on.
-    void connectSession() {
-        site.setPortNumber(port);
-        site.setProtocol(VeskEPServerConfiguration::PROTOCOL_TCP_);
+    // A new session on the server now running, over TCP or its WebSocket
+    // listener; the file system used from here on.
+    void connectSession(const QString& protocol = VeskEPServerConfiguration::PROTOCOL_TCP_) {
+        site.setPortNumber(protocol == VeskEPServerConfiguration::PROTOCOL_WS_ ? wsPort : port);
+        site.setProtocol(protocol);
         site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
         site.setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
         configs.push_back(std::make_unique<fs::KobZyrSessionConfiguration>());

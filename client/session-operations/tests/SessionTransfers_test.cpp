@@ -389,6 +389,56 @@ TEST_F(Session, TwoDownloadsUnderALimitEachKeepCountingToTheirEnd) {
     EXPECT_EQ(treeOf(local + "/b"), treeOf(root + "/b"));
 }
 
+// A folder transfer suspended under its overwrite question, with the box
+// still open or just as No is answered, both ways and over two roads: the
+// resumed run asks about that file again where nobody answered and
+// overwrites it on Yes, and keeps the old copy where the user said No.
+TEST_F(Session, ASuspensionUnderAnOverwriteQuestionLeavesTheFileToTheResumedRunsAnswer) {
+    struct Case {
+        bool upload;
+        int atSuspension;  // 0: the box still open
+        const char* kept;
+    };
+    const Case cases[] = {
+        {true, 0, "new"}, {false, 0, "new"}, {true, Op::ANSWER_NO, "old"}, {false, Op::ANSWER_NO, "old"}};
+    int round = 0;
+    for (const QString& road : {VeskEPServerConfiguration::PROTOCOL_TCP_, VeskEPServerConfiguration::PROTOCOL_WS_}) {
+        if (road != VeskEPServerConfiguration::PROTOCOL_TCP_) {
+            startServer(8, 0, true);
+            ASSERT_NO_FATAL_FAILURE(connectSession(road));
+        }
+        for (const Case& c : cases) {
+            const std::string name = "q" + std::to_string(++round);
+            SCOPED_TRACE(road.toStdString() + " " + name);
+            const std::string& from = c.upload ? local : root;
+            const std::string& to = c.upload ? root : local;
+            sh(from, "mkdir " + name + " && echo new > " + name + "/a && echo new > " + name + "/b");
+            sh(to, "mkdir " + name + " && echo old > " + name + "/a");
+            VeskSessionOperationQueueModel model;
+            fs::KobZyrTransferOptions ask;
+            ask.addFlags(0x1);  // asks before it overwrites
+            Op* op = c.upload ? static_cast<Op*>(uploadOf(model, name, ask)) : downloadOf(model, name, local, ask);
+            int asked = 0;
+            QObject::connect(op, &Op::overwriteConfirmationRequested, &model, [&](Op* o) {
+                if (++asked > 1) {
+                    o->setOverwriteConfirmationResponse(Op::ANSWER_YES);
+                    return;
+                }
+                if (c.atSuspension != 0) o->setOverwriteConfirmationResponse(c.atSuspension);
+                o->suspend(false);
+            });
+            op->start();
+            ASSERT_TRUE(settle(op));
+            ASSERT_EQ(op->state(), Op::SESS_OP_STATE_SUSPENDED);
+            op->resume();
+            ASSERT_TRUE(settle(op));
+            EXPECT_EQ(op->state(), Op::SESS_OP_STATE_FINISHED);
+            EXPECT_EQ(sh(to, "cat " + name + "/a " + name + "/b"), std::string(c.kept) + "\nnew\n");
+            if (c.atSuspension == 0) EXPECT_EQ(asked, 2) << "the resumed run did not ask again";
+        }
+    }
+}
+
 // A limit raised while a transfer's start waits for the session to let
 // its request out is sent at once, beside the start: behind it, the raise
 // that would let the start through waited until the start got through at
