@@ -26,6 +26,7 @@
 #include "client/shell/VeskLocale.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/TestInFreshProcess.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
@@ -44,8 +45,11 @@ TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
 
 // The tests run without a session bus, so without a keyring: the first
 // password kept tells the user, after the call has returned; later ones
-// do not.
-TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
+// do not. Run in a process of its own by the next test: told once a
+// process, the notice may have gone to an earlier test of this one.
+TEST(VeskStartupChild, APasswordThatCannotBeSavedIsToldOnce) {
+    if (qgetenv("KOB_STARTUP_CHILD") != "keyring")
+        GTEST_SKIP() << "run by VeskStartup.APasswordThatCannotBeSavedIsToldOnce";
     kob::installUserNotices();
     QStringList told;
     QTimer answer;
@@ -71,6 +75,12 @@ TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
         << told.front().toStdString();
     VeskSitePasswordKeyring::removePassword("{site-a}");
     VeskSitePasswordKeyring::removePassword("{site-b}");
+}
+
+TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
+    const auto run = zyrtest::runTestInFreshProcess("VeskStartupChild.APasswordThatCannotBeSavedIsToldOnce",
+                                                    "KOB_STARTUP_CHILD", "keyring");
+    EXPECT_TRUE(run.passed()) << run.output;
 }
 
 // An unknown configuration location is news, told in an information box;

@@ -12,12 +12,11 @@
 #include <optional>
 
 #include "testsupport/RunCommand.h"
-#include "testsupport/SpawnedProgram.h"
+#include "testsupport/TestInFreshProcess.h"
 #include "testsupport/secretservice/SecretService.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using kobtest::SecretService;
 
 const QString kSiteId = QStringLiteral("{6f1c2a9e-0d3b-4c55-9a1e-2b7f00c0ffee}");
@@ -168,14 +167,7 @@ TEST(VeskSitePasswordKeyringChild, WithoutKeyring) {
 
 TEST(VeskSitePasswordKeyring, WithoutKeyringPasswordsStayInTheProcess) {
     if (!SecretService::haveTools()) GTEST_SKIP() << "no D-Bus";
-    ::setenv("KOB_KEYRING_CHILD", "no-keyring", 1);
-    zyrtest::SpawnedProgram child(
-        {"/proc/self/exe", "--gtest_filter=VeskSitePasswordKeyringChild.WithoutKeyring", "--gtest_brief=1"});
-    ::unsetenv("KOB_KEYRING_CHILD");
-    std::string output;
-    while (auto line = child.readLine(60s)) output += *line + "\n";
-    const auto status = child.wait(60s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 0) << output;
-    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+    const auto run = zyrtest::runTestInFreshProcess("VeskSitePasswordKeyringChild.WithoutKeyring", "KOB_KEYRING_CHILD",
+                                                    "no-keyring");
+    EXPECT_TRUE(run.passed()) << run.output;
 }

@@ -20,7 +20,7 @@
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 #include "testsupport/RunCommand.h"
-#include "testsupport/SpawnedProgram.h"
+#include "testsupport/TestInFreshProcess.h"
 #include "testsupport/secretservice/SecretService.h"
 
 namespace {
@@ -400,14 +400,7 @@ TEST(VeskSitePasswordsChild, WithoutKeyring) {
 
 TEST(VeskSitePasswordsWithoutKeyring, OlderFileStaysAsItWasUntilSaved) {
     if (!SecretService::haveTools()) GTEST_SKIP() << "no D-Bus";
-    ::setenv("KOB_KEYRING_CHILD", "no-keyring", 1);
-    zyrtest::SpawnedProgram child(
-        {"/proc/self/exe", "--gtest_filter=VeskSitePasswordsChild.WithoutKeyring", "--gtest_brief=1"});
-    ::unsetenv("KOB_KEYRING_CHILD");
-    std::string output;
-    while (auto line = child.readLine(std::chrono::seconds(60))) output += *line + "\n";
-    const auto status = child.wait(std::chrono::seconds(60));
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 0) << output;
-    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+    const auto run =
+        zyrtest::runTestInFreshProcess("VeskSitePasswordsChild.WithoutKeyring", "KOB_KEYRING_CHILD", "no-keyring");
+    EXPECT_TRUE(run.passed()) << run.output;
 }
