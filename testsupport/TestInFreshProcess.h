@@ -19,7 +19,6 @@ struct FreshProcessRun {
 
 // Runs the tests the gtest filter names, with variable=value in their
 // environment, and waits at most a minute for each line and for the end.
-FreshProcessRun runTestInFreshProcess(const std::string& filter, const std::string& variable,
-                                      const std::string& value);
+FreshProcessRun runTestInFreshProcess(const std::string& filter, const std::string& variable, const std::string& value);
 
 }  // namespace zyrtest
