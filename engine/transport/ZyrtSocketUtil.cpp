@@ -338,8 +338,8 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
 // has not forgiven as the exempt operation's (forgiveReceived), the message
 // being read aside: beyond, each grant it pays back lets as much more in,
 // at the limit's pace.
-int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, bool receiving,
-                             bool* exempted) {
+int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, bool receiving, bool* exempted,
+                             bool waits) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
     std::atomic<int64_t>& debt = receiving ? _rxDebt : _txDebt;
     const std::atomic<bool>& exemption = receiving ? _receiveExempt : _bandwidthExempt;
@@ -373,6 +373,7 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
             const int granted = channel.acquire(wanted);
             if (granted > 0) return granted;
         }
+        if (!waits) return 0;
         waitForGrant(channel, _grantMutex, _grantWake, done);
     }
 }
@@ -723,11 +724,10 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
 size_t ZyrtSocketUtil::_recv_acquire(size_t wanted, size_t& exemptPart) {
     exemptPart = 0;
     if (_bandwidthManagementDisabled) return wanted;
-    // A grant left unfilled before the limits changed is not spent under
-    // the new ones: granted without a limit, it is a whole read's worth,
-    // which a limit of a few KiB a second would carry for a minute.
+    // A grant left unfilled before the limits changed is spent under the
+    // new ones up to what setBandwidthManagement keeps of it.
     if (_recvCreditVoid.load(std::memory_order_relaxed) && _recvCreditVoid.exchange(false)) {
-        _recvCredit = 0;
+        _recvCredit = std::min(_recvCredit, _recvCreditKept.load());
         _recvAheadOfLowering = 0;
         _recvLimitChanged = _followsPace;
     }
@@ -747,7 +747,14 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted, size_t& exemptPart) {
     }
     _statistics->startRxAcquire();
     bool exempted = false;
-    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit), true, &exempted);
+    // A reader that holds credit reads with it now rather than wait for
+    // the rest of what it wants: a stream that takes in a moment of the
+    // limit at a time (a WebSocket ring) has each read return a part of
+    // its grant, and a reader waiting for the next interval with the rest
+    // in hand read a third of a limit swung twenty times a second, what it
+    // held dropped at each change.
+    const int granted =
+        _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit), true, &exempted, _recvCredit == 0);
     _statistics->endRxAcquire(static_cast<unsigned long>(granted));
     if (exempted) exemptPart = static_cast<size_t>(granted);
     const size_t result = static_cast<size_t>(granted) + static_cast<size_t>(_recvCredit);
@@ -1003,13 +1010,26 @@ void ZyrtSocketUtil::setBandwidthManagement(long long sendLimit, long long recvL
         int64_t owed = debt.load();
         while (owed > most && !debt.compare_exchange_weak(owed, most)) {}
     }
+    // What the receiving thread was granted and has yet to read is kept up
+    // to an interval's budget of the limit it was granted under or of the
+    // new one, whichever is larger: granted without a limit, it is a whole
+    // read's worth, which a limit of a few KiB a second would carry for a
+    // minute. Dropped whole, a WebSocket reader whose limit swung twenty
+    // times a second read a third of the higher value: each read takes
+    // only what the ring holds, a moment of the limit, and the rest of
+    // every grant went with the next change.
+    const long long receiving = _rxChannel.getLimitationInForce();
+    const auto budget = [](long long limit) -> int64_t {
+        return limit > 0 ? (limit >> 3) >> ZyrtBandwidthManagedChannelContext::INTERVAL_COUNT_SHIFT_ : 0;
+    };
+    const int64_t kept = std::max(budget(_recvLimitInForce.exchange(receiving)), budget(receiving));
+    _recvCreditKept = _recvCreditVoid ? std::min(_recvCreditKept.load(), kept) : kept;
     _recvCreditVoid = true;
     // What the transport reads ahead on its own stops at the new limit's
     // measure now, not at the receiving thread's next read: an idle reader
     // waits in its call, and a WebSocket ring took in 10 MiB of a download
     // that began meanwhile, all of it then read as what came before the
     // limit.
-    const long long receiving = _rxChannel.getLimitationInForce();
     if (disable || receiving <= 0) return;
     try {
         Use use(*this, __LINE__, "No socket is bound at setBandwidthManagement.");

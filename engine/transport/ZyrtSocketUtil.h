@@ -375,7 +375,9 @@ private:
     size_t _recv_acquire(size_t wanted, size_t& exemptPart);
     // A grant of the direction's channel after what the direction still
     // owes; exempted (receiving only) is set when an exemption gave it.
-    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, bool receiving, bool* exempted);
+    // Unless waits, 0 where the caller would wait for one.
+    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, bool receiving, bool* exempted,
+                 bool waits = true);
     // Adds bytes to a debt, up to what the limit carries in a few seconds.
     static void _owe(std::atomic<int64_t>& debt, int64_t bytes, long long limit);
     void _handle_timeout_monitor(int sock, long result, Monitored* monitored, const char* label);
@@ -401,8 +403,11 @@ private:
     int64_t _rxMessageOwed = 0;
     int64_t _rxPreviousOwed = 0;
     // Set by setBandwidthManagement, taken by the receiving thread, which
-    // then drops its credit.
+    // then keeps no more credit than _recvCreditKept.
     std::atomic<bool> _recvCreditVoid{false};
+    std::atomic<int64_t> _recvCreditKept{0};
+    // The receive limit in force as the last setBandwidthManagement left it.
+    std::atomic<long long> _recvLimitInForce{-1};
     // Taken with it on a byte stream that follows the pace: what is read
     // ahead is sized again; set once the receive buffer has a size of ours.
     bool _recvLimitChanged = false;

@@ -501,27 +501,35 @@ TEST(ZyrtWebSocketUtilStream, TheSendRingHoldsLittleBeyondWhatThePeersWindowTake
 
 // Lowered from one limit to another, a WebSocket session's receive ring read
 // all it had room for without a grant: swung between 100 and 200 kB/s twenty
-// times a second, a reader read 70 to 90 times the higher.
+// times a second, a reader read 70 to 90 times the higher. Nor does a reader
+// lose what it was granted and has yet to read: each read takes only what
+// the ring holds, a moment of the limit, and with the rest of every grant
+// dropped at the next change, or held while the reader waited for the next
+// interval, a reader read 0.50-0.64 of the higher (100 and 200 kB/s) and,
+// one run in three, a third of it (256 and 512 KiB/s); now about 0.95.
 TEST(ZyrtWebSocketUtilStream, ALimitSwungUpAndDownHoldsTheHigherOfItsValues) {
-    WsPair pair;
-    ASSERT_GE(pair.client, 0);
-    ASSERT_GE(pair.server, 0);
     const std::vector<unsigned char> chunk(64 << 10, 0x5a);
-    const long long low = 100000, high = 200000;
-    double rate = 0;
-    {
-        // Closed before the peer, whose close would wait for what it still
-        // holds to be read.
-        ZyrtWebSocketUtil reader(pair.client, false);
-        reader.setTimeout(30, 0);
-        rate = zyrttest::readRateWhileTheLimitSwings(reader, low, high, [&](const std::atomic<bool>& stop) {
-            while (!stop) {
-                if (ws_send(pair.server, chunk.data(), static_cast<int>(chunk.size()), MSG_DONTWAIT) < 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
+    for (const auto& [low, high] : {std::pair<long long, long long>{100000, 200000}, {256 << 10, 512 << 10}}) {
+        SCOPED_TRACE(high);
+        WsPair pair;
+        ASSERT_GE(pair.client, 0);
+        ASSERT_GE(pair.server, 0);
+        double rate = 0;
+        {
+            // Closed before the peer, whose close would wait for what it
+            // still holds to be read.
+            ZyrtWebSocketUtil reader(pair.client, false);
+            reader.setTimeout(30, 0);
+            const int server = pair.server;
+            rate = zyrttest::readRateWhileTheLimitSwings(reader, low, high, [&](const std::atomic<bool>& stop) {
+                while (!stop) {
+                    if (ws_send(server, chunk.data(), static_cast<int>(chunk.size()), MSG_DONTWAIT) < 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        }
+        ws_close(pair.server);
+        EXPECT_LT(rate, 1.05 * high) << rate;
+        EXPECT_GT(rate, 0.65 * high) << rate;
     }
-    ws_close(pair.server);
-    EXPECT_LT(rate, 1.05 * high) << rate;
-    EXPECT_GT(rate, 0.5 * low);
 }
