@@ -127,8 +127,16 @@ void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     ZyrdtrManager& manager = _manager();
     _claimAnswer(*file);
-    // Whatever becomes of the answer, the deleter may have its last one.
-    const sefo::_rt::SefoScopeGuard ring([this] { _arrived.ring(); });
+    // The deleter is woken for a deletion, or once its requester has
+    // finished, when whatever becomes of the answer may leave it its last
+    // one: an answer that keeps its entry while queries still go out
+    // leaves it nothing to do, and an up-to-date mirror woke it for every
+    // entry. Its end check reads the requester's end before the count of
+    // sync files, and that end rings it too.
+    bool queued = false;
+    const sefo::_rt::SefoScopeGuard ring([this, &queued] {
+        if (queued || _requesterState == nullptr || _requesterState->isFinished()) _arrived.ring();
+    });
     if (reason != 0 && reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND) {
         _statistics.updateOnFileForErrorConfirming(0);
         manager.notifySyncFileRejected(file, reason);
@@ -152,6 +160,7 @@ void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_
     }
     offerWaiting(
         _deleting, file, CLAZZ, [] {}, [this] { return _hasAbort(); });
+    queued = true;
 }
 
 // A path takes one answer, and only once it has been asked about: a peer

@@ -20,6 +20,7 @@
 #include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
 #include "engine/session/ZyrpString.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
@@ -272,20 +273,36 @@ void ZyrpSessionInitiator_::notifyFileSyncRequest(ZyrpFileSyncRequestMessage* me
     forEachElement<ZyrpSingleFileSyncRequestMessage, ZyrpMultipleFileSyncRequestMessage>(
         TAG_, message, message->isSingleFileSyncRequest(), message->isMultipleFileSyncRequest(), [&](auto& request) {
             ZyrdtInitiator_& driver = _waitForDriver(__LINE__);
-            const char separator = static_cast<char>(request.getPathSeparator());
-            const uint8_t* bytes = request.getPathPtr();
             const bool notifyOnly = request.hasFlags(SYNC_NOTIFY_ONLY_FLAG) && request.isType(SYNC_NOTIFY_ONLY_TYPE);
             ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
-                if (bytes == nullptr) {
-                    driver.notifyFileSyncRequest(request.getFileSequence(), separator, request.getPathLength(), nullptr,
-                                                 abortReasonOf(request), notifyOnly);
-                    return;
-                }
-                const std::string path = _zyr::driver::hostPath(driver, request.getPathLength(), bytes, separator);
-                driver.notifyFileSyncRequest(request.getFileSequence(), separator, static_cast<uint16_t>(path.size()),
-                                             path.c_str(), abortReasonOf(request), notifyOnly);
+                _notifyOneFileSyncRequest(driver, request.getFileSequence(),
+                                          static_cast<char>(request.getPathSeparator()), request.getPathLength(),
+                                          request.getPathPtr(), abortReasonOf(request), notifyOnly);
             });
         });
+}
+
+void ZyrpSessionInitiator_::takeLocalSyncQuery(uint32_t sequence, const _zyr::proto::ZyrpString& path,
+                                               uint16_t abortReason, bool notify) {
+    // As a session that has ended delivers nothing more.
+    if (isNoTransportWorkAnyMore()) return;
+    ZyrdtInitiator_& driver = _waitForDriver(__LINE__);
+    ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__, [&] {
+        _notifyOneFileSyncRequest(driver, sequence, PATH_SEPARATOR, static_cast<uint16_t>(path.getLength()),
+                                  path.getBytesPtr(), abortReason, notify);
+    });
+}
+
+void ZyrpSessionInitiator_::_notifyOneFileSyncRequest(ZyrdtInitiator_& driver, uint32_t sequence, char separator,
+                                                      uint16_t length, const uint8_t* bytes, uint16_t abortReason,
+                                                      bool notifyOnly) {
+    if (bytes == nullptr) {
+        driver.notifyFileSyncRequest(sequence, separator, length, nullptr, abortReason, notifyOnly);
+        return;
+    }
+    const std::string path = _zyr::driver::hostPath(driver, length, bytes, separator);
+    driver.notifyFileSyncRequest(sequence, separator, static_cast<uint16_t>(path.size()), path.c_str(), abortReason,
+                                 notifyOnly);
 }
 
 void ZyrpSessionInitiator_::notifyEvent(_zyr::proto::evt::ZyrpEvent* event) {

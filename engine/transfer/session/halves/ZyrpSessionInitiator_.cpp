@@ -183,6 +183,11 @@ bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChun
 }
 
 bool ZyrpSessionInitiator_::respondSyncFile(uint32_t sequence, uint16_t reason, bool) {
+    if (_localPeer != nullptr) {
+        if (isClosedForFurtherRequests()) return true;
+        _localPeer->takeLocalSyncAnswer(sequence, reason);
+        return true;
+    }
     // The sync responder flushes the bundle once the queries run out.
     return _requestIntoBundle(__LINE__, _syncResponses, [&] { return _syncResponses.offer(sequence, reason); });
 }

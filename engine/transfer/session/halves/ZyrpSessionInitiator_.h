@@ -28,6 +28,7 @@ class ZyrpSignalMessage;
 namespace _zyr::proto {
 class ZyrpSessionHub;
 class ZyrpSessionOperationHandler;
+class ZyrpString;
 }  // namespace _zyr::proto
 namespace _zyr::driver::transfer {
 class ZyrdtInitiator_;
@@ -159,6 +160,10 @@ public:
     // One answer of the receiving half paired locally, taken on the thread
     // that gives it.
     void takeLocalAnswer(const mq::VuriTransferFileResponseMessageQueue::Answer& answer);
+    // The receiving half's mirroring query or notice, its specifier in the
+    // session's encoding, taken on its thread as its FILE SYNC REQUEST
+    // element would have been taken. Nothing once the session has ended.
+    void takeLocalSyncQuery(uint32_t sequence, const _zyr::proto::ZyrpString& path, uint16_t abortReason, bool notify);
     // Offers the file to the peer: whether the transfer runs without
     // application I/O, compares by modification, sends the file's
     // attributes, and the reason the file already carries (0 for none).
@@ -179,7 +184,8 @@ public:
     virtual void shutdownFileRequests(bool wait);
 
     // The answer to the peer's mirroring query of the sequence; check is
-    // passed on unused.
+    // passed on unused. To a paired receiving half, taken by it before the
+    // call returns.
     virtual bool respondSyncFile(uint32_t sequence, uint16_t reason, bool check);
     virtual void waitForRespondSyncFile(uint32_t microseconds);
     virtual void flushSyncFileResponses();
@@ -226,6 +232,8 @@ private:
     void _eachFileSyncResponseSequence(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message, Each&& each);
     template <class Each>
     void _eachDataChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message, Each&& each);
+    void _notifyOneFileSyncRequest(ZyrdtInitiator_& driver, uint32_t sequence, char separator, uint16_t length,
+                                   const uint8_t* bytes, uint16_t abortReason, bool notifyOnly);
     void _notifyOneFileResponse(ZyrdtInitiator_& driver, uint32_t sequence, uint8_t flags, uint16_t errorReason,
                                 uint64_t resumePosition, uint64_t acknowledgeSequence, uint8_t statFlags,
                                 uint8_t attributesType, uint16_t attributesLength, const uint8_t* attributes,

@@ -286,6 +286,14 @@ void ZyrpSessionResponder_::notifyFileSyncResponse(ZyrpFileSyncResponseMessage* 
         });
 }
 
+void ZyrpSessionResponder_::takeLocalSyncAnswer(uint32_t sequence, uint16_t reason) {
+    // As a session that has ended delivers nothing more.
+    if (isNoTransportWorkAnyMore()) return;
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__,
+                                                 [&] { driver.notifyFileSyncResponse(sequence, reason); });
+}
+
 void ZyrpSessionResponder_::notifyEvent(_zyr::proto::evt::ZyrpEvent* event) {
     if (event == nullptr || event->getDirection() != _zyr::proto::evt::ZyrpEvent::FROM_SESS_) return;
     if (event->getId() != _zyr::proto::evt::ZyrpTxUnitSizeEvent::ID_) return;

@@ -6,6 +6,7 @@
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/session/ZyrpString.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
@@ -108,6 +109,22 @@ bool ZyrpSessionResponder_::respondFileToWriteFinished(uint32_t sequence, uint16
 
 bool ZyrpSessionResponder_::requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t abortReason,
                                              bool notify) {
+    if (_localPeer != nullptr) {
+        if (isClosedForFurtherRequests()) return true;
+        std::unique_ptr<_zyr::proto::ZyrpString> path = _syncRequests.pathOf(specifier);
+        if (notify) {
+            _localPeer->takeLocalSyncQuery(sequence, *path, abortReason, true);
+            return true;
+        }
+        bool due = false;
+        {
+            const std::lock_guard<std::mutex> held(_localSyncLock);
+            _localSyncQueries.push_back(LocalSyncQuery{sequence, std::move(path), abortReason});
+            due = _localSyncQueries.size() >= LOCAL_SYNC_QUERIES_AT_ONCE_;
+        }
+        if (due) _handOverLocalSyncQueries();
+        return true;
+    }
     if (notify) {
         return _request(__LINE__, [&] { return _syncRequests.offerNotify(sequence, specifier, abortReason); });
     }
@@ -160,6 +177,7 @@ void ZyrpSessionResponder_::waitForRequestSyncFile(uint32_t microseconds) {
 // finished. A waiter therefore closes the open bundle itself, each time it
 // looks, so that nothing it waits for stays gathering for ever.
 void ZyrpSessionResponder_::waitForSyncFileRequestsSunk(uint32_t) {
+    _handOverLocalSyncQueries();
     auto guard = _monitor.lock();
     _monitor.waitUntil(guard, [this] {
         if (isNoTransportWorkAnyMore()) return true;
@@ -176,15 +194,28 @@ void ZyrpSessionResponder_::flushFileResponses() {
 }
 
 void ZyrpSessionResponder_::flushSyncFileRequests() {
+    _handOverLocalSyncQueries();
     _flush(__LINE__, [this] { _syncRequests.flushBuffered(); });
 }
 
 void ZyrpSessionResponder_::shutdownSyncFileRequests(bool wait) {
+    _handOverLocalSyncQueries();
     auto guard = _monitor.lock();
     _syncRequests.noFurtherOffer();
     _monitor.wakeAllLocked();
     if (!wait) return;
     _monitor.waitUntil(guard, [this] { return isNoTransportWorkAnyMore() || _syncRequests.isEmpty(); });
+}
+
+// Under the lock throughout: a query handed over after another thread's
+// hand-over has returned could follow the requester's end to the peer.
+void ZyrpSessionResponder_::_handOverLocalSyncQueries() {
+    if (_localPeer == nullptr) return;
+    const std::lock_guard<std::mutex> held(_localSyncLock);
+    std::vector<LocalSyncQuery> queries;
+    queries.swap(_localSyncQueries);
+    for (const LocalSyncQuery& query : queries)
+        _localPeer->takeLocalSyncQuery(query.sequence, *query.path, query.abortReason, false);
 }
 
 uint64_t ZyrpSessionResponder_::_countRemainingMessages() const {

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/operations/halves/VuriResponderSessionAdapter.h"
 #include "engine/transfer/session/queues/VuriTransferConfirmMessageQueue.h"
@@ -76,7 +78,8 @@ public:
 
     // A local copy's sending half in this process (see
     // ZyrpSessionInitiator_::pairLocally): every answer to its files goes to
-    // it within the call that gives it. Not owned; set before the halves
+    // it within the call that gives it, and the mirroring queries and
+    // notices within requestSyncQuery. Not owned; set before the halves
     // start.
     void pairLocally(ZyrpSessionInitiator_* sending) { _localPeer = sending; }
     // An offer the paired sending half makes, taken on its thread as its
@@ -86,6 +89,10 @@ public:
     void takeLocalOffer(const mq::VuriTransferPreConfirmMessageQueue::Offer& offer);
     // A confirmation of a file it wanted, taken alike.
     void takeLocalConfirm(const mq::VuriTransferConfirmMessageQueue::Confirm& confirm);
+    // The paired sending half's answer to a mirroring query, taken on its
+    // thread as its FILE SYNC RESPONSE element would have been taken.
+    // Nothing once the session has ended.
+    void takeLocalSyncAnswer(uint32_t sequence, uint16_t reason);
 
     virtual void setMaximumNumberOfFileResponses(uint32_t count);
     virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum);
@@ -121,8 +128,10 @@ public:
     virtual void flushFileResponses();
 
     // A mirroring query for the sync file (its sequence and specifier), or
-    // with ToNotify a notice of what was done with it. A null sync file
-    // throws SefoNullPointerException.
+    // with ToNotify a notice of what was done with it. A paired sending half
+    // takes a notice before the call returns, and the queries a batch at a
+    // time, at the latest by the next flush, wait or shutdown below. A null
+    // sync file throws SefoNullPointerException.
     template <class SyncFile>
     bool requestSyncFile(SyncFile* file, uint16_t abortReason) {
         if (file == nullptr) throw sefo::_rt::SefoNullPointerException(TAG_, __LINE__);
@@ -193,9 +202,26 @@ private:
     void _eachFileSyncRequestSequence(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message, Each&& each);
 
     ZyrpSessionHalfConverter<_zyr::driver::VuriResponder> _converter;
+    // Hands the queries held for the paired sending half over to it.
+    void _handOverLocalSyncQueries();
+
+    // Queries held for the paired sending half before it takes them up to
+    // a batch at a time, so that its worker wakes once for several, as it
+    // does for a message of them.
+    struct LocalSyncQuery {
+        uint32_t sequence;
+        std::unique_ptr<_zyr::proto::ZyrpString> path;
+        uint16_t abortReason;
+    };
+    static constexpr size_t LOCAL_SYNC_QUERIES_AT_ONCE_ = 64;
+
     ZyrpSessionInitiator_* _localPeer = nullptr;
     // Held while the half takes one offer, from the session or locally.
     std::mutex _delivering;
+    // Held while queries for the paired half are held or handed over: the
+    // requester and the deleter both flush and wait.
+    std::mutex _localSyncLock;
+    std::vector<LocalSyncQuery> _localSyncQueries;
     uint32_t _maximumFileResponses = 0;
     uint32_t _headerBlockSize = 0;
     mq::VuriTransferFileResponseMessageQueue _fileResponses;

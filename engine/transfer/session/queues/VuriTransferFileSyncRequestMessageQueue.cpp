@@ -28,11 +28,16 @@ bool VuriTransferFileSyncRequestMessageQueue::offerNotify(uint32_t sequence, con
     return _offer(sequence, specifier, abortReason, true);
 }
 
+std::unique_ptr<_zyr::proto::ZyrpString> VuriTransferFileSyncRequestMessageQueue::pathOf(
+    const std::string& specifier) const {
+    if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return std::unique_ptr<_zyr::proto::ZyrpString>(_converter->convert(specifier));
+}
+
 bool VuriTransferFileSyncRequestMessageQueue::_offer(uint32_t sequence, const std::string& specifier,
                                                      uint16_t abortReason, bool notify) {
-    if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     if (isFull()) return false;
-    const std::unique_ptr<_zyr::proto::ZyrpString> path(_converter->convert(specifier));
+    const std::unique_ptr<_zyr::proto::ZyrpString> path = pathOf(specifier);
     return _offerElement([this](ZyrpMultipleFileSyncRequestMessage& bundle) { return _withinLimits(bundle); },
                          [&](ZyrpMultipleFileSyncRequestMessage& bundle) {
                              bundle.setFileSequence(sequence);

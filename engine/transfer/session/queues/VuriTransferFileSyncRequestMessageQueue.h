@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
@@ -8,6 +9,9 @@
 
 namespace _zyr::driver {
 class VuriStringConverter;
+}
+namespace _zyr::proto {
+class ZyrpString;
 }
 
 namespace _zyr::driver::transfer::session::mq {
@@ -30,6 +34,8 @@ public:
     // False, changing nothing, when the queue is full.
     virtual bool offer(uint32_t sequence, const std::string& specifier, uint16_t abortReason);
     virtual bool offerNotify(uint32_t sequence, const std::string& specifier, uint16_t abortReason);
+    // The specifier in the session's encoding, as an element carries it.
+    std::unique_ptr<_zyr::proto::ZyrpString> pathOf(const std::string& specifier) const;
 
 private:
     bool _offer(uint32_t sequence, const std::string& specifier, uint16_t abortReason, bool notify);
