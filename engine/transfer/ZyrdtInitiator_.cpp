@@ -70,6 +70,7 @@ void ZyrdtInitiator_::_wireFixedModules() {
     _dataChunkSupplier.setManager(&_manager);
     _dataChunkSupplier.setDataChunkQueueOnPrevisouStage(&_dataChunkGenerator.getDataChunkQueue(),
                                                         &_dataChunkGenerator.getState());
+    _dataChunkGenerator.setSupplierState(&_dataChunkSupplier.getState());
 
     _manager.setFileFinderState(&_fileFinder.getState());
     _fileFinder.setManager(&_manager);

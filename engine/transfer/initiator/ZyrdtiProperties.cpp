@@ -28,6 +28,12 @@ void ZyrdtiProperties::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node
                      "Skip chunk supplier (buffering data chunks) at transfer initiator. Generator of data chunks of "
                      "files supplies them to transport in direct.");
     }
+    // A local copy's in-process session takes the chunks as fast as its
+    // other half writes them, so the supplier's thread between the reading
+    // and the session only adds a hand-off and a wake-up for every few
+    // files; the generator hands them over itself, as the negotiated
+    // setting has it do.
+    if (sessionDriver->isLoopback()) _skipSupplier = true;
     _bufferSize = sessionDriver->getBufferSize();
 
     const bool syncEx = sessionDriver->isSyncEx();

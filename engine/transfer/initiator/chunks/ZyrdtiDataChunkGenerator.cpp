@@ -1,6 +1,7 @@
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiChunkSigner.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplier.h"
 
 #include <cstring>
 #include <new>
@@ -174,11 +175,18 @@ void ZyrdtiDataChunkGenerator::_onLoopEnded() noexcept {
 
 void ZyrdtiDataChunkGenerator::_finish(uint8_t result) {
     _chunks.releaseHeld();
-    if (_skipSupplier) {
-        _session().flushDataChunks();
-        _session().noFurtherRequests();
+    ZyrdtiManager& manager = _manager();
+    if (!_skipSupplier) {
+        manager.onModuleFinished(ZyrdtiManager::MODULE_DATA_CHUNK_GENERATOR_, result, _state);
+        return;
     }
-    _manager().onModuleFinished(ZyrdtiManager::MODULE_DATA_CHUNK_GENERATOR_, result, _state);
+    // The supply ends here: the peer and the manager hear of the supplier's
+    // end as from the supplier, whose end the receiving half and the
+    // manager's last steps wait for.
+    endHandingChunks(_session(), manager, result, [&] {
+        manager.onModuleFinished(ZyrdtiManager::MODULE_DATA_CHUNK_GENERATOR_, result, _state);
+        manager.onModuleFinished(ZyrdtiManager::MODULE_DATA_CHUNK_SUPPLIER_, result, *_supplierState);
+    });
 }
 
 uint8_t ZyrdtiDataChunkGenerator::perform() {

@@ -66,6 +66,9 @@ public:
     // A local copy reads each chunk only once the window has room for it.
     void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window) { _window = std::move(window); }
     ZyrdtModuleState& getState() { return _state; }
+    // The supplier's state, whose end this module reports along with its
+    // own where it hands the chunks to the session itself. Not owned.
+    void setSupplierState(ZyrdtModuleState* state) { _supplierState = state; }
     ZyrdtDataChunkQueue& getDataChunkQueue() { return _chunks; }
 
     // Takes the block size, the digests, the measuring data and the
@@ -141,6 +144,7 @@ private:
     std::shared_ptr<const ZyrdtLocalCopyWindow::Source> _lentSource;
     bool _lendingTried = false;
     ZyrdtModuleState _state;
+    ZyrdtModuleState* _supplierState = nullptr;
     ZyrdtDataChunkQueue _chunks;
     // The chunk queue's capacity, and the part of it the session's pace
     // leaves now (ZyrpSessionInitiator_::aheadAtSendPace).

@@ -154,14 +154,17 @@ void ZyrdtiDataChunkSupplier::_requestDataChunk(ZyrdtiDataChunk& chunk) {
 }
 
 void ZyrdtiDataChunkSupplier::_finish(uint8_t result) {
-    ZyrpSessionInitiator_& session = _session();
     ZyrdtiManager& manager = _manager();
+    endHandingChunks(_session(), manager, result,
+                     [&] { manager.onModuleFinished(ZyrdtiManager::MODULE_DATA_CHUNK_SUPPLIER_, result, _state); });
+}
+
+void endHandingChunks(session::ZyrpSessionInitiator_& session, ZyrdtiManager& manager, uint8_t result,
+                      const std::function<void()>& reportEnd) {
     session.flushDataChunks();
     const bool moduleControl = manager.supportsOperationModuleControl();
-    if (moduleControl) session.shutdownDataChunks(result == STEP_FINISHED_);
-    manager.onModuleFinished(ZyrdtiManager::MODULE_DATA_CHUNK_SUPPLIER_, result, _state);
-    // Where the peer hears of no module's end, the manager leaves telling
-    // the session to this module.
+    if (moduleControl) session.shutdownDataChunks(result == VuriRunner::STEP_FINISHED_);
+    reportEnd();
     if (!moduleControl) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "finish no_further_requests ...");
         session.noFurtherRequests();

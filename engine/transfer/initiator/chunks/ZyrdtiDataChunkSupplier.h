@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/operations/driver/VuriRunner.h"
@@ -21,6 +22,16 @@ namespace _zyr::driver::transfer::initiator {
 class ZyrdtiChunkSigner;
 class ZyrdtiDataChunk;
 class ZyrdtiManager;
+
+// How the module that hands the chunks to the session ends, the supplier or,
+// without it, the generator: the last chunks flushed, the chunk queue
+// closed where the peer hears of module ends, its end reported (reportEnd), and only
+// where the peer hears of none the session told that no further request
+// comes (the manager leaves that to this module). The session stays open
+// to the other modules' requests meanwhile: the sync responder answers
+// after the last chunk under delayed deletion.
+void endHandingChunks(session::ZyrpSessionInitiator_& session, ZyrdtiManager& manager, uint8_t result,
+                      const std::function<void()>& reportEnd);
 
 // The sending side's module 2: it hands the generator's chunks to the
 // session in queue order, first giving those the generator marked the

@@ -48,6 +48,7 @@ protected:
         supplier.setSessionInitiator(&initiator);
         supplier.setManager(&manager);
         supplier.setDataChunkQueueOnPrevisouStage(&generator.getDataChunkQueue(), &generator.getState());
+        generator.setSupplierState(&supplier.getState());
         generator.setup();
         if (!v.isSkipSupplier) supplier.setup();
         manager.notifyLoading();
