@@ -82,25 +82,40 @@ void ZyrdtrWriteFinisher::_loop() {
         if (_stopping) return;
         _running = true;
         while (!_queue.empty() && !_failure) {
-            Job job = std::move(_queue.front());
-            _queue.pop_front();
+            // The files waiting are taken at once and run without the
+            // lock, which the writer's posts would otherwise meet after
+            // every step.
+            std::deque<Job> taken;
+            taken.swap(_queue);
+            _done.notify_all();
             guard.unlock();
-            std::exception_ptr error;
-            try {
-                _step(job);
-            } catch (...) {
-                error = std::current_exception();
-            }
+            std::optional<Failure> failed = _run(taken);
             guard.lock();
-            if (error) {
-                _failure = Failure{std::move(job), error};
+            if (failed) {
+                // The files after the failed one go back ahead of those
+                // posted meanwhile, for the settle after the next.
+                _queue.insert(_queue.begin(), std::make_move_iterator(taken.begin()),
+                              std::make_move_iterator(taken.end()));
+                _failure = std::move(failed);
                 _failed.store(true, std::memory_order_release);
             }
-            if (_queue.size() == CAPACITY - 1) _done.notify_all();
         }
         _running = false;
         _done.notify_all();
     }
+}
+
+std::optional<ZyrdtrWriteFinisher::Failure> ZyrdtrWriteFinisher::_run(std::deque<Job>& jobs) {
+    while (!jobs.empty()) {
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        try {
+            _step(job);
+        } catch (...) {
+            return Failure{std::move(job), std::current_exception()};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace _zyr::driver::transfer::responder

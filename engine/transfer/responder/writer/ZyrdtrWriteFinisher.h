@@ -69,6 +69,9 @@ public:
 private:
     bool _start();
     void _loop();
+    // Runs the jobs' steps in order, taking each out as it runs; the first
+    // that throws, with what it threw, ends the run.
+    std::optional<Failure> _run(std::deque<Job>& jobs);
 
     const Step _step;
     const Identity _identity;
