@@ -9,6 +9,18 @@
 // only picks one of those there are.
 #include <jemalloc/jemalloc.h>
 
+// jemalloc reads its options from here before the first allocation. It
+// makes four arenas a core by default, each with metadata of its own and
+// keeping the pages its threads free for them alone, and every one is made
+// at the start (below): on 15 cores 60 arenas held 10-12 MiB of metadata,
+// and a 1 GiB upload's client peaked at 33 MiB where with eight it peaks at
+// 28.5, its server at 34 where it peaks at 28. A side of a transfer keeps
+// about eight threads busy at once (reading, chunking, sealing, sending;
+// receiving, opening, digesting, writing); a local copy of 10,000 files
+// takes no longer with eight arenas, and no more processor time. MALLOC_CONF
+// still overrides this.
+const char* malloc_conf = "narenas:8";
+
 namespace {
 
 bool bindThreadArena(unsigned index) {

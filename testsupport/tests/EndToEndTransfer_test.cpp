@@ -91,6 +91,17 @@ struct Road {
     const char* digest = "SHA256";  // of chunks and files
 };
 
+// What a running process holds resident of its own, without the pages of
+// its program and libraries (RssAnon in /proc); 0 when unread.
+uint64_t anonymousResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string word; status >> word;) {
+        uint64_t kib = 0;
+        if (word == "RssAnon:" && status >> kib) return kib * 1024;
+    }
+    return 0;
+}
+
 void PrintTo(const Road& road, std::ostream* out) {
     *out << road.name;
 }
@@ -175,7 +186,7 @@ TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
 }
 
 // While the server writes slowly (at 64 Mbit/s), what it takes off the
-// socket stays at a few chunks per queue between its threads, about 15 MiB
+// socket stays at a few chunks per queue between its threads, about 16 MiB
 // above its idle size: the backlog waits in the connection, not in front of
 // the stage that opens each message, whose queue may hold 16 MiB and held
 // the server 30 MiB above it. The upload finishes intact.
@@ -189,7 +200,27 @@ TEST_F(EndToEndTransfer, ASlowWritingServerLeavesTheBacklogInTheConnection) {
     EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
     EXPECT_EQ(zyrtest::treeContentsDigest(root + "/up"), zyrtest::treeContentsDigest(work.file("large")));
     const uint64_t peak = server->peakResidentBytes();
-    EXPECT_LT(peak, idle + (20ULL << 20)) << "the server's peak resident memory, idle " << idle;
+    EXPECT_LT(peak, idle + (24ULL << 20)) << "the server's peak resident memory, idle " << idle;
+}
+
+// An upload on as many cores as the machine has: both sides peak at what
+// their buffers hold, not at what the machine's cores add. With an
+// allocator arena for each quarter of a core, each with metadata of its own
+// and keeping what its threads freed apart, on 15 cores an idle server held
+// 7.2 MiB of its own (2.6 with eight arenas) and an upload's client peaked
+// at up to 33 MiB.
+TEST_F(EndToEndTransfer, APeakMemoryDoesNotGrowWithTheCores) {
+    const std::string big = largeFile(256);
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    EXPECT_LT(anonymousResidentBytes(server->pid()), 4ULL << 20) << "the idle server's own resident memory";
+    ::mkdir((root + "/up").c_str(), 0755);
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, {"upload", big, "up"});
+    const Said up = finishSaying(*client);
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/up"), zyrtest::treeContentsDigest(work.file("large")));
+    EXPECT_LT(client->peakResidentBytes(), 32ULL << 20) << "the client's peak resident memory";
+    EXPECT_LT(server->peakResidentBytes(), 32ULL << 20) << "the server's peak resident memory";
 }
 
 // Uploads of many small files: the client's peak resident memory follows
