@@ -99,6 +99,19 @@ bool KobZyrSessionConfiguration::removePrivateKeyFileTemporary() {
 bool KobZyrSessionConfiguration::load(const VeskPreferences& preferences, const VeskEPServerConfiguration& site,
                                       const QString& hostname, const QString& username, QString& password,
                                       QFile& keyFile) {
+    _loadLogging(preferences);
+    _hostname = utf8(hostname);
+    _username = utf8(username);
+    wipe(_password);
+    _password = utf8(password);
+    _portNumber = site.portNumber();
+
+    _loadTransport(preferences, site);
+    _loadSession(preferences, site);
+    return _loadAuthentication(site, password, keyFile);
+}
+
+void KobZyrSessionConfiguration::_loadLogging(const VeskPreferences& preferences) {
     _enableTermProxyLog = _enableIPCLog = preferences.externalCooperationLog();
     if (preferences.externalCooperationLog()) {
         // In 64 bits, so that a hand-edited day count of 24,856 or more
@@ -118,13 +131,36 @@ bool KobZyrSessionConfiguration::load(const VeskPreferences& preferences, const 
         _appLogRollingBackups = preferences.logRollingBackups();
     }
     _transportStatLog = preferences.advancedRecordTransportStat();
+}
 
-    _hostname = utf8(hostname);
-    _username = utf8(username);
-    wipe(_password);
-    _password = utf8(password);
-    _portNumber = site.portNumber();
+void KobZyrSessionConfiguration::_loadSession(const VeskPreferences& preferences,
+                                              const VeskEPServerConfiguration& site) {
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        const int64_t limit = VeskUtility::fromFormattedDataSize(preferences.transferControlSpeedLimit(), true);
+        _speedLimit = limit < 0 ? 0 : limit;
+        _speedLimitAsFormatted = utf8(preferences.transferControlSpeedLimit());
+    }
+    _mcd = site.matchesMultiConnConf(VeskEPServerConfiguration::MULTI_CONN_CONF_OFF_) || site.connectToOldServer1_2()
+               ? 1
+               : site.multiConnMcd();
+    _transportCharEncoding = 1;
+    _transportTimeout = 180;
+    _strictHostKeyChecking = 2;
+    if (site.matchesEncryptionSpec(VeskEPServerConfiguration::ESPEC_PLAIN_)) {
+        _cipher = {0};
+    } else {
+        _cipher = {19, 13, 1, 2};
+    }
+    if (site.connectToOldServer1_2()) {
+        _digest = {9, 10, 11, 12, 1, 2, 3, 4, 5, 6};
+    } else {
+        _digest = {9, 10, 11, 12, 8, 7, 1, 2, 3, 4, 5, 6};
+    }
+}
 
+void KobZyrSessionConfiguration::_loadTransport(const VeskPreferences& preferences,
+                                                const VeskEPServerConfiguration& site) {
     _kelv = site.matchesProtocol(VeskEPServerConfiguration::PROTOCOL_KELV_);
     _ws = site.matchesProtocol(VeskEPServerConfiguration::PROTOCOL_WSS_) ||
           site.matchesProtocol(VeskEPServerConfiguration::PROTOCOL_WS_);
@@ -165,30 +201,10 @@ bool KobZyrSessionConfiguration::load(const VeskPreferences& preferences, const 
         if (_kelvSndBufSize < 1) _kelvSndBufSize = kDefaultKelvBuffer;
         if (_kelvRcvBufSize < 1) _kelvRcvBufSize = kDefaultKelvBuffer;
     }
+}
 
-    {
-        std::lock_guard<std::mutex> lock(_lock);
-        const int64_t limit = VeskUtility::fromFormattedDataSize(preferences.transferControlSpeedLimit(), true);
-        _speedLimit = limit < 0 ? 0 : limit;
-        _speedLimitAsFormatted = utf8(preferences.transferControlSpeedLimit());
-    }
-    _mcd = site.matchesMultiConnConf(VeskEPServerConfiguration::MULTI_CONN_CONF_OFF_) || site.connectToOldServer1_2()
-               ? 1
-               : site.multiConnMcd();
-    _transportCharEncoding = 1;
-    _transportTimeout = 180;
-    _strictHostKeyChecking = 2;
-    if (site.matchesEncryptionSpec(VeskEPServerConfiguration::ESPEC_PLAIN_)) {
-        _cipher = {0};
-    } else {
-        _cipher = {19, 13, 1, 2};
-    }
-    if (site.connectToOldServer1_2()) {
-        _digest = {9, 10, 11, 12, 1, 2, 3, 4, 5, 6};
-    } else {
-        _digest = {9, 10, 11, 12, 8, 7, 1, 2, 3, 4, 5, 6};
-    }
-
+bool KobZyrSessionConfiguration::_loadAuthentication(const VeskEPServerConfiguration& site, QString& password,
+                                                     QFile& keyFile) {
     if (!site.matchesAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_)) {
         _passwordAuthentication = true;
         return true;

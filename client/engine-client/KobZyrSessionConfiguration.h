@@ -109,6 +109,16 @@ public:
     static QString writePrivateKeyFile(const QByteArray& keyText);
 
 private:
+    // The engine's logs as the preferences ask for them.
+    void _loadLogging(const VeskPreferences& preferences);
+    // The site's transport: WebSocket and its proxy, Kelv and its options.
+    void _loadTransport(const VeskPreferences& preferences, const VeskEPServerConfiguration& site);
+    // The session's limit, channels, time-out and algorithms.
+    void _loadSession(const VeskPreferences& preferences, const VeskEPServerConfiguration& site);
+    // The site's way of logging in; false where its stored key cannot be
+    // written for the engine (see load).
+    bool _loadAuthentication(const VeskEPServerConfiguration& site, QString& password, QFile& keyFile);
+
     std::string _hostname;
     int _portNumber = 0;
     std::string _username;
