@@ -27,6 +27,36 @@ def make_many(path, n):
         with open(os.path.join(path, "f%05d" % i), "wb") as f:
             f.write(b"x" * 1000)
 
+def timed_transfer(test, **transfer):
+    """Starts an engine, connects it to the test's server by password, runs
+    one transfer of the fields given and ends the engine: the seconds from
+    the transfer's create to its result."""
+    e = test.start_engine()
+    e.begin(term_proxy_log=0)
+    term = e.call("term_create")["head"]["term_id"]
+    e.call("term_connect_start", term_id=term, host="127.0.0.1", port=test.server.port, crypt_method=[1, 2],
+           digest_method=[1, 2], transport_char_encoding=[1], transport_timeout=30, pub_key_authentication=0,
+           ssh_key_agent=0, ignore_unknown_ca=1, ignore_revocation=1)
+    ans = {"term_confirm_known_host": {"accepted": 1}, "term_confirm_user": {"username": USER},
+           "term_confirm_passphrase": {"passphrase": SERVER_PASSWORD}}
+    while e.call("term_connect_is_working", ans, term_id=term)["fields"]["working"]["value"]:
+        time.sleep(0.01)
+    assert e.call("term_connect_get_result", ans, term_id=term)["fields"]["reason"]["value"] == 0
+    t0 = time.monotonic()
+    op = e.call("operation_create_transfer", term_id=term, **transfer)["head"]["operation_id"]
+    e.call("operation_start", term_id=term, operation_id=op)
+    while e.call("operation_is_working", term_id=term, operation_id=op)["fields"]["working"]["value"]:
+        time.sleep(0.005)
+    r = e.call("operation_get_result", term_id=term, operation_id=op)
+    seconds = time.monotonic() - t0
+    assert r["fields"]["exit_code"]["value"] == 0
+    e.call("operation_shutdown", term_id=term, operation_id=op)
+    e.call("operation_release", term_id=term, operation_id=op)
+    e.call("term_close", term_id=term)
+    test.end(e)
+    return seconds
+
+
 class Figure(EngineTest):
     def run_case(self, name, source):
         self.server = E.TestServer(self.work, [(USER, SERVER_PASSWORD)], sessions=20)
@@ -44,32 +74,9 @@ class Figure(EngineTest):
                                input="%s\n%s\n" % (USER, SERVER_PASSWORD), capture_output=True, text=True)
             probe = time.monotonic() - t0 - baseline
             assert p.returncode == 0, p.stdout + p.stderr
-            e = self.start_engine()
-            e.begin(term_proxy_log=0)
-            term = e.call("term_create")["head"]["term_id"]
-            e.call("term_connect_start", term_id=term, host="127.0.0.1", port=self.server.port, crypt_method=[1, 2],
-                   digest_method=[1, 2], transport_char_encoding=[1], transport_timeout=30, pub_key_authentication=0,
-                   ssh_key_agent=0, ignore_unknown_ca=1, ignore_revocation=1)
-            ans = {"term_confirm_known_host": {"accepted": 1}, "term_confirm_user": {"username": USER},
-                   "term_confirm_passphrase": {"passphrase": SERVER_PASSWORD}}
-            while e.call("term_connect_is_working", ans, term_id=term)["fields"]["working"]["value"]:
-                time.sleep(0.01)
-            assert e.call("term_connect_get_result", ans, term_id=term)["fields"]["reason"]["value"] == 0
-            t0 = time.monotonic()
-            c = e.call("operation_create_transfer", term_id=term, source_paths=T.texts(source),
-                       destination_path="engine%d" % rnd, copy_in_recursive=1, destination_host="127.0.0.1",
-                       destination_port=self.server.port)
-            op = c["head"]["operation_id"]
-            e.call("operation_start", term_id=term, operation_id=op)
-            while e.call("operation_is_working", term_id=term, operation_id=op)["fields"]["working"]["value"]:
-                time.sleep(0.005)
-            r = e.call("operation_get_result", term_id=term, operation_id=op)
-            engine = time.monotonic() - t0
-            assert r["fields"]["exit_code"]["value"] == 0
-            e.call("operation_shutdown", term_id=term, operation_id=op)
-            e.call("operation_release", term_id=term, operation_id=op)
-            e.call("term_close", term_id=term)
-            self.end(e)
+            engine = timed_transfer(self, copy_in_recursive=1, source_paths=T.texts(source),
+                                    destination_path="engine%d" % rnd, destination_host="127.0.0.1",
+                                    destination_port=self.server.port)
             rows.append((probe, engine))
             for n in ("probe%d" % rnd, "engine%d" % rnd):
                 q = os.path.join(self.server.root, n)
