@@ -186,98 +186,104 @@ std::unique_ptr<ZyruUnixModeModifier> ZyruUnixModeModifiersParser::_findNext() {
     return _createParseModifier();
 }
 
+bool ZyruUnixModeModifiersParser::_takeCharacter(char c, ZyruUnixModeModifier& modifier, uint16_t& flags,
+                                                 uint16_t& bits, std::string& octal) {
+    switch (_state) {
+        case State::Start:
+        case State::Prefixed:
+            if (_state == State::Start && (c == 'D' || c == 'F')) {
+                flags |= c == 'D' ? Modifier::FLAG_DIRECTORIES_ONLY : Modifier::FLAG_FILES_ONLY;
+                _state = State::Prefixed;
+            } else if (isOperator(c)) {
+                modifier.addOperationAsChar(c);
+                _state = State::BareOperator;
+            } else if (isOctal(c)) {
+                octal += c;
+                _state = State::Octal;
+            } else if (isWho(c)) {
+                _whoMask |= whoBits(c);
+                _state = State::Who;
+            } else {
+                syntaxError(__LINE__);
+            }
+            break;
+        case State::BareOperator:
+            if (isOperator(c)) {
+                modifier.addOperationAsChar(c);
+            } else if (takePermission(c, bits, flags)) {
+                _state = State::Permissions;
+            } else if (isOctal(c)) {
+                octal += c;
+                _state = State::Octal;
+            } else {
+                syntaxError(__LINE__);
+            }
+            break;
+        case State::Octal:
+            if (!isOctal(c)) {
+                syntaxError(__LINE__);
+            }
+            octal += c;
+            break;
+        case State::Who:
+            if (isWho(c)) {
+                _whoMask |= whoBits(c);
+            } else if (isOperator(c)) {
+                modifier.addOperationAsChar(c);
+                _state = State::Operator;
+            } else if (takePermission(c, bits, flags)) {
+                _state = State::Permissions;
+            } else {
+                syntaxError(__LINE__);
+            }
+            break;
+        case State::Operator:
+            if (isOperator(c)) {
+                modifier.addOperationAsChar(c);
+            } else if (isCopy(c)) {
+                flags |= copyFlag(c);
+            } else if (takePermission(c, bits, flags)) {
+                _state = State::Permissions;
+            } else {
+                syntaxError(__LINE__);
+            }
+            break;
+        case State::Permissions:
+            if (takePermission(c, bits, flags)) break;
+            if (isCopy(c)) {
+                flags |= copyFlag(c);
+            } else if (isOperator(c)) {
+                // The operator starts the next clause of the same item.
+                return true;
+            } else {
+                syntaxError(__LINE__);
+            }
+            break;
+        case State::Continue:
+            if (!isOperator(c)) {
+                syntaxError(__LINE__);
+            }
+            modifier.addOperationAsChar(c);
+            _state = State::Operator;
+            break;
+        default:
+            throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
+    }
+    return false;
+}
+
 std::unique_ptr<ZyruUnixModeModifier> ZyruUnixModeModifiersParser::_createParseModifier() {
     std::unique_ptr<ZyruUnixModeModifier> modifier(ZyruUnixModeModifier::createInstance());
     uint16_t flags = 0;
     uint16_t bits = 0;
     std::string octal = "0";
 
-    while (_itemCursor < _item.size()) {
-        const char c = _item[_itemCursor];
-        switch (_state) {
-            case State::Start:
-            case State::Prefixed:
-                if (_state == State::Start && (c == 'D' || c == 'F')) {
-                    flags |= c == 'D' ? Modifier::FLAG_DIRECTORIES_ONLY : Modifier::FLAG_FILES_ONLY;
-                    _state = State::Prefixed;
-                } else if (isOperator(c)) {
-                    modifier->addOperationAsChar(c);
-                    _state = State::BareOperator;
-                } else if (isOctal(c)) {
-                    octal += c;
-                    _state = State::Octal;
-                } else if (isWho(c)) {
-                    _whoMask |= whoBits(c);
-                    _state = State::Who;
-                } else {
-                    syntaxError(__LINE__);
-                }
-                break;
-            case State::BareOperator:
-                if (isOperator(c)) {
-                    modifier->addOperationAsChar(c);
-                } else if (takePermission(c, bits, flags)) {
-                    _state = State::Permissions;
-                } else if (isOctal(c)) {
-                    octal += c;
-                    _state = State::Octal;
-                } else {
-                    syntaxError(__LINE__);
-                }
-                break;
-            case State::Octal:
-                if (!isOctal(c)) {
-                    syntaxError(__LINE__);
-                }
-                octal += c;
-                break;
-            case State::Who:
-                if (isWho(c)) {
-                    _whoMask |= whoBits(c);
-                } else if (isOperator(c)) {
-                    modifier->addOperationAsChar(c);
-                    _state = State::Operator;
-                } else if (takePermission(c, bits, flags)) {
-                    _state = State::Permissions;
-                } else {
-                    syntaxError(__LINE__);
-                }
-                break;
-            case State::Operator:
-                if (isOperator(c)) {
-                    modifier->addOperationAsChar(c);
-                } else if (isCopy(c)) {
-                    flags |= copyFlag(c);
-                } else if (takePermission(c, bits, flags)) {
-                    _state = State::Permissions;
-                } else {
-                    syntaxError(__LINE__);
-                }
-                break;
-            case State::Permissions:
-                if (takePermission(c, bits, flags)) break;
-                if (isCopy(c)) {
-                    flags |= copyFlag(c);
-                } else if (isOperator(c)) {
-                    // The operator starts the next clause of the same item.
-                    finishSymbolic(*modifier, flags, _whoMask, bits);
-                    _state = State::Continue;
-                    return modifier;
-                } else {
-                    syntaxError(__LINE__);
-                }
-                break;
-            case State::Continue:
-                if (!isOperator(c)) {
-                    syntaxError(__LINE__);
-                }
-                modifier->addOperationAsChar(c);
-                _state = State::Operator;
-                break;
-            default:
-                throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
+    for (; _itemCursor < _item.size(); ++_itemCursor) {
+        if (_takeCharacter(_item[_itemCursor], *modifier, flags, bits, octal)) {
+            finishSymbolic(*modifier, flags, _whoMask, bits);
+            _state = State::Continue;
+            return modifier;
         }
-        ++_itemCursor;
     }
 
     _itemOpen = false;

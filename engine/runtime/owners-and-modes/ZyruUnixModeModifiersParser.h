@@ -35,6 +35,11 @@ private:
     void _checkDescBuf() const;
     std::unique_ptr<ZyruUnixModeModifier> _findNext();
     std::unique_ptr<ZyruUnixModeModifier> _createParseModifier();
+    // Takes one character of the item into the clause being read, as the
+    // state it is in allows; true where it is the operator that begins the
+    // item's next clause (not taken). A character no state allows is a
+    // SefoIllegalArgumentException.
+    bool _takeCharacter(char c, ZyruUnixModeModifier& modifier, uint16_t& flags, uint16_t& bits, std::string& octal);
 
     std::string _text;
     bool _rsyncStyle;
