@@ -2521,8 +2521,12 @@ class Operations(OperationsTest):
         # was given up in 1 of 8 loaded runs. Over
         # Kelv the server's send ring took what the whole ring held at full
         # speed, megabytes beyond the client's window: 9-13 s a print, and a
-        # run of more than 5 minutes.
-        rate, most = 100000, 12
+        # run of more than 5 minutes. On a loaded machine a Kelv or TLS print
+        # may still find the ten 128 KiB messages the server's stages had
+        # sealed before the lowering ahead of it (13.1 s at the limit, in
+        # about one loaded run in eight): the bound takes them and stays well
+        # below the megabytes of before and the session's loss.
+        rate, most = 100000, 16
         for transport in ("TCP", "WebSocket", "WebSocket over TLS", "Kelv"):
             with self.subTest(transport=transport):
                 if transport != "TCP":
