@@ -3212,9 +3212,16 @@ class Operations(OperationsTest):
             self.assertEqual(e.begin()["head"]["result"], 0)
             term, reason = self.connect_terminal(e, port=port, **fields)
             self.assertEqual(reason, 0)
+            sessions.append((transport, e, term))
+        # An idle session tells its server of its pause right after the
+        # connect, and only a paused server sends keep-alives. A limit that
+        # came first held that notice (82 bytes over WebSocket with TLS)
+        # to 1 B/s, and with nothing to hear meanwhile the transport's 30 s
+        # time-out ended the session: two seconds for the notices to leave.
+        time.sleep(2)
+        for transport, e, term in sessions:
             self.assertEqual(e.call("term_modify_bwlimit", term_id=term, send_limit=8,
                                     recv_limit=8)["head"]["result"], 0)
-            sessions.append((transport, e, term))
         time.sleep(90)
         for transport, self.e, self.term in sessions:
             with self.subTest(transport=transport):
