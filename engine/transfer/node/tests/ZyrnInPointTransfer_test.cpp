@@ -272,6 +272,7 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
 struct TracedCopy {
     bool skipped = false;
     std::string lines;
+    std::string unjoined;  // as strace wrote them, a call another thread's cut on two lines
 };
 
 std::string withoutOtherPrograms(const std::string& lines, const std::string& self) {
@@ -289,11 +290,18 @@ std::string withoutOtherPrograms(const std::string& lines, const std::string& se
 
 // strace writes a call that another thread's call interrupts on two lines,
 // "<pid> name(args <unfinished ...>" and later "<pid> <... name resumed>)
-// = result": each such pair is joined back into the one line of its call.
-std::string withCallsJoined(const std::string& lines) {
+// = result": each such pair is joined back into the one line of its call,
+// placed where the call began, or where its result was printed for the
+// calls atResult names.
+std::string withCallsJoined(const std::string& lines,
+                            const std::function<bool(const std::string& name)>& atResult = nullptr) {
     const std::string unfinished = " <unfinished ...>";
     std::vector<std::string> kept;
-    std::map<std::string, size_t> pending;  // pid -> its unfinished line in kept
+    struct Pending {
+        size_t at;  // its place in kept; npos while it waits for its result
+        std::string line;
+    };
+    std::map<std::string, Pending> pending;  // pid -> its unfinished call
     for (const std::string& line : zyrttest::lines(lines)) {
         const std::string pid = line.substr(0, line.find(' '));
         const size_t call = line.find_first_not_of(' ', pid.size());
@@ -301,21 +309,31 @@ std::string withCallsJoined(const std::string& lines) {
         const auto open = pending.find(pid);
         if (call != std::string::npos && line.compare(call, 5, "<... ") == 0 && resumed != std::string::npos &&
             open != pending.end()) {
-            std::string& unfinishedCall = kept[open->second];
+            std::string unfinishedCall = open->second.line;
             // The resumed line pads its ")" to a column before " = result".
             std::string rest = line.substr(resumed + 9);
             const size_t result = rest.find(" = ");
             if (result != std::string::npos)
                 rest = rest.substr(0, rest.find_last_not_of(' ', result) + 1) + rest.substr(result);
             unfinishedCall.replace(unfinishedCall.size() - unfinished.size(), unfinished.size(), rest);
+            if (open->second.at == std::string::npos)
+                kept.push_back(unfinishedCall);
+            else
+                kept[open->second.at] = unfinishedCall;
             pending.erase(open);
             continue;
         }
-        if (line.size() > unfinished.size() &&
+        if (call != std::string::npos && line.size() > unfinished.size() &&
             line.compare(line.size() - unfinished.size(), unfinished.size(), unfinished) == 0) {
-            pending[pid] = kept.size();
+            const bool later = atResult && atResult(line.substr(call, line.find('(', call) - call));
+            pending[pid] = {later ? std::string::npos : kept.size(), line};
+            if (later) continue;
         }
         kept.push_back(line);
+    }
+    // A call whose thread ended inside it keeps its unfinished line.
+    for (const auto& left : pending) {
+        if (left.second.at == std::string::npos) kept.push_back(left.second.line);
     }
     std::string joined;
     for (const std::string& line : kept) joined += line + "\n";
@@ -357,7 +375,8 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
         else
             ::unsetenv("ASAN_OPTIONS");
     }
-    traced.lines = withCallsJoined(withoutOtherPrograms(zyrtest::readFile(trace), self));
+    traced.unjoined = withoutOtherPrograms(zyrtest::readFile(trace), self);
+    traced.lines = withCallsJoined(traced.unjoined);
     traced.skipped = r.status != 0 && traced.lines.find("PTRACE") != std::string::npos;
     if (!traced.skipped) {
         EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -859,6 +878,87 @@ TEST(ZyrnInPointTransfer, TheReaderOfSmallFilesWakesTheirSupplierOnceForSeveral)
     EXPECT_EQ(zyrtest::runCommand({"diff", "-r", dir.file("tree"), dir.file("copy")}).status, 0);
 }
 
+// The descriptors the writers (the threads that rename) open to hold a file
+// by its name, and how many of those another thread closes, read from a
+// trace's lines.
+struct Holds {
+    size_t writers = 0;
+    size_t held = 0;
+    size_t freedBeside = 0;
+};
+
+// A descriptor's number is free again once its close begins, and another
+// thread may be given it while strace has yet to print that close, so that
+// the open that took it again would come first in the order the calls
+// began: an open is read where its result was printed and a close where it
+// began, the two places between which the kernel gave or took the number.
+Holds holdsFreedBeside(const std::string& unjoined) {
+    const std::string lines = withCallsJoined(unjoined, [](const std::string& name) { return name != "close"; });
+    Holds holds;
+    const std::set<std::string> writers = threadsCalling(lines, " rename");
+    holds.writers = writers.size();
+    const auto threadOf = [](const std::string& line) { return line.substr(0, line.find(' ')); };
+    std::map<std::string, std::string> holding;  // descriptor -> the thread that opened it to hold
+    for (const std::string& line : zyrttest::lines(lines)) {
+        const size_t result = line.rfind(" = ");
+        if (result == std::string::npos) continue;
+        const std::string value = line.substr(result + 3);
+        if (line.find(" openat(") != std::string::npos && line.find("O_PATH") != std::string::npos &&
+            line.find("O_DIRECTORY") == std::string::npos && writers.count(threadOf(line)) != 0 && value[0] != '-') {
+            holding[value.substr(0, value.find(' '))] = threadOf(line);
+            ++holds.held;
+        }
+        const size_t close = line.find(" close(");
+        if (close == std::string::npos) continue;
+        const std::string fd = line.substr(close + 7, line.find(')', close) - close - 7);
+        const auto found = holding.find(fd);
+        if (found == holding.end()) continue;
+        if (found->second != threadOf(line)) ++holds.freedBeside;
+        holding.erase(found);
+    }
+    return holds;
+}
+
+// Traces of a writer (100) holding two files in turn by descriptor 4 and a
+// thread beside it (200) closing them, where the writer's second open began
+// before the close that freed the number: strace prints the open's result
+// after the close, on a line of its own.
+TEST(ZyrnInPointTransfer, HoldsAreCountedWhereTheNumberIsTakenAgainBeforeItsCloseIsPrinted) {
+    const std::string first =
+        "100 openat(5, \"f0\", O_RDONLY|O_PATH|O_CLOEXEC) = 4\n"
+        "100 renameat2(5, \".f0.part\", 5, \"f0\", 0) = 0\n";
+    const std::string second =
+        "100 renameat2(5, \".f1.part\", 5, \"f1\", 0) = 0\n"
+        "200 close(4) = 0\n";
+    const struct {
+        const char* name;
+        std::string trace;
+        size_t freedBeside;
+    } cases[] = {
+        {"in order", first + "200 close(4) = 0\n100 openat(5, \"f1\", O_RDONLY|O_PATH|O_CLOEXEC) = 4\n" + second, 2},
+        {"the close printed inside the open",
+         first +
+             "100 openat(5, \"f1\", O_RDONLY|O_PATH|O_CLOEXEC <unfinished ...>\n200 close(4) = 0\n"
+             "100 <... openat resumed>) = 4\n" +
+             second,
+         2},
+        {"the open's result printed inside the close",
+         first +
+             "100 openat(5, \"f1\", O_RDONLY|O_PATH|O_CLOEXEC <unfinished ...>\n200 close(4 <unfinished ...>\n"
+             "100 <... openat resumed>) = 4\n200 <... close resumed>) = 0\n" +
+             second,
+         2},
+        {"the writer freeing its first hold itself",
+         first + "100 close(4) = 0\n100 openat(5, \"f1\", O_RDONLY|O_PATH|O_CLOEXEC) = 4\n" + second, 1},
+    };
+    for (const auto& c : cases) {
+        const Holds holds = holdsFreedBeside(c.trace);
+        EXPECT_EQ(holds.writers, 1u) << c.name;
+        EXPECT_EQ(holds.held, 2u) << c.name;
+        EXPECT_EQ(holds.freedBeside, c.freedBeside) << c.name;
+    }
+}
+
 // Freeing the file a commit replaces is no work of the thread that commits:
 // the file is held by its name across the rename, and the hold's close,
 // which frees it, comes on the thread beside that finishes the file.
@@ -869,32 +969,11 @@ TEST(ZyrnInPointTransfer, TheFilesReplacedByTheCommitsAreFreedBesideTheirWriter)
     ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
     const TracedCopy traced = traceCopy(dir, "NONE", "trace=openat,close,renameat,renameat2");
     if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
-    const std::set<std::string> writers = threadsCalling(traced.lines, " rename");
-    ASSERT_FALSE(writers.empty()) << traced.lines;
-    const auto threadOf = [](const std::string& line) { return line.substr(0, line.find(' ')); };
-    std::map<std::string, std::string> holding;  // descriptor -> the thread that opened it to hold
-    size_t held = 0;
-    size_t freedBeside = 0;
-    for (const std::string& line : zyrttest::lines(traced.lines)) {
-        const size_t result = line.rfind(" = ");
-        if (result == std::string::npos) continue;
-        const std::string value = line.substr(result + 3);
-        if (line.find(" openat(") != std::string::npos && line.find("O_PATH") != std::string::npos &&
-            line.find("O_DIRECTORY") == std::string::npos && writers.count(threadOf(line)) != 0 && value[0] != '-') {
-            holding[value.substr(0, value.find(' '))] = threadOf(line);
-            ++held;
-        }
-        const size_t close = line.find(" close(");
-        if (close == std::string::npos) continue;
-        const std::string fd = line.substr(close + 7, line.find(')', close) - close - 7);
-        const auto found = holding.find(fd);
-        if (found == holding.end()) continue;
-        if (found->second != threadOf(line)) ++freedBeside;
-        holding.erase(found);
-    }
+    const Holds holds = holdsFreedBeside(traced.unjoined);
+    ASSERT_GT(holds.writers, 0u) << traced.lines;
     constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
-    EXPECT_EQ(held, FILES) << traced.lines;
-    EXPECT_EQ(freedBeside, FILES) << traced.lines;
+    EXPECT_EQ(holds.held, FILES) << traced.lines;
+    EXPECT_EQ(holds.freedBeside, FILES) << traced.lines;
 }
 
 // A mirroring run of a folder named without a closing "/" mirrors it into
