@@ -427,6 +427,12 @@ def quit(scene):
     return "the exit question held both transfers; after OK the program ended and each kept its part"
 
 
+def passwords_asked(scene):
+    """How often the client's connect windows have asked for a password."""
+    with open(scene.log, errors="replace") as log:
+        return sum("conn_dlg::on_passphrase_requested_to_emit ..." in line for line in log)
+
+
 def second_tab(scene, site, opener=(230, 66)):
     """Opens a second session from the "New Session" tab (or what is at
     opener, the point of another way to the Site Manager): in the Site
@@ -439,19 +445,31 @@ def second_tab(scene, site, opener=(230, 66)):
     time.sleep(0.3)
     scene.shoot("site-manager", manager)
     _, _, width, height = scene.x.geometry(manager)
+    asked = passwords_asked(scene)
     scene.x.click(manager, width * 31 // 100, height - 43)
     dialog = scene.x.wait_window(program_test.CONNECT_DIALOG)
     first = scene.x.geometry(dialog)[3]
-    # Another transport's site has a host key of its own to trust.
-    try:
-        wait_for(lambda: scene.x.windows("unknown server") or scene.x.geometry(dialog)[3] != first, "", 5)
-    except Failure:
-        pass  # it asked at once
+    # Another transport's site has a host key of its own to trust; a site
+    # trusted already is asked for its password at once. Either comes as
+    # late as the engine's connect does on a busy machine.
+    wait_for(lambda: scene.x.windows("unknown server") or passwords_asked(scene) > asked,
+             "the second session asked neither about its host key nor for its password", 40)
     if scene.x.windows("unknown server"):
         question = scene.x.wait_window("unknown server")
         scene.x.key(question, "Return")
         scene.x.wait_gone("unknown server")
         wait_for(lambda: scene.x.geometry(dialog)[3] > first, "no password question", 20)
+    else:
+        # The question may have grown the window before its first look or
+        # grow it still: the window is taken as asking once it holds its
+        # height.
+        held, since = scene.x.geometry(dialog)[3], time.monotonic()
+        deadline = since + 20
+        while time.monotonic() - since < 1.5 and time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = scene.x.geometry(dialog)[3]
+            if now != held:
+                held, since = now, time.monotonic()
     time.sleep(0.3)
     program_test.type_password(scene.x, dialog)
     wait_for(lambda: not scene.x.windows(program_test.CONNECT_DIALOG), "the second session did not connect", 30)
@@ -466,9 +484,11 @@ def close_second_tab(scene):
     cx, cy = program_test.close_button_of_first_tab(scene.x, scene.session.window, scan)
     os.unlink(scan)
     scene.x.click(scene.session.window, cx, cy)
-    time.sleep(1.5)
+    # The engine ends once its transfer has stopped and its session closed,
+    # which takes longer on a busy machine; the program still runs, so an
+    # engine gone is the tab's close at work, not the program's exit.
+    wait_for(lambda: len(program_test.engines(scene.program)) == 1, "the closed tab's engine still runs", 20)
     scene.shoot("second-tab-closed")
-    check(len(program_test.engines(scene.program)) == 1, "the closed tab's engine still runs")
     grows(scene, "the first tab's download after the second tab closed", [0])
 
 
