@@ -190,9 +190,9 @@ def resume_reconnecting(scene, rows):
     for index in rows[1:]:
         select_also(scene, scene.rows()[index][2])
     scene.shoot("selected-for-resume")
+    before = two.reconnects(scene)
     scene.queue_button("resume")
-    scene.x.wait_window(program_test.CONNECT_DIALOG, 20)
-    wait_for(lambda: not scene.x.windows(program_test.CONNECT_DIALOG), "the session did not connect again", 30)
+    two.wait_reconnected(scene, before)
     time.sleep(2)
     scene.shoot("reconnected")
 

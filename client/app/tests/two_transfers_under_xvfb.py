@@ -427,6 +427,22 @@ def quit(scene):
     return "the exit question held both transfers; after OK the program ended and each kept its part"
 
 
+def reconnects(scene):
+    """How often the client has told a session connected again."""
+    with open(scene.log, errors="replace") as log:
+        return sum("cmdr_win::sess_on_reconnected done." in line for line in log)
+
+
+def wait_reconnected(scene, before):
+    """Waits, after a Resume, until the session has connected again (more
+    reconnects told than before) and its connect window is gone. With the
+    password it was opened with the window asks nothing and may come and go
+    between two looks for it, so the client's own word is what is waited
+    for."""
+    wait_for(lambda: reconnects(scene) > before and not scene.x.windows(program_test.CONNECT_DIALOG),
+             "the session did not connect again", 50)
+
+
 def passwords_asked(scene):
     """How often the client's connect windows have asked for a password."""
     with open(scene.log, errors="replace") as log:

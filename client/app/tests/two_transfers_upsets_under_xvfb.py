@@ -165,10 +165,10 @@ def lost(scene):
     scene.x.xdotool("keyup", "shift")
     time.sleep(0.4)
     scene.shoot("both-selected")
+    before = two.reconnects(scene)
     scene.queue_button("resume")
     # The session connects again with the password it was opened with.
-    scene.x.wait_window(program_test.CONNECT_DIALOG, 20)
-    wait_for(lambda: not scene.x.windows(program_test.CONNECT_DIALOG), "the session did not connect again", 30)
+    two.wait_reconnected(scene, before)
     time.sleep(2)
     scene.shoot("reconnected")
     # A suspended row has not ended: the two ends are the resumed runs'.
