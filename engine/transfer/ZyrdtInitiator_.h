@@ -78,8 +78,10 @@ public:
     // A local copy's bound on the bytes read ahead of the receiving half;
     // before start.
     void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window);
-    // A local copy: the receiving half judges this half's offers as they
-    // are made, with no FILE REQUEST or answer between them.
+    // A local copy: the receiving half takes this half's offers and
+    // confirmations as they are made, and this half its answers and
+    // mirroring queries, with no message between them; aborts and data still
+    // go through the sessions. Nothing is paired where either half digests.
     void pairLocally(ZyrdtResponder_& receiving);
     bool isSourceAppendable() const;
     void addSource(const std::string& path);
