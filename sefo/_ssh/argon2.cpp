@@ -141,161 +141,188 @@ ptrlen orEmpty(ptrlen pl) {
     return pl.ptr == nullptr ? ptrlen{"", 0} : pl;
 }
 
-// False when the block memory cannot be had (a key file may ask for more
-// than the machine can give, and that must be an error, not an abort) or
-// when stop asks it to end.
-bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_, ptrlen S,
-               ptrlen K, ptrlen X, unsigned char* tag, const kdf_stop* stop) {
-    const uint32_t segment = mem / (kSyncPoints * parallel);
-    const uint32_t laneLength = segment * kSyncPoints;
-    const size_t nblocks = static_cast<size_t>(laneLength) * parallel;
-    Block* B = static_cast<Block*>(std::calloc(nblocks, sizeof(Block)));
-    if (B == nullptr) {
-        return false;
-    }
+// A run's shape: its lanes of blocks, each of four segments (the slices
+// between which the lanes meet), and the work blocks of the compression.
+// The filling takes both by value, so that the compiler keeps them in
+// registers rather than reading them again after every block written.
+struct Lanes {
+    Block* blocks;
+    uint32_t parallel;
+    uint32_t segment;
+    uint32_t laneLength;
+    size_t count;
+};
 
-    // H0.
-    unsigned char h0[72];
-    {
-        ssh_hash* h = blake2b_new_general(64);
-        BinarySink* bs = h->binarysink_;
-        putLE32(bs, parallel);
-        putLE32(bs, taglen);
-        putLE32(bs, mem);
-        putLE32(bs, passes);
-        putLE32(bs, kVersion);
-        putLE32(bs, static_cast<uint32_t>(flavour));
-        putLenData(bs, orEmpty(P_));
-        putLenData(bs, orEmpty(S));
-        putLenData(bs, orEmpty(K));
-        putLenData(bs, orEmpty(X));
-        h->vt->digest(h, h0);
-        ssh_hash_free(h);
-    }
+struct WorkBlocks {
+    Block* R;
+    Block* Q;
+    Block* addresses;
+    Block* input;
+};
 
-    Block* work = static_cast<Block*>(safemalloc(4, sizeof(Block), 0));
-    Block* R = &work[0];
-    Block* Q = &work[1];
-    Block* addresses = &work[2];
-    Block* input = &work[3];
-    unsigned char bytes[1024];
+// H0, the digest of the parameters and inputs that seeds every lane.
+void initialHash(unsigned char* h0, int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen,
+                 ptrlen P_, ptrlen S, ptrlen K, ptrlen X) {
+    ssh_hash* h = blake2b_new_general(64);
+    BinarySink* bs = h->binarysink_;
+    putLE32(bs, parallel);
+    putLE32(bs, taglen);
+    putLE32(bs, mem);
+    putLE32(bs, passes);
+    putLE32(bs, kVersion);
+    putLE32(bs, static_cast<uint32_t>(flavour));
+    putLenData(bs, orEmpty(P_));
+    putLenData(bs, orEmpty(S));
+    putLenData(bs, orEmpty(K));
+    putLenData(bs, orEmpty(X));
+    h->vt->digest(h, h0);
+    ssh_hash_free(h);
+}
 
-    // The first two blocks of each lane.
-    for (uint32_t lane = 0; lane < parallel; ++lane) {
+// The first two blocks of each lane, from H0 (bytes is the 1024-byte
+// scratch).
+void firstBlocks(const Lanes& lanes, const unsigned char* h0, unsigned char* bytes) {
+    for (uint32_t lane = 0; lane < lanes.parallel; ++lane) {
         for (uint32_t j = 0; j < 2; ++j) {
             ssh_hash* h = hprimeStart(1024);
             BinarySink_put_data(h->binarysink_, h0, 64);
             putLE32(h->binarysink_, j);
             putLE32(h->binarysink_, lane);
             hprime_final(h, 1024, bytes);
-            blockFromBytes(&B[static_cast<size_t>(lane) * laneLength + j], bytes);
+            blockFromBytes(&lanes.blocks[static_cast<size_t>(lane) * lanes.laneLength + j], bytes);
         }
     }
+}
 
+// The column, within its lane, of the block that block i of the segment
+// refers to, from the pseudo-random word's low half: the reference area is
+// what has been filled so far (of the same lane, or of the finished slices
+// of another), less the block just before.
+uint64_t referenceColumn(uint64_t pseudo, uint32_t pass, uint32_t slice, uint32_t i, bool sameLane, Lanes lanes) {
+    const uint64_t segment = lanes.segment;
+    uint64_t area;
+    if (pass == 0) {
+        if (slice == 0) {
+            area = i - 1;
+        } else if (sameLane) {
+            area = slice * segment + i - 1;
+        } else {
+            area = slice * segment - (i == 0 ? 1 : 0);
+        }
+    } else if (sameLane) {
+        area = lanes.laneLength - segment + i - 1;
+    } else {
+        area = lanes.laneLength - segment - (i == 0 ? 1 : 0);
+    }
+    const uint64_t j1 = pseudo & 0xFFFFFFFFu;
+    const uint64_t rel = area - 1 - ((area * ((j1 * j1) >> 32)) >> 32);
+    const uint64_t startPos = pass == 0 || slice == kSyncPoints - 1 ? 0 : (slice + 1) * segment;
+    return (startPos + rel) % lanes.laneLength;
+}
+
+// The next block of the data-independent addressing: Argon2i throughout,
+// Argon2id in the first half of the first pass.
+void nextAddresses(WorkBlocks work, const Block& zero) {
+    work.input->v[6]++;
+    G_xor(work.addresses, &zero, work.input, false, work.R, work.Q);
+    G_xor(work.addresses, &zero, work.addresses, false, work.R, work.Q);
+}
+
+// Fills one segment of one lane in one pass.
+void fillSegment(Lanes lanes, WorkBlocks work, int flavour, uint32_t passes, uint32_t pass, uint32_t slice,
+                 uint32_t lane) {
     const Block zero{};
+    const bool independent = flavour == Argon2i || (flavour == Argon2id && pass == 0 && slice < kSyncPoints / 2);
+    if (independent) {
+        std::memset(work.input, 0, sizeof *work.input);
+        work.input->v[0] = pass;
+        work.input->v[1] = lane;
+        work.input->v[2] = slice;
+        work.input->v[3] = lanes.count;
+        work.input->v[4] = passes;
+        work.input->v[5] = static_cast<uint64_t>(flavour);
+    }
+    uint32_t start = 0;
+    if (pass == 0 && slice == 0) {
+        start = 2;
+        if (independent) nextAddresses(work, zero);
+    }
+    Block* B = lanes.blocks;
+    const size_t laneBase = static_cast<size_t>(lane) * lanes.laneLength;
+    for (uint32_t i = start; i < lanes.segment; ++i) {
+        const uint32_t col = slice * lanes.segment + i;
+        const size_t cur = laneBase + col;
+        const size_t prev = col == 0 ? laneBase + lanes.laneLength - 1 : cur - 1;
+        uint64_t pseudo;
+        if (independent) {
+            if (i % kWords == 0) nextAddresses(work, zero);
+            pseudo = work.addresses->v[i % kWords];
+        } else {
+            pseudo = B[prev].v[0];
+        }
+        const uint32_t refLane =
+            pass == 0 && slice == 0 ? lane : static_cast<uint32_t>((pseudo >> 32) % lanes.parallel);
+        const uint64_t refCol = referenceColumn(pseudo, pass, slice, i, refLane == lane, lanes);
+        const Block* ref = &B[static_cast<size_t>(refLane) * lanes.laneLength + refCol];
+        G_xor(&B[cur], &B[prev], ref, pass != 0, work.R, work.Q);
+    }
+}
+
+// The tag: H' of the exclusive or of every lane's last block (bytes is the
+// 1024-byte scratch, final a work block).
+void finalTag(const Lanes& lanes, Block* final, unsigned char* bytes, uint32_t taglen, unsigned char* tag) {
+    std::memcpy(final, &lanes.blocks[lanes.laneLength - 1], sizeof *final);
+    for (uint32_t lane = 1; lane < lanes.parallel; ++lane) {
+        const Block* last = &lanes.blocks[static_cast<size_t>(lane) * lanes.laneLength + lanes.laneLength - 1];
+        for (size_t k = 0; k < kWords; ++k) {
+            final->v[k] ^= last->v[k];
+        }
+    }
+    blockToBytes(bytes, final);
+    ssh_hash* h = hprimeStart(taglen);
+    BinarySink_put_data(h->binarysink_, bytes, 1024);
+    hprime_final(h, taglen, tag);
+}
+
+// False when the block memory cannot be had (a key file may ask for more
+// than the machine can give, and that must be an error, not an abort) or
+// when stop asks it to end.
+bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_, ptrlen S,
+               ptrlen K, ptrlen X, unsigned char* tag, const kdf_stop* stop) {
+    Lanes lanes;
+    lanes.parallel = parallel;
+    lanes.segment = mem / (kSyncPoints * parallel);
+    lanes.laneLength = lanes.segment * kSyncPoints;
+    lanes.count = static_cast<size_t>(lanes.laneLength) * parallel;
+    lanes.blocks = static_cast<Block*>(std::calloc(lanes.count, sizeof(Block)));
+    if (lanes.blocks == nullptr) {
+        return false;
+    }
+
+    unsigned char h0[72];
+    initialHash(h0, flavour, mem, passes, parallel, taglen, P_, S, K, X);
+    Block* blocks = static_cast<Block*>(safemalloc(4, sizeof(Block), 0));
+    const WorkBlocks work{&blocks[0], &blocks[1], &blocks[2], &blocks[3]};
+    unsigned char bytes[1024];
+    firstBlocks(lanes, h0, bytes);
+
     bool stopped = false;
     for (uint32_t pass = 0; pass < passes && !stopped; ++pass) {
         for (uint32_t slice = 0; slice < kSyncPoints && !stopped; ++slice) {
             for (uint32_t lane = 0; lane < parallel && !stopped; ++lane) {
-                if (kdf_stop_asked(stop)) {
-                    stopped = true;
-                    break;
-                }
-                const bool independent =
-                    flavour == Argon2i || (flavour == Argon2id && pass == 0 && slice < kSyncPoints / 2);
-                if (independent) {
-                    std::memset(input, 0, sizeof *input);
-                    input->v[0] = pass;
-                    input->v[1] = lane;
-                    input->v[2] = slice;
-                    input->v[3] = nblocks;
-                    input->v[4] = passes;
-                    input->v[5] = static_cast<uint64_t>(flavour);
-                }
-                uint32_t start = 0;
-                if (pass == 0 && slice == 0) {
-                    start = 2;
-                    if (independent) {
-                        input->v[6]++;
-                        G_xor(addresses, &zero, input, false, R, Q);
-                        G_xor(addresses, &zero, addresses, false, R, Q);
-                    }
-                }
-                const size_t laneBase = static_cast<size_t>(lane) * laneLength;
-                for (uint32_t i = start; i < segment; ++i) {
-                    const uint32_t col = slice * segment + i;
-                    const size_t cur = laneBase + col;
-                    const size_t prev = col == 0 ? laneBase + laneLength - 1 : cur - 1;
-                    uint64_t pseudo;
-                    if (independent) {
-                        if (i % kWords == 0) {
-                            input->v[6]++;
-                            G_xor(addresses, &zero, input, false, R, Q);
-                            G_xor(addresses, &zero, addresses, false, R, Q);
-                        }
-                        pseudo = addresses->v[i % kWords];
-                    } else {
-                        pseudo = B[prev].v[0];
-                    }
-                    const uint64_t j1 = pseudo & 0xFFFFFFFFu;
-                    const uint64_t j2 = pseudo >> 32;
-                    uint32_t refLane = static_cast<uint32_t>(j2 % parallel);
-                    if (pass == 0 && slice == 0) {
-                        refLane = lane;
-                    }
-                    const bool sameLane = refLane == lane;
-                    uint64_t area;
-                    if (pass == 0) {
-                        if (slice == 0) {
-                            area = i - 1;
-                        } else if (sameLane) {
-                            area = static_cast<uint64_t>(slice) * segment + i - 1;
-                        } else {
-                            area = static_cast<uint64_t>(slice) * segment - (i == 0 ? 1 : 0);
-                        }
-                    } else {
-                        if (sameLane) {
-                            area = laneLength - segment + i - 1;
-                        } else {
-                            area = laneLength - segment - (i == 0 ? 1 : 0);
-                        }
-                    }
-                    uint64_t rel = (j1 * j1) >> 32;
-                    rel = area - 1 - ((area * rel) >> 32);
-                    uint64_t startPos = 0;
-                    if (pass != 0) {
-                        startPos = slice == kSyncPoints - 1 ? 0 : static_cast<uint64_t>(slice + 1) * segment;
-                    }
-                    const uint64_t refCol = (startPos + rel) % laneLength;
-                    const Block* ref = &B[static_cast<size_t>(refLane) * laneLength + refCol];
-                    G_xor(&B[cur], &B[prev], ref, pass != 0, R, Q);
-                }
+                stopped = kdf_stop_asked(stop);
+                if (!stopped) fillSegment(lanes, work, flavour, passes, pass, slice, lane);
             }
         }
     }
-
-    if (!stopped) {
-        // The tag: H' of the exclusive or of every lane's last block.
-        Block* final = R;
-        std::memcpy(final, &B[laneLength - 1], sizeof *final);
-        for (uint32_t lane = 1; lane < parallel; ++lane) {
-            const Block* last = &B[static_cast<size_t>(lane) * laneLength + laneLength - 1];
-            for (size_t k = 0; k < kWords; ++k) {
-                final->v[k] ^= last->v[k];
-            }
-        }
-        blockToBytes(bytes, final);
-        ssh_hash* h = hprimeStart(taglen);
-        BinarySink_put_data(h->binarysink_, bytes, sizeof bytes);
-        hprime_final(h, taglen, tag);
-    }
+    if (!stopped) finalTag(lanes, work.R, bytes, taglen, tag);
 
     smemclr(bytes, sizeof bytes);
     smemclr(h0, sizeof h0);
-    smemclr(B, nblocks * sizeof(Block));
-    safefree(B);
-    smemclr(work, 4 * sizeof(Block));
-    safefree(work);
+    smemclr(lanes.blocks, lanes.count * sizeof(Block));
+    safefree(lanes.blocks);
+    smemclr(blocks, 4 * sizeof(Block));
+    safefree(blocks);
     return !stopped;
 }
 
