@@ -372,6 +372,53 @@ void writeLine(SEFOFileAppender* appender, const char* line) {
     }
 }
 
+// Shifts the numbered backups up by one, the last dropped: file.(n-1) to
+// file.n, and so on down to the live file to file.1 (in shared mode a copy,
+// since other processes keep the live file open). 0, or the errno of the
+// step that failed.
+int shiftNumberedBackups(const SEFOFileAppender* a) {
+    char source[kNameMax];
+    char target[kNameMax];
+    for (long i = a->backups; i >= 1; --i) {
+        if (i == 1) {
+            if (std::strlen(a->path) >= sizeof source) {
+                return ENAMETOOLONG;
+            }
+            std::strcpy(source, a->path);
+        } else if (!numberedName(source, sizeof source, a->path, i - 1)) {
+            return ENAMETOOLONG;
+        }
+        if (!numberedName(target, sizeof target, a->path, i)) {
+            return ENAMETOOLONG;
+        }
+        struct stat sst;
+        if (sefo::_std::tlstat(source, &sst) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            return errno;
+        }
+        if (i == a->backups) {
+            struct stat tst;
+            if (sefo::_std::tlstat(target, &tst) == 0) {
+                if (::unlink(target) != 0) {
+                    return errno;
+                }
+            } else if (errno != ENOENT) {
+                return errno;
+            }
+        }
+        if (i == 1 && a->shared) {
+            if (_copy_file(source, target) != 0) {
+                return errno != 0 ? errno : EIO;
+            }
+        } else if (::rename(source, target) != 0) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -554,59 +601,8 @@ int _rolling_in_file_size(SEFOFileAppender* a, int* rolled) {
         return -1;
     }
 
-    char source[kNameMax];
-    char target[kNameMax];
-    bool ok = true;
-    int error = 0;
-    for (long i = a->backups; i >= 1 && ok; --i) {
-        if (i == 1) {
-            ok = std::strlen(a->path) < sizeof source;
-            if (ok) {
-                std::strcpy(source, a->path);
-            }
-        } else {
-            ok = numberedName(source, sizeof source, a->path, i - 1);
-        }
-        ok = ok && numberedName(target, sizeof target, a->path, i);
-        if (!ok) {
-            error = ENAMETOOLONG;
-            break;
-        }
-        struct stat sst;
-        if (sefo::_std::tlstat(source, &sst) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            error = errno;
-            ok = false;
-            break;
-        }
-        if (i == a->backups) {
-            struct stat tst;
-            if (sefo::_std::tlstat(target, &tst) == 0) {
-                if (::unlink(target) != 0) {
-                    error = errno;
-                    ok = false;
-                    break;
-                }
-            } else if (errno != ENOENT) {
-                error = errno;
-                ok = false;
-                break;
-            }
-        }
-        if (i == 1 && a->shared) {
-            if (_copy_file(source, target) != 0) {
-                error = errno != 0 ? errno : EIO;
-                ok = false;
-            }
-        } else if (::rename(source, target) != 0) {
-            error = errno;
-            ok = false;
-        }
-    }
-
-    if (!ok) {
+    const int error = shiftNumberedBackups(a);
+    if (error != 0) {
         if (a->shared) {
             appenderLock(a, LOCK_UN);
         } else {
