@@ -419,6 +419,71 @@ int shiftNumberedBackups(const SEFOFileAppender* a) {
     return 0;
 }
 
+// Empties the shared live file and releases the exclusive lock its roll
+// took. 0, or -1 with the emptying's errno.
+int emptyAndUnlock(SEFOFileAppender* a) {
+    const int rc = ::ftruncate(a->fd, 0);
+    const int error = errno;
+    appenderLock(a, LOCK_UN);
+    if (rc != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+// A date roll of a file other processes share: the live file copied to the
+// period's backup and emptied under the exclusive lock, unless another
+// process has made that backup already. 0, or -1 with errno set.
+int rollSharedToBackup(SEFOFileAppender* a, const char* backup, int* rolled) {
+    if (a->fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (appenderLock(a, LOCK_EX) != 0) {
+        return -1;
+    }
+    // A backup of this period that already exists was made by another
+    // process sharing the file: the live file then holds the new period
+    // and must be neither copied over that backup nor emptied.
+    struct stat st;
+    if (sefo::_std::tlstat(backup, &st) == 0) {
+        appenderLock(a, LOCK_UN);
+        return 0;
+    }
+    if (errno != ENOENT || _copy_file(a->path, backup) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        appenderLock(a, LOCK_UN);
+        errno = error;
+        return -1;
+    }
+    if (emptyAndUnlock(a) != 0) {
+        return -1;
+    }
+    *rolled = 1;
+    return 0;
+}
+
+// A date roll of a file of this process alone: the live file renamed to
+// the period's backup and opened anew. 0, or -1 with errno set.
+int rollOwnToBackup(SEFOFileAppender* a, const char* backup, int* rolled) {
+    if (closeDescriptor(a) != 0) {
+        return -1;
+    }
+    if (::rename(a->path, backup) != 0) {
+        const int error = errno;
+        a->fd = openPath(a->path, false);
+        errno = error;
+        return -1;
+    }
+    a->fd = openPath(a->path, true);
+    if (a->fd < 0) {
+        return -1;
+    }
+    *rolled = 1;
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -612,11 +677,7 @@ int _rolling_in_file_size(SEFOFileAppender* a, int* rolled) {
         return -1;
     }
     if (a->shared) {
-        const int rc = ::ftruncate(a->fd, 0);
-        const int truncError = errno;
-        appenderLock(a, LOCK_UN);
-        if (rc != 0) {
-            errno = truncError;
+        if (emptyAndUnlock(a) != 0) {
             return -1;
         }
     } else {
@@ -659,51 +720,8 @@ int _rolling_in_date_pattern(SEFOFileAppender* a, int* rolled) {
         return -1;
     }
 
-    if (a->shared) {
-        if (a->fd < 0) {
-            errno = EBADF;
-            return -1;
-        }
-        if (appenderLock(a, LOCK_EX) != 0) {
-            return -1;
-        }
-        // A backup of this period that already exists was made by another
-        // process sharing the file: the live file then holds the new period
-        // and must be neither copied over that backup nor emptied.
-        struct stat st;
-        if (sefo::_std::tlstat(backup, &st) == 0) {
-            appenderLock(a, LOCK_UN);
-        } else {
-            if (errno != ENOENT || _copy_file(a->path, backup) != 0) {
-                const int error = errno != 0 ? errno : EIO;
-                appenderLock(a, LOCK_UN);
-                errno = error;
-                return -1;
-            }
-            const int trc = ::ftruncate(a->fd, 0);
-            const int error = errno;
-            appenderLock(a, LOCK_UN);
-            if (trc != 0) {
-                errno = error;
-                return -1;
-            }
-            *rolled = 1;
-        }
-    } else {
-        if (closeDescriptor(a) != 0) {
-            return -1;
-        }
-        if (::rename(a->path, backup) != 0) {
-            const int error = errno;
-            a->fd = openPath(a->path, false);
-            errno = error;
-            return -1;
-        }
-        a->fd = openPath(a->path, true);
-        if (a->fd < 0) {
-            return -1;
-        }
-        *rolled = 1;
+    if ((a->shared ? rollSharedToBackup(a, backup, rolled) : rollOwnToBackup(a, backup, rolled)) != 0) {
+        return -1;
     }
 
     struct tm start;
