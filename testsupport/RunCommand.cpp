@@ -90,9 +90,11 @@ void removeChildEnvironmentFolder() {
     if (own.folder && own.maker == ::getpid()) own.folder.reset();
 }
 
-CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input) {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+namespace {
+
+// Starts argv with the pipes' ends as its standard input, output and error,
+// in the tests' environment (childEnvironment).
+pid_t startWithPipes(const std::vector<std::string>& argv, int in, int out, int err) {
     // The arguments are laid out before the fork: the child of a process
     // with other threads may only make async-signal-safe calls until it
     // runs the command, and an allocation there can wait forever on a lock
@@ -108,25 +110,27 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    signal(SIGPIPE, SIG_IGN);
-    CommandResult r;
+    return pid;
+}
+
+// Feeds input to the child's standard input (closed once it has all, or at
+// once for none) while it collects what the child writes to out and err,
+// until the child has closed both. Closes the three.
+void exchangeWithChild(int in, int out, int err, const std::string& input, CommandResult& r) {
     size_t written = 0;
     if (input.empty()) {
-        close(in[1]);
-        in[1] = -1;
+        close(in);
+        in = -1;
     } else {
         // Partial writes, so that a child busy writing its output while we
         // still feed it never stalls both sides.
-        fcntl(in[1], F_SETFL, fcntl(in[1], F_GETFL) | O_NONBLOCK);
+        fcntl(in, F_SETFL, fcntl(in, F_GETFL) | O_NONBLOCK);
     }
     bool outOpen = true, errOpen = true;
     char buf[65536];
@@ -135,44 +139,58 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
         int n = 0;
         int iOut = -1, iErr = -1, iIn = -1;
         if (outOpen) {
-            fds[n] = {out[0], POLLIN, 0};
+            fds[n] = {out, POLLIN, 0};
             iOut = n++;
         }
         if (errOpen) {
-            fds[n] = {err[0], POLLIN, 0};
+            fds[n] = {err, POLLIN, 0};
             iErr = n++;
         }
-        if (in[1] >= 0) {
-            fds[n] = {in[1], POLLOUT, 0};
+        if (in >= 0) {
+            fds[n] = {in, POLLOUT, 0};
             iIn = n++;
         }
         if (poll(fds, n, -1) < 0) continue;
         if (iIn >= 0 && fds[iIn].revents) {
-            ssize_t w = write(in[1], input.data() + written, input.size() - written);
+            ssize_t w = write(in, input.data() + written, input.size() - written);
             if (w > 0) written += static_cast<size_t>(w);
             if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
-                close(in[1]);
-                in[1] = -1;
+                close(in);
+                in = -1;
             }
         }
         if (iOut >= 0 && fds[iOut].revents) {
-            ssize_t k = read(out[0], buf, sizeof buf);
+            ssize_t k = read(out, buf, sizeof buf);
             if (k > 0)
                 r.out.append(buf, static_cast<size_t>(k));
             else
                 outOpen = false;
         }
         if (iErr >= 0 && fds[iErr].revents) {
-            ssize_t k = read(err[0], buf, sizeof buf);
+            ssize_t k = read(err, buf, sizeof buf);
             if (k > 0)
                 r.err.append(buf, static_cast<size_t>(k));
             else
                 errOpen = false;
         }
     }
-    if (in[1] >= 0) close(in[1]);
-    close(out[0]);
-    close(err[0]);
+    if (in >= 0) close(in);
+    close(out);
+    close(err);
+}
+
+}  // namespace
+
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+    const pid_t pid = startWithPipes(argv, in[0], out[1], err[1]);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    CommandResult r;
+    exchangeWithChild(in[1], out[0], err[0], input, r);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0) {}
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
