@@ -783,47 +783,45 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
     return true;
 }
 
+// A step that sets how the steps after it run (outputs, overwrite=,
+// skip=, resume=, abortat=, runlimit=, rununtil=, measure=, bwlimit=):
+// false for any other step.
+bool takeSetting(Connection& c, ZyrTerminal& t, const std::string& step) {
+    const auto value = [&step](const char* key) -> const char* {
+        const size_t length = std::strlen(key);
+        return step.compare(0, length, key) == 0 ? step.c_str() + length : nullptr;
+    };
+    const char* v = nullptr;
+    if (step == "outputs") {
+        c.outputs = true;
+    } else if ((v = value("overwrite=")) != nullptr) {
+        c.overwrite = v;
+    } else if ((v = value("skip=")) != nullptr) {
+        c.skip = v;
+    } else if ((v = value("resume=")) != nullptr) {
+        c.resume = v;
+    } else if ((v = value("abortat=")) != nullptr) {
+        c.abortAt = std::atoll(v);
+    } else if ((v = value("runlimit=")) != nullptr) {
+        c.runLimit = std::atoi(v);
+    } else if ((v = value("rununtil=")) != nullptr) {
+        c.runUntil = ::time(nullptr) + std::atoll(v);
+    } else if ((v = value("measure=")) != nullptr) {
+        c.measure = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    } else if ((v = value("bwlimit=")) != nullptr) {
+        const int64_t limit = std::atoll(v);
+        t.updateBandwidthManagement(limit, limit, -1, -1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int run(Connection c, const std::vector<std::string>& steps) {
     std::unique_ptr<ZyrTerminal> t = connect(c);
     std::printf("connected\n");
     for (size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i] == "outputs") {
-            c.outputs = true;
-            continue;
-        }
-        if (steps[i].rfind("overwrite=", 0) == 0) {
-            c.overwrite = steps[i].substr(10);
-            continue;
-        }
-        if (steps[i].rfind("skip=", 0) == 0) {
-            c.skip = steps[i].substr(5);
-            continue;
-        }
-        if (steps[i].rfind("resume=", 0) == 0) {
-            c.resume = steps[i].substr(7);
-            continue;
-        }
-        if (steps[i].rfind("abortat=", 0) == 0) {
-            c.abortAt = std::atoll(steps[i].c_str() + 8);
-            continue;
-        }
-        if (steps[i].rfind("runlimit=", 0) == 0) {
-            c.runLimit = std::atoi(steps[i].c_str() + 9);
-            continue;
-        }
-        if (steps[i].rfind("rununtil=", 0) == 0) {
-            c.runUntil = ::time(nullptr) + std::atoll(steps[i].c_str() + 9);
-            continue;
-        }
-        if (steps[i].rfind("measure=", 0) == 0) {
-            c.measure = static_cast<uint32_t>(std::strtoul(steps[i].c_str() + 8, nullptr, 10));
-            continue;
-        }
-        if (steps[i].rfind("bwlimit=", 0) == 0) {
-            const int64_t limit = std::atoll(steps[i].c_str() + 8);
-            t->updateBandwidthManagement(limit, limit, -1, -1);
-            continue;
-        }
+        if (takeSetting(c, *t, steps[i])) continue;
         if (steps[i].rfind("cycles=", 0) == 0) {
             const int cycles = std::atoi(steps[i].c_str() + 7);
             for (int n = 0; n < cycles; ++n) connect(c)->close();
