@@ -515,54 +515,81 @@ void captureCipher(ws_connection* c, lws* wsi) {
     c->cipher_known = true;
 }
 
+// The upgrade done, on either side: the connection's session made and
+// handed to its accepting or connecting caller, and the reading begun.
+int onEstablished(ws_connection* c, lws* wsi, session_data* data) {
+    c->wsi = wsi;
+    if (data != nullptr) data->connection = c;
+    const int fd = c->tunnel ? c->tunnel->fd() : lws_get_socket_fd(wsi);
+    if (c->instance->use_tls) {
+        captureCipher(c, wsi);
+        // The library has an accepted session give back its record buffers
+        // whenever they run empty, which in the data phase is after nearly
+        // every record: each 16 KiB record read or written then costs an
+        // allocation and a release. The two buffers stay for the
+        // connection's life instead.
+        SSL_clear_mode(lws_get_ssl(wsi), SSL_MODE_RELEASE_BUFFERS);
+        if (!ws_tls_gather_install(lws_get_ssl(wsi), WS_TLS_GATHER)) {
+            lwsl_user("TLS records are written one by one: wsi = %p\n", static_cast<void*>(wsi));
+        }
+    }
+    lwsl_user("LWS_CALLBACK_ESTABLISHED: wsi = %p, fd = %d\n", static_cast<void*>(wsi), fd);
+    if (c->server_side) {
+        const int handle = ws_session_established(c, fd);
+        if (handle < 0) return -1;
+        ws_instance* instance = c->instance;
+        std::lock_guard<std::mutex> held(instance->accepted_lock);
+        if (instance->accepted_queue.size() >= WS_ACCEPTED_QUEUE - 2) {
+            lwsl_user("accepted_enqueue failed\n");
+            ws_session_abandon(handle);
+            return -1;
+        }
+        instance->accepted_queue.push_back(handle);
+        instance->accepted_ready.notify_all();
+    } else {
+        // The connecting caller either takes the session or has gone.
+        std::lock_guard<std::mutex> held(c->state_lock);
+        if (c->abandoned || ws_session_established(c, fd) < 0) return -1;
+        c->state = 1;
+        c->state_changed.notify_all();
+    }
+    ws_data_rx_established(c);
+    lws_set_timer_usecs(wsi, 100000);
+    lws_callback_on_writable(wsi);
+    return 0;
+}
+
+// A close the peer sent, which the library read: it echoes one a peer may
+// send; one without a status is answered 1000, as our reader answers it,
+// where the library would answer without one; one no peer may send fails
+// the connection as a protocol error, where the library would echo a
+// one-byte body or a status from 5000 up, and one whose reason is not UTF-8
+// as inconsistent data, where the library would echo the bytes. The
+// library's own check comes first and turns 1012 to 1015 into 1002 before
+// we see the close, so 1012 to 1014 are answered 1002 on this path: what
+// came with the answer to the upgrade stays in the library's own buffer,
+// which our reader cannot take over.
+int onPeerInitiatedClose(lws* wsi, void* in, size_t len) {
+    if (len == 0) {
+        lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+        return -1;
+    }
+    if (const uint16_t failure = ws_close_answer_failure(static_cast<const uint8_t*>(in), len); failure != 0) {
+        lwsl_user("a close no peer may send received: closing with %u\n", failure);
+        lws_close_reason(wsi, static_cast<lws_close_status>(failure), nullptr, 0);
+        return -1;
+    }
+    return 0;
+}
+
 int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
     lws_context* context = lws_get_context(wsi);
     ws_connection* c = context != nullptr ? static_cast<ws_connection*>(lws_context_user(context)) : nullptr;
     session_data* data = static_cast<session_data*>(user);
     switch (reason) {
         case LWS_CALLBACK_ESTABLISHED:
-        case LWS_CALLBACK_CLIENT_ESTABLISHED: {
-            if (c == nullptr) return -1;
-            c->wsi = wsi;
-            if (data != nullptr) data->connection = c;
-            const int fd = c->tunnel ? c->tunnel->fd() : lws_get_socket_fd(wsi);
-            if (c->instance->use_tls) {
-                captureCipher(c, wsi);
-                // The library has an accepted session give back its record
-                // buffers whenever they run empty, which in the data phase
-                // is after nearly every record: each 16 KiB record read or
-                // written then costs an allocation and a release. The two
-                // buffers stay for the connection's life instead.
-                SSL_clear_mode(lws_get_ssl(wsi), SSL_MODE_RELEASE_BUFFERS);
-                if (!ws_tls_gather_install(lws_get_ssl(wsi), WS_TLS_GATHER)) {
-                    lwsl_user("TLS records are written one by one: wsi = %p\n", static_cast<void*>(wsi));
-                }
-            }
-            lwsl_user("LWS_CALLBACK_ESTABLISHED: wsi = %p, fd = %d\n", static_cast<void*>(wsi), fd);
-            if (c->server_side) {
-                const int handle = ws_session_established(c, fd);
-                if (handle < 0) return -1;
-                ws_instance* instance = c->instance;
-                std::lock_guard<std::mutex> held(instance->accepted_lock);
-                if (instance->accepted_queue.size() >= WS_ACCEPTED_QUEUE - 2) {
-                    lwsl_user("accepted_enqueue failed\n");
-                    ws_session_abandon(handle);
-                    return -1;
-                }
-                instance->accepted_queue.push_back(handle);
-                instance->accepted_ready.notify_all();
-            } else {
-                // The connecting caller either takes the session or has gone.
-                std::lock_guard<std::mutex> held(c->state_lock);
-                if (c->abandoned || ws_session_established(c, fd) < 0) return -1;
-                c->state = 1;
-                c->state_changed.notify_all();
-            }
-            ws_data_rx_established(c);
-            lws_set_timer_usecs(wsi, 100000);
-            lws_callback_on_writable(wsi);
-            return 0;
-        }
+        case LWS_CALLBACK_CLIENT_ESTABLISHED:
+            return c != nullptr ? onEstablished(c, wsi, data) : -1;
         case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
             if (c != nullptr) onClientFailed(c, static_cast<const char*>(in), len);
             return 0;
@@ -595,27 +622,7 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             }
             return onWriteable(c);
         case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
-            // A close the library read: it echoes one a peer may send; one
-            // without a status is answered 1000, as our reader answers it,
-            // where the library would answer without one; one no peer may
-            // send fails the connection as a protocol error, where the
-            // library would echo a one-byte body or a status from 5000 up,
-            // and one whose reason is not UTF-8 as inconsistent data, where
-            // the library would echo the bytes. The library's own check
-            // comes first and turns 1012 to 1015 into 1002 before we see
-            // the close, so 1012 to 1014 are answered 1002 on this path:
-            // what came with the answer to the upgrade stays in the
-            // library's own buffer, which our reader cannot take over.
-            if (len == 0) {
-                lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
-                return -1;
-            }
-            if (const uint16_t failure = ws_close_answer_failure(static_cast<const uint8_t*>(in), len); failure != 0) {
-                lwsl_user("a close no peer may send received: closing with %u\n", failure);
-                lws_close_reason(wsi, static_cast<lws_close_status>(failure), nullptr, 0);
-                return -1;
-            }
-            return 0;
+            return onPeerInitiatedClose(wsi, in, len);
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
             // A reader made room or a writer added bytes.
             if (c != nullptr && c->wsi != nullptr && c->handle >= 0) {
