@@ -372,118 +372,6 @@ void writeLine(SEFOFileAppender* appender, const char* line) {
     }
 }
 
-// Shifts the numbered backups up by one, the last dropped: file.(n-1) to
-// file.n, and so on down to the live file to file.1 (in shared mode a copy,
-// since other processes keep the live file open). 0, or the errno of the
-// step that failed.
-int shiftNumberedBackups(const SEFOFileAppender* a) {
-    char source[kNameMax];
-    char target[kNameMax];
-    for (long i = a->backups; i >= 1; --i) {
-        if (i == 1) {
-            if (std::strlen(a->path) >= sizeof source) {
-                return ENAMETOOLONG;
-            }
-            std::strcpy(source, a->path);
-        } else if (!numberedName(source, sizeof source, a->path, i - 1)) {
-            return ENAMETOOLONG;
-        }
-        if (!numberedName(target, sizeof target, a->path, i)) {
-            return ENAMETOOLONG;
-        }
-        struct stat sst;
-        if (sefo::_std::tlstat(source, &sst) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            return errno;
-        }
-        if (i == a->backups) {
-            struct stat tst;
-            if (sefo::_std::tlstat(target, &tst) == 0) {
-                if (::unlink(target) != 0) {
-                    return errno;
-                }
-            } else if (errno != ENOENT) {
-                return errno;
-            }
-        }
-        if (i == 1 && a->shared) {
-            if (_copy_file(source, target) != 0) {
-                return errno != 0 ? errno : EIO;
-            }
-        } else if (::rename(source, target) != 0) {
-            return errno;
-        }
-    }
-    return 0;
-}
-
-// Empties the shared live file and releases the exclusive lock its roll
-// took. 0, or -1 with the emptying's errno.
-int emptyAndUnlock(SEFOFileAppender* a) {
-    const int rc = ::ftruncate(a->fd, 0);
-    const int error = errno;
-    appenderLock(a, LOCK_UN);
-    if (rc != 0) {
-        errno = error;
-        return -1;
-    }
-    return 0;
-}
-
-// A date roll of a file other processes share: the live file copied to the
-// period's backup and emptied under the exclusive lock, unless another
-// process has made that backup already. 0, or -1 with errno set.
-int rollSharedToBackup(SEFOFileAppender* a, const char* backup, int* rolled) {
-    if (a->fd < 0) {
-        errno = EBADF;
-        return -1;
-    }
-    if (appenderLock(a, LOCK_EX) != 0) {
-        return -1;
-    }
-    // A backup of this period that already exists was made by another
-    // process sharing the file: the live file then holds the new period
-    // and must be neither copied over that backup nor emptied.
-    struct stat st;
-    if (sefo::_std::tlstat(backup, &st) == 0) {
-        appenderLock(a, LOCK_UN);
-        return 0;
-    }
-    if (errno != ENOENT || _copy_file(a->path, backup) != 0) {
-        const int error = errno != 0 ? errno : EIO;
-        appenderLock(a, LOCK_UN);
-        errno = error;
-        return -1;
-    }
-    if (emptyAndUnlock(a) != 0) {
-        return -1;
-    }
-    *rolled = 1;
-    return 0;
-}
-
-// A date roll of a file of this process alone: the live file renamed to
-// the period's backup and opened anew. 0, or -1 with errno set.
-int rollOwnToBackup(SEFOFileAppender* a, const char* backup, int* rolled) {
-    if (closeDescriptor(a) != 0) {
-        return -1;
-    }
-    if (::rename(a->path, backup) != 0) {
-        const int error = errno;
-        a->fd = openPath(a->path, false);
-        errno = error;
-        return -1;
-    }
-    a->fd = openPath(a->path, true);
-    if (a->fd < 0) {
-        return -1;
-    }
-    *rolled = 1;
-    return 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -630,6 +518,126 @@ void SEFOFileAppenderDispose(SEFOFileAppender* appender) {
 }
 
 // ---------------------------------------------------------------- rolling
+
+}  // extern "C"
+
+namespace {
+
+// Shifts the numbered backups up by one, the last dropped: file.(n-1) to
+// file.n, and so on down to the live file to file.1 (in shared mode a copy,
+// since other processes keep the live file open). 0, or the errno of the
+// step that failed.
+int shiftNumberedBackups(const SEFOFileAppender* a) {
+    char source[kNameMax];
+    char target[kNameMax];
+    for (long i = a->backups; i >= 1; --i) {
+        if (i == 1) {
+            if (std::strlen(a->path) >= sizeof source) {
+                return ENAMETOOLONG;
+            }
+            std::strcpy(source, a->path);
+        } else if (!numberedName(source, sizeof source, a->path, i - 1)) {
+            return ENAMETOOLONG;
+        }
+        if (!numberedName(target, sizeof target, a->path, i)) {
+            return ENAMETOOLONG;
+        }
+        struct stat sst;
+        if (sefo::_std::tlstat(source, &sst) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            return errno;
+        }
+        if (i == a->backups) {
+            struct stat tst;
+            if (sefo::_std::tlstat(target, &tst) == 0) {
+                if (::unlink(target) != 0) {
+                    return errno;
+                }
+            } else if (errno != ENOENT) {
+                return errno;
+            }
+        }
+        if (i == 1 && a->shared) {
+            if (_copy_file(source, target) != 0) {
+                return errno != 0 ? errno : EIO;
+            }
+        } else if (::rename(source, target) != 0) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+// Empties the shared live file and releases the exclusive lock its roll
+// took. 0, or -1 with the emptying's errno.
+int emptyAndUnlock(SEFOFileAppender* a) {
+    const int rc = ::ftruncate(a->fd, 0);
+    const int error = errno;
+    appenderLock(a, LOCK_UN);
+    if (rc != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+// A date roll of a file other processes share: the live file copied to the
+// period's backup and emptied under the exclusive lock, unless another
+// process has made that backup already. 0, or -1 with errno set.
+int rollSharedToBackup(SEFOFileAppender* a, const char* backup, int* rolled) {
+    if (a->fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (appenderLock(a, LOCK_EX) != 0) {
+        return -1;
+    }
+    // A backup of this period that already exists was made by another
+    // process sharing the file: the live file then holds the new period
+    // and must be neither copied over that backup nor emptied.
+    struct stat st;
+    if (sefo::_std::tlstat(backup, &st) == 0) {
+        appenderLock(a, LOCK_UN);
+        return 0;
+    }
+    if (errno != ENOENT || _copy_file(a->path, backup) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        appenderLock(a, LOCK_UN);
+        errno = error;
+        return -1;
+    }
+    if (emptyAndUnlock(a) != 0) {
+        return -1;
+    }
+    *rolled = 1;
+    return 0;
+}
+
+// A date roll of a file of this process alone: the live file renamed to
+// the period's backup and opened anew. 0, or -1 with errno set.
+int rollOwnToBackup(SEFOFileAppender* a, const char* backup, int* rolled) {
+    if (closeDescriptor(a) != 0) {
+        return -1;
+    }
+    if (::rename(a->path, backup) != 0) {
+        const int error = errno;
+        a->fd = openPath(a->path, false);
+        errno = error;
+        return -1;
+    }
+    a->fd = openPath(a->path, true);
+    if (a->fd < 0) {
+        return -1;
+    }
+    *rolled = 1;
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
 
 int _rolling_in_file_size(SEFOFileAppender* a, int* rolled) {
     if (a == nullptr || rolled == nullptr || a->path == nullptr) {
