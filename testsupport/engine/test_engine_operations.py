@@ -1886,6 +1886,39 @@ class Operations(OperationsTest):
         self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
         self.assertEqual(self.end(self.e), 0)
 
+    def test_an_empty_name_fails_its_operation_alone_and_the_session_goes_on(self):
+        # An operation naming an empty path was refused only as its request
+        # was being sealed, which ended the session with 0xFFFE: the
+        # operation, and every later one of that terminal, failed so.
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        with open(os.path.join(self.server.root, "f"), "w") as f:
+            f.write("f")
+        cases = [("symbolic link's target", "operation_create_link",
+                  dict(targets=texts(""), link_name_or_directory="t", symbolic=1)),
+                 ("hard link's target", "operation_create_link", dict(targets=texts(""), link_name_or_directory="t")),
+                 ("one of two link targets", "operation_create_link",
+                  dict(targets=texts("f", ""), link_name_or_directory=".", symbolic=1)),
+                 ("rename's source", "operation_create_rename", dict(sources=texts(""), destination="g")),
+                 ("make-directory", "operation_create_mkd", dict(paths=texts(""))),
+                 ("one of two removals", "operation_create_remove", dict(targets=texts("f", ""))),
+                 ("change-attributes", "operation_create_chattr", dict(paths=texts(""), use_mode_plus=1, mode_plus=0)),
+                 ("listing", "operation_create_listraw", dict(paths=texts(""), command_options="-l")),
+                 ("download's source", "operation_create_transfer",
+                  dict(source_paths=texts(""), destination_path=back, copy_in_recursive=1, source_host="127.0.0.1",
+                       source_port=self.server.port)),
+                 ("server-side copy's source", "operation_create_rop",
+                  dict(use_transfer=1, transfer=dict(source_paths=texts(""), destination_path="c",
+                                                     copy_in_recursive=1)))]
+        for case, name, fields in cases:
+            with self.subTest(case=case):
+                op = self.e.call(name, term_id=self.term, **fields)["head"]["operation_id"]
+                self.e.call("operation_start", term_id=self.term, operation_id=op)
+                self.assertEqual(self.wait(op), (0x4F, 0x9009))
+                self.e.call("operation_release", term_id=self.term, operation_id=op)
+                self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
+        self.assertEqual(sorted(os.listdir(self.server.root)), ["f"])
+
     def big_file(self, mebibytes=16):
         path = os.path.join(self.local, "big.bin")
         with open(path, "wb") as f:

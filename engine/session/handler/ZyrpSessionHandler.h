@@ -447,6 +447,9 @@ private:
     template <class Fill>
     msg::ZyrpMessage* _placeNegotiationMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
                                                Fill fill);
+    msg::ZyrpMessage* _placeOwnNegotiationMessage(ZyrpSessionOperationHandler& negotiating,
+                                                  msg::ZyrpRequestMessage** request,
+                                                  msg::ZyrpResponseMessage** response);
     class Notified;
     template <class Message>
     void _handOverSent(Message* message, void (ZyrpSessionOperationManager::*operation)(Message*, int&),

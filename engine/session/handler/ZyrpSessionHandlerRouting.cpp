@@ -167,6 +167,29 @@ ZyrpMessage* ZyrpSessionHandler::_placeNegotiationMessage(ZyrpRequestMessage** r
     return request == nullptr ? nullptr : place(request, ZyrpRequestMessage::createInstance(true));
 }
 
+// The REQUEST (or RESPONSE) the operation under negotiation fills. One this
+// side cannot fill, such as a request naming an empty path, was the
+// client's mistake in that operation alone: it fails that negotiation, as a
+// refusal of the peer would, where the failure would otherwise end the
+// session and every other operation with it. The accepting side's RESPONSE
+// keeps failing the session, as its peer waits for it.
+ZyrpMessage* ZyrpSessionHandler::_placeOwnNegotiationMessage(ZyrpSessionOperationHandler& negotiating,
+                                                             ZyrpRequestMessage** request,
+                                                             ZyrpResponseMessage** response) {
+    try {
+        return _placeNegotiationMessage(request, response,
+                                        [&](ZyrpMessage* message) { negotiating.onNextMessage(message, STAGE); });
+    } catch (const sefo::_rt::SefoException& e) {
+        if (_acceptingSide) throw;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The operation %u could not make its request: %s", negotiating.getSequence(),
+                     e.what());
+        const auto* reasoned = dynamic_cast<const ZyrpException*>(&e);
+        const uint16_t reason = reasoned != nullptr ? reasoned->getReason() : 0;
+        negotiating.failNegotiationBeforeItsRequest(reason != 0 ? reason : ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
+        return nullptr;
+    }
+}
+
 // The operation under negotiation or the general handler made a message.
 void ZyrpSessionHandler::_onNegotiationMessagePlaced(ZyrpMessage* message, uint16_t& count) {
     _messageEventListenerOnNextMessage(message);
@@ -181,9 +204,8 @@ void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponse
                                       ZyrpSignalMessage** signal, ZyrpNopMessage** nop, bool* finalizing,
                                       uint16_t& count) {
     if (ZyrpRetainedHandler negotiating{_operationManager.getOperationHandlerNegotiating()}) {
-        if (negotiating->isNextMessageRequired(STAGE)) {
-            ZyrpMessage* made = _placeNegotiationMessage(
-                request, response, [&](ZyrpMessage* message) { negotiating->onNextMessage(message, STAGE); });
+        if (!negotiating->isNegotiated() && negotiating->isNextMessageRequired(STAGE)) {
+            ZyrpMessage* made = _placeOwnNegotiationMessage(*negotiating.get(), request, response);
             if (made != nullptr) {
                 negotiating->onNegotiationMessagePlaced();
                 _onNegotiationMessagePlaced(made, count);

@@ -64,6 +64,9 @@ public:
 
     virtual bool isNegotiated() const;
     virtual uint16_t getNegotiationFailureReason() const;
+    // The negotiation ends failed with reason before this side's request
+    // could be made; the session goes on.
+    void failNegotiationBeforeItsRequest(uint16_t reason) { _onNegotiated(false, reason); }
     // This side's negotiation messages placed for sending whose completion
     // the operation has not seen yet; the session counts them.
     void onNegotiationMessagePlaced() { _negotiationMessagesInFlight.fetch_add(1, std::memory_order_acq_rel); }
