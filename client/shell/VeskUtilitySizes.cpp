@@ -126,10 +126,12 @@ int64_t VeskUtility::fromFormattedDataSize(const QString& input, bool refuseByte
     return result;
 }
 
-int64_t VeskUtility::fromFormattedDataSizeAsRsync(const QString& text) {
-    if (text.isEmpty()) return 0;
-    enum class State { Start, Integer, Fraction, Suffix, Offset, Accept };
-    State state = State::Start;
+namespace {
+
+// An rsync size as written: its digits on either side of a point, the
+// unit letter's power, the byte letter, the "i" between them and the offset
+// of "+1" or "-1".
+struct RsyncSizeParts {
     QString integerDigits;
     QString fractionDigits;
     bool fraction = false;
@@ -139,6 +141,12 @@ int64_t VeskUtility::fromFormattedDataSizeAsRsync(const QString& text) {
     bool iSeen = false;
     bool minus = false;
     int64_t offset = 0;
+};
+
+// Reads a non-empty text into its parts; false where it is no rsync size.
+bool readRsyncSize(const QString& text, RsyncSizeParts& p) {
+    enum class State { Start, Integer, Fraction, Suffix, Offset, Accept };
+    State state = State::Start;
     qsizetype i = 0;
     for (; i < text.size() && state != State::Accept; ++i) {
         const QChar c = text.at(i);
@@ -148,42 +156,42 @@ int64_t VeskUtility::fromFormattedDataSizeAsRsync(const QString& text) {
             case State::Integer:
             case State::Fraction:
                 if (isDigit(c)) {
-                    (fraction ? fractionDigits : integerDigits) += c;
+                    (p.fraction ? p.fractionDigits : p.integerDigits) += c;
                     if (state == State::Start) state = State::Integer;
-                } else if (c == QLatin1Char('.') && !fraction) {
-                    fraction = true;
+                } else if (c == QLatin1Char('.') && !p.fraction) {
+                    p.fraction = true;
                     state = State::Fraction;
                 } else if (unit != 0) {
-                    exponent = unit;
-                    unitSeen = true;
+                    p.exponent = unit;
+                    p.unitSeen = true;
                     state = State::Suffix;
                 } else if (isByteLetter(c)) {
-                    byteLetter = true;
+                    p.byteLetter = true;
                     state = State::Suffix;
                 } else if (state != State::Start && (c == QLatin1Char('+') || c == QLatin1Char('-'))) {
-                    minus = c == QLatin1Char('-');
+                    p.minus = c == QLatin1Char('-');
                     state = State::Offset;
                 } else {
-                    return -1;
+                    return false;
                 }
                 break;
             case State::Suffix:
                 if (c == QLatin1Char('i')) {
-                    if (iSeen || byteLetter) return -1;
-                    iSeen = true;
+                    if (p.iSeen || p.byteLetter) return false;
+                    p.iSeen = true;
                 } else if (isByteLetter(c)) {
-                    if (byteLetter) return -1;
-                    byteLetter = true;
+                    if (p.byteLetter) return false;
+                    p.byteLetter = true;
                 } else if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
-                    minus = c == QLatin1Char('-');
+                    p.minus = c == QLatin1Char('-');
                     state = State::Offset;
                 } else {
-                    return -1;
+                    return false;
                 }
                 break;
             case State::Offset:
-                if (c != QLatin1Char('1')) return -1;
-                offset = minus ? -1 : 1;
+                if (c != QLatin1Char('1')) return false;
+                p.offset = p.minus ? -1 : 1;
                 state = State::Accept;
                 break;
             case State::Accept:
@@ -191,37 +199,46 @@ int64_t VeskUtility::fromFormattedDataSizeAsRsync(const QString& text) {
         }
     }
     // An offset takes exactly "1"; nothing may follow it.
-    if (state == State::Offset || (state == State::Accept && i != text.size())) return -1;
+    if (state == State::Offset || (state == State::Accept && i != text.size())) return false;
     // A number with a point needs a digit on one side of it.
-    if (fraction && integerDigits.isEmpty() && fractionDigits.isEmpty()) return -1;
+    return !(p.fraction && p.integerDigits.isEmpty() && p.fractionDigits.isEmpty());
+}
+
+}  // namespace
+
+int64_t VeskUtility::fromFormattedDataSizeAsRsync(const QString& text) {
+    if (text.isEmpty()) return 0;
+    RsyncSizeParts p;
+    if (!readRsyncSize(text, p)) return -1;
 
     // The digits are scaled exactly, as rsync does, not through a
     // single-precision float, which changes any value of more than about
     // seven digits; a value that leaves 64 bits is refused, never wrapped.
     int64_t base = 1024;
-    if (exponent != 0) {
-        if (iSeen && !byteLetter) return -1;
-        base = byteLetter && !iSeen ? 1000 : 1024;
+    if (p.exponent != 0) {
+        if (p.iSeen && !p.byteLetter) return -1;
+        base = p.byteLetter && !p.iSeen ? 1000 : 1024;
     }
     int64_t multiplier = 1;
-    if (!power(base, exponent, multiplier)) return -1;
+    if (!power(base, p.exponent, multiplier)) return -1;
     int64_t number = 0;
-    for (const QChar c : integerDigits) {
+    for (const QChar c : p.integerDigits) {
         if (!appendDigit(number, c)) return -1;
     }
     int64_t value = 0;
     if (__builtin_mul_overflow(number, multiplier, &value) ||
-        __builtin_add_overflow(value, scaledFraction(fractionDigits, multiplier), &value))
+        __builtin_add_overflow(value, scaledFraction(p.fractionDigits, multiplier), &value))
         return -1;
     int64_t result = 0;
-    if (__builtin_add_overflow(value, offset, &result)) return -1;
+    if (__builtin_add_overflow(value, p.offset, &result)) return -1;
     if (result < -1) result = -1;
-    const double shown = (integerDigits + QLatin1Char('.') + fractionDigits).toDouble();
+    const double shown = (p.integerDigits + QLatin1Char('.') + p.fractionDigits).toDouble();
     qDebug(
         "kob::util::from_formatted_data_size_as_rsync %lld, number[%lld, %f], base=%lld, multi_times=%d, "
         "offset=%lld, found[u=%d, 1024b=%d, b=%d, moff=%d]",
-        static_cast<long long>(result), static_cast<long long>(number), fraction ? shown : 0.0,
-        static_cast<long long>(base), exponent, static_cast<long long>(offset), unitSeen, iSeen, byteLetter, minus);
+        static_cast<long long>(result), static_cast<long long>(number), p.fraction ? shown : 0.0,
+        static_cast<long long>(base), p.exponent, static_cast<long long>(p.offset), p.unitSeen, p.iSeen, p.byteLetter,
+        p.minus);
     return result;
 }
 
