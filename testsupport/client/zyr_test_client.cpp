@@ -165,169 +165,157 @@ int reportFailure(const std::exception& failure) {
     return 0xFFFF;
 }
 
-}  // namespace
+// What the command line asks for after its options: the echo operation, a
+// script's terminal session, or one operation through the tools API.
+enum class Task {
+    Echo,
+    Script,
+    MoveFiles,  // an upload or a download
+    RenameLink,
+    MakeDirectory,
+    Remove,
+    ChangeAttributes,
+    Listing,
+    RemoteCopy,
+    WorkingDirectory
+};
 
-int main(int argc, char** argv) {
-    zyrtest::traceCrashes();
-    // Each line the tests read is out as soon as it is printed, whatever
-    // ends the program afterwards.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    zyrtest::applyTestLogLevel();
-    Options options;
-    zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
+// The operations the command line may name, each with its operands, and
+// the one it names.
+struct Operations {
     zyrtest::ClientTransfer transfer;
     zyrtest::ClientRenameLink renameLink;
     zyrtest::ClientMakeDirectory makeDirectory;
     zyrtest::ClientRemove remove;
     zyrtest::ClientChangeAttributes changeAttributes;
     zyrtest::ClientListing listing;
-    bool listingRaw = false;
     zyrtest::ClientRemoteTransfer remoteTransfer;
-    bool copyingRemotely = false;
     zyrtest::ClientWorkingDirectory workingDirectory;
-    bool printingDirectory = false;
-    bool renaming = false;
-    bool makingDirectories = false;
-    bool removing = false;
-    bool changingAttributes = false;
-    bool transferring = false;
-    bool movingFiles = false;  // an upload or a download
+    Task task = Task::Echo;
     std::string scriptPath;
-    bool usable = argc >= 6;
-    for (int i = 6; usable && i < argc; ++i) {
-        if (std::strcmp(argv[i], "script") == 0) {
-            usable = i + 2 == argc;
-            if (usable) scriptPath = argv[i + 1];
-            transferring = true;
-            break;
-        }
-        if (zyrtest::ClientTransfer::isVerb(argv[i])) {
-            usable = transfer.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = movingFiles = true;
-            break;
-        }
-        if (zyrtest::ClientRenameLink::isVerb(argv[i])) {
-            usable = renameLink.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = renaming = true;
-            break;
-        }
-        if (zyrtest::ClientMakeDirectory::isVerb(argv[i])) {
-            usable = makeDirectory.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = makingDirectories = true;
-            break;
-        }
-        if (zyrtest::ClientChangeAttributes::isVerb(argv[i])) {
-            usable = changeAttributes.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = changingAttributes = true;
-            break;
-        }
-        if (zyrtest::ClientListing::isVerb(argv[i])) {
-            usable = listing.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = listingRaw = true;
-            break;
-        }
-        if (zyrtest::ClientRemoteTransfer::isVerb(argv[i])) {
-            usable = remoteTransfer.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = copyingRemotely = true;
-            break;
-        }
-        if (zyrtest::ClientWorkingDirectory::isVerb(argv[i])) {
-            // A change of directory exists only inside a script's terminal.
-            usable = workingDirectory.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc)) &&
-                     !workingDirectory.isChange();
-            transferring = printingDirectory = true;
-            break;
-        }
-        if (zyrtest::ClientRemove::isVerb(argv[i])) {
-            usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = removing = true;
-            break;
-        }
-        usable = parseOption(argv[i], options) || connect.parseOption(argv[i]) || transfer.parseOption(argv[i]) ||
-                 renameLink.parseOption(argv[i]) || remove.parseOption(argv[i]) || listing.parseOption(argv[i]);
-    }
-    if (!usable) {
-        std::fprintf(stderr,
-                     "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
-                     "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | (chmod | chown | chgrp) "
-                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | ls [OPTION...] [PATH...] | rcopy [-r] SRC... "
-                     "DST | pwd [-L|-P] | script SCRIPT]\n",
-                     argv[0]);
-        return 2;
-    }
-    const bool acceptUnverified = std::strcmp(argv[5], "accept-unverified") == 0;
-    const bool trusted = std::strncmp(argv[5], "ca=", 3) == 0;
-    if (!acceptUnverified && !trusted) {
-        std::fprintf(stderr, "say how the server is verified: ca=FILE or accept-unverified\n");
-        return 2;
-    }
-    const auto cipher = static_cast<uint8_t>(std::strtoul(argv[4], nullptr, 16));
-    if (transferring && (!trusted || !transfer.setCipher(cipher))) {
-        std::fprintf(stderr, "a transfer verifies the server with ca=FILE and offers a cipher the option set names\n");
-        return 2;
-    }
-    if (removing && remove.isVerbose()) {
-        std::fprintf(stderr, "rm -v asks for what the tools API does not offer\n");
-        return 2;
-    }
-    zyrtest::ClientScript script;
-    if (!scriptPath.empty() && !script.load(scriptPath, transfer)) return 2;
-    std::string password;
-    std::getline(std::cin, password);
-    connect.readProxyPassword(std::cin);
-    connect.setServer(static_cast<uint16_t>(std::atoi(argv[2])), trusted ? argv[5] + 3 : "");
+};
 
-    if (!scriptPath.empty()) {
-        // A terminal session through the tools API, which sets the engine up.
-        int reason = 0;
-        try {
-            reason = script.run(argv[1], argv[3], connect, argv[5] + 3, options.credentials, options.deflate, password);
-        } catch (const std::exception& e) {
-            reason = reportFailure(e);
+// Reads the options and the verb with its operands after the five fixed
+// arguments; false for a command line the client cannot run.
+bool readCommandLine(int argc, char** argv, Options& options, zyrtest::ClientConnect& connect, Operations& ops) {
+    if (argc < 6) return false;
+    for (int i = 6; i < argc; ++i) {
+        const char* word = argv[i];
+        const auto operands = [&] { return std::vector<std::string>(argv + i + 1, argv + argc); };
+        if (std::strcmp(word, "script") == 0) {
+            ops.task = Task::Script;
+            if (i + 2 != argc) return false;
+            ops.scriptPath = argv[i + 1];
+            return true;
         }
-        OPENSSL_cleanse(password.data(), password.size());
-        zyrtest::printReasonLine("reason", static_cast<uint16_t>(reason));
-        return reason == 0 ? 0 : 1;
+        if (zyrtest::ClientTransfer::isVerb(word)) {
+            ops.task = Task::MoveFiles;
+            return ops.transfer.setOperands(word, operands());
+        }
+        if (zyrtest::ClientRenameLink::isVerb(word)) {
+            ops.task = Task::RenameLink;
+            return ops.renameLink.setOperands(word, operands());
+        }
+        if (zyrtest::ClientMakeDirectory::isVerb(word)) {
+            ops.task = Task::MakeDirectory;
+            return ops.makeDirectory.setOperands(word, operands());
+        }
+        if (zyrtest::ClientChangeAttributes::isVerb(word)) {
+            ops.task = Task::ChangeAttributes;
+            return ops.changeAttributes.setOperands(word, operands());
+        }
+        if (zyrtest::ClientListing::isVerb(word)) {
+            ops.task = Task::Listing;
+            return ops.listing.setOperands(word, operands());
+        }
+        if (zyrtest::ClientRemoteTransfer::isVerb(word)) {
+            ops.task = Task::RemoteCopy;
+            return ops.remoteTransfer.setOperands(word, operands());
+        }
+        if (zyrtest::ClientWorkingDirectory::isVerb(word)) {
+            // A change of directory exists only inside a script's terminal.
+            ops.task = Task::WorkingDirectory;
+            return ops.workingDirectory.setOperands(word, operands()) && !ops.workingDirectory.isChange();
+        }
+        if (zyrtest::ClientRemove::isVerb(word)) {
+            ops.task = Task::Remove;
+            return ops.remove.setOperands(word, operands());
+        }
+        if (!parseOption(word, options) && !connect.parseOption(word) && !ops.transfer.parseOption(word) &&
+            !ops.renameLink.parseOption(word) && !ops.remove.parseOption(word) && !ops.listing.parseOption(word))
+            return false;
     }
-    if (transferring) {
-        // A single operation through the tools API, which sets the engine up.
-        zyrtest::ClientLibrary library;
-        // A local copy (no host) checks no server's certificate: it reads
-        // none.
-        if (argv[1][0] != '\0' && !zyrtest::loadTrustedCertificates(argv[5] + 3)) return 2;
-        int reason = 0;
-        try {
-            if (movingFiles && transfer.needsEndPoint(connect.answersProxy())) {
-                reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
+    return true;
+}
+
+// Wipes the password, prints the reason line the tests read last and gives
+// the program's exit status.
+int finish(int reason, std::string& password) {
+    OPENSSL_cleanse(password.data(), password.size());
+    zyrtest::printReasonLine("reason", static_cast<uint16_t>(reason));
+    return reason == 0 ? 0 : 1;
+}
+
+// A script's operations in one terminal session through the tools API,
+// which sets the engine up.
+int runScript(zyrtest::ClientScript& script, char** argv, zyrtest::ClientConnect& connect, const Options& options,
+              std::string& password) {
+    int reason = 0;
+    try {
+        reason = script.run(argv[1], argv[3], connect, argv[5] + 3, options.credentials, options.deflate, password);
+    } catch (const std::exception& e) {
+        reason = reportFailure(e);
+    }
+    return finish(reason, password);
+}
+
+// The one-shot command of the tools API the command line names.
+int runOneCommand(Operations& ops, zyrtest::ClientCommand& command) {
+    switch (ops.task) {
+        case Task::RenameLink:
+            return ops.renameLink.run(command);
+        case Task::Remove:
+            return ops.remove.run(command);
+        case Task::ChangeAttributes:
+            return ops.changeAttributes.run(command);
+        case Task::Listing:
+            return ops.listing.run(command);
+        case Task::RemoteCopy:
+            return ops.remoteTransfer.run(command);
+        case Task::WorkingDirectory:
+            return ops.workingDirectory.run(command);
+        case Task::MakeDirectory:
+            return ops.makeDirectory.run(command);
+        default:
+            return ops.transfer.run(command);
+    }
+}
+
+// A single operation through the tools API, which sets the engine up.
+int runOperation(Operations& ops, char** argv, zyrtest::ClientConnect& connect, const Options& options,
+                 std::string& password) {
+    zyrtest::ClientLibrary library;
+    // A local copy (no host) checks no server's certificate: it reads none.
+    if (argv[1][0] != '\0' && !zyrtest::loadTrustedCertificates(argv[5] + 3)) return 2;
+    int reason = 0;
+    try {
+        if (ops.task == Task::MoveFiles && ops.transfer.needsEndPoint(connect.answersProxy())) {
+            reason = ops.transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
                                       options.deflate, password);
-            } else {
-                zyrtest::ClientCommand command(argv[1], argv[3], connect, transfer, options.credentials,
-                                               options.deflate, password);
-                if (renaming) {
-                    reason = renameLink.run(command);
-                } else if (removing) {
-                    reason = remove.run(command);
-                } else if (changingAttributes) {
-                    reason = changeAttributes.run(command);
-                } else if (listingRaw) {
-                    reason = listing.run(command);
-                } else if (copyingRemotely) {
-                    reason = remoteTransfer.run(command);
-                } else if (printingDirectory) {
-                    reason = workingDirectory.run(command);
-                } else if (makingDirectories) {
-                    reason = makeDirectory.run(command);
-                } else {
-                    reason = transfer.run(command);
-                }
-            }
-        } catch (const std::exception& e) {
-            reason = reportFailure(e);
+        } else {
+            zyrtest::ClientCommand command(argv[1], argv[3], connect, ops.transfer, options.credentials,
+                                           options.deflate, password);
+            reason = runOneCommand(ops, command);
         }
-        OPENSSL_cleanse(password.data(), password.size());
-        zyrtest::printReasonLine("reason", static_cast<uint16_t>(reason));
-        return reason == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        reason = reportFailure(e);
     }
+    return finish(reason, password);
+}
+
+// The echo operation over a session of the client's own.
+int runEcho(char** argv, zyrtest::ClientConnect& connect, const Options& options, uint8_t cipher, bool acceptUnverified,
+            bool trusted, std::string& password) {
     zyrsesstest::ClientSystemScope system;
     if (trusted) {
         try {
@@ -365,7 +353,52 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         reason = reportFailure(e);
     }
-    OPENSSL_cleanse(password.data(), password.size());
-    zyrtest::printReasonLine("reason", static_cast<uint16_t>(reason));
-    return reason == 0 ? 0 : 1;
+    return finish(reason, password);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zyrtest::traceCrashes();
+    // Each line the tests read is out as soon as it is printed, whatever
+    // ends the program afterwards.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    zyrtest::applyTestLogLevel();
+    Options options;
+    zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
+    Operations ops;
+    if (!readCommandLine(argc, argv, options, connect, ops)) {
+        std::fprintf(stderr,
+                     "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
+                     "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | (chmod | chown | chgrp) "
+                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | ls [OPTION...] [PATH...] | rcopy [-r] SRC... "
+                     "DST | pwd [-L|-P] | script SCRIPT]\n",
+                     argv[0]);
+        return 2;
+    }
+    const bool acceptUnverified = std::strcmp(argv[5], "accept-unverified") == 0;
+    const bool trusted = std::strncmp(argv[5], "ca=", 3) == 0;
+    if (!acceptUnverified && !trusted) {
+        std::fprintf(stderr, "say how the server is verified: ca=FILE or accept-unverified\n");
+        return 2;
+    }
+    const auto cipher = static_cast<uint8_t>(std::strtoul(argv[4], nullptr, 16));
+    if (ops.task != Task::Echo && (!trusted || !ops.transfer.setCipher(cipher))) {
+        std::fprintf(stderr, "a transfer verifies the server with ca=FILE and offers a cipher the option set names\n");
+        return 2;
+    }
+    if (ops.task == Task::Remove && ops.remove.isVerbose()) {
+        std::fprintf(stderr, "rm -v asks for what the tools API does not offer\n");
+        return 2;
+    }
+    zyrtest::ClientScript script;
+    if (!ops.scriptPath.empty() && !script.load(ops.scriptPath, ops.transfer)) return 2;
+    std::string password;
+    std::getline(std::cin, password);
+    connect.readProxyPassword(std::cin);
+    connect.setServer(static_cast<uint16_t>(std::atoi(argv[2])), trusted ? argv[5] + 3 : "");
+
+    if (!ops.scriptPath.empty()) return runScript(script, argv, connect, options, password);
+    if (ops.task != Task::Echo) return runOperation(ops, argv, connect, options, password);
+    return runEcho(argv, connect, options, cipher, acceptUnverified, trusted, password);
 }
