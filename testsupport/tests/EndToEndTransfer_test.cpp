@@ -189,18 +189,24 @@ TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
 // socket stays at a few chunks per queue between its threads, about 16 MiB
 // above its idle size: the backlog waits in the connection, not in front of
 // the stage that opens each message, whose queue may hold 16 MiB and held
-// the server 30 MiB above it. The upload finishes intact.
+// the server 30 MiB above it. Over four connections the queue that puts
+// their messages back in order holds a few chunks each, not 16 MiB, which
+// held the server 32 MiB above its idle size. The upload finishes intact.
 TEST_F(EndToEndTransfer, ASlowWritingServerLeavesTheBacklogInTheConnection) {
     const std::string big = largeFile(40);
-    const std::string port = startTransferServer({"write-limit=64000000"});
-    ASSERT_FALSE(port.empty());
-    const uint64_t idle = server->peakResidentBytes();
-    ::mkdir((root + "/up").c_str(), 0755);
-    const Said up = transfer(port, "31", false, {"upload", big, "up"});
-    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
-    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/up"), zyrtest::treeContentsDigest(work.file("large")));
-    const uint64_t peak = server->peakResidentBytes();
-    EXPECT_LT(peak, idle + (24ULL << 20)) << "the server's peak resident memory, idle " << idle;
+    for (const int channels : {1, 4}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        const std::string port = startTransferServer({"write-limit=64000000", "channels=" + std::to_string(channels)});
+        ASSERT_FALSE(port.empty());
+        const uint64_t idle = server->peakResidentBytes();
+        const std::string up = "up" + std::to_string(channels);
+        ::mkdir((root + "/" + up).c_str(), 0755);
+        const Said said = transfer(port, "31", false, {"channels=" + std::to_string(channels), "upload", big, up});
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.told();
+        EXPECT_EQ(zyrtest::treeContentsDigest(root + "/" + up), zyrtest::treeContentsDigest(work.file("large")));
+        const uint64_t peak = server->peakResidentBytes();
+        EXPECT_LT(peak, idle + (24ULL << 20)) << "the server's peak resident memory, idle " << idle;
+    }
 }
 
 // An upload on as many cores as the machine has: both sides peak at what

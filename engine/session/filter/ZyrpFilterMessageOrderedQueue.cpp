@@ -102,6 +102,15 @@ void ZyrpFilterMessageOrderedQueue::waitForRoom(msg::ZyrpMessage* message, uint3
     if (_running && !_hasRoom(sequence, length)) waitSlice(_condition, guard, microseconds);
 }
 
+void ZyrpFilterMessageOrderedQueue::setLengthLimit(uint64_t bytes) {
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        _lengthLimit = bytes;
+    }
+    // An offer waiting for room may fit now.
+    _condition.notify_all();
+}
+
 void ZyrpFilterMessageOrderedQueue::shutdown() {
     {
         std::lock_guard<std::mutex> guard(_lock);

@@ -59,6 +59,9 @@ public:
     // window, the count or the length limit); a poll or the shutdown ends
     // it early.
     void waitForRoom(msg::ZyrpMessage* message, uint32_t microseconds);
+    // The bytes held besides the next message from now on; a message held
+    // already stays when the limit falls below what is held.
+    void setLengthLimit(uint64_t bytes);
     // Deletes what is held, sets the next sequence back to 0 and wakes every
     // waiter.
     void shutdown();
@@ -82,7 +85,7 @@ private:
     std::condition_variable _condition;
     std::vector<Held> _held;
     uint32_t _nextSequence = 0;
-    const uint64_t _lengthLimit;
+    uint64_t _lengthLimit;
     uint64_t _heldLength = 0;
 };
 

@@ -79,7 +79,7 @@ ZyrpSessionChannelBondingFilter* ZyrpSessionChannelBondingFilter::createInstance
 ZyrpSessionChannelBondingFilter::ZyrpSessionChannelBondingFilter(ZyrpSessionHub* handler)
     : _handler(handler),
       _lastNopTime(now(__LINE__)),
-      _inbound(INBOUND_WINDOW_, INBOUND_LENGTH_LIMIT_),
+      _inbound(INBOUND_WINDOW_, INBOUND_LENGTH_PER_CHANNEL_),
       _acknowledgementWindow(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_),
       _outboundCapacity(static_cast<uint32_t>(g_outboundCapacityInBytes.load() >> 20)) {}
 
@@ -127,6 +127,7 @@ void ZyrpSessionChannelBondingFilter::registerChannel(ZyrpSessionChannel* channe
         std::lock_guard<std::mutex> guard(_lock);
         _channels.push_back(channel);
         _determineOutboundCapacity();
+        _inbound.setLengthLimit(_channels.size() * INBOUND_LENGTH_PER_CHANNEL_);
     }
     channel->bindChannelBondingFilter(this);
 }

@@ -12,6 +12,7 @@
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
 #include "sefo/rt/threads/SefoRunnable.h"
 
 namespace sefo::_rt {
@@ -42,11 +43,11 @@ namespace _zyr::proto::filter {
 //
 // An acknowledgement of messages this side has not sent is ignored. The
 // reordering queue holds at most INBOUND_WINDOW_ messages ahead of the next
-// one to deliver and at most INBOUND_LENGTH_LIMIT_ bytes besides the next
-// one: a message beyond either waits on its receiving thread (and so holds
-// back its connection) until the messages before it have been delivered, so
-// a peer cannot make the filter hold an unbounded backlog, whatever its
-// send window.
+// one to deliver and at most INBOUND_LENGTH_PER_CHANNEL_ bytes for each
+// channel besides the next one: a message beyond either waits on its
+// receiving thread (and so holds back its connection) until the messages
+// before it have been delivered, so a peer cannot make the filter hold an
+// unbounded backlog, whatever its send window.
 //
 // A NOP carries the acknowledgement when nothing else goes out, at most
 // every 250 ms, and besides as soon as ACK_STRIDE_ messages were delivered
@@ -64,9 +65,13 @@ class ZyrpSessionChannelBondingFilter : public sefo::_rt::SefoRunnable,
                                         public ZyrpChannelBondingHub {
 public:
     static constexpr uint32_t INBOUND_WINDOW_ = 65536;
-    // Enough for the connections' skew, a few chunks each: beyond it a
-    // connection's own socket buffer holds what its link carries.
-    static constexpr uint64_t INBOUND_LENGTH_LIMIT_ = 16ULL << 20;
+    // Enough for the connections' skew, a few of the longest content
+    // messages each: beyond it a connection's own socket buffer holds what
+    // its link carries. With 16 MiB for the session, whenever the writer or
+    // one connection fell behind the other connections filled it, and a
+    // server taking an upload over four peaked 16 MiB higher (at 46-48 MiB
+    // where it peaks at 33-35 now, as fast).
+    static constexpr uint64_t INBOUND_LENGTH_PER_CHANNEL_ = 8ULL * ZyrpSessionHub::CONTENT_MESSAGE_MOST_;
     // A third of the smallest send window.
     static constexpr uint32_t ACK_STRIDE_ = 128;
     static constexpr uint32_t MINIMUM_OUTBOUND_CAPACITY_ = 384;

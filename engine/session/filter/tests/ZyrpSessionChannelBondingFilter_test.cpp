@@ -377,7 +377,7 @@ TEST_F(BondingFilter, ReorderQueueRefusesBytesBeyondItsLimitButNeverTheNextMessa
     RecordingChannel* channel = addChannel();
     filter.start();
     giveUpRefusedOffers(channel);
-    const size_t big = ZyrpSessionChannelBondingFilter::INBOUND_LENGTH_LIMIT_ / 2 + 1;
+    const size_t big = ZyrpSessionChannelBondingFilter::INBOUND_LENGTH_PER_CHANNEL_ / 2 + 1;
     filter.notifyDataChunk(receivedChunk(2, big));  // held
     filter.notifyDataChunk(receivedChunk(1, big));  // beyond the limit
     filter.notifyRequest(received(1, 0));
@@ -389,19 +389,34 @@ TEST_F(BondingFilter, ReorderQueueRefusesBytesBeyondItsLimitButNeverTheNextMessa
 // What the reorder queue may hold is a few chunks per channel, not a second
 // copy of the session's buffers: with 64 MiB the receiving side of a 1 GiB
 // upload over four channels peaked at over 90 MiB whenever its writer fell
-// behind. Two chunks of 9 MiB waiting for an earlier message are already
-// more than it holds.
+// behind (with 16 MiB, at 46-48 MiB). Two chunks of 640 KiB waiting for an
+// earlier message are already more than it holds for one channel.
 TEST_F(BondingFilter, ReorderQueueHoldsAtMostAFewChunksPerChannel) {
     RecordingChannel* channel = addChannel();
     filter.start();
     giveUpRefusedOffers(channel);
-    const size_t chunk = 9U << 20;
+    const size_t chunk = 640U << 10;
     filter.notifyDataChunk(receivedChunk(1, chunk));  // held
     filter.notifyDataChunk(receivedChunk(2, chunk));  // beyond the limit
     filter.notifyRequest(received(2, 0));
     filter.notifyRequest(received(0, 0));
     EXPECT_EQ(hub.awaitDelivered(3), (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{1}));
+}
+
+// The bytes it holds follow the channels' count: what one channel's share
+// refuses, four channels' shares hold.
+TEST_F(BondingFilter, ReorderQueueHoldsMoreAsChannelsJoin) {
+    RecordingChannel* channel = addChannel();
+    for (int i = 0; i < 3; ++i) addChannel();
+    filter.start();
+    giveUpRefusedOffers(channel);
+    const size_t chunk = 3 * ZyrpSessionChannelBondingFilter::INBOUND_LENGTH_PER_CHANNEL_ / 2;
+    filter.notifyDataChunk(receivedChunk(1, chunk));
+    filter.notifyDataChunk(receivedChunk(2, chunk));
+    filter.notifyRequest(received(0, 0));
+    EXPECT_EQ(hub.awaitDelivered(3), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{1, 2}));
 }
 
 // A side that only receives sends the acknowledgement in a NOP once
