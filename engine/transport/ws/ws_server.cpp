@@ -118,6 +118,34 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
     ws_instance_unhold(instance);
 }
 
+// The library context's settings of a listening instance, its TLS texts
+// kept in the instance for the context's life; clientContext is the one
+// its TLS vhost shares (see ws_server_instance_init).
+void fillContextInfo(ws_instance* w, long ssl_options, const char* cipher_list, const char* tls13_ciphersuites,
+                     const char* cert_file, const char* private_key_file, ws_ssl_ctx_ptr clientContext) {
+    lws_context_creation_info& info = w->info;
+    info.port = CONTEXT_PORT_NO_LISTEN_SERVER;
+    info.iface = w->listen_address.c_str();
+    info.protocols = wsapi_protocols;
+    info.vhost_name = "localhost";
+    info.pt_serv_buf_size = 0x20000;
+    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_HTTP_HEADERS_SECURITY_BEST_PRACTICES_ENFORCE;
+    if (!w->use_tls) return;
+    info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+    info.ssl_options_set = ssl_options;
+    if (cipher_list != nullptr) w->cipher_list = cipher_list;
+    if (tls13_ciphersuites != nullptr) w->tls13_ciphersuites = tls13_ciphersuites;
+    if (cert_file != nullptr) w->cert_file = cert_file;
+    if (private_key_file != nullptr) w->private_key_file = private_key_file;
+    info.ssl_cipher_list = w->cipher_list.empty() ? nullptr : w->cipher_list.c_str();
+    info.tls1_3_plus_cipher_list =
+        w->tls13_ciphersuites.empty() ? WS_TLS13_DEFAULT_SUITES : w->tls13_ciphersuites.c_str();
+    info.ssl_cert_filepath = w->cert_file.c_str();
+    info.ssl_private_key_filepath = w->private_key_file.c_str();
+    w->client_tls_context = std::move(clientContext);
+    info.provided_client_ssl_ctx = w->client_tls_context.get();
+}
+
 }  // namespace
 
 ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uint16_t port, int use_tls,
@@ -168,29 +196,8 @@ ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uin
         w->v6only = v6only;
         w->use_tls = use_tls;
         w->non_blocking = non_blocking;
-        lws_context_creation_info& info = w->info;
-        info.port = CONTEXT_PORT_NO_LISTEN_SERVER;
-        info.iface = w->listen_address.c_str();
-        info.protocols = wsapi_protocols;
-        info.vhost_name = "localhost";
-        info.pt_serv_buf_size = 0x20000;
-        info.options =
-            LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_HTTP_HEADERS_SECURITY_BEST_PRACTICES_ENFORCE;
-        if (use_tls) {
-            info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
-            info.ssl_options_set = ssl_options;
-            if (cipher_list != nullptr) w->cipher_list = cipher_list;
-            if (tls13_ciphersuites != nullptr) w->tls13_ciphersuites = tls13_ciphersuites;
-            if (cert_file != nullptr) w->cert_file = cert_file;
-            if (private_key_file != nullptr) w->private_key_file = private_key_file;
-            info.ssl_cipher_list = w->cipher_list.empty() ? nullptr : w->cipher_list.c_str();
-            info.tls1_3_plus_cipher_list =
-                w->tls13_ciphersuites.empty() ? WS_TLS13_DEFAULT_SUITES : w->tls13_ciphersuites.c_str();
-            info.ssl_cert_filepath = w->cert_file.c_str();
-            info.ssl_private_key_filepath = w->private_key_file.c_str();
-            w->client_tls_context = std::move(unusedClientContext);
-            info.provided_client_ssl_ctx = w->client_tls_context.get();
-        }
+        fillContextInfo(w, ssl_options, cipher_list, tls13_ciphersuites, cert_file, private_key_file,
+                        std::move(unusedClientContext));
     }
     // The listener thread holds the instance until it has closed its socket.
     ws_instance_hold(w);
