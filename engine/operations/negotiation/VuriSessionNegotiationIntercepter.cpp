@@ -71,6 +71,74 @@ std::string inverted(const VuriStringConverter& converter, uint16_t length, cons
     }
 }
 
+// Whether the session authenticates through the SSH agent: the user asked
+// for it, an agent with keys answers, and the server takes it; the
+// properties set so, with a notice where the server alone stands in the way.
+bool settleAgentAuthentication(_zyr::proto::ZyrpSessionProperties& properties,
+                               const _zyr::node::ZyrnInitiatorProperties& initiator, uint8_t peer, const char* name) {
+    uint32_t keys = 0;
+    bool agent = false;
+    try {
+        keys = _zyr::auth::token::ZyrsaPKAToken::keyAgentListKeys(nullptr, nullptr, &agent);
+    } catch (...) {
+        keys = 0;
+        agent = false;
+    }
+    const bool askedForAgent = initiator.isSshKeyAgent();
+    const bool serverHasAgentAuth =
+        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_SSH_KA_AUTH_, peer);
+    const bool agentAuth = askedForAgent && agent && keys > 0 && serverHasAgentAuth;
+    properties.setSshKeyAgentAuthentication(agentAuth);
+    const bool boundAgent = initiator.isPrivateKeyFileBoundSshKeyAgent() && agentAuth;
+    properties.setPrivateKeyPathBoundSshKeyAgent(boundAgent);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "%s::no_modify_proto_ver ssh_key_agent_auth=%d[app=%d, working=%d(keys=%u), server=%d], "
+                  "ident-bound-agent=%d[app=%d]",
+                  name, agentAuth ? 1 : 0, askedForAgent ? 1 : 0, agent ? 1 : 0, keys, serverHasAgentAuth ? 1 : 0,
+                  boundAgent ? 1 : 0, initiator.isPrivateKeyFileBoundSshKeyAgent() ? 1 : 0);
+    if (!agentAuth && askedForAgent && agent && keys > 0) {
+        static const char* const notice =
+            "SSH key agent feature will be disabled since the server dose not support it.";
+        _ZYR_CLITerminalLog(true, "%s", notice);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", notice);
+    }
+    return agentAuth;
+}
+
+// Offers the server the lowest protocol version that still has every
+// feature the session keeps (all but doneWithout), where that is lower than
+// the HELLO's own.
+void lowerHelloVersion(ZyrpHelloMessage& hello, const std::set<int32_t>& doneWithout, uint8_t peer, const char* name) {
+    const uint8_t defaultVersion = hello.getProtocolVersion();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::modify_proto_ver default=%u.%u", name,
+                  ZyrpProtocolVersion::getVersionNumber(defaultVersion),
+                  ZyrpProtocolVersion::getVersionRevised(defaultVersion));
+    std::set<int32_t> needed;
+    ZyrpProtocolVersionUtility::queryAllFeatures(needed);
+    for (int32_t feature : doneWithout) needed.erase(feature);
+    const uint8_t lowest = ZyrpProtocolVersionUtility::getMinimumProtocolVersion(needed, defaultVersion);
+    if (lowest < defaultVersion) {
+        if (ZyrpProtocolVersionUtility::isSupported(
+                ZyrpProtocolVersionUtility::FEATURE_HELLO_PROTO_VER_EXT_FIELD_UTILIZE_, peer)) {
+            hello.setProtocolVersionFirst(lowest);
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::send_modified_proto_ver %u.%u, via_hello_ext", name,
+                          ZyrpProtocolVersion::getVersionNumber(lowest),
+                          ZyrpProtocolVersion::getVersionRevised(lowest));
+        } else {
+            hello.setProtocolVersion(lowest);
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::send_modified_proto_ver %u.%u", name,
+                          ZyrpProtocolVersion::getVersionNumber(lowest),
+                          ZyrpProtocolVersion::getVersionRevised(lowest));
+        }
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver done.");
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::no_modify_proto_ver %u.%u, identical_or_more", name,
+                      ZyrpProtocolVersion::getVersionNumber(defaultVersion),
+                      ZyrpProtocolVersion::getVersionRevised(defaultVersion));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver done (ident or newer).");
+    }
+}
+
 }  // namespace
 
 // Construction.
@@ -603,35 +671,8 @@ void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtoc
     properties.setECurvePubKeyAuthentication(eCurve);
     if (!eCurve) doneWithout.insert(ZyrpProtocolVersionUtility::FEATURE_ECURVE_PUB_KEY_AUTH_);
 
-    uint32_t keys = 0;
-    bool agent = false;
-    try {
-        keys = _zyr::auth::token::ZyrsaPKAToken::keyAgentListKeys(nullptr, nullptr, &agent);
-    } catch (...) {
-        keys = 0;
-        agent = false;
-    }
-    const bool askedForAgent = initiator.isSshKeyAgent();
-    const bool serverHasAgentAuth =
-        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_SSH_KA_AUTH_, peer);
-    const bool agentAuth = askedForAgent && agent && keys > 0 && serverHasAgentAuth;
-    properties.setSshKeyAgentAuthentication(agentAuth);
-    const bool boundAgent = initiator.isPrivateKeyFileBoundSshKeyAgent() && agentAuth;
-    properties.setPrivateKeyPathBoundSshKeyAgent(boundAgent);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "%s::no_modify_proto_ver ssh_key_agent_auth=%d[app=%d, working=%d(keys=%u), server=%d], "
-                  "ident-bound-agent=%d[app=%d]",
-                  name, agentAuth ? 1 : 0, askedForAgent ? 1 : 0, agent ? 1 : 0, keys, serverHasAgentAuth ? 1 : 0,
-                  boundAgent ? 1 : 0, initiator.isPrivateKeyFileBoundSshKeyAgent() ? 1 : 0);
-    if (!agentAuth) {
+    if (!settleAgentAuthentication(properties, initiator, peer, name))
         doneWithout.insert(ZyrpProtocolVersionUtility::FEATURE_SSH_KA_AUTH_);
-        if (askedForAgent && agent && keys > 0) {
-            static const char* const notice =
-                "SSH key agent feature will be disabled since the server dose not support it.";
-            _ZYR_CLITerminalLog(true, "%s", notice);
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", notice);
-        }
-    }
     if (initiator.isNoEarlierServerCompatibility()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::no_modify_proto_ver no_earlier_serv_compat", name);
         _SEFOLogDebug(CLAZZ, 0, __LINE__,
@@ -644,34 +685,7 @@ void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtoc
                       "on_next_msg_after_welcome_override_proto_ver skipped [msg_null_or_not_hello_msg].");
         return;
     }
-    const uint8_t defaultVersion = hello->getProtocolVersion();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::modify_proto_ver default=%u.%u", name,
-                  ZyrpProtocolVersion::getVersionNumber(defaultVersion),
-                  ZyrpProtocolVersion::getVersionRevised(defaultVersion));
-    std::set<int32_t> needed;
-    ZyrpProtocolVersionUtility::queryAllFeatures(needed);
-    for (int32_t feature : doneWithout) needed.erase(feature);
-    const uint8_t lowest = ZyrpProtocolVersionUtility::getMinimumProtocolVersion(needed, defaultVersion);
-    if (lowest < defaultVersion) {
-        if (ZyrpProtocolVersionUtility::isSupported(
-                ZyrpProtocolVersionUtility::FEATURE_HELLO_PROTO_VER_EXT_FIELD_UTILIZE_, peer)) {
-            hello->setProtocolVersionFirst(lowest);
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::send_modified_proto_ver %u.%u, via_hello_ext", name,
-                          ZyrpProtocolVersion::getVersionNumber(lowest),
-                          ZyrpProtocolVersion::getVersionRevised(lowest));
-        } else {
-            hello->setProtocolVersion(lowest);
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::send_modified_proto_ver %u.%u", name,
-                          ZyrpProtocolVersion::getVersionNumber(lowest),
-                          ZyrpProtocolVersion::getVersionRevised(lowest));
-        }
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver done.");
-    } else {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s::no_modify_proto_ver %u.%u, identical_or_more", name,
-                      ZyrpProtocolVersion::getVersionNumber(defaultVersion),
-                      ZyrpProtocolVersion::getVersionRevised(defaultVersion));
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver done (ident or newer).");
-    }
+    lowerHelloVersion(*hello, doneWithout, peer, name);
 }
 
 }  // namespace _zyr::driver::_session
