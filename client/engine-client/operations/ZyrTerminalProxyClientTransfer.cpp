@@ -273,8 +273,7 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
         // dropped, so that it never swallows the events after it.
         qInfo("kob::zyrtpc::transfer::notify_uint32 dropped [incomplete, %02X%02X, next %08X].", _current->command,
               _current->flags, value);
-        delete _current;
-        _current = nullptr;
+        _dropCurrent();
     }
     const auto command = static_cast<uint8_t>(value >> 24);
     const auto flags = static_cast<uint8_t>(value >> 16);
@@ -322,75 +321,82 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
     // negative number and summed into the progress. Its event is dropped.
     if (value > uint64_t(std::numeric_limits<int64_t>::max())) {
         qInfo("kob::zyrtpc::transfer::notify_uint64 dropped [out_of_range, %02X%02X].", e->command, e->flags);
-        delete _current;
-        _current = nullptr;
+        _dropCurrent();
         return 0;
     }
-    if (isFileCommand(e->command)) {
-        if (e->flags == 0x20 && !_byteBound.take(static_cast<int64_t>(value))) {
-            // A count beyond the files the run told of is refused as one
-            // beyond the 64-bit range is: the row never shows more bytes
-            // written than its files hold.
-            qInfo("kob::zyrtpc::transfer::notify_uint64 dropped [beyond_file_sizes, %02X%02X, %llu].", e->command,
-                  e->flags, static_cast<unsigned long long>(value));
-            delete _current;
-            _current = nullptr;
+    if (isFileCommand(e->command)) return _fileValue(*e, value);
+    if (isOperationCommand(e->command)) return _operationValue(*e, value);
+    qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path1].");
+    return 127;
+}
+
+void ZyrTerminalProxyClientTransfer::_dropCurrent() {
+    delete _current;
+    _current = nullptr;
+}
+
+uint16_t ZyrTerminalProxyClientTransfer::_fileValue(Event& e, uint64_t value) {
+    if (e.flags == 0x20 && !_byteBound.take(static_cast<int64_t>(value))) {
+        // A count beyond the files the run told of is refused as one
+        // beyond the 64-bit range is: the row never shows more bytes
+        // written than its files hold.
+        qInfo("kob::zyrtpc::transfer::notify_uint64 dropped [beyond_file_sizes, %02X%02X, %llu].", e.command, e.flags,
+              static_cast<unsigned long long>(value));
+        _dropCurrent();
+        return 0;
+    }
+    if (e.flags == 0x80) _byteBound.fileStarted(static_cast<int64_t>(value));
+    if (e.flags == 0x80 || e.flags == 0x20) {
+        e.size1 = static_cast<int64_t>(value);
+        qCDebug(kobLog,
+                e.flags == 0x80 ? "kob::zyrtpc::transfer::notify_uint64 file_size=%lld."
+                                : "kob::zyrtpc::transfer::notify_uint64 payload_bytes=%lld.",
+                static_cast<long long>(e.size1));
+        _pushEvent(nullptr);
+        return 0;
+    }
+    qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags1].");
+    return 127;
+}
+
+uint16_t ZyrTerminalProxyClientTransfer::_operationValue(Event& e, uint64_t value) {
+    if (e.flags == 0x80) {
+        if (e.valuesReceived == 0) {
+            e.size1 = static_cast<int64_t>(value);
+            _byteBound.filesAccepted(e.size1);
+        } else if (e.valuesReceived == 1) {
+            e.size2 = static_cast<int64_t>(value);
+        } else if (e.valuesReceived == 2) {
+            e.size3 = value;
+        } else {
+            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path2].");
+            return 127;
+        }
+        ++e.valuesReceived;
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 file_accepted size%d=%lld.", e.valuesReceived,
+                static_cast<long long>(value));
+        // No names announced: the notice is whole with its totals.
+        if (e.valuesReceived == 3 && e.size3 == 0) _pushEvent(nullptr);
+        return 0;
+    }
+    if (e.flags == 0x40 || e.flags == 0x08) {
+        if (e.valuesReceived == 0) {
+            e.size1 = static_cast<int64_t>(value);
+            if (e.flags == 0x08) _byteBound.listed(e.size1);
+            ++e.valuesReceived;
             return 0;
         }
-        if (e->flags == 0x80) _byteBound.fileStarted(static_cast<int64_t>(value));
-        if (e->flags == 0x80 || e->flags == 0x20) {
-            e->size1 = static_cast<int64_t>(value);
-            qCDebug(kobLog,
-                    e->flags == 0x80 ? "kob::zyrtpc::transfer::notify_uint64 file_size=%lld."
-                                     : "kob::zyrtpc::transfer::notify_uint64 payload_bytes=%lld.",
-                    static_cast<long long>(e->size1));
+        if (e.valuesReceived == 1) {
+            e.size2 = static_cast<int64_t>(value);
+            ++e.valuesReceived;
             _pushEvent(nullptr);
             return 0;
         }
-        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags1].");
+        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [%s].",
+                e.flags == 0x40 ? "unexpected_path3" : "unexpected_path4");
         return 127;
     }
-    if (isOperationCommand(e->command)) {
-        if (e->flags == 0x80) {
-            if (e->valuesReceived == 0) {
-                e->size1 = static_cast<int64_t>(value);
-                _byteBound.filesAccepted(e->size1);
-            } else if (e->valuesReceived == 1) {
-                e->size2 = static_cast<int64_t>(value);
-            } else if (e->valuesReceived == 2) {
-                e->size3 = value;
-            } else {
-                qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path2].");
-                return 127;
-            }
-            ++e->valuesReceived;
-            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 file_accepted size%d=%lld.", e->valuesReceived,
-                    static_cast<long long>(value));
-            // No names announced: the notice is whole with its totals.
-            if (e->valuesReceived == 3 && e->size3 == 0) _pushEvent(nullptr);
-            return 0;
-        }
-        if (e->flags == 0x40 || e->flags == 0x08) {
-            if (e->valuesReceived == 0) {
-                e->size1 = static_cast<int64_t>(value);
-                if (e->flags == 0x08) _byteBound.listed(e->size1);
-                ++e->valuesReceived;
-                return 0;
-            }
-            if (e->valuesReceived == 1) {
-                e->size2 = static_cast<int64_t>(value);
-                ++e->valuesReceived;
-                _pushEvent(nullptr);
-                return 0;
-            }
-            qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [%s].",
-                    e->flags == 0x40 ? "unexpected_path3" : "unexpected_path4");
-            return 127;
-        }
-        qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags2].");
-        return 127;
-    }
-    qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path1].");
+    qCDebug(kobLog, "kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags2].");
     return 127;
 }
 

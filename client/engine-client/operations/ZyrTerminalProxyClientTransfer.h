@@ -104,6 +104,12 @@ private:
     void _createOperationSetupRsyncCompatible(void* request);
     uint16_t _notifyDataArgUint32(uint32_t value);
     uint16_t _notifyDataArgUint64(uint64_t value);
+    // The value of a file's notice (its size, the bytes written) and of one
+    // of the operation's own (the files accepted, listed, passed over).
+    uint16_t _fileValue(Event& e, uint64_t value);
+    uint16_t _operationValue(Event& e, uint64_t value);
+    // Drops the notice being read.
+    void _dropCurrent();
     uint16_t _notifyDataArgNTS(const char* text);
     void _pushEvent(Event* event);
     Event* _pollEvent(std::chrono::milliseconds wait);
