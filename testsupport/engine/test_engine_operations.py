@@ -1177,6 +1177,55 @@ class Operations(OperationsTest):
                 self.assertEqual(os.listdir(os.path.dirname(found)), [name])
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_mirror_with_backups_that_fills_the_disk_keeps_the_old_file_for_the_next_run_both_ways(self):
+        # rsync -rt --backup (beside the file, or into a folder) over an old
+        # file onto a disk too small for the new one, then again once there
+        # is room. The old file was moved aside before the new one was
+        # written, so the full disk left a cut file at its name, and the
+        # second run backed that up over the old one: its contents were lost
+        # where rsync keeps them.
+        new, old = os.urandom(6 << 20), os.urandom(3 << 20)
+        for backup_dir in ("", "BK"):
+            for upload in (True, False):
+                with self.subTest(backup_dir=backup_dir, upload=upload):
+                    source = os.path.join(self.local if upload else self.server.root, "src")
+                    os.makedirs(source, exist_ok=True)
+                    with open(os.path.join(source, "big.bin"), "wb") as f:
+                        f.write(new)
+                    into = dict(sync_ex_backup_dir=backup_dir) if backup_dir else {}
+                    made = {}
+                    for side in ("ours", "judged"):
+                        top = os.path.join(self.server.root if upload and side == "ours" else self.work, side)
+                        os.makedirs(top)
+                        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8m", "tmpfs", top]).returncode != 0:
+                            self.skipTest("no mount")
+                        try:
+                            os.makedirs(os.path.join(top, "src"))
+                            with open(os.path.join(top, "src", "big.bin"), "wb") as f:
+                                f.write(old)
+                            os.utime(os.path.join(top, "src", "big.bin"), (1e9, 1e9))
+                            for run in range(2):
+                                if run:
+                                    subprocess.run(["mount", "-o", "remount,size=64m", top], check=True)
+                                if side == "ours":
+                                    _, result = self.run_transfer(upload, source if upload else "src",
+                                                                  side if upload else top, sync_ex_backup=1,
+                                                                  **RSYNC_MIRROR, **into)
+                                    self.assertEqual(result, (0, 0) if run else (0x5A, 0xBFFD), run)
+                                else:
+                                    subprocess.run(["rsync", "-rt", "--backup", source, top] +
+                                                   (["--backup-dir=" + backup_dir] if backup_dir else []),
+                                                   capture_output=True)
+                                named = {new: "new", old: "old"}
+                                made.setdefault(side, []).append(
+                                    {k: named.get(v, "%d other bytes" % len(v)) for k, v in tree_contents(top).items()})
+                        finally:
+                            subprocess.run(["umount", "-l", top], check=True)
+                            os.rmdir(top)
+                    self.assertEqual(made["judged"][0], {"src/big.bin": "old"})
+                    self.assertEqual(made["ours"], made["judged"])
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_file_written_in_place_with_a_backup_arrives_whole_beside_it_both_ways(self):
         # rsync -a --inplace --backup over older copies of another time. The
         # first part a copy shares with its source was taken as already

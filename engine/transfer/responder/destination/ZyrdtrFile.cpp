@@ -94,10 +94,11 @@ std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, cons
 
 // A destination that exists is not truncated before its new contents are
 // complete: they are written beside it and renamed over it, with file locks
-// on as well (the file being written is the one locked). (A backup moves it
-// away whole before anything is written.) Nothing moves the file found
-// away before the commit (no backup writes beside a file), so when looked
-// is set the commit's owner and mode come from found.
+// on as well (the file being written is the one locked). An overwrite
+// mode's backup moves it away whole before anything is written, and such a
+// file is never written beside; rsync's kind of backup moves it away just
+// before the commit. So when looked is set the commit's owner and mode come
+// from found.
 void writeBesideFound(ZyrdtrFileWriterSettings& chosen, const struct stat& found, bool looked) {
     chosen.besideExisting = true;
     chosen.temporaryPrefix = ".";
@@ -453,8 +454,16 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     // other files (ZyrdtrBeneathDirectory::treeUnchangedFor): another
     // process's change since then is met as one after a look of the
     // writer's own would be, by the exclusive making or by the commit.
-    const bool besideWhenFound = !_atomicLikeSaving && !settings.resumed && !setup.settings.inPlace &&
-                                 !_noApplicationIO && !_backup.byRenaming && !_backup.byMoving;
+    // A backup of rsync's kind is made as the complete file is committed,
+    // as rsync makes it: the file found stays whole at its name while the
+    // new one is written beside it, so that a transfer broken off (a full
+    // disk, a lost peer) leaves it there and a later run does not take the
+    // cut file for the one to keep, replacing the backup with it. The
+    // overwrite modes that keep what a file replaces move it aside before
+    // anything is written.
+    const bool backupFirst = (_backup.byRenaming || _backup.byMoving) && !_backup.rsyncCompatible;
+    const bool besideWhenFound =
+        !_atomicLikeSaving && !settings.resumed && !setup.settings.inPlace && !_noApplicationIO && !backupFirst;
     // Under document roots a file to be written in place that has another
     // name, which may lie outside them, is replaced instead: written beside
     // and renamed over, as a file not written in place is.
@@ -658,7 +667,11 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
     // The backup is made before the file counts as saved: one that fails
     // leaves the file found as it was, as rsync does, where a complete file
     // kept on an abort then replaced it with no backup made.
-    if (_atomicLikeSaving) onBeforeOverwrite(manager);
+    if (_atomicLikeSaving) {
+        sefo::_rt::SefoScopeGuard dropped([this] { _writer->dropKeptBeside(); });
+        onBeforeOverwrite(manager);
+        dropped.dismiss();
+    }
     _writer->onSavingCompleted();
     if (_atomicLikeSaving) _writer->fixAtomicLikeSaving();
     _replacedHold = _writer->takeReplacedHold();

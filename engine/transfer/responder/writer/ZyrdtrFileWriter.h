@@ -169,6 +169,10 @@ public:
     void onSavingCompleted();
     // Commits the temporary file over the destination; true when it did.
     bool fixAtomicLikeSaving();
+    // A file written beside the one it was to replace that cannot take its
+    // place (the backup of the one found failed) goes with the writer: no
+    // later run is to continue or commit it.
+    void dropKeptBeside() { _keepBeside = false; }
     void onPrePrivilegeSeparationReverting();
 
     bool keepOnPartialDirectory() const { return _keepOnPartialDirectory; }
