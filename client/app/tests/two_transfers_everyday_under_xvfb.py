@@ -459,6 +459,12 @@ def three_at_once(scene):
            "download completed"
 
 
+def suspended(scene):
+    """How many runs the client has suspended."""
+    with open(scene.log, errors="replace") as log:
+        return sum("sess_op::on_borted suspended" in line for line in log)
+
+
 def question_engine_killed(scene):
     """A folder upload's overwrite question waits beside a download when the
     engine, or the server, is killed: the question goes with the run it
@@ -487,6 +493,11 @@ def question_engine_killed(scene):
         scene.restart()
     scene.x.key(lost, "Return")
     scene.x.wait_gone("^Session error$")
+    # The upload's run ended with its server: its row is suspended at once,
+    # not "Listing ..." while its question's answer waited behind its
+    # shutdown until the engine was given up as not answering (10 s) and
+    # killed.
+    wait_for(lambda: suspended(scene) == 2, "the rows of the lost session were not both suspended", 5)
     time.sleep(1)
     scene.shoot("session-lost")
     check(not scene.ends(), f"a transfer of the lost session ended ({scene.ends()}), not suspended")
@@ -508,6 +519,9 @@ def question_engine_killed(scene):
     now, local = tree_digests(there), tree_digests(up)
     for name in now:
         check(now[name] == local[name], f"after \"Yes to all\" the server's up/{name} is not the local file")
+    if server:
+        check(not any("reap killed the engine" in line for line in open(scene.log, errors="replace")),
+              "the lost server's engine was given up as not answering and killed")
     scene.close()
     return f"the session's loss took the overwrite question with it; after the reconnect the upload asked again " \
            f"and both completed (kept: {[n for n in now if now[n] == was[n]]})"

@@ -647,6 +647,12 @@ void ZyrTerminalProxyClientTransfer::abortOnce() {
         if (_abortFailure) std::rethrow_exception(_abortFailure);
         return;
     }
+    // A run the worker shuts down has ended in the engine already, which
+    // holds it only for the answer of its open question: the abort would
+    // reach the engine behind the shutdown, and the shutdown waits for that
+    // answer, which waited for the abort, until the engine was given up as
+    // not answering. The question's no goes at once.
+    if (_shuttingDown) return;
     _abortTold = true;
     try {
         onAbort(0x9FFD, true);
@@ -654,6 +660,16 @@ void ZyrTerminalProxyClientTransfer::abortOnce() {
         _abortFailure = std::current_exception();
         throw;
     }
+}
+
+void ZyrTerminalProxyClientTransfer::shutdownRun() {
+    {
+        // After an abort under way, which the engine answers at once while
+        // nothing of the transfer waits before it.
+        std::lock_guard<std::mutex> lock(_abortLock);
+        _shuttingDown = true;
+    }
+    shutdown(false);
 }
 
 std::deque<ZyrTerminalProxyClientTransfer::Event*> ZyrTerminalProxyClientTransfer::takeQueuedEvents() {

@@ -85,8 +85,12 @@ public:
     // the dispatcher whose overwrite question the stop ended, so that the
     // abort reaches the engine before that question's "no", which the
     // engine would otherwise take for the user's. A later caller waits for
-    // the first one's round trip and meets its failure.
+    // the first one's round trip and meets its failure. Once the worker
+    // shuts the transfer down, no abort goes.
     void abortOnce();
+    // The worker's shutdown of the transfer once the engine says it no
+    // longer works.
+    void shutdownRun();
 
     // The object alone, not yet created in the engine.
     ZyrTerminalProxyClientTransfer(ZyrTerminalProxyClientHandler* handler, const fs::KobZyrTransferOptions& options,
@@ -121,6 +125,7 @@ private:
     bool _abortPerformed = false;
     std::mutex _abortLock;
     bool _abortTold = false;
+    bool _shuttingDown = false;
     std::exception_ptr _abortFailure;
     bool _synchronise;
     bool _upload;

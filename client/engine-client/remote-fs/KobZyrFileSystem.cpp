@@ -503,7 +503,7 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
                 }
                 check.stillWorking();
             }
-            transfer->shutdown(false);
+            transfer->shutdownRun();
         }
         uint8_t exitCode = 0;
         uint16_t reason = 0;

@@ -758,31 +758,35 @@ TEST_F(Handler, AQuestionForNoKnownTransferIsAnsweredNoAndTheNextIsStillAsked) {
     EXPECT_FALSE(handler->dispatcher()->isFinished());
 }
 
-// A transfer stopped under its overwrite question sends its abort first and
-// then the question's no, on the one channel: a no that came first the
-// engine could not tell from the user's refusal. The abort goes once, and
-// the file-filter question is answered as the filter says.
-TEST_F(Handler, AStoppedTransfersOverwriteQuestionIsAnsweredNoOnlyAfterItsAbort) {
+// An upload the engine made as operation 7, registered with the handler for
+// as long as it lives, whose file-filter questions pass.
+struct UploadSeven {
     struct Passing : fs::KobZyrTransferProgress {
         bool handleFileConfirmation(const fs::KobZyrFileConfirmation&) override { return true; }
     };
-    // A transfer the engine made as operation 7.
     struct Made : zyrtpc::ZyrTerminalProxyClientTransfer {
         Made(ZyrTerminalProxyClientHandler* h, const fs::KobZyrTransferOptions& o, fs::KobZyrTransferProgress* p)
             : ZyrTerminalProxyClientTransfer(h, o, p, 1, false, true, "h", 1, {"s"}, "d", false) {
             _setIdentity(7, kTransfer);
         }
     };
+    explicit UploadSeven(ZyrTerminalProxyClientHandler* h) : handler(h), transfer(h, options, &progress) {
+        handler->onOperationCreated(1, 7, &transfer);
+    }
+    ~UploadSeven() { handler->onOperationReleased(1, 7); }
+    ZyrTerminalProxyClientHandler* handler;
     const fs::KobZyrTransferOptions options;
     Passing progress;
-    Made transfer(handler, options, &progress);
-    handler->onOperationCreated(1, 7, &transfer);
-    // Unregistered however the test ends: the transfer lives on this stack.
-    struct Unregistered {
-        ZyrTerminalProxyClientHandler* h;
-        ~Unregistered() { h->onOperationReleased(1, 7); }
-    } unregistered{handler};
-    progress.cancel();
+    Made transfer;
+};
+
+// A transfer stopped under its overwrite question sends its abort first and
+// then the question's no, on the one channel: a no that came first the
+// engine could not tell from the user's refusal. The abort goes once, and
+// the file-filter question is answered as the filter says.
+TEST_F(Handler, AStoppedTransfersOverwriteQuestionIsAnsweredNoOnlyAfterItsAbort) {
+    UploadSeven upload(handler);
+    upload.progress.cancel();
     askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator(), 7, 31);
     std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> abort(engine.nextRequest(),
                                                                              messages::releaseRequest);
@@ -809,6 +813,39 @@ TEST_F(Handler, AStoppedTransfersOverwriteQuestionIsAnsweredNoOnlyAfterItsAbort)
         }
     }
     EXPECT_FALSE(handler->dispatcher()->isFinished());
+}
+
+// A transfer whose run ended under its overwrite question (its session
+// lost) is being shut down by its worker, which the engine holds until that
+// question is answered; the stop that then ends the question answers it no
+// at once. Its abort would have waited behind the shutdown, the shutdown
+// for the answer, until the engine was given up as not answering (10 s)
+// and killed, the row meanwhile "Listing ..." with its clock running.
+TEST_F(Handler, AQuestionStoppedWhileItsTransferShutsDownIsAnsweredWithoutAnAbort) {
+    UploadSeven upload(handler);
+    std::thread worker([&] {
+        try {
+            upload.transfer.shutdownRun();
+        } catch (...) {}
+    });
+    std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> shutdown(engine.nextRequest(),
+                                                                                messages::releaseRequest);
+    ASSERT_TRUE(shutdown);
+    EXPECT_EQ(shutdown->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_SHUTDOWN);
+    upload.progress.cancel();
+    askOf(ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator(), 7, 31);
+    // Well within the client's own wait for the shutdown's answer.
+    const timeval within{3, 0};
+    ASSERT_EQ(::setsockopt(engine.engine, SOL_SOCKET, SO_RCVTIMEO, &within, sizeof within), 0);
+    std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> no(engine.nextAnswer(),
+                                                                            messages::releaseResponse);
+    EXPECT_TRUE(no) << "the question waited for an abort behind the shutdown";
+    if (no) {
+        EXPECT_EQ(no->seq, 31);
+        EXPECT_EQ(reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_CONFIRM_TRANSFER_INITIATOR*>(no.get())->yes.value, 0);
+    }
+    engine.answer(shutdown.get(), 7, [](__ZYRTPIPC_CMD_RESP*) {});
+    worker.join();
 }
 
 // A question too long to show is refused without asking; the host-key
