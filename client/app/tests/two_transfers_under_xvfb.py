@@ -578,7 +578,7 @@ SCENES = {"cancel": cancel, "suspend": suspend, "drag": drag, "drag-twice": drag
           "resize": resize, "sort": sort, "quit": quit, "tabs": tabs, "websocket": websocket}
 
 
-def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None, server_options=None):
+def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None, server_options=None, before_start=None):
     """Runs the scene the command line names (scenes: name -> a function of
     a Scene that returns what it saw), with the program and a server that
     serves up to sessions at once; the scenes of refusing run without the
@@ -586,7 +586,8 @@ def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None, server_op
     (TCP unless named there) with a site over TCP beside another one.
     prepare(scene, env), when given, readies a scene before it runs and
     returns what ends what it started; server_options[name] are further
-    words of the scene's server."""
+    words of the scene's server; before_start(env), when given, readies the
+    program's environment after the preferences are set."""
     name, client, server, build = sys.argv[1:5]
     shots = os.path.join(build, "screenshots", "program")
 
@@ -610,9 +611,15 @@ def run(scenes, refusing=(), protocols=None, sessions=4, prepare=None, server_op
     # obey only without the power to pass over it.
     wrap = program_test.WITHOUT_DAC_OVERRIDE if name in refusing else ()
     protocol = (protocols or {}).get(name, "tcp")
+    allow = at_once.allow_two_at_a_limit(LIMIT)
+
+    def ready(env):
+        allow(env)
+        if before_start is not None:
+            before_start(env)
     return program_test.run_program_test(client, server, shots, f"kob-xvfb-two-{name}-", body,
                                          failure_screen=f"two-{name}-failure-screen.png",
-                                         before_start=at_once.allow_two_at_a_limit(LIMIT), wrap=wrap,
+                                         before_start=ready, wrap=wrap,
                                          protocol=protocol, more_sites=["tcp"] if protocol != "tcp" else [],
                                          sessions=sessions, server_options=(server_options or {}).get(name, ()))
 
