@@ -191,21 +191,35 @@ TEST_F(EndToEndTransfer, AStalledUploadHoldsFewChunksAheadOfTheSocket) {
 // the stage that opens each message, whose queue may hold 16 MiB and held
 // the server 30 MiB above it. Over four connections the queue that puts
 // their messages back in order holds a few chunks each, not 16 MiB, which
-// held the server 32 MiB above its idle size. The upload finishes intact.
+// held the server 30 MiB above its idle size; over Kelv the receive ring
+// holds 8 MiB of the backlog, not 16 (34 MiB above). The upload finishes
+// intact.
 TEST_F(EndToEndTransfer, ASlowWritingServerLeavesTheBacklogInTheConnection) {
     const std::string big = largeFile(40);
-    for (const int channels : {1, 4}) {
-        SCOPED_TRACE(std::to_string(channels) + " channels");
-        const std::string port = startTransferServer({"write-limit=64000000", "channels=" + std::to_string(channels)});
-        ASSERT_FALSE(port.empty());
+    struct Row {
+        std::string transport;
+        int channels;
+        uint64_t above;  // the most the peak may lie above the idle size
+    };
+    // Kelv's receive ring holds 8 MiB of the backlog, and its instance's
+    // batches of datagrams some more.
+    for (const Row& row : {Row{"tcp", 1, 24ULL << 20}, Row{"tcp", 4, 24ULL << 20}, Row{"kelv", 1, 29ULL << 20}}) {
+        const std::string& transport = row.transport;
+        const int channels = row.channels;
+        SCOPED_TRACE(transport + ", " + std::to_string(channels) + " channels");
+        const std::string tcp =
+            startTransferServer({"write-limit=64000000", "channels=" + std::to_string(channels), "kelv=0"});
+        ASSERT_FALSE(tcp.empty());
+        const std::string port = transport == "tcp" ? tcp : listening[transport];
         const uint64_t idle = server->peakResidentBytes();
-        const std::string up = "up" + std::to_string(channels);
+        const std::string up = "up-" + transport + std::to_string(channels);
         ::mkdir((root + "/" + up).c_str(), 0755);
-        const Said said = transfer(port, "31", false, {"channels=" + std::to_string(channels), "upload", big, up});
+        const Said said = transfer(
+            port, "31", false, {"transport=" + transport, "channels=" + std::to_string(channels), "upload", big, up});
         EXPECT_EQ(said.exitCode(), "0x0000") << said.told();
         EXPECT_EQ(zyrtest::treeContentsDigest(root + "/" + up), zyrtest::treeContentsDigest(work.file("large")));
         const uint64_t peak = server->peakResidentBytes();
-        EXPECT_LT(peak, idle + (24ULL << 20)) << "the server's peak resident memory, idle " << idle;
+        EXPECT_LT(peak, idle + row.above) << "the server's peak resident memory, idle " << idle;
     }
 }
 

@@ -718,6 +718,7 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
         return failed_peer(s) ? -1 : 0;
     }
     uint64_t head = s->recv_buf.head_seq;
+    const uint64_t before = head;
     long long count = 0;
     while ((size_t)count < length) {
         const uint64_t want = length - (size_t)count < KELV_COPY_PIECE ? length - (size_t)count : KELV_COPY_PIECE;
@@ -737,7 +738,14 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
         pthread_mutex_unlock(&s->mutex);
         return length == 0 ? 0 : -1;
     }
+    /* A read that frees another quarter of the ring wakes the session thread
+     * at once, which then offers the room again (kelv_window_reopened): busy,
+     * it looks only once a millisecond, and a reader that emptied the ring
+     * its peer had filled waited that long for the next bytes, a fifth of a
+     * loop-back upload's time in a ring of a few megabytes. */
+    const uint64_t quarter = kelv_data_buf_size(&s->recv_buf) / 4;
     pthread_mutex_unlock(&s->mutex);
+    if (before / quarter != head / quarter) kelv_wake_thread_now(h->instance);
     return (ssize_t)count;
 }
 

@@ -51,9 +51,15 @@ extern "C" {
 #define KELV_RX_SLOT 65536
 #define KELV_SOCKET_RCVBUF 0x6400000
 #define KELV_SOCKET_SNDBUF 0x200000
-/* A receive ring's first growth: what a writer past the growth mark
- * finds it grown to (see kelv_receive_ring_wanted). */
-#define KELV_RECV_RING_FIRST_STEP 0x1000000u
+/* A receive ring's first growth: what a writer past the growth mark (a
+ * reader that fell behind) finds it grown to, and the least a ring grown for
+ * a long fast path takes (see kelv_receive_ring_wanted). A reader that falls
+ * behind only holds the peer back sooner in a smaller ring: at 16 MiB a
+ * loop-back upload's server held 51-53 MiB, at 8 MiB it holds 41-43 as
+ * fast; at 2 or 4 MiB it took 10-30% longer, the reader running dry
+ * between the peer's bursts. */
+#define KELV_RECV_RING_FIRST_STEP 0x800000u
+#define KELV_RECV_RING_PATH_LEAST 0x1000000u
 /* The most an acknowledgement lets the peer past the room offered before a
  * CONTROL_MAIN states it anew (see kelv_ack_passes_room). */
 #define KELV_ACK_PASS_MOST 0x10000u
@@ -424,6 +430,8 @@ size_t kelv_gro_segment(const struct msghdr* msg);
 kelv_socket_handle* kelv_handle_get(int number);
 /* Wakes the session thread when it waits longer than a pacing step. */
 void kelv_wake_thread(kelv_instance* instance);
+/* Wakes the session thread whatever it waits for. */
+void kelv_wake_thread_now(kelv_instance* instance);
 
 /* send_packet.c: tx NULL sends at once (application threads); otherwise the
  * datagram joins the session thread's batch. */

@@ -303,7 +303,12 @@ int kelv_get_cpu_id(kelv_instance* instance, int* cpu) {
 }
 
 void kelv_wake_thread(kelv_instance* instance) {
-    if (atomic_load(&instance->rcv_mode) == 0 || atomic_exchange(&instance->wake_pending, 1)) return;
+    if (atomic_load(&instance->rcv_mode) == 0) return;
+    kelv_wake_thread_now(instance);
+}
+
+void kelv_wake_thread_now(kelv_instance* instance) {
+    if (atomic_exchange(&instance->wake_pending, 1)) return;
     const uint64_t one = 1;
     if (write(instance->wake_fd, &one, sizeof(one)) < 0) atomic_store(&instance->wake_pending, 0);
 }

@@ -267,9 +267,10 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
  * that ring's room, which grew only once data piled up behind a hole while
  * the application kept up: the ring grows now, to KELV_RECV_RING_ROUNDS
  * times what arrives in the path's round trip (KELV_RECV_RING_ROUNDS_BEHIND_HOLES
- * once a hole has opened, or twice its size, if that is more), and this
- * report offers its room. A writer past the growth mark (a reader that fell
- * behind) grows it to KELV_RECV_RING_FIRST_STEP only. Grown at once to its
+ * once a hole has opened, or twice its size, if that is more, and at least
+ * KELV_RECV_RING_PATH_LEAST), and this report offers its room. A writer past
+ * the growth mark (a reader that fell behind) grows it to
+ * KELV_RECV_RING_FIRST_STEP only. Grown at once to its
  * largest (100 MiB), a loop-back session offered the peer 75 MiB, which a
  * reader a few milliseconds behind let it fill: the ring then ran through
  * its whole size, every page of it made and zeroed afresh in each session
@@ -288,7 +289,7 @@ void kelv_receive_ring_wanted(kelv_instance* instance, kelv_session* session, ui
     const uint64_t rounds = session->holes_seen ? KELV_RECV_RING_ROUNDS_BEHIND_HOLES : KELV_RECV_RING_ROUNDS;
     const uint64_t wanted = in_flight >= UINT64_MAX / rounds ? UINT64_MAX : (uint64_t)in_flight * rounds;
     kelv_data_buf_want_size(&session->recv_buf, &instance->budget, now,
-                            wanted > KELV_RECV_RING_FIRST_STEP ? wanted : KELV_RECV_RING_FIRST_STEP);
+                            wanted > KELV_RECV_RING_PATH_LEAST ? wanted : KELV_RECV_RING_PATH_LEAST);
 }
 
 /* Differs from the documented window, which offers the whole ring: the
