@@ -80,16 +80,7 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
     {
         std::lock_guard<std::mutex> guard(_heldLock);
         if (_absentGeneration != generation) _forgetMissing();
-        if (std::find(_absent.begin(), _absent.end(), path) != _absent.end()) {
-            errno = ENOENT;
-            return nullptr;
-        }
-        const auto noted = _missing.begin() + std::min(_missingNotes, MISSING_HELD);
-        const auto missing = std::find(_missing.begin(), noted, path);
-        if (missing != noted) {
-            missing->clear();
-            if (_absent.size() >= ABSENT_HELD) _absent.clear();
-            _absent.push_back(path);
+        if (_knownMissing(path)) {
             errno = ENOENT;
             return nullptr;
         }
@@ -156,6 +147,21 @@ void ZyrdtrDestinationEntries::_noteMissing(const std::string& path, uint64_t ge
     ++_missingNotes;
 }
 
+bool ZyrdtrDestinationEntries::_knownMissing(const std::string& path) const {
+    const auto absent = std::find(_absent.begin(), _absent.end(), path);
+    if (absent != _absent.end()) {
+        std::rotate(absent, absent + 1, _absent.end());
+        return true;
+    }
+    const auto noted = _missing.begin() + std::min(_missingNotes, MISSING_HELD);
+    const auto missing = std::find(_missing.begin(), noted, path);
+    if (missing == noted) return false;
+    missing->clear();
+    if (_absent.size() >= ABSENT_HELD) _absent.erase(_absent.begin());
+    _absent.push_back(path);
+    return true;
+}
+
 void ZyrdtrDestinationEntries::_forgetMissing() const {
     _absent.clear();
     _missingNotes = 0;
@@ -195,6 +201,20 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspectUnconfirmed(const std::st
     return _inspect(path, &look, true);
 }
 
+void ZyrdtrDestinationEntries::takeLook(const Look& look) const {
+    if (look.path.empty() || look.found || look.error != ENOENT) return;
+    std::string parent, name;
+    if (_split(look.path, parent, name)) {
+        // As the look's own _held would: a directory noted missing that a
+        // look went below is kept apart from the ring, so that the notes of
+        // the files whose looks are taken so do not push it out, and the
+        // later looks at them and their neighbours make no call either.
+        std::lock_guard<std::mutex> guard(_heldLock);
+        if (_absentGeneration == look.generation) _knownMissing(parent);
+    }
+    _noteMissing(ZyrdtrBeneathDirectory::trimmed(look.path), look.generation);
+}
+
 ZyrdtrDestinationKind ZyrdtrDestinationEntries::_inspect(const std::string& path, Look* look, bool unconfirmed) const {
     if (look != nullptr) *look = Look{};
     ZyrdtrDestinationKind kind;
@@ -213,7 +233,8 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::_inspect(const std::string& path
         }
         found = directory && directory->lookAt(name, st);
         const int error = found ? 0 : errno;
-        if (directory && look != nullptr) *look = Look{path, generation, std::move(location), found, error, st};
+        if (look != nullptr && (directory || error == ENOENT))
+            *look = Look{path, generation, std::move(location), found, error, st};
         if (look != nullptr && error == ENOENT) _noteMissing(ZyrdtrBeneathDirectory::trimmed(path), generation);
         errno = error;
     } else if (ZyrdtrBeneathDirectory::trimmed(path) == _root) {

@@ -43,8 +43,10 @@ public:
     // The entry at path (absolute, below the root). A path whose parent
     // cannot be reached beneath the root does not exist. look, when given,
     // receives the look made (its path empty when none was made through a
-    // directory), and the directory looked in is held for the next look
-    // (_held); without it the directory is opened for this look alone.
+    // directory, but where the directory is missing: then the look found
+    // the entry missing, with no location), and the directory looked in is
+    // held for the next look (_held); without it the directory is opened
+    // for this look alone.
     ZyrdtrDestinationKind inspect(const std::string& path, Look* look = nullptr) const;
     // As inspect with a look, for looks made ahead of their use in a run:
     // a directory held and watched is taken without reading its watch, and
@@ -59,6 +61,10 @@ public:
     // when one changed; that directory is then let go, and so is what the
     // looks noted as missing.
     bool confirmLooks() const;
+    // A look that other entries made (ahead of its use), taken as this
+    // one's own: an entry it found missing is known missing here too, as
+    // after a look of this one's in the tree's generation it was made in.
+    void takeLook(const Look& look) const;
     // Where the entry at path (absolute, below the root) lies, for the
     // document roots' check: the kernel's name for its parent directory,
     // reached beneath the root, and the entry's name, when the entry is no
@@ -103,6 +109,9 @@ private:
     ZyrdtrDestinationKind _inspect(const std::string& path, Look* look, bool unconfirmed) const;
     // Notes path (trimmed) as found missing by a look in the generation given.
     void _noteMissing(const std::string& path, uint64_t generation) const;
+    // Under _heldLock: whether path is noted missing or absent; a path
+    // noted missing is then absent (a look went below it).
+    bool _knownMissing(const std::string& path) const;
     // Under _heldLock: nothing is known missing or absent any more.
     void _forgetMissing() const;
 
@@ -169,6 +178,11 @@ private:
     static constexpr size_t ABSENT_HELD = 8;
     mutable std::array<std::string, MISSING_HELD> _missing;
     mutable size_t _missingNotes = 0;
+    // The directories found missing that looks went below, the one found
+    // last at the end and the one found longest ago going first when room
+    // is wanted: a fresh copy's destination and each folder above the one
+    // being filled are found again with every folder below them, so they
+    // stay however many folders below them are filled.
     mutable std::vector<std::string> _absent;
     mutable uint64_t _absentGeneration = 0;
 };

@@ -276,6 +276,10 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& pat
             ahead && !ahead->look.path.empty() && ahead->look.path == path &&
             ZyrdtrBeneathDirectory::treeUnchangedFor(path, ahead->look.generation) &&
             ahead->questions == _questions.load()) {
+            // A folder it found missing is known missing to the files
+            // offered below it, as after the judgement's own look: else
+            // each of their looks tried to open it, twice a file.
+            _entries.takeLook(ahead->look);
             _look = std::move(ahead->look);
             if (own) _ownLook = {true, ahead->kind, ahead->questions};
             return ahead->kind;
@@ -286,6 +290,9 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& pat
     const uint64_t questions = _questions.load();
     const ZyrdtrDestinationKind kind = _entries.inspect(path, &_look);
     if (own) _ownLook = {true, kind, questions};
+    // A folder found missing is known missing to the looks made ahead at
+    // the files below it as well: else each of them tried to open it.
+    if (own && _offer->f->isToPerformAsDirectory()) _aheadEntries.takeLook(_look);
     return kind;
 }
 

@@ -155,6 +155,28 @@ TEST_F(DestinationEntries, BelowAFolderFoundMissingNothingIsLookedForUntilThisPr
     EXPECT_EQ(entries.resolvedBeneath(folder + "/b", &look), VuriPathResolver::resolve(folder + "/b"));
 }
 
+// A destination not yet made stays known missing to the looks below it
+// however many of its folders are found missing after it, as each folder
+// below it is: it is found again with each of them (it was forgotten once
+// eight folders were, and looked for again).
+TEST_F(DestinationEntries, ADestinationFoundMissingStaysKnownMissingBelowManyFoldersFoundMissing) {
+    constexpr int FOLDERS = 12;
+    ZyrdtrDestinationEntries::Look look;
+    const std::string top = root + "/top";
+    EXPECT_FALSE(entries.inspect(top, &look).exists);
+    ASSERT_EQ(::mkdir(top.c_str(), 0700), 0);
+    for (int i = 0; i < FOLDERS; ++i) {
+        const std::string name = "/top/d" + std::to_string(i);
+        ASSERT_EQ(::mkdir((root + name).c_str(), 0700), 0);
+        dir.write("dest" + name + "/f", "f");
+    }
+    for (int i = 0; i < FOLDERS; ++i) {
+        const std::string folder = top + "/d" + std::to_string(i);
+        EXPECT_FALSE(entries.inspect(folder, &look).exists) << folder;
+        EXPECT_FALSE(entries.inspect(folder + "/f", &look).exists) << folder;
+    }
+}
+
 // Where an entry lies, told by the directory the looks hold: the resolver's
 // own answer for a file, a directory and a name not there yet, nothing
 // for a link or what lies behind one (the resolver answers those), and the

@@ -435,10 +435,11 @@ protected:
         records = std::make_unique<ZyrdtrFileResponderRecords>(manager);
         startResponder(records.get());
     }
-    // A regular file of 5 bytes offered, modified at the given time.
-    ZyrdtrFileRef offer(const std::string& name, uint32_t sequence, int64_t modified) {
-        ZyrdtrFileRef file = manager.ensureFile(name, sequence, 0, 5, false, false);
-        file->setPath(tmp.file(name), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+    // A regular file of 5 bytes (or a folder) offered, modified at the
+    // given time.
+    ZyrdtrFileRef offer(const std::string& name, uint32_t sequence, int64_t modified, bool folder = false) {
+        ZyrdtrFileRef file = manager.ensureFile(name, sequence, 0, folder ? 0 : 5, folder, false);
+        file->setPath(tmp.file(name), "", true, 0, true, 0, folder, false, false, false, "", manager.getDestination());
         file->setModificationRequirements(true, modified);
         return file;
     }
@@ -528,6 +529,60 @@ TEST_F(BoundResponderTest, ARunOfLooksAheadThroughADirectoryMovedSinceItWasHeldI
     responder.notifyPreConfirming(kept.get(), 0);
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 2 0 0"}));
+}
+
+// A judgement that takes the look made ahead at a folder learns from it what
+// its own look would have told: a folder found missing is known missing to
+// the files offered below it, which are judged without a call (each tried
+// to open the folder, twice a file). What another program puts there after
+// the looks is found when it is written, as after the judgement's own look:
+// here it tells whether the files below looked again.
+TEST_F(BoundResponderTest, AFolderALookAheadFoundMissingIsKnownMissingToTheFilesBelowIt) {
+    startUpdating();
+    ZyrdtrFileRef folder = offer("d", 1, 1700000000, true);
+    ZyrdtrFileRef below = offer("d/f", 2, 1700000000);
+    records->lookAhead({folder, below});
+    ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0755), 0);
+    tmp.write("d/f", "12345");
+    const struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimes(tmp.file("d/f").c_str(), times), 0);
+    judge(folder, below);
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "p 2 0 0"}));
+}
+
+// Folders the worker's own looks found missing, one below the other, are
+// known missing to the looks made ahead at the files below them (each tried
+// to open the lower folder), and the files whose looks ahead the judgement
+// takes keep the folder known missing to its own later looks below it:
+// their notes, more than a look holds, had pushed the folder out, and each
+// later look (a file's confirmation among them) opened it again. As above,
+// what is put there after the looks tells whether a look was made.
+TEST_F(BoundResponderTest, FoldersTheJudgementFoundMissingStayKnownMissingToEveryLookBelowThem) {
+    startUpdating();
+    constexpr uint32_t AHEAD = 20;
+    ZyrdtrFileRef top = offer("top", 1, 1700000000, true);
+    ZyrdtrFileRef folder = offer("top/d", 2, 1700000000, true);
+    judge(top, folder);
+    std::vector<ZyrdtFileRef> below;
+    for (uint32_t i = 1; i <= AHEAD; ++i) below.push_back(offer("top/d/f" + std::to_string(i), 2 + i, 1700000000));
+    ZyrdtrFileRef last = offer("top/d/last", 3 + AHEAD, 1700000000);
+    ASSERT_EQ(::mkdir(tmp.file("top").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tmp.file("top/d").c_str(), 0755), 0);
+    const struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"top/d/f1", "top/d/last"}) {
+        tmp.write(name, "12345");
+        ASSERT_EQ(::utimes(tmp.file(name).c_str(), times), 0);
+    }
+    records->lookAhead(below);
+    below.push_back(last);
+    for (const ZyrdtFileRef& file : below) {
+        responder.notifyPreConfirming(file.get(), 0);
+        responder.perform();
+    }
+    std::vector<std::string> expected;
+    for (uint32_t sequence = 1; sequence <= 3 + AHEAD; ++sequence)
+        expected.push_back("p " + std::to_string(sequence) + " 0 0");
+    EXPECT_EQ(answers(), expected);
 }
 
 // The runs the traced test below looks at ahead, each of FILES_A_RUN files
