@@ -55,8 +55,7 @@ bool applyFirstMapping(SefoFileAttributes* attributes, const List* maps, bool ma
 // packed form: the values came from the peer, so saving them follows the
 // rules of a received record (no symbolic link followed at the path, set-id
 // bits dropped). Size and device numbers are never applied and not carried.
-std::unique_ptr<SefoFileAttributes> createCurrentAttributes(const SefoFileAttributes& from, uint32_t flags,
-                                                            uint16_t mode) {
+void loadCurrentAttributes(const SefoFileAttributes& from, uint32_t flags, uint16_t mode, SefoFileAttributes& into) {
     flags &= ~(SefoFileAttributes::ATTR_SIZE | SefoFileAttributes::ATTR_DEVICE);
     const char* ownerName = from.getOwnerNamePtr();
     const uint16_t ownerLength = ownerName != nullptr ? from.getOwnerNameLength() : 0;
@@ -74,13 +73,12 @@ std::unique_ptr<SefoFileAttributes> createCurrentAttributes(const SefoFileAttrib
     from.getATime(&accessTime);
     from.getMTime(&modificationTime);
     from.getCTime(&changeTime);
-    std::unique_ptr<SefoFileAttributes> values(SefoFileAttributes::createByLoadAttributes(
-        flags, mode, from.getUID(), from.getGID(), &accessTime, &modificationTime, &changeTime,
-        static_cast<uint64_t>(changeTime.tv_sec), from.getWinAttributes(),
-        from.getType() == SefoFileAttributes::TYPE_LSTAT, ownerLength != 0 ? ownerName : nullptr, ownerLength,
-        groupLength != 0 ? groupName : nullptr, groupLength));
-    return std::unique_ptr<SefoFileAttributes>(
-        SefoFileAttributes::createInstance(values->getType(), values->getBufferPtr(), values->getLength()));
+    SefoFileAttributes values;
+    values.loadAttributes(flags, mode, from.getUID(), from.getGID(), &accessTime, &modificationTime, &changeTime,
+                          static_cast<uint64_t>(changeTime.tv_sec), from.getWinAttributes(),
+                          from.getType() == SefoFileAttributes::TYPE_LSTAT, ownerLength != 0 ? ownerName : nullptr,
+                          ownerLength, groupLength != 0 ? groupName : nullptr, groupLength);
+    into.load(values.getType(), values.getBufferPtr(), values.getLength());
 }
 
 uint16_t currentMode(const ZyrFile& file) {
@@ -207,8 +205,9 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
         }
     };
     bool ignored = false;
-    std::unique_ptr<SefoFileAttributes> received(SefoFileAttributes::createInstance(kind, buffer, length));
-    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr orig %s", received->getDescription().c_str());
+    // On the stack, each of them: a file a transfer writes comes here.
+    SefoFileAttributes received(kind, buffer, length);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr orig %s", received.getDescription().c_str());
     _SEFOLogDebug(kClazz, 0, __LINE__,
                   "mod_fattr opts all=%d, mode=%d, og=%d, ts=%d, wa=%d, exe=%d(%d/%o), o=%d, g=%d, mt=%d, at=%d, "
                   "ct=%d, umap=%d, gmap=%d, mods=%d",
@@ -219,35 +218,35 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
     const bool takeOwner = ownerAndGroup || owner;
     const bool takeGroup = ownerAndGroup || group;
     if (takeOwner) {
-        _makeOwnerMapping(received.get(), ownerMaps, mappingFlag);
+        _makeOwnerMapping(&received, ownerMaps, mappingFlag);
     }
     if (takeGroup) {
-        _makeGroupMapping(received.get(), groupMaps, mappingFlag);
+        _makeGroupMapping(&received, groupMaps, mappingFlag);
     }
-    const bool hasMode = received->hasAttribute(SefoFileAttributes::ATTR_MODE);
-    uint16_t newMode = received->getMode();
+    const bool hasMode = received.hasAttribute(SefoFileAttributes::ATTR_MODE);
+    uint16_t newMode = received.getMode();
     if (mode && hasMode && nonEmpty(modifiers)) {
         newMode = _makeModeModification(newMode, *modifiers, isDirectory, _getUmask(isDirectory), 0);
     }
 
     // The mapped names and ids and the modified mode are what gets written,
     // not the form as it arrived.
-    const std::unique_ptr<SefoFileAttributes> current =
-        createCurrentAttributes(*received, received->getFlags(), newMode);
-    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr ugm_applied %s", current->getDescription().c_str());
+    SefoFileAttributes current;
+    loadCurrentAttributes(received, received.getFlags(), newMode, current);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr ugm_applied %s", current.getDescription().c_str());
 
     if (all) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr modify");
         modeModified = true;
-        current->setPreserveSetIdBits(setIdBits);
-        save(*current, ignored);
+        current.setPreserveSetIdBits(setIdBits);
+        save(current, ignored);
         return;
     }
 
     modeModified = mode;
     uint32_t flags = 0;
     auto take = [&current, &flags](bool asked, uint32_t bit) {
-        if (asked && current->hasAttribute(bit)) {
+        if (asked && current.hasAttribute(bit)) {
             flags |= bit;
         }
     };
@@ -264,13 +263,14 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
     take((flags & SefoFileAttributes::ATTR_UID) != 0, SefoFileAttributes::ATTR_OWNER_NAME);
     take((flags & SefoFileAttributes::ATTR_GID) != 0, SefoFileAttributes::ATTR_GROUP_NAME);
 
-    const std::unique_ptr<SefoFileAttributes> chosen = createCurrentAttributes(*current, flags, newMode);
-    if (executabilityFromBaseMode && chosen->hasAttribute(SefoFileAttributes::ATTR_MODE_EXECNISE)) {
-        chosen->setExecniseBaseMode(baseMode);
+    SefoFileAttributes chosen;
+    loadCurrentAttributes(current, flags, newMode, chosen);
+    if (executabilityFromBaseMode && chosen.hasAttribute(SefoFileAttributes::ATTR_MODE_EXECNISE)) {
+        chosen.setExecniseBaseMode(baseMode);
     }
-    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr created&modify %s", chosen->getDescription().c_str());
-    chosen->setPreserveSetIdBits(setIdBits);
-    save(*chosen, executability ? modeModified : ignored);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr created&modify %s", chosen.getDescription().c_str());
+    chosen.setPreserveSetIdBits(setIdBits);
+    save(chosen, executability ? modeModified : ignored);
 }
 
 void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* source, bool substitute, bool plus,

@@ -766,7 +766,7 @@ double allocationsAFile(std::optional<_zyr::driver::transfer::ZyrdtCopyMode> ove
     };
     // The least of a few runs: a file the receiving half's looking-ahead
     // thread looks at, which it does only for the files its worker falls
-    // behind on, costs about four allocations more than one the worker
+    // behind on, costs about three allocations more than one the worker
     // looks at itself, and how many those are follows the load.
     const auto fewestOfACopy = [&](int directories) {
         long long fewest = allocationsOfACopy(directories);
@@ -797,10 +797,12 @@ TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
 TEST(ZyrnInPointTransfer, AFreshCopyOfSmallFilesCostsEachFileAFewDozenAllocations) {
     if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
     zyrsesstest::BothSidesSystemScope system;
-    // About 48 a file, 52 where every file is looked at ahead; the
+    // About 42 a file, three more for each looked at ahead (44.1 the
+    // most seen under load); the looks that spelt their paths anew and the
+    // attributes written through records on the heap made 48-52, and the
     // confirmations and the answers that went between the halves as FILE
-    // REQUEST and FILE RESPONSE messages through both sessions made 54-56.
-    EXPECT_LE(allocationsAFile(std::nullopt), 53.0);
+    // REQUEST and FILE RESPONSE messages through both sessions 54-56.
+    EXPECT_LE(allocationsAFile(std::nullopt), 48.0);
 }
 
 // A copy's file filter is asked while the answer to each offer is handled,

@@ -114,14 +114,17 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::openRoot(const std::s
     return opened;
 }
 
+std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldAsRoot() const {
+    std::lock_guard<std::mutex> guard(_rootLock);
+    if (_directories && _directories->getRoot()->getPath() == ZyrdtrBeneathDirectory::trimmedView(getPath()))
+        return _directories;
+    return nullptr;
+}
+
 std::string ZyrdtrDestination::getBeneathRoot() const {
     const std::string& path = getPath();
-    {
-        // A destination already held open as the root stays the root.
-        std::lock_guard<std::mutex> guard(_rootLock);
-        if (_directories && _directories->getRoot()->getPath() == ZyrdtrBeneathDirectory::trimmedView(path))
-            return _directories->getRoot()->getPath();
-    }
+    // A destination already held open as the root stays the root.
+    if (const std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldAsRoot()) return held->getRoot()->getPath();
     // The common case, a destination that is there, takes one look.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
@@ -185,6 +188,8 @@ ZyrdtrBeneathEntry ZyrdtrDestination::openBeneathEntry(const std::string& path) 
 }
 
 std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldDirectories() const {
+    // Without spelling the root again: the writer asks for each file.
+    if (std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldAsRoot()) return held;
     try {
         return getBeneathDirectories(getBeneathRoot());
     } catch (const sefo::_rt::SefoException&) {

@@ -127,6 +127,9 @@ private:
     // The directories held beneath getBeneathRoot(); null when it cannot be
     // opened.
     std::shared_ptr<ZyrdtrBeneathDirectoryCache> _heldDirectories() const;
+    // The directories held, where the destination itself is their root;
+    // null otherwise.
+    std::shared_ptr<ZyrdtrBeneathDirectoryCache> _heldAsRoot() const;
     // Makes root, when it is the destination named with a separator and
     // missing, beneath its parent; the number of levels made (0 or 1).
     size_t _makeMissingRoot(const std::string& root) const;

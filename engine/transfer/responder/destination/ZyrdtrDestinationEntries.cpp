@@ -21,7 +21,7 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestinat
 
 // An absolute path without empty or "." components; empty when it has a
 // ".." component, whose meaning depends on the links before it.
-std::string withoutDots(const std::string& path) {
+std::string withoutDots(std::string_view path) {
     std::string out;
     for (size_t at = 0; at < path.size();) {
         size_t end = path.find('/', at);
@@ -71,7 +71,7 @@ void ZyrdtrDestinationEntries::_settle(Held& held) const {
     held.directory.reset();
 }
 
-std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(const std::string& path,
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(std::string_view path,
                                                                               std::string* location,
                                                                               bool unconfirmed) const {
     // Read before opening: a change made while the directory is opened
@@ -105,7 +105,7 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
         }
     }
     bool rootSpelt = false;
-    std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _directory(path, &rootSpelt);
+    std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _directory(std::string(path), &rootSpelt);
     if (!directory) return nullptr;
     // Beneath a root the kernel names otherwise than its path spells it (a
     // link on the way to it), no path spells its directory as the kernel
@@ -137,7 +137,7 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
     return directory;
 }
 
-void ZyrdtrDestinationEntries::_noteMissing(const std::string& path, uint64_t generation) const {
+void ZyrdtrDestinationEntries::_noteMissing(std::string_view path, uint64_t generation) const {
     std::lock_guard<std::mutex> guard(_heldLock);
     if (_absentGeneration != generation) {
         _forgetMissing();
@@ -147,7 +147,7 @@ void ZyrdtrDestinationEntries::_noteMissing(const std::string& path, uint64_t ge
     ++_missingNotes;
 }
 
-bool ZyrdtrDestinationEntries::_knownMissing(const std::string& path) const {
+bool ZyrdtrDestinationEntries::_knownMissing(std::string_view path) const {
     const auto absent = std::find(_absent.begin(), _absent.end(), path);
     if (absent != _absent.end()) {
         std::rotate(absent, absent + 1, _absent.end());
@@ -158,7 +158,7 @@ bool ZyrdtrDestinationEntries::_knownMissing(const std::string& path) const {
     if (missing == noted) return false;
     missing->clear();
     if (_absent.size() >= ABSENT_HELD) _absent.erase(_absent.begin());
-    _absent.push_back(path);
+    _absent.emplace_back(path);
     return true;
 }
 
@@ -167,16 +167,16 @@ void ZyrdtrDestinationEntries::_forgetMissing() const {
     _missingNotes = 0;
 }
 
-bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
-    // The path trimmed as ZyrdtrBeneathDirectory::trimmed trims it, without
-    // a copy: every look splits its path.
+bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string_view& parent, std::string& name) const {
+    // The path trimmed as ZyrdtrBeneathDirectory::trimmed trims it, and the
+    // parent a part of it, without a copy: every look splits its path.
     std::string_view entry(path);
     while (entry.size() > 1 && entry.back() == '/') entry.remove_suffix(1);
     const size_t slash = entry.rfind('/');
     if (slash == std::string_view::npos || entry.size() <= _root.size()) return false;
     if (entry.compare(0, _root.size(), _root) != 0 || (_root != "/" && entry[_root.size()] != '/')) return false;
-    parent = slash == 0 ? std::string("/") : std::string(entry.substr(0, slash));
-    name = std::string(entry.substr(slash + 1));
+    parent = slash == 0 ? std::string_view("/") : entry.substr(0, slash);
+    name.assign(entry.substr(slash + 1));
     return ZyrdtrBeneathDirectory::isPlainName(name);
 }
 
@@ -203,7 +203,8 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspectUnconfirmed(const std::st
 
 void ZyrdtrDestinationEntries::takeLook(const Look& look) const {
     if (look.path.empty() || look.found || look.error != ENOENT) return;
-    std::string parent, name;
+    std::string_view parent;
+    std::string name;
     if (_split(look.path, parent, name)) {
         // As the look's own _held would: a directory noted missing that a
         // look went below is kept apart from the ring, so that the notes of
@@ -212,32 +213,39 @@ void ZyrdtrDestinationEntries::takeLook(const Look& look) const {
         std::lock_guard<std::mutex> guard(_heldLock);
         if (_absentGeneration == look.generation) _knownMissing(parent);
     }
-    _noteMissing(ZyrdtrBeneathDirectory::trimmed(look.path), look.generation);
+    _noteMissing(ZyrdtrBeneathDirectory::trimmedView(look.path), look.generation);
 }
 
 ZyrdtrDestinationKind ZyrdtrDestinationEntries::_inspect(const std::string& path, Look* look, bool unconfirmed) const {
+    // Reset and filled in place: a look kept from file to file keeps the
+    // room of its strings (else two allocations a file).
     if (look != nullptr) *look = Look{};
     ZyrdtrDestinationKind kind;
-    std::string parent, name;
+    std::string_view parent;
+    std::string name;
     struct stat st {};
     std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
     bool found = false;
     uint64_t generation = 0;
     if (_split(path, parent, name)) {
         generation = ZyrdtrBeneathDirectory::treeGeneration();
-        std::string location;
         if (look != nullptr) {
-            directory = _held(parent, &location, unconfirmed);
+            directory = _held(parent, &look->location, unconfirmed);
         } else {
-            directory = _directory(parent);
+            directory = _directory(std::string(parent));
         }
         found = directory && directory->lookAt(name, st);
         const int error = found ? 0 : errno;
-        if (look != nullptr && (directory || error == ENOENT))
-            *look = Look{path, generation, std::move(location), found, error, st};
-        if (look != nullptr && error == ENOENT) _noteMissing(ZyrdtrBeneathDirectory::trimmed(path), generation);
+        if (look != nullptr && (directory || error == ENOENT)) {
+            look->path.assign(path);
+            look->generation = generation;
+            look->found = found;
+            look->error = error;
+            look->status = st;
+        }
+        if (look != nullptr && error == ENOENT) _noteMissing(ZyrdtrBeneathDirectory::trimmedView(path), generation);
         errno = error;
-    } else if (ZyrdtrBeneathDirectory::trimmed(path) == _root) {
+    } else if (ZyrdtrBeneathDirectory::trimmedView(path) == _root) {
         found = ::lstat(_root.c_str(), &st) == 0;
     }
     if (!found) return kind;
@@ -261,7 +269,8 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::_inspect(const std::string& path
 
 std::string ZyrdtrDestinationEntries::resolvedBeneath(const std::string& path, const Look* look,
                                                       bool linkItself) const {
-    std::string parent, name;
+    std::string_view parent;
+    std::string name;
     if (!_split(path, parent, name)) return {};
     Look own;
     if (look == nullptr || look->path != path || !ZyrdtrBeneathDirectory::treeUnchangedFor(path, look->generation)) {
@@ -306,9 +315,10 @@ void ZyrdtrDestinationEntries::letWatchesGo() const {
 }
 
 bool ZyrdtrDestinationEntries::remove(const std::string& path, bool directory) const {
-    std::string parent, name;
+    std::string_view parent;
+    std::string name;
     if (!_split(path, parent, name)) return false;
-    const std::unique_ptr<ZyrdtrBeneathDirectory> at = _directory(parent);
+    const std::unique_ptr<ZyrdtrBeneathDirectory> at = _directory(std::string(parent));
     return at && at->remove(name, directory) == 0;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/transfer/responder/destination/ZyrdtrHeldDirectoryWatch.h"
@@ -92,7 +93,7 @@ public:
 private:
     // The parent directory's path and the entry's name; false for the root
     // or a path not below it.
-    bool _split(const std::string& path, std::string& parent, std::string& name) const;
+    bool _split(const std::string& path, std::string_view& parent, std::string& name) const;
     // The directory at path opened beneath the root; null when it cannot be.
     // rootSpelt, when given, receives whether the kernel named the root as
     // its path spells it when it was opened.
@@ -104,14 +105,14 @@ private:
     // none to give).
     // With unconfirmed, a held directory that is watched is taken without
     // reading its watch; the reading is owed to confirmLooks.
-    std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, std::string* location = nullptr,
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _held(std::string_view path, std::string* location = nullptr,
                                                         bool unconfirmed = false) const;
     ZyrdtrDestinationKind _inspect(const std::string& path, Look* look, bool unconfirmed) const;
     // Notes path (trimmed) as found missing by a look in the generation given.
-    void _noteMissing(const std::string& path, uint64_t generation) const;
+    void _noteMissing(std::string_view path, uint64_t generation) const;
     // Under _heldLock: whether path is noted missing or absent; a path
     // noted missing is then absent (a look went below it).
-    bool _knownMissing(const std::string& path) const;
+    bool _knownMissing(std::string_view path) const;
     // Under _heldLock: nothing is known missing or absent any more.
     void _forgetMissing() const;
 
