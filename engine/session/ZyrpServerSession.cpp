@@ -290,6 +290,30 @@ void ZyrpServerSession::_drainAfterRefusal() {
     }
 }
 
+// The authentication's turns after the first RESPONSE: one for each
+// answer where wrong ones may be tried again (which only an isolated
+// session allows), else the second sequence where the handler asks for one.
+void ZyrpServerSession::_authenticationTurns(bool isolation) {
+    const bool retry = _handler->supportsAuthenticationRetry();
+    if (!isolation && retry) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__,
+                                                   "Authentication retry requires application isolation.");
+    }
+    if (isolation && retry) {
+        // Each pass takes one answer; the handler ends the authentication
+        // after the configured number of wrong ones.
+        while (!_handler->isNegotiated() && !_handler->isAuthenticationFinished()) {
+            receiveRequest(false);
+            _validateAndSetup(Intercepter::STEP_REQUEST_);
+            send2ndResponse(false);
+        }
+    } else if (_handler->require2ndSequence()) {
+        receiveRequest(!isolation);
+        _validateAndSetup(Intercepter::STEP_REQUEST_);
+        send2ndResponse(!isolation);
+    }
+}
+
 ZyrpSession* ZyrpServerSession::_negotiate(ZyrpSessionOperationHandler* operationHandler) {
     _checkHandler();
     _checkPrimaryChannel();
@@ -330,24 +354,7 @@ ZyrpSession* ZyrpServerSession::_negotiate(ZyrpSessionOperationHandler* operatio
     const bool isolation = _handler->requiresApplicationIsolationOnSessionNegotiation();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "negotiate app_iso_on_sess_nego_required %d", isolation ? 1 : 0);
     sendResponse(!isolation);
-    const bool retry = _handler->supportsAuthenticationRetry();
-    if (!isolation && retry) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__,
-                                                   "Authentication retry requires application isolation.");
-    }
-    if (isolation && retry) {
-        // Each pass takes one answer; the handler ends the authentication
-        // after the configured number of wrong ones.
-        while (!_handler->isNegotiated() && !_handler->isAuthenticationFinished()) {
-            receiveRequest(false);
-            _validateAndSetup(Intercepter::STEP_REQUEST_);
-            send2ndResponse(false);
-        }
-    } else if (_handler->require2ndSequence()) {
-        receiveRequest(!isolation);
-        _validateAndSetup(Intercepter::STEP_REQUEST_);
-        send2ndResponse(!isolation);
-    }
+    _authenticationTurns(isolation);
 
     // From here the session owns the handler; it stays this server
     // session's until the negotiation has succeeded.

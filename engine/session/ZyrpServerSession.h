@@ -199,6 +199,7 @@ private:
     // or (when authenticationOnly) its authentication has finished.
     void _waitForHandler(bool authenticationOnly);
     [[noreturn]] void _throwNotEstablished(int line);
+    void _authenticationTurns(bool isolation);
     ZyrpSession* _negotiate(ZyrpSessionOperationHandler* operationHandler);
     bool _negotiateAfterPrivilegeSeparation();
     void _drainAfterRefusal();
