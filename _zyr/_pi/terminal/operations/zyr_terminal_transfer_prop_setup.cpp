@@ -30,21 +30,8 @@ void applyResuming(Props* p, const Request* r) {
     traceField(TAG, "resuming_info_path", r->resuming_info_path);
 }
 
-}  // namespace
-
-uint16_t zyr_terminal_transfer_prop_setup(Props* p, bool& fileFilter, const Request* r) {
-    if (p == nullptr || r == nullptr) return 22;
-    ZYRTP_TRACE(TAG, "prop_setup");
-    applyHost("destination_host", r->destination_host, "destination_port", r->destination_port,
-              [&](const std::string& host, uint16_t port) { p->setDestinationHost(host, port); });
-    ZYRTP_APPLY_FIELD(TAG, p, r, destination_path, setDestination);
-    applyHost("source_host", r->source_host, "source_port", r->source_port,
-              [&](const std::string& host, uint16_t port) { p->setSourceHost(host, port); });
-    applyList(TAG, "source_paths[%d]%s", r->source_paths, [&](const std::string& s) { p->addSource(s); });
-    applyList(TAG, "filters[%d]%s", r->filters, [&](const std::string& s) { p->addSyncExFilter(s); });
-    uint16_t result = zyr_terminal_op_prop_setup(p, &r->head);
-    if (result != 0) return result;
-
+// How the copy walks, overwrites, resumes and reads its sources.
+void applyCopyOptions(Props* p, const Request* r) {
     ZYRTP_APPLY_FIELD(TAG, p, r, copy_mode, setCopyMode);
     ZYRTP_APPLY_FIELD(TAG, p, r, overwrite_mode, setOverwriteMode);
     ZYRTP_APPLY_FIELD(TAG, p, r, fail_action, setFailAction);
@@ -70,6 +57,11 @@ uint16_t zyr_terminal_transfer_prop_setup(Props* p, bool& fileFilter, const Requ
     ZYRTP_APPLY_FIELD(TAG, p, r, no_dir_create_by_src_dir_name, setNoDirectoryCreationBySourceDirectoryName);
     ZYRTP_APPLY_FIELD(TAG, p, r, skip_zyr_file, setSkipZyrFile);
     ZYRTP_APPLY_FIELD(TAG, p, r, notify_ack_seq, setNotifyAckSeq);
+}
+
+// The rsync-compatible options: its log, which files it takes, its
+// deletions, links, backups and partial files.
+void applySyncOptions(Props* p, const Request* r) {
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex, setSyncEx);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_rsync_compat, setSyncExRsyncCompatible);
     // The verbosity level travels as the byte of a bool element.
@@ -130,6 +122,11 @@ uint16_t zyr_terminal_transfer_prop_setup(Props* p, bool& fileFilter, const Requ
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_copy_unsafe_links, setSyncExCopyUnsafeLinks);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_keep_dirlinks, setSyncExKeepDirlinks);
     ZYRTP_APPLY_FIELD(TAG, p, r, sync_ex_temp_dir, setSyncExTemporaryDirectory);
+}
+
+// What the copy keeps of the sources' attributes, and the modes, owners
+// and maps it gives the files instead.
+void applyAttributeOptions(Props* p, const Request* r) {
     ZYRTP_APPLY_FIELD(TAG, p, r, preserve_permission_mode, setPreservePermissionMode);
     ZYRTP_APPLY_FIELD(TAG, p, r, preserve_permission_owner_group, setPreservePermissionOwnerGroup);
     ZYRTP_APPLY_FIELD(TAG, p, r, preserve_permission_timestamps, setPreservePermissionTimestamps);
@@ -165,6 +162,26 @@ uint16_t zyr_terminal_transfer_prop_setup(Props* p, bool& fileFilter, const Requ
     ZYRTP_APPLY_FIELD(TAG, p, r, group_name, setGroupName);
     ZYRTP_APPLY_FIELD(TAG, p, r, usermap, setUsermap);
     ZYRTP_APPLY_FIELD(TAG, p, r, groupmap, setGroupmap);
+}
+
+}  // namespace
+
+uint16_t zyr_terminal_transfer_prop_setup(Props* p, bool& fileFilter, const Request* r) {
+    if (p == nullptr || r == nullptr) return 22;
+    ZYRTP_TRACE(TAG, "prop_setup");
+    applyHost("destination_host", r->destination_host, "destination_port", r->destination_port,
+              [&](const std::string& host, uint16_t port) { p->setDestinationHost(host, port); });
+    ZYRTP_APPLY_FIELD(TAG, p, r, destination_path, setDestination);
+    applyHost("source_host", r->source_host, "source_port", r->source_port,
+              [&](const std::string& host, uint16_t port) { p->setSourceHost(host, port); });
+    applyList(TAG, "source_paths[%d]%s", r->source_paths, [&](const std::string& s) { p->addSource(s); });
+    applyList(TAG, "filters[%d]%s", r->filters, [&](const std::string& s) { p->addSyncExFilter(s); });
+    uint16_t result = zyr_terminal_op_prop_setup(p, &r->head);
+    if (result != 0) return result;
+
+    applyCopyOptions(p, r);
+    applySyncOptions(p, r);
+    applyAttributeOptions(p, r);
     traceField(TAG, "use_file_filter", r->use_file_filter);
     ZYRTP_APPLY_FIELD(TAG, p, r, ahead_listing, setAheadListing);
     fileFilter = isFieldSet(r->use_file_filter) && r->use_file_filter.value != 0;
