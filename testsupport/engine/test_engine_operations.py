@@ -622,6 +622,47 @@ class Operations(OperationsTest):
                 aside = [n for n in os.listdir(self.server.root) if n != "big.bin"]
                 self.assertEqual([os.path.isfile(os.path.join(self.server.root, n)) for n in aside], [kept_as_file])
 
+    def test_a_resume_whose_source_shrank_below_its_part_leaves_no_part_behind_both_ways(self):
+        # The desktop client's saving into a partial folder, suspended once a
+        # mebibyte arrived; the source is then cut to half a mebibyte and the
+        # run resumed. The file arrived whole, but the part, longer than the
+        # source, stayed in the partial folder for good (the resume's look
+        # kept its claim on it, so the commit took it for another run's).
+        saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=".partial")
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                source = os.path.join(self.local if upload else self.server.root, "big.bin")
+                with open(source, "wb") as f:
+                    f.write(os.urandom(4 << 20))
+                down = os.path.join(self.server.root, "up") if upload else os.path.join(self.local, "down")
+                os.makedirs(down)
+                fields = dict(source_paths=texts(source if upload else "big.bin"),
+                              destination_path="up" if upload else down, **self.peer(upload), **saving)
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=4 << 20, recv_limit=4 << 20)
+                op = self.e.call("operation_create_transfer", term_id=self.term, **fields)["head"]["operation_id"]
+                self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+                part = os.path.join(down, ".partial", "big.bin")
+                deadline = time.monotonic() + E.TIMEOUT
+                while not (os.path.exists(part) and os.path.getsize(part) >= (1 << 20)):
+                    self.assertLess(time.monotonic(), deadline)
+                    self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                    time.sleep(0.02)
+                self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+                self.assertEqual(self.wait(op)[1], 0x9FFD)
+                record = [v[0] for c, v in notifications(self.e.data, op) if c == RECORDING][0]
+                self.e.call("operation_release", term_id=self.term, operation_id=op)
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(1 << 30) * 8,
+                            recv_limit=(1 << 30) * 8)
+                os.truncate(source, 1 << 19)
+                _, result = self.run_operation("operation_create_transfer", resuming=1, resuming_info_path=record,
+                                               copy_in_recursive=1, **fields)
+                self.assertEqual(result, (0, 0))
+                self.assertEqual(sorted(tree_contents(down)), ["big.bin"])
+                with open(source, "rb") as a, open(os.path.join(down, "big.bin"), "rb") as b:
+                    self.assertTrue(a.read() == b.read())
+                self.assertEqual(os.listdir(down), ["big.bin"])
+                os.unlink(source)
+
     def test_a_transfer_over_kelv_whose_server_dies_ends_soon_with_its_result(self):
         # The server killed part-way ends an upload or a download as one whose
         # session was lost (0xBFFC) within seconds, its result read as over

@@ -614,6 +614,10 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
     // whole file is sent again over it rather than ending the transfer.
     if (found.length > file.getFileSize()) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [file_len_over].");
+        // The look's claim on a partial file goes with the resume, so that
+        // the file written whole removes that part, of no more use, at its
+        // commit, as it removes one that was never claimed.
+        file.setResume(0, false);
         return Codes::REASON_NO_ERROR;
     }
     file.setResume(found.length, _o.fixCurrentAmountOnResume);
