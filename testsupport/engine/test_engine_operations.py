@@ -1218,21 +1218,24 @@ class Operations(OperationsTest):
                 self.assertEqual(os.listdir(os.path.dirname(found)), [name])
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
-    def test_a_mirror_with_backups_that_fills_the_disk_keeps_the_old_file_for_the_next_run_both_ways(self):
-        # rsync -rt --backup (beside the file, or into a folder) over an old
-        # file onto a disk too small for the new one, then again once there
-        # is room. The old file was moved aside before the new one was
-        # written, so the full disk left a cut file at its name, and the
-        # second run backed that up over the old one: its contents were lost
-        # where rsync keeps them.
-        new, old = os.urandom(6 << 20), os.urandom(3 << 20)
+    def test_a_mirror_with_backups_that_fills_the_disk_keeps_the_old_files_for_the_next_run_both_ways(self):
+        # rsync -rt --backup (beside the file, or into a folder) over two old
+        # files onto a disk with room for only one new one, then again once
+        # there is room. An old file was moved aside before the new one was
+        # written, so the full disk left a cut file at its name,
+        # and the second run backed that up over the old one: its contents
+        # were lost where rsync keeps them.
+        new = {name: os.urandom(3 << 20) for name in ("a.bin", "b.bin")}
+        old = {name: os.urandom(3 << 19) for name in new}
+        named = {**{v: "new " + k for k, v in new.items()}, **{v: "old " + k for k, v in old.items()}}
         for backup_dir in ("", "BK"):
             for upload in (True, False):
                 with self.subTest(backup_dir=backup_dir, upload=upload):
                     source = os.path.join(self.local if upload else self.server.root, "src")
                     os.makedirs(source, exist_ok=True)
-                    with open(os.path.join(source, "big.bin"), "wb") as f:
-                        f.write(new)
+                    for name, data in new.items():
+                        with open(os.path.join(source, name), "wb") as f:
+                            f.write(data)
                     into = dict(sync_ex_backup_dir=backup_dir) if backup_dir else {}
                     made = {}
                     for side in ("ours", "judged"):
@@ -1242,9 +1245,10 @@ class Operations(OperationsTest):
                             self.skipTest("no mount")
                         try:
                             os.makedirs(os.path.join(top, "src"))
-                            with open(os.path.join(top, "src", "big.bin"), "wb") as f:
-                                f.write(old)
-                            os.utime(os.path.join(top, "src", "big.bin"), (1e9, 1e9))
+                            for name, data in old.items():
+                                with open(os.path.join(top, "src", name), "wb") as f:
+                                    f.write(data)
+                                os.utime(os.path.join(top, "src", name), (1e9, 1e9))
                             for run in range(2):
                                 if run:
                                     subprocess.run(["mount", "-o", "remount,size=64m", top], check=True)
@@ -1257,13 +1261,53 @@ class Operations(OperationsTest):
                                     subprocess.run(["rsync", "-rt", "--backup", source, top] +
                                                    (["--backup-dir=" + backup_dir] if backup_dir else []),
                                                    capture_output=True)
-                                named = {new: "new", old: "old"}
-                                made.setdefault(side, []).append(
-                                    {k: named.get(v, "%d other bytes" % len(v)) for k, v in tree_contents(top).items()})
+                                made.setdefault(side, []).append(sorted(
+                                    (k, named.get(v, "%d other bytes" % len(v))) for k, v in tree_contents(top).items()))
                         finally:
                             subprocess.run(["umount", "-l", top], check=True)
                             os.rmdir(top)
-                    self.assertEqual(made["judged"][0], {"src/big.bin": "old"})
+                    # Which file the disk has room for depends on the order
+                    # the files come in; each old one is kept whole somewhere.
+                    for state in made["ours"][:1] + made["judged"][:1]:
+                        self.assertEqual(sorted(v for _, v in state if v.startswith("old")), ["old a.bin", "old b.bin"])
+                        self.assertFalse([v for _, v in state if "other" in v])
+                    self.assertEqual(made["ours"][1], made["judged"][1])
+
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_mirror_with_backups_keeps_the_mode_of_each_file_it_replaces_as_rsync_does_both_ways(self):
+        # rsync -rt --backup (without -p) gives a file it replaces that file's
+        # own mode and a new one the source's. The files replaced took the
+        # source's mode, as made new after the old one was moved aside; once
+        # written beside it, one that came after a file passed over or made
+        # new still did, its name not looked at before its backup.
+        sync = dict(RSYNC_MIRROR, preserve_permission=0, sync_ex_backup=1)
+        for backup_dir in ("", "BK"):
+            for upload in (True, False):
+                with self.subTest(backup_dir=backup_dir, upload=upload):
+                    into = dict(sync_ex_backup_dir=backup_dir) if backup_dir else {}
+                    source = os.path.join(self.local if upload else self.server.root, "src")
+                    made = {}
+                    for side in ("ours", "judged"):
+                        destination = os.path.join(self.server.root if upload and side == "ours" else self.work, side)
+                        for top, modes in ((source, {"f": 0o755, "g": 0o644, "n": 0o751, "same": 0o700}),
+                                           (destination, {"f": 0o600, "g": 0o640, "same": 0o644})):
+                            write_named(top, *modes)
+                            for name, mode in modes.items():
+                                os.chmod(os.path.join(top, name), mode)
+                                os.utime(os.path.join(top, name), (1e9 if top == destination and name != "same"
+                                                                   else 2e9,) * 2)
+                        if side == "ours":
+                            _, result = self.run_transfer(upload, (source if upload else "src") + "/",
+                                                          side if upload else destination, **sync, **into)
+                            self.assertEqual(result, (0, 0))
+                        else:
+                            subprocess.run(["rsync", "-rt", "--backup", source + "/", destination] +
+                                           (["--backup-dir=" + backup_dir] if backup_dir else []), check=True)
+                        made[side] = {os.path.relpath(os.path.join(d, n), destination):
+                                      oct(os.stat(os.path.join(d, n)).st_mode)
+                                      for d, _, names in os.walk(destination) for n in names}
+                        shutil.rmtree(destination)
+                    shutil.rmtree(source)
                     self.assertEqual(made["ours"], made["judged"])
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")

@@ -567,7 +567,11 @@ void ZyrdtrFile::_makeWriter(const ZyrdtrFileWriterSettings& settings, const Wri
             _atomicLikeSaving = true;
             writeBesideFound(chosen, entry, besideWhenFound && there && S_ISREG(entry.st_mode));
         }
-        if (!_atomicLikeSaving) {
+        // Where the name was not looked at, nothing found there is backed
+        // up first: the exclusive making tells whether it is taken, and a
+        // regular file found then is written beside and backed up at the
+        // commit as any found is.
+        if (!_atomicLikeSaving && look) {
             try {
                 onBeforeOverwrite(manager);
             } catch (const VuriException& e) {
