@@ -21,8 +21,12 @@ extern "C" {
 #define KELV_BUF_GROW_MARK 0x80000u
 #define KELV_LOSS_MAX 16384
 /* A ring that reuses its freed front wraps to its beginning once that holds
- * what is queued and this much more. */
-#define KELV_WRAP_MARGIN 0x1000000u
+ * what is queued and this much more. It holds about twice what is queued and
+ * this much resident: with 16 MiB, a loop-back download's server held 50-52
+ * MiB, with 4 MiB 40-44 as fast, now that a peer whose reader fell behind
+ * offers 6 MiB (with 4 MiB against a peer offering 12, the writer waited
+ * for acknowledgements more often, and a download took 4% longer). */
+#define KELV_WRAP_MARGIN 0x400000u
 
 typedef struct kelv_range {
     uint64_t start;

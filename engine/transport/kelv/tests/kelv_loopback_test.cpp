@@ -1,9 +1,12 @@
 // Two Kelv instances in one process, and in two processes, exchange streams
 // of 0 bytes, 1 byte and 1 MiB in every congestion mode; what arrives is
 // checked byte for byte against the sender's generator. A reader that falls
-// behind costs the sender no resend, and a fast link's receiver offers the
-// room the link needs.
+// behind costs the sender no resend, a fast link's receiver offers the room
+// the link needs, and a sender's ring holds resident little more than what is
+// in flight.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/transport/kelv/kelv_internal.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
 #include "engine/transport/kelv/tests/KelvStreams.h"
 
@@ -94,6 +98,43 @@ TEST(KelvLoopback, AFastLinksReceiverOffersWhatTheLinkNeedsNotItsLargestRing) {
     socklen_t length = sizeof(st);
     ASSERT_EQ(kelv_posix_getsockopt(pair.server, 0, KELV_SO_STATISTICS, &st, &length), 0);
     EXPECT_EQ(st.retrans, 0u);
+}
+
+// The bytes of a ring the process holds resident: the pages written so far.
+uint64_t residentBytesOf(kelv_data_buf& buf) {
+    pthread_mutex_lock(&buf.mutex);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages((buf.buf_size + page - 1) / page);
+    const bool read = ::mincore(buf.ring, buf.buf_size, pages.data()) == 0;
+    pthread_mutex_unlock(&buf.mutex);
+    if (!read) return UINT64_MAX;
+    return static_cast<uint64_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; })) *
+           static_cast<uint64_t>(page);
+}
+
+// A long stream to a reader that looks away now and then, the sender's ring
+// as large as it may grow (100 MiB) and its unsent bytes held to the peer's
+// window, as the engine holds them: the ring wraps back to its beginning
+// within a few megabytes of what is queued, and so holds about that much
+// resident (6-9 MiB). Running on 16 MiB past what was queued before it
+// wrapped, it held 18-21 MiB resident for the 6 MiB the peer offers.
+TEST(KelvLoopback, ASendersRingHoldsResidentLittleMoreThanWhatIsQueued) {
+    kelvtest::KelvPair pair(FAIR, "127.0.0.1");
+    ASSERT_TRUE(pair.connected());
+    const int64_t past = 64 << 10;
+    ASSERT_EQ(kelv_posix_setsockopt(pair.server, 0, KELV_SO_NOTSENT_PAST_WINDOW, &past, sizeof(past)), 0);
+    // What a ring whose reader fell behind offers, however a busy machine
+    // makes the round trips look.
+    const int64_t window = 6 << 20;
+    ASSERT_EQ(kelv_posix_setsockopt(pair.client, 0, KELV_SO_RCVWND, &window, sizeof(window)), 0);
+    const std::string stream = kelvtest::randomBytes(size_t{96} << 20, 41);
+    std::thread writer([&] { EXPECT_EQ(kelvtest::sendAll(pair.server, stream), stream.size()); });
+    const std::string got = receiveLookingAway(pair.client, stream.size(), 1 << 20, std::chrono::milliseconds(2));
+    writer.join();
+    EXPECT_TRUE(got == stream);
+    kelv_session* sender = kelv_handle_get(pair.server)->session;
+    ASSERT_NE(sender, nullptr);
+    EXPECT_LT(residentBytesOf(sender->send_buf), uint64_t{12} << 20) << "of a ring of " << sender->send_buf.buf_size;
 }
 
 }  // namespace
