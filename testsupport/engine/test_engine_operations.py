@@ -2053,6 +2053,65 @@ class Operations(OperationsTest):
                 self.assertEqual(self.run_operation("operation_create_pwd")[1], (0, 0))
         self.assertEqual(sorted(os.listdir(self.server.root)), ["f"])
 
+    def outside_paths(self):
+        """Paths outside the server's root, as written and relative to it:
+        a folder, a file in it, nothing, and below the file and below
+        nothing."""
+        outside = os.path.join(self.work, "outside")
+        os.makedirs(outside)
+        with open(os.path.join(outside, "file"), "w") as f:
+            f.write("outside\n")
+        climb = os.path.relpath(outside, self.server.root)
+        names = ("", "file", "none", os.path.join("none", "deeper"), os.path.join("file", "below"))
+        return [os.path.join(top, n) if n else top for top in (outside, climb) for n in names]
+
+    def test_a_download_from_outside_the_root_is_refused_alike_whatever_is_there(self):
+        # A source outside the root was told missing (0xA001) where nothing
+        # was there and 0xAFFE where something was: whether any path on the
+        # server exists, as the server sees it, was the peer's to learn.
+        # A folder named relative is refused as a name that climbs (0xA003),
+        # as it was.
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        places = self.outside_paths()
+        for source in places:
+            with self.subTest(source=source):
+                _, result = self.run_transfer(False, source, back)
+                self.assertEqual(result, (0x5A, 0xA003 if source == places[5] else 0xAFFE))
+        self.assertEqual(os.listdir(back), [])
+        # Beneath the root a missing source is still told missing.
+        self.assertEqual(self.run_transfer(False, "none", back)[1], (0x5A, 0xA001))
+
+    def test_a_destination_outside_the_root_is_refused_alike_whatever_is_there(self):
+        # Where two files were renamed or linked into, an upload went into
+        # or a folder was made below a path outside the root, that path was
+        # told missing (0xA001), no folder (0xA00A) or outside (0xAFFE) by
+        # what the server found there.
+        for name in ("x1", "x2"):
+            with open(os.path.join(self.server.root, name), "w") as f:
+                f.write(name)
+        with open(os.path.join(self.local, "up"), "w") as f:
+            f.write("up\n")
+        operations = {
+            "rename": lambda d: ("operation_create_rename", dict(sources=texts("x1", "x2"), destination=d)),
+            "link": lambda d: ("operation_create_link", dict(targets=texts("x1", "x2"), link_name_or_directory=d,
+                                                             symbolic=1)),
+            "upload": lambda d: ("operation_create_transfer", dict(
+                source_paths=texts(os.path.join(self.local, "up")), destination_path=d + "/", copy_in_recursive=1,
+                **self.peer(True))),
+            "make-directory": lambda d: ("operation_create_mkd", dict(paths=texts(os.path.join(d, "made")))),
+        }
+        places = self.outside_paths()
+        for kind, make in operations.items():
+            for place in places:
+                with self.subTest(operation=kind, place=place):
+                    name, fields = make(place)
+                    op = self.e.call(name, term_id=self.term, **fields)["head"]["operation_id"]
+                    self.e.call("operation_start", term_id=self.term, operation_id=op)
+                    self.assertEqual(self.wait(op), (0x5A, 0xAFFE))
+                    self.e.call("operation_release", term_id=self.term, operation_id=op)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.work, "outside"))), ["file"])
+
     def big_file(self, mebibytes=16):
         path = os.path.join(self.local, "big.bin")
         with open(path, "wb") as f:

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <utility>
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriBeneathOpener.h"
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
@@ -67,7 +69,8 @@ bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_
     if (_roots.empty()) {
         return true;
     }
-    return _acquire(VuriDocumentRoot::_checkedPathOf(file, canonical), kind, reason);
+    const std::optional<VuriDocumentRoot::CheckedPath> path = _placeOf(file, canonical);
+    return path ? _acquire(*path, kind, reason) : _refuseOutside(reason);
 }
 
 bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
@@ -79,8 +82,12 @@ bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_
     }
     if (!held) {
         std::string location = resolved ? resolved() : std::string();
-        held = location.empty() ? VuriDocumentRoot::_checkedPathOf(file, canonical)
-                                : VuriDocumentRoot::_checkedPathOf(file, canonical, std::move(location));
+        if (location.empty()) {
+            held = _placeOf(file, canonical);
+            if (!held) return _refuseOutside(reason);
+        } else {
+            held = VuriDocumentRoot::_checkedPathOf(file, canonical, std::move(location));
+        }
     }
     return _acquire(*held, kind, reason);
 }
@@ -97,8 +104,11 @@ bool VuriDocumentRoots::acquire(const ZyrFile& first, std::initializer_list<DOC_
     if (_roots.empty()) {
         return true;
     }
-    const VuriDocumentRoot::CheckedPath firstPath = VuriDocumentRoot::_checkedPathOf(first, canonical);
-    const VuriDocumentRoot::CheckedPath secondPath = VuriDocumentRoot::_checkedPathOf(second, canonical);
+    const std::optional<VuriDocumentRoot::CheckedPath> firstPlace = _placeOf(first, canonical);
+    const std::optional<VuriDocumentRoot::CheckedPath> secondPlace = _placeOf(second, canonical);
+    if (!firstPlace || !secondPlace) return _refuseOutside(reason);
+    const VuriDocumentRoot::CheckedPath& firstPath = *firstPlace;
+    const VuriDocumentRoot::CheckedPath& secondPath = *secondPlace;
     for (DOC_ACC_TYPE kind : firstKinds) {
         if (!_acquire(firstPath, kind, reason)) {
             return false;
@@ -135,6 +145,22 @@ bool VuriDocumentRoots::_acquire(const VuriDocumentRoot::CheckedPath& path, DOC_
     return false;
 }
 
+std::optional<VuriDocumentRoot::CheckedPath> VuriDocumentRoots::_placeOf(const ZyrFile& file, bool canonical) const {
+    try {
+        return VuriDocumentRoot::_checkedPathOf(file, canonical);
+    } catch (const VuriException&) {
+        VuriDocumentRoot::CheckedPath asWritten = VuriDocumentRoot::_checkedPathOf(file, false, std::string());
+        asWritten.resolved = asWritten.logical;
+        if (_firstHolding(asWritten) != nullptr) throw;
+        return std::nullopt;
+    }
+}
+
+bool VuriDocumentRoots::_refuseOutside(DOC_RJT_REASON& reason) {
+    if (reason != VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) reason = VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
+    return false;
+}
+
 const VuriDocumentRoot* VuriDocumentRoots::_firstHolding(const VuriDocumentRoot::CheckedPath& path) const {
     for (const auto& root : _roots) {
         if (root->_includedIn(path)) {
@@ -164,10 +190,12 @@ int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, 
 
 int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, bool canonical,
                                    std::string& rootPath) const {
-    const VuriDocumentRoot::CheckedPath path = VuriDocumentRoot::_checkedPathOf(file, canonical);
     rootPath = "/";
-    if (_roots.empty()) return VuriBeneathOpener::open("/", path.resolved, flags, mode);
-    const VuriDocumentRoot* root = _firstHolding(path);
+    if (_roots.empty()) {
+        return VuriBeneathOpener::open("/", VuriDocumentRoot::_checkedPathOf(file, canonical).resolved, flags, mode);
+    }
+    const std::optional<VuriDocumentRoot::CheckedPath> path = _placeOf(file, canonical);
+    const VuriDocumentRoot* root = path ? _firstHolding(*path) : nullptr;
     if (root == nullptr) {
         throw sefo::io::SefoIOException("_zyr::driver::VuriDocumentRoots", __LINE__,
                                         "The file lies outside every document root.", EXDEV);
@@ -177,7 +205,7 @@ int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, 
     } catch (const sefo::_rt::SefoException& e) {
         throw sefo::io::SefoIOException("_zyr::driver::VuriDocumentRoots", __LINE__, &e);
     }
-    return VuriBeneathOpener::open(rootPath, path.resolved, flags, mode);
+    return VuriBeneathOpener::open(rootPath, path->resolved, flags, mode);
 }
 
 }  // namespace _zyr::driver

@@ -75,6 +75,16 @@ public:
 private:
     bool _acquire(const VuriDocumentRoot::CheckedPath& path, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason) const;
     const VuriDocumentRoot* _firstHolding(const VuriDocumentRoot::CheckedPath& path) const;
+    // Where file lies, as VuriDocumentRoot::_checkedPathOf finds it. A path
+    // it cannot resolve (a file on the way, a folder the user may not enter,
+    // a ".." past a missing level) that no root holds as written lies
+    // outside: none, so that its refusal tells nothing of what is there,
+    // where the resolver's reason told whether it was a file, a folder or
+    // nothing. One a root holds keeps that reason (thrown).
+    std::optional<VuriDocumentRoot::CheckedPath> _placeOf(const _zyr::_rt::ZyrFile& file, bool canonical) const;
+    // The refusal of a file outside every root: false, with reason 1 unless
+    // it is 2 already.
+    static bool _refuseOutside(DOC_RJT_REASON& reason);
 
     std::vector<std::unique_ptr<VuriDocumentRoot>> _roots;
 };

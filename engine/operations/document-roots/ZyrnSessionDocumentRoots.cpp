@@ -1,8 +1,10 @@
 #include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/document-roots/ZyrnDocumentRootProperty.h"
 #include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/_std/log.h"
 
@@ -13,6 +15,7 @@ constexpr const char* CLAZZ = "_zyr::proto::ZyrpSessionProperties";
 }  // namespace
 
 using _zyr::driver::VuriDocumentRoot;
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 ZyrnSessionDocumentRoots* ZyrnSessionDocumentRoots::createInstance(const ZyrnProperties& settings) {
     std::unique_ptr<ZyrnSessionDocumentRoots> made(new ZyrnSessionDocumentRoots());
@@ -39,6 +42,19 @@ void ZyrnSessionDocumentRoots::loadResponderNodeProperties(_zyr::proto::ZyrpSess
     properties.setRejectOnUserHomeDirectoryNotFound(settings.isRejectOnUserHomeDirectoryNotFound());
     properties.setMaximumAuthenticationTries(settings.getMaximumAuthenticationTries());
     properties.setDocumentRoots(roots.release());
+}
+
+uint16_t ZyrnSessionDocumentRoots::outsideRefusal(const _zyr::proto::ZyrpSessionProperties& properties,
+                                                  const _zyr::_rt::ZyrFile& file) {
+    _zyr::proto::ZyrpSessionDocumentRoots* roots = properties.getDocumentRoots();
+    if (roots == nullptr) return 0;
+    uint32_t reason = 0;
+    try {
+        if (roots->acquire(file, VuriDocumentRoot::DOC_ACC_READ_, reason, false)) return 0;
+    } catch (const _zyr::driver::VuriException&) {
+        return 0;
+    }
+    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT : 0;
 }
 
 bool ZyrnSessionDocumentRoots::acquire(const _zyr::_rt::ZyrFile& file, uint32_t accessType, uint32_t& reason,

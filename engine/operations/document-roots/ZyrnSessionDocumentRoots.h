@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,13 @@ public:
     // maximum authentication tries, and the document roots.
     static void loadResponderNodeProperties(_zyr::proto::ZyrpSessionProperties& properties,
                                             const ZyrnResponderProperties& settings);
+
+    // 0xAFFE where the session's roots hold file nowhere, else 0 (also
+    // without roots, and for a path a root holds that cannot be resolved):
+    // for the looks an operation's negotiation takes at what is there, so
+    // that they tell the peer nothing of what lies outside.
+    static uint16_t outsideRefusal(const _zyr::proto::ZyrpSessionProperties& properties,
+                                   const _zyr::_rt::ZyrFile& file);
 
     bool acquire(const _zyr::_rt::ZyrFile& file, uint32_t accessType, uint32_t& reason, bool canonical) override;
     void setupHomeIsolation(const std::string& homeDirectory) override;

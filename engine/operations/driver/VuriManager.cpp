@@ -278,6 +278,18 @@ bool VuriManager::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC
     return _checkSessDriver()->acquire(file, kind, reason, canonical, held, resolved);
 }
 
+uint16_t VuriManager::reasonWithinRoots(const _zyr::_rt::ZyrFile& file, uint16_t reason) {
+    if (!hasDocumentRoots()) return reason;
+    DOC_RJT_REASON refused = VuriDocumentRoot::DOC_RJT_NONE_;
+    try {
+        if (acquire(file, VuriDocumentRoot::DOC_ACC_READ_, refused, false)) return reason;
+    } catch (const VuriException&) {
+        // Held by a root as written: the reason of what is, or is not, there.
+        return reason;
+    }
+    return refused == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT : reason;
+}
+
 bool VuriManager::acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
                           DOC_RJT_REASON& reason, bool canonical) {
     return _acquire(source, destination, reason, canonical);

@@ -145,6 +145,11 @@ public:
     // too, with errno ENAMETOOLONG (EACCES for any other refusal), for the
     // caller to tell it by its length.
     bool acquireOpenDirectory(int fd, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, std::string& granted);
+    // The reason to give for a file the peer named that is not there, or
+    // that is no folder where one is wanted: the roots' refusal where it
+    // would lie outside them, so that the peer learns nothing of what
+    // exists there; else reason.
+    uint16_t reasonWithinRoots(const _zyr::_rt::ZyrFile& file, uint16_t reason);
     // Write access to the directory the new directory goes into.
     virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);
     virtual bool acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,

@@ -115,9 +115,11 @@ TEST_F(DocumentRootTree, ChecksTheResolvedPathOfRealFilesAndLinks) {
         {"rootlink/a", false, 0},                 // as written it lies outside the root
         {"outside/back", true, 1},                // the link's target lies inside
         {"outside/back", false, 0},
-        {"root/loop1", false, -1},                  // a loop of links
-        {"root/a/x", false, -1},                    // below a file
-        {"root/missing/../../outside", false, -1},  // ".." behind a missing directory
+        {"root/loop1", false, -1},                 // a loop of links
+        {"root/a/x", false, -1},                   // below a file
+        {"root/missing/../a/..", false, -1},       // ".." behind a missing directory
+        {"root/missing/../../outside", false, 0},  // the same, leading out as written
+        {"outside/secret/x", false, 0},            // below a file outside: outside, whatever is there
     };
     VuriDocumentRoots roots;
     roots.addDocumentRoot(rootAt("root", at("root"), true, true, true, true));

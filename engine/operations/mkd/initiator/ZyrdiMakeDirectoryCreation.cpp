@@ -216,7 +216,12 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     }
     Missing missing;
     reason = _findMissing(path, missing);
-    if (reason != 0) return rejected(reason);
+    if (reason != 0) {
+        // Outside the roots, what is on the way there (a file, a folder the
+        // user may not enter) is the roots' refusal alike.
+        const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
+        return rejected(manager.reasonWithinRoots(*file, reason));
+    }
     if (!parents && missing.count() > 1) {
         logFailure(__LINE__, ENOENT, parents, path);
         ZyrdiMakeDirectoryOutcome outcome;

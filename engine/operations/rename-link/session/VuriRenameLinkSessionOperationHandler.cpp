@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
@@ -13,6 +14,7 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
+#include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoSecurityException.h"
@@ -138,6 +140,11 @@ uint16_t VuriRenameLinkSessionOperationHandler::_validateDestination() const {
         const auto* properties = _driverSessionProperties();
         const std::string destination =
             P::absolute(_destination, properties->getUserHomeDirectory(), properties->getWorkingDirectory());
+        // A destination outside the roots is refused as such before what
+        // is, or is not, there is looked at.
+        if (const uint16_t outside =
+                _zyr::node::ZyrnSessionDocumentRoots::outsideRefusal(*properties, _zyr::_rt::ZyrFile(destination)))
+            return outside;
         return _kind == VuriRenameLinkKind::RENAME ? _validateRenameDestination(destination)
                                                    : _validateLinkDestination(destination);
     } catch (const sefo::_rt::SefoSecurityException& e) {

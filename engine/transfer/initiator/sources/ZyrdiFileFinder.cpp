@@ -143,6 +143,17 @@ void ZyrdiFileFinder::_abortWithMessage(uint16_t reason, const sefo::_rt::SefoEx
     }
 }
 
+// Sources that are all missing are refused as outside the roots where one
+// of them would lie there (0xAFFE), as one that is there is, so that the
+// refusal says nothing of what exists outside.
+uint16_t ZyrdiFileFinder::_missingSourcesReason(ZyrdtiManager& manager) {
+    for (const ZyrdtiSource* source : _sources.missingSources()) {
+        const uint16_t reason = manager.reasonWithinRoots(*source, ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
+        if (reason != ZyrpReasonCodes::REASON_FILE_NOT_FOUND) return reason;
+    }
+    return ZyrpReasonCodes::REASON_FILE_NOT_FOUND;
+}
+
 uint8_t ZyrdiFileFinder::_perform() {
     ZyrdtiManager& manager = _checkFinderManager();
     if (!_contexts.hasCurrent()) {
@@ -150,7 +161,7 @@ uint8_t ZyrdiFileFinder::_perform() {
         const bool supplyFinished = _sources.isSupplyFinished();
         if (supplyFinished && _sources.getNumberOfSources() > 0) {
             if (_sources.isAnySourceNotFound()) {
-                _abortWithMessage(ZyrpReasonCodes::REASON_FILE_NOT_FOUND, nullptr,
+                _abortWithMessage(_missingSourcesReason(manager), nullptr,
                                   "Any files specified are not found at a file finder.");
                 return STEP_PROGRESS_;
             }

@@ -68,6 +68,7 @@ private:
     void _finishContext();
     uint8_t _passOverFailedContext(uint16_t reason);
     void _abortWithMessage(uint16_t reason, const sefo::_rt::SefoException* e, const char* message);
+    uint16_t _missingSourcesReason(ZyrdtiManager& manager);
     ZyrdtiManager& _checkFinderManager() const;
 
     std::mutex _mutex;

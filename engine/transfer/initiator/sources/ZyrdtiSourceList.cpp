@@ -33,6 +33,11 @@ void ZyrdtiSourceList::_notifyChanged() {
     _changed.notify_all();
 }
 
+std::vector<const ZyrdtiSource*> ZyrdtiSourceList::missingSources() {
+    const std::lock_guard<std::mutex> lock(_changesMutex);
+    return _missing;
+}
+
 uint64_t ZyrdtiSourceList::getNumberOfChanges() {
     const std::lock_guard<std::mutex> lock(_changesMutex);
     return _changes;
@@ -49,6 +54,8 @@ void ZyrdtiSourceList::_track(const ZyrdtiSource& source) {
     const bool wildcards = !_regex && VuriUtility::hasWildcards(source.getName());
     if (_anySourceNotFound) {
         _anySourceNotFound = !(_regex || wildcards || source.exists(true));
+        const std::lock_guard<std::mutex> lock(_changesMutex);
+        if (_anySourceNotFound) _missing.push_back(&source);
     }
     if (!_checkOmitDir) {
         _anySourceOmitDir = false;

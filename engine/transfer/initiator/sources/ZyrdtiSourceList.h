@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "engine/operations/files/VuriInputFileList.h"
 #include "engine/transfer/initiator/sources/ZyrdtiSource.h"
@@ -27,6 +28,8 @@ public:
     uint64_t getNumberOfSources() { return size(); }
     ZyrdtiSource* next() override { return static_cast<ZyrdtiSource*>(VuriInputFileList::next()); }
     bool isAnySourceNotFound() const { return _anySourceNotFound; }
+    // The sources found missing while every source so far was.
+    std::vector<const ZyrdtiSource*> missingSources();
     bool isAnySourceOmitDir() const { return _anySourceOmitDir; }
 
     // Counts every source added and the end of the supply. A consumer that
@@ -49,6 +52,7 @@ private:
     bool _checkOmitDir = false;
     std::atomic<bool> _anySourceNotFound{true};
     std::atomic<bool> _anySourceOmitDir{true};
+    std::vector<const ZyrdtiSource*> _missing;
     std::mutex _changesMutex;
     std::condition_variable _changed;
     uint64_t _changes = 0;

@@ -580,6 +580,8 @@ private:
     // or the reason the operation is refused with.
     std::unique_ptr<_zyr::_rt::ZyrFile> _makeDestination() const;
     uint16_t _destinationExists() const;
+    // A destination outside the document roots refused as such, else _destinationExists.
+    uint16_t _destinationRefusal() const;
     uint16_t _validateSingleSourceDirectoryWithoutRecursiveError() const;
     uint16_t _validateSingleSourceDirectoryToNonDirectoryError() const;
     uint16_t _validateMultipleSourceNotToDirectoryError() const;

@@ -513,7 +513,7 @@ void VuriTransferSessionOperationHandler::_onNextResponse(ZyrpResponseMessage* r
     }
     // An opening refused already keeps its reason.
     if (_pathsSet && _getAbortReason() == 0) {
-        uint16_t reason = _initiator ? 0 : _destinationExists();
+        uint16_t reason = _initiator ? 0 : _destinationRefusal();
         if (reason == 0) reason = _validateDestinationAndSources();
         if (reason != 0) _setupAbortReason(reason);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/operations/VuriUtility.h"
+#include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
@@ -72,6 +73,20 @@ std::unique_ptr<ZyrFile> VuriTransferSessionOperationHandler::_makeDestination()
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
+}
+
+// A destination outside the roots is refused as such before what is, or
+// is not, there is looked at: the peer learns nothing of what lies there.
+uint16_t VuriTransferSessionOperationHandler::_destinationRefusal() const {
+    try {
+        const std::unique_ptr<ZyrFile> destination = _makeDestination();
+        if (const uint16_t outside =
+                _zyr::node::ZyrnSessionDocumentRoots::outsideRefusal(*_driverSessionProperties(), *destination))
+            return outside;
+    } catch (const sefo::_rt::SefoException&) {
+        // No destination to judge: the look below tells why.
+    }
+    return _destinationExists();
 }
 
 uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
