@@ -730,6 +730,36 @@ TEST(ZyrnInPointTransfer, TheTimesOfTheFilesCommittedAreSetBesideTheirWriter) {
     }
 }
 
+// With a digest each file comes to the writer in two chunks, its data and
+// then its end, one file at a time: the thread that finishes the committed
+// files still takes them a batch at a time, woken for a few files rather
+// than for each, the writer waiting for none of their steps before it
+// writes the next file (waiting at every file's first chunk costs two
+// thread switches a file).
+TEST(ZyrnInPointTransfer, WithADigestTheCommittedFilesAreFinishedABatchAtATime) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "SHA256", "trace=futex,utimensat", true);
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    std::map<std::string, size_t> timesSet;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find(" utimensat(") != std::string::npos) ++timesSet[line.substr(0, line.find(' '))];
+    }
+    ASSERT_FALSE(timesSet.empty()) << traced.lines;
+    const std::string finisher = std::max_element(timesSet.begin(), timesSet.end(), [](const auto& a, const auto& b) {
+                                     return a.second < b.second;
+                                 })->first;
+    size_t waits = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.rfind(finisher + " ", 0) == 0 && line.find("FUTEX_WAIT") != std::string::npos) ++waits;
+    }
+    constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
+    EXPECT_GE(timesSet[finisher], FILES) << traced.lines;
+    EXPECT_LE(waits, FILES / 3) << traced.lines;
+}
+
 // What a recursive copy with the permissions kept costs each file in
 // allocations, read from the difference between trees of 2 and of 10
 // folders of ALLOCATION_FILES files each, so that what a run costs whatever

@@ -156,10 +156,15 @@ void ZyrdtrDataChunkWriter::setup() {
     if (_notifyAck) _pacer.start();
     _finisher = std::make_unique<ZyrdtrWriteFinisher>(
         [this](ZyrdtrWriteFinisher::Job& job) {
-            _finishCommitted(job);
+            if (job.startOnly) {
+                _respondWriteStarted(job.sequence, job.acknowledged);
+            } else {
+                _finishCommitted(job);
+            }
             _wakeForWriteAnswers(true);
         },
-        [this](_zyr::util::ZyruFileSystemIdentity::Scope& scope) { _manager().actAsUser(scope); });
+        [this](_zyr::util::ZyruFileSystemIdentity::Scope& scope) { _manager().actAsUser(scope); },
+        [this] { _wakeForWriteAnswers(false); });
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
 }
@@ -191,9 +196,11 @@ uint8_t ZyrdtrDataChunkWriter::_performChunk() {
     bool ended = false;
     std::unique_ptr<ZyrdtDataChunk> polled = _next ? std::move(_next) : _previousQueue->poll();
     if (!polled) {
-        // Nothing to write for now: the session hears of the answers held
-        // back before this waits for the next chunk.
-        _settleFinished();
+        // Nothing to write for now: the files committed get their last steps
+        // while this waits for the next chunk, the session hearing of their
+        // answers once they have run, and of those held back here now. A
+        // failed step waits for no later chunk: it is told first.
+        _flushFinished();
         _wakeForWriteAnswers(false);
         polled = _previousQueue->pollFromStage(*_previousState, ended);
     }
@@ -249,10 +256,15 @@ void ZyrdtrDataChunkWriter::_moveToWorking(ZyrdtrFile& file) {
 
 void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent) {
     _session();
-    // A file in one chunk neither answers nor waits before it is committed:
-    // its writing goes on beside the last step of the files before it.
-    // Anything else follows their answers.
-    if (chunk.hasOperation() || !chunk.hasFin() || chunk.getSourceInfoOffset() != 0) _settleFinished();
+    // A data chunk is written beside the last steps of the files before it:
+    // its own answers (a file's first write, its paced acknowledgements)
+    // take their place behind those steps' answers in the finisher
+    // (_acknowledgeWritten), so that neither waits for the other: a file in
+    // two chunks (its data, then its end with its digest) would wait at its
+    // first chunk for the step of the file before it, two thread switches a
+    // file. An operation, and the removal of a file being skipped, follow
+    // their answers.
+    if (chunk.hasOperation() || _skippingSequence != 0) _settleFinished();
     if (_isSkipping(chunk.getFileSequence())) return;
     if (!_validateChunk(file, chunk)) return;
     _statistics.startWriteChunk();
@@ -357,7 +369,29 @@ void ZyrdtrDataChunkWriter::_acknowledgeWritten(ZyrdtrFile& file, const ZyrdtDat
     _statistics.updateOnDataChunkWritten(chunk.getDataSize());
     file.setAcknowledgeSequence(acknowledged);
     const bool due = offset == 0 || (_notifyAck && _pacer.isDue(acknowledged));
-    if (due && _respondWriteStarted(file.getSequence(), acknowledged) && _notifyAck) _pacer.acknowledged(acknowledged);
+    if (!due) return;
+    if (_answerBehindFinished(file, acknowledged)) {
+        // As good as given: nothing answers before it.
+        if (_notifyAck) _pacer.acknowledged(acknowledged);
+        return;
+    }
+    if (_respondWriteStarted(file.getSequence(), acknowledged) && _notifyAck) _pacer.acknowledged(acknowledged);
+}
+
+bool ZyrdtrDataChunkWriter::_answerBehindFinished(ZyrdtrFile& file, uint64_t acknowledged) {
+    if (_finisher == nullptr || !_finisher->holdsWork()) return false;
+    // A failure waiting is told first; the finisher holds nothing after it.
+    if (_finisher->hasFailed()) {
+        _settleFinished();
+        return false;
+    }
+    ZyrdtrWriteFinisher::Job job{ZyrdtrFileRef(&file), file.getSequence(), acknowledged, true};
+    if (!_finisher->post(std::move(job))) return false;
+    // With more of the file to come it is told at once, with the steps
+    // before it, not after a batch; a file whose end alone is to come has
+    // that end's step posted behind it next.
+    if (acknowledged < file.getOfferedSize()) _finisher->flush();
+    return true;
 }
 
 std::vector<std::unique_ptr<ZyrdtDataChunk>> ZyrdtrDataChunkWriter::_takeContinuations(const ZyrdtrFile& file,
@@ -486,6 +520,15 @@ bool ZyrdtrDataChunkWriter::_finishCommitted(ZyrdtrWriteFinisher::Job& job) {
     _manager().notifyFileWriteFinished(job.file.get(), 0, &attributes, &analysisInfo);
     return _respondWriteFinished(job.sequence, 0, job.acknowledged, attributes.empty() ? nullptr : &attributes,
                                  analysisInfo.empty() ? nullptr : &analysisInfo);
+}
+
+void ZyrdtrDataChunkWriter::_flushFinished() {
+    if (_finisher == nullptr) return;
+    if (_finisher->hasFailed()) {
+        _settleFinished();
+        return;
+    }
+    _finisher->flush();
 }
 
 void ZyrdtrDataChunkWriter::_settleFinished() {

@@ -103,6 +103,10 @@ private:
                         const std::vector<std::unique_ptr<ZyrdtDataChunk>>& continuations);
     // A chunk before a file's last is written: counted, and answered when due.
     void _acknowledgeWritten(ZyrdtrFile& file, const ZyrdtDataChunk& chunk);
+    // Hands the file's write-started answer to the finisher, behind the
+    // steps it still holds; false, handing nothing, when it holds none (the
+    // caller answers).
+    bool _answerBehindFinished(ZyrdtrFile& file, uint64_t acknowledged);
     // VuriException with the file's reason for a chunk or final size beyond
     // the offer, or a chunk that does not continue a resumed file.
     static void _checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
@@ -114,6 +118,9 @@ private:
     // Waits for the finisher to have run every file posted, and fails each
     // whose step failed, in order.
     void _settleFinished();
+    // Has the finisher run every file posted without waiting for it; settles
+    // instead when a step failed.
+    void _flushFinished();
     bool _isSkipping(uint32_t sequence);
     bool _validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
     void _moveToWorking(ZyrdtrFile& file);

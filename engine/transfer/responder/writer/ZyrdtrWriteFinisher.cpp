@@ -12,8 +12,8 @@ namespace {
 constexpr size_t CAPACITY = 8 * ZyrdtrWriteFinisher::BATCH_;
 }  // namespace
 
-ZyrdtrWriteFinisher::ZyrdtrWriteFinisher(Step step, Identity identity)
-    : _step(std::move(step)), _identity(std::move(identity)) {}
+ZyrdtrWriteFinisher::ZyrdtrWriteFinisher(Step step, Identity identity, Flushed flushed)
+    : _step(std::move(step)), _identity(std::move(identity)), _flushed(std::move(flushed)) {}
 
 ZyrdtrWriteFinisher::~ZyrdtrWriteFinisher() {
     {
@@ -60,6 +60,18 @@ std::optional<ZyrdtrWriteFinisher::Failure> ZyrdtrWriteFinisher::settle() {
     return failure;
 }
 
+bool ZyrdtrWriteFinisher::holdsWork() const {
+    const std::lock_guard<std::mutex> guard(_lock);
+    return !_queue.empty() || _running || _failure.has_value();
+}
+
+void ZyrdtrWriteFinisher::flush() {
+    const std::lock_guard<std::mutex> guard(_lock);
+    if (_failure || (_queue.empty() && !_running)) return;
+    _flushing = true;
+    if (!_running) _work.notify_one();
+}
+
 void ZyrdtrWriteFinisher::_loop() {
     _zyr::util::ZyruFileSystemIdentity::Scope scope;
     bool acting = true;
@@ -75,7 +87,7 @@ void ZyrdtrWriteFinisher::_loop() {
     if (!acting) return;
     for (;;) {
         _work.wait(guard, [&] {
-            return _stopping || (!_failure && !_queue.empty() && (_settling || _queue.size() >= BATCH_));
+            return _stopping || (!_failure && !_queue.empty() && (_settling || _flushing || _queue.size() >= BATCH_));
         });
         // What is left at the end was never settled for: the writer that
         // posted it has ended, and nothing waits for its answers.
@@ -102,6 +114,15 @@ void ZyrdtrWriteFinisher::_loop() {
         }
         _running = false;
         _done.notify_all();
+        // What the flush asked for has run: the files posted since it ran
+        // with them, and a failure waits for the settle.
+        const bool flushed = _flushing && !_failure;
+        _flushing = false;
+        if (flushed && _flushed) {
+            guard.unlock();
+            _flushed();
+            guard.lock();
+        }
     }
 }
 

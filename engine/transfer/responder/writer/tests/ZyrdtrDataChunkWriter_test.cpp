@@ -307,6 +307,9 @@ TEST_P(LastStepFailureTest, AFileWhoseLastStepFailsIsAnsweredInItsPlace) {
     for (int committed = 0; committed < 3; ++committed) ASSERT_EQ(transfertest::stepWriter(writer), 0);
     EXPECT_TRUE(session.answers.empty());
     ASSERT_EQ(::unlink(tmp.file("f2").c_str()), 0);
+    // A wait for more chunks has the steps run without waiting for them;
+    // the writer's end waits for them and tells what failed.
+    receiver.notifyFin();
     drain();
     std::vector<std::pair<uint32_t, uint16_t>> ends;
     for (const auto& a : session.answers) {

@@ -1,11 +1,15 @@
 // The thread that runs the last step of each committed file beside the data
 // chunk writer: the steps in the order posted, off the poster's thread, all
 // done by a settle; a failing step handed back before any step after it
-// runs; no thread without the user's identity.
+// runs; a flush that waits for nothing and tells its end; no thread without
+// the user's identity.
 #include "engine/transfer/responder/writer/ZyrdtrWriteFinisher.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -120,6 +124,58 @@ TEST(ZyrdtrWriteFinisher, FilesPostedBehindAFailureWaitForIt) {
     EXPECT_TRUE(steps.ran.empty());
     EXPECT_FALSE(finisher.settle());
     EXPECT_EQ(steps.ran, sequences(2, count));
+}
+
+// A flush has the thread run the files posted, fewer than a batch, while
+// the writer goes on: it returns with the first step still running, and the
+// end of the run is told on the thread once the last has run. A step that
+// fails in a flushed run tells no end: it waits for the settle.
+TEST(ZyrdtrWriteFinisher, AFlushRunsTheFilesPostedWithoutWaitingAndTellsTheirEnd) {
+    for (const uint32_t failing : {0u, 2u}) {
+        SCOPED_TRACE(failing);
+        Steps steps;
+        steps.failing = failing;
+        std::promise<void> gate;
+        const std::shared_future<void> opened = gate.get_future().share();
+        const ZyrdtrWriteFinisher::Step record = steps.step();
+        std::mutex lock;
+        std::condition_variable told;
+        std::vector<std::thread::id> flushedOn;
+        ZyrdtrWriteFinisher finisher(
+            [&](ZyrdtrWriteFinisher::Job& job) {
+                if (job.sequence == 1) opened.wait();
+                record(job);
+            },
+            [](Scope&) {},
+            [&] {
+                const std::lock_guard<std::mutex> guard(lock);
+                flushedOn.push_back(std::this_thread::get_id());
+                told.notify_all();
+            });
+        for (uint32_t s = 1; s <= 3; ++s) ASSERT_TRUE(finisher.post(jobOf(s)));
+        EXPECT_TRUE(finisher.holdsWork());
+        std::future<void> flushing = std::async(std::launch::async, [&] { finisher.flush(); });
+        ASSERT_EQ(flushing.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the flush waited for the step";
+        gate.set_value();
+        if (failing == 0) {
+            std::unique_lock<std::mutex> guard(lock);
+            ASSERT_TRUE(told.wait_for(guard, std::chrono::seconds(10), [&] { return !flushedOn.empty(); }));
+            EXPECT_NE(flushedOn.front(), std::this_thread::get_id());
+            EXPECT_EQ(steps.ran, sequences(1, 3));
+            guard.unlock();
+            EXPECT_FALSE(finisher.holdsWork());
+            EXPECT_FALSE(finisher.settle());
+            continue;
+        }
+        const std::optional<ZyrdtrWriteFinisher::Failure> failed = finisher.settle();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->job.sequence, failing);
+        EXPECT_FALSE(finisher.settle());
+        EXPECT_EQ(steps.ran, sequences(1, 3, failing));
+        const std::lock_guard<std::mutex> guard(lock);
+        EXPECT_TRUE(flushedOn.empty());
+    }
 }
 
 // A thread that cannot act as the user runs nothing: the poster runs the
