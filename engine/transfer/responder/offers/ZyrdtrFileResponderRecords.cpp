@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
@@ -105,9 +107,9 @@ void ZyrdtrFileResponderRecords::notifyFilePreConfirmed(ZyrdtFile& file) {
     // it made free, so that look makes no call, and keeping such looks cost
     // a fresh copy more than it saved.
     if (_ownLook.made && _ownLook.kind.exists && !_look.path.empty() && _look.path == record.getPath()) {
-        auto kept = std::make_unique<ZyrdtrAheadLook>();
+        std::unique_ptr<ZyrdtrAheadLook> kept = _spareLooks.take();
         kept->kind = _ownLook.kind;
-        kept->look = std::move(_look);
+        std::swap(kept->look, _look);
         kept->questions = _ownLook.questions;
         record.setAheadLook(std::move(kept));
         _look = ZyrdtrDestinationEntries::Look{};
@@ -211,7 +213,7 @@ void ZyrdtrFileResponderRecords::lookAhead(const std::vector<ZyrdtFileRef>& file
     const uint64_t questions = _questions.load();
     _aheadLooks.clear();
     for (const ZyrdtFileRef& file : files) {
-        auto ahead = std::make_unique<ZyrdtrAheadLook>();
+        std::unique_ptr<ZyrdtrAheadLook> ahead = _spareLooks.take();
         ahead->questions = questions;
         ahead->kind = _aheadEntries.inspectUnconfirmed(_record(*file).getPath(), ahead->look);
         _aheadLooks.push_back(std::move(ahead));
@@ -219,7 +221,10 @@ void ZyrdtrFileResponderRecords::lookAhead(const std::vector<ZyrdtFileRef>& file
     // The directories' watches are read once, after every look of the run:
     // where one shows a change, no look of the run is given, and each
     // judgement looks for itself.
-    if (!_aheadEntries.confirmLooks()) return;
+    if (!_aheadEntries.confirmLooks()) {
+        for (std::unique_ptr<ZyrdtrAheadLook>& ahead : _aheadLooks) _spareLooks.giveBack(std::move(ahead));
+        return;
+    }
     for (size_t i = 0; i < files.size(); ++i) _record(*files[i]).setAheadLook(std::move(_aheadLooks[i]));
 }
 
@@ -272,18 +277,21 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& pat
     const bool own = _offer->f != nullptr && path == _offer->f->getPath();
     _ownLook.made = false;
     if (_offer->f != nullptr) {
-        if (std::unique_ptr<ZyrdtrAheadLook> ahead = _offer->f->takeAheadLook();
-            ahead && !ahead->look.path.empty() && ahead->look.path == path &&
+        std::unique_ptr<ZyrdtrAheadLook> ahead = _offer->f->takeAheadLook();
+        if (ahead && !ahead->look.path.empty() && ahead->look.path == path &&
             ZyrdtrBeneathDirectory::treeUnchangedFor(path, ahead->look.generation) &&
             ahead->questions == _questions.load()) {
             // A folder it found missing is known missing to the files
             // offered below it, as after the judgement's own look: else
             // each of their looks tried to open it, twice a file.
             _entries.takeLook(ahead->look);
-            _look = std::move(ahead->look);
+            std::swap(_look, ahead->look);
             if (own) _ownLook = {true, ahead->kind, ahead->questions};
-            return ahead->kind;
+            const ZyrdtrDestinationKind kind = ahead->kind;
+            _spareLooks.giveBack(std::move(ahead));
+            return kind;
         }
+        _spareLooks.giveBack(std::move(ahead));
     }
     // The looks hold the directory they go through for the next file: the
     // files of one directory are judged one after another.

@@ -11,6 +11,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrEarlierTemporaryFiles.h"
 #include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/offers/ZyrdtrSpareAheadLooks.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -84,6 +85,7 @@ private:
     // the looks of a run until they are confirmed.
     ZyrdtrDestinationEntries _aheadEntries;
     std::vector<std::unique_ptr<ZyrdtrAheadLook>> _aheadLooks;
+    ZyrdtrSpareAheadLooks _spareLooks;
     // Each question's beginning and end, counted: a look made ahead before
     // a question's answer is not taken after it.
     std::atomic<uint64_t> _questions{0};

@@ -20,6 +20,7 @@ namespace _zyr::util {
 class ZyruHashWrapper;
 }
 namespace _zyr::driver::transfer {
+class ZyrdtDataChunk;
 class ZyrdtDataChunkQueue;
 class ZyrdtLocalCopyWindow;
 namespace session {

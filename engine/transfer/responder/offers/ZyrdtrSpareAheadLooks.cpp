@@ -1,0 +1,25 @@
+#include "engine/transfer/responder/offers/ZyrdtrSpareAheadLooks.h"
+
+#include <utility>
+
+namespace _zyr::driver::transfer::responder {
+
+std::unique_ptr<ZyrdtrAheadLook> ZyrdtrSpareAheadLooks::take() {
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (!_spare.empty()) {
+            std::unique_ptr<ZyrdtrAheadLook> look = std::move(_spare.back());
+            _spare.pop_back();
+            return look;
+        }
+    }
+    return std::make_unique<ZyrdtrAheadLook>();
+}
+
+void ZyrdtrSpareAheadLooks::giveBack(std::unique_ptr<ZyrdtrAheadLook> look) {
+    if (!look) return;
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_spare.size() < HELD) _spare.push_back(std::move(look));
+}
+
+}  // namespace _zyr::driver::transfer::responder
