@@ -240,7 +240,10 @@ SefoFile::SefoFile(const std::string& path) : _path(path) {
 
 SefoFile::SefoFile(const char* path) : _path(path ? path : "") {}
 
-SefoFile::SefoFile(const std::string& parent, const std::string& child) : _path(parent) {
+SefoFile::SefoFile(const std::string& parent, const std::string& child) {
+    // One allocation for the whole path: a walk makes one for every entry.
+    _path.reserve(parent.size() + 1 + child.size());
+    _path += parent;
     if (!child.empty()) {
         if (parent.empty() || parent.back() != '/') _path += '/';
         _path += child;

@@ -50,7 +50,7 @@ bool ZyrdtFileMap::_put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replac
                       _files.size(), _capacityInCount);
         return false;
     }
-    Entry& entry = _files[sequence];
+    Entry& entry = _entryOf(sequence);
     file->retain();
     ZyrdtFileRef old;
     if (entry.file != nullptr) {
@@ -82,10 +82,25 @@ ZyrdtFileRef ZyrdtFileMap::_remove(uint32_t sequence) {
     if (it != _files.end()) {
         file = ZyrdtFileRef(it->second.file, false);
         _bytes -= it->second.size;
-        _files.erase(it);
+        if (_spare.size() < SPARE_NODES_) {
+            _spare.push_back(_files.extract(it));
+        } else {
+            _files.erase(it);
+        }
     }
     _wakeWaiters();
     return file;
+}
+
+ZyrdtFileMap::Entry& ZyrdtFileMap::_entryOf(uint32_t sequence) {
+    if (_spare.empty()) return _files[sequence];
+    const auto it = _files.find(sequence);
+    if (it != _files.end()) return it->second;
+    Files::node_type node = std::move(_spare.back());
+    _spare.pop_back();
+    node.key() = sequence;
+    node.mapped() = Entry{};
+    return _files.insert(std::move(node)).position->second;
 }
 
 void ZyrdtFileMap::waitForPut(uint32_t microseconds) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/runtime/process/ZyruWakeCondition.h"
 #include "engine/transfer/files/ZyrdtFile.h"
@@ -90,11 +91,21 @@ private:
     }
 
     static constexpr size_t BATCH_DIVISOR_ = 8;
+    // The most nodes of removed files kept for the next puts: every file
+    // passes through a few maps, each of which allocated a node for it on
+    // one thread and freed it on another, the allocator's most costly way.
+    static constexpr size_t SPARE_NODES_ = 256;
+
+    using Files = std::unordered_map<uint32_t, Entry>;
+    // The sequence's entry, made (from a spare node where one is kept) when
+    // absent.
+    Entry& _entryOf(uint32_t sequence);
 
     uint64_t _capacity = 0;
     size_t _capacityInCount = DEFAULT_CAPACITY_IN_COUNT_;
     uint64_t _bytes = 0;
-    std::unordered_map<uint32_t, Entry> _files;
+    Files _files;
+    std::vector<Files::node_type> _spare;
     mutable std::mutex _mutex;
     // Takes the mutex back without leaving it marked contended (see
     // ZyruWakeCondition): the woken thread no longer made the remover's

@@ -20,4 +20,15 @@ bool ZyrdtFileQueue::offer(ZyrdtFile* file) {
     return false;
 }
 
+size_t ZyrdtFileQueue::offerRun(const std::vector<ZyrdtFileRef>& files, size_t from) {
+    if (from >= files.size()) return 0;
+    for (size_t i = from; i < files.size(); ++i)
+        if (!files[i]) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    return _files.offerRun(files.size() - from, [&](size_t i) {
+        ZyrdtFile* file = files[from + i].get();
+        file->retain();
+        return std::pair<ZyrdtFile*, uint64_t>(file, file->getFileSize());
+    });
+}
+
 }  // namespace _zyr::driver::transfer

@@ -41,10 +41,11 @@ public:
         _roomMade.notify_all();
     }
 
-    size_t size() const {
-        const _zyr::util::ZyruBriefLockGuard guard(_mutex);
-        return _elements.size();
-    }
+    // Read without the lock: each change of the count is made under it, in
+    // the order the elements come and go, so that a file put into the next
+    // list before it leaves this one is seen in one of the two by a reader
+    // that looks at them in that order.
+    size_t size() const { return _count.load(); }
 
     // False, changing nothing, when there is no room.
     // The waiters are woken once the lock is let go, so that a woken
@@ -55,9 +56,28 @@ public:
             if (!_hasRoom()) return false;
             _elements.emplace_back(element, size);
             _bytes += size;
+            _count.store(_elements.size());
         }
         _elementCame.notify_all();
         return true;
+    }
+    // Adds the elements next(0), next(1), ... (each an element and its
+    // size) in their order under one taking of the lock, up to count of them
+    // and while there is room; the number added.
+    template <class Next>
+    size_t offerRun(size_t count, Next next) {
+        size_t taken = 0;
+        {
+            const _zyr::util::ZyruBriefLockGuard guard(_mutex);
+            for (; taken < count && _hasRoom(); ++taken) {
+                const std::pair<Element*, uint64_t> added = next(taken);
+                _elements.push_back(added);
+                _bytes += added.second;
+            }
+            _count.store(_elements.size());
+        }
+        if (taken != 0) _elementCame.notify_all();
+        return taken;
     }
     // offer for a producer that goes straight on to its next element: a
     // consumer asleep is left asleep while fewer than HELD_BATCH_ elements
@@ -72,6 +92,7 @@ public:
             if (!_hasRoom()) return false;
             _elements.emplace_back(element, size);
             _bytes += size;
+            _count.store(_elements.size());
             const bool held = _elements.size() < HELD_BATCH_;
             _held.store(held, std::memory_order_relaxed);
             if (held) return true;
@@ -96,10 +117,31 @@ public:
             std::tie(element, size) = _elements.front();
             _elements.pop_front();
             _bytes -= size;
+            _count.store(_elements.size());
             wake = !_wakeAtHalf || _bytes <= _capacity / 2 || size > _capacity / 2;
         }
         if (wake) _roomMade.notify_all();
         return element;
+    }
+    // The oldest elements, at most most of them, each handed to take in
+    // their order under one taking of the lock: a consumer that works
+    // through a run of them meets the producer's lock once for the run
+    // rather than once an element. The number taken.
+    template <class Take>
+    size_t pollUpTo(size_t most, Take take) {
+        size_t taken = 0;
+        {
+            const _zyr::util::ZyruBriefLockGuard guard(_mutex);
+            for (; taken < most && !_elements.empty(); ++taken) {
+                const auto [element, size] = _elements.front();
+                _elements.pop_front();
+                _bytes -= size;
+                take(element);
+            }
+            _count.store(_elements.size());
+        }
+        if (taken != 0) _roomMade.notify_all();
+        return taken;
     }
     void waitForOffer(uint32_t microseconds) {
         releaseHeld();
@@ -132,6 +174,7 @@ public:
         for (auto& [element, size] : _elements) visit(element);
         _elements.clear();
         _bytes = 0;
+        _count.store(0);
     }
 
 private:
@@ -148,6 +191,7 @@ private:
     _zyr::util::ZyruWakeCondition _elementCame;
     _zyr::util::ZyruWakeCondition _roomMade;
     std::deque<std::pair<Element*, uint64_t>> _elements;
+    std::atomic<size_t> _count{0};
     uint64_t _bytes = 0;
     // Whether an offerHeld left a consumer unwoken: set and cleared by the
     // one producer that holds, read by any thread that waits for room.

@@ -75,6 +75,44 @@ TEST(ZyrdtFileQueue, GoingAwayLetsGoOfItsHoldsOnly) {
     EXPECT_EQ(kept->getSequence(), 1u);
 }
 
+// A run is taken and handed on in its order under one taking of the lock:
+// at most the number asked for, while the room lasts, each file held once
+// by the queue and let go to the taker.
+TEST(ZyrdtFileQueue, RunsKeepTheirOrderTheirBoundAndTheirHolds) {
+    const int before = filesDeleted();
+    {
+        ZyrdtFileQueue queue;
+        queue.setCapacity(25);
+        std::vector<ZyrdtFileRef> made;
+        for (uint32_t i = 1; i <= 5; ++i) made.push_back(TestFile::make(10, i));
+        // 10 + 10 is below 25, so the third goes in and takes the total past.
+        EXPECT_EQ(queue.offerRun(made, 1), 3u);
+        EXPECT_EQ(queue.size(), 3u);
+        EXPECT_EQ(queue.offerRun(made, 4), 0u);
+        EXPECT_EQ(queue.offerRun(made, 9), 0u);
+
+        std::vector<ZyrdtFileRef> taken;
+        EXPECT_EQ(queue.pollUpTo(2, taken), 2u);
+        ASSERT_EQ(taken.size(), 2u);
+        EXPECT_EQ(taken[0], made[1]);
+        EXPECT_EQ(taken[1], made[2]);
+        EXPECT_EQ(queue.size(), 1u);
+        EXPECT_EQ(queue.offerRun(made, 4), 1u);
+        EXPECT_EQ(queue.pollUpTo(64, taken), 2u);
+        EXPECT_EQ(taken.back(), made[4]);
+        EXPECT_EQ(queue.pollUpTo(64, taken), 0u);
+        EXPECT_EQ(queue.size(), 0u);
+
+        std::vector<ZyrdtFileRef> withNull{made[0], ZyrdtFileRef()};
+        EXPECT_THROW(queue.offerRun(withNull, 0), sefo::_rt::SefoNullPointerException);
+        EXPECT_EQ(queue.size(), 0u);
+        made.clear();
+        withNull.clear();
+        EXPECT_EQ(filesDeleted(), before + 1);  // only made[0] had no other holder
+    }
+    EXPECT_EQ(filesDeleted(), before + 5);
+}
+
 TEST(ZyrdtDataChunkQueue, OwnsItsChunksAndKeepsTheirOrder) {
     chunksDeleted = 0;
     {
@@ -120,6 +158,37 @@ TEST(ZyrdtFileMap, RoomCountsBytesAndFiles) {
     EXPECT_FALSE(map.put(1, a.get()));
     EXPECT_EQ(map.get(1), b);
     EXPECT_THROW(map.put(7, nullptr), sefo::_rt::SefoNullPointerException);
+}
+
+// The entries of removed files are used again for later puts: a sequence put
+// again, a present one replaced and the room counted come out as with
+// entries made afresh, and the map lets go of every hold it took.
+TEST(ZyrdtFileMap, EntriesUsedAgainKeepFilesRoomAndHolds) {
+    const int before = filesDeleted();
+    {
+        ZyrdtFileMap map;
+        map.setCapacity(1000);
+        std::vector<ZyrdtFileRef> files;
+        for (uint32_t i = 0; i < 600; ++i) files.push_back(TestFile::make(i % 2, i));
+        for (uint32_t round = 0; round < 3; ++round) {
+            for (uint32_t i = 0; i < 600; ++i) ASSERT_TRUE(map.put(i, files[i].get()));
+            ZyrdtFileRef replaced;
+            ASSERT_TRUE(map.put(7, files[8].get(), &replaced));
+            EXPECT_EQ(replaced, files[7]);
+            EXPECT_EQ(map.get(7), files[8]);
+            for (uint32_t i = 0; i < 600; i += 2) EXPECT_EQ(map.remove(i), files[i]);
+            EXPECT_EQ(map.size(), 300u);
+            EXPECT_EQ(map.remove(1000), nullptr);
+            for (uint32_t i = 1; i < 600; i += 2) EXPECT_EQ(map.remove(i), files[i == 7 ? 8 : i]);
+            EXPECT_EQ(map.size(), 0u);
+        }
+        // Emptied, the map counts no bytes: a file of the whole capacity fits.
+        ZyrdtFileRef whole = TestFile::make(1000, 9999);
+        ASSERT_TRUE(map.put(9999, whole.get()));
+        ZyrdtFileRef more = TestFile::make(1, 10000);
+        EXPECT_FALSE(map.put(10000, more.get()));
+    }
+    EXPECT_EQ(filesDeleted(), before + 602);
 }
 
 // A getter keeps the file alive while another thread removes it and its

@@ -20,6 +20,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 using _zyr::proto::msg::ZyrpReasonCodes;
 
@@ -219,7 +220,6 @@ void ZyrdtiFileRequester::_pauseWhilePeerFull() {
 
 bool ZyrdtiFileRequester::_preConfirmHalf() {
     Lock lock = _lockIfDigesting();
-    ZyrdtiFileRef file;
     if (_retry.size() != 0) {
         // The peer's request queue was full: give it time to drain. Differs
         // from the documented behaviour, which pauses before every refused
@@ -231,27 +231,41 @@ bool ZyrdtiFileRequester::_preConfirmHalf() {
         if (_peerFull.load())
             _waitReleasing(
                 lock, [this] { _pauseWhilePeerFull(); }, __LINE__);
-        file = _sending(_retry.poll());
+        if (ZyrdtiFileRef file = _sending(_retry.poll())) {
+            _preConfirmOne(lock, *file);
+            return true;
+        }
     }
-    if (!file) file = _sending(_waiting.poll());
-    if (!file) {
+    _offering.clear();
+    const sefo::_rt::SefoScopeGuard cleared([this] { _offering.clear(); });
+    if (_waiting.pollUpTo(STEP_RUN_, _offering) == 0) {
         if (lock.owns_lock()) lock.unlock();
         if (_finder().isFinished()) _session().flushFileRequestsToPreConfirm();
         return false;
     }
+    for (const ZyrdtFileRef& file : _offering) {
+        // What an abort leaves of the run is not offered, as it would stay
+        // in the queue.
+        if (_hasAbort()) break;
+        if (_digestLocking && !lock.owns_lock()) lock.lock();
+        _preConfirmOne(lock, *_sending(file));
+    }
+    return true;
+}
+
+void ZyrdtiFileRequester::_preConfirmOne(Lock& lock, ZyrdtiFile& file) {
     _statistics.startMakePreConfirm();
     try {
-        _makePreConfirm(lock, *file);
+        _makePreConfirm(lock, file);
     } catch (const VuriException& e) {
         if (lock.owns_lock()) lock.unlock();
         _statistics.endMakePreConfirm(0);
-        _onRequestFailed(_preConfirming, *file, e,
+        _onRequestFailed(_preConfirming, file, e,
                          "You have an error during making a request to pre-confirm (file=%u, %s).");
-        return true;
+        return;
     }
     if (lock.owns_lock()) lock.unlock();
-    _statistics.endMakePreConfirm(file->getFileSize());
-    return true;
+    _statistics.endMakePreConfirm(file.getFileSize());
 }
 
 bool ZyrdtiFileRequester::_confirmHalf() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,11 @@ public:
     using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
 
     static constexpr uint8_t STEP_IDLE_ = 17;
+    // The most listed files one step offers, taken from the finder's queue
+    // at once: a step a file met the queue's lock, the step's own frame and
+    // the other halves' empty queues for every file. A pause or an abort
+    // waits for at most this many offers.
+    static constexpr size_t STEP_RUN_ = 64;
     static constexpr uint32_t RETRY_PAUSE_MICROSECONDS_ = 100000;
     // How long the peer may go on answering that its request queue is full
     // while nothing moves (no payload sent, no file ended) before the
@@ -140,6 +146,9 @@ private:
 
     uint8_t _body();
     bool _preConfirmHalf();
+    // Offers one file; a request that cannot be made fails the file alone.
+    // Lets the lock go.
+    void _preConfirmOne(Lock& lock, ZyrdtiFile& file);
     bool _confirmHalf();
     // Asks the user about the next file the peer would overwrite and goes
     // on by the answer; false when none waits.
@@ -188,6 +197,8 @@ private:
     std::mutex _lock;
     ZyrdtModuleState _state;
     ZyrdtFileQueue _waiting;
+    // The run of listed files a step offers (_preConfirmHalf).
+    std::vector<ZyrdtFileRef> _offering;
     ZyrdtFileMap _preConfirming;
     ZyrdtFileQueue _retry;
     // Files whose overwrite question waits for the worker (out of the

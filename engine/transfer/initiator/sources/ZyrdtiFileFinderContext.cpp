@@ -42,9 +42,15 @@ std::string withoutTrailingSeparator(const std::string& path) {
     return SefoFile::normalizeTrailingDirectorySeparator(path, false);
 }
 
+// Made in one allocation: the walk joins a name for every entry.
 std::string join(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
-    return directory.back() == '/' ? directory + name : directory + "/" + name;
+    std::string joined;
+    joined.reserve(directory.size() + 1 + name.size());
+    joined += directory;
+    if (directory.back() != '/') joined += '/';
+    joined += name;
+    return joined;
 }
 
 std::string parentOf(const std::string& path) {

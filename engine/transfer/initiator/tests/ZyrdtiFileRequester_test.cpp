@@ -461,8 +461,9 @@ TEST_F(Requester, TheOverwriteQuestionIsAskedByTheWorkerNotWhereThePeersAnswerCa
     };
     list(1);
     list(2);
+    // One step offers every file listed so far.
     ASSERT_EQ(requester.perform(), PROGRESS);
-    ASSERT_EQ(requester.perform(), PROGRESS);
+    ASSERT_EQ(requests(), (std::vector<std::string>{"pre 1 0", "pre 2 0"}));
     wouldOverwrite(1);
     wouldOverwrite(2);
     EXPECT_TRUE(handler.asked.empty()) << "asked where the peer's answer came";

@@ -112,26 +112,34 @@ ZyrdtrFileResponder::Lock ZyrdtrFileResponder::_lockIfLockMode() {
 }
 
 void ZyrdtrFileResponder::Wake::wake() {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        ++count;
-    }
+    count.fetch_add(1);
+    // Either a sleeper's count is seen here, or the sleeper sees the new
+    // count before it sleeps: both are sequentially consistent. Taking the
+    // lock once it is seen makes the notify reach a sleeper that is just
+    // going to sleep.
+    if (sleepers.load() == 0) return;
+    { const std::lock_guard<std::mutex> guard(lock); }
     condition.notify_all();
 }
 
 uint64_t ZyrdtrFileResponder::Wake::soFar() {
-    std::lock_guard<std::mutex> guard(lock);
-    return count;
+    return count.load();
 }
 
 void ZyrdtrFileResponder::Wake::waitAfter(uint64_t seen) {
     std::unique_lock<std::mutex> guard(lock);
-    condition.wait(guard, [this, seen] { return count != seen; });
+    ++sleepers;
+    condition.wait(guard, [this, seen] { return count.load() != seen; });
+    --sleepers;
 }
 
 bool ZyrdtrFileResponder::Wake::waitAfter(uint64_t seen, uint32_t microseconds) {
     std::unique_lock<std::mutex> guard(lock);
-    return condition.wait_for(guard, std::chrono::microseconds(microseconds), [this, seen] { return count != seen; });
+    ++sleepers;
+    const bool woken = condition.wait_for(guard, std::chrono::microseconds(microseconds),
+                                          [this, seen] { return count.load() != seen; });
+    --sleepers;
+    return woken;
 }
 
 void ZyrdtrFileResponder::_wake() {
@@ -195,6 +203,14 @@ void ZyrdtrFileResponder::start() {
 
 void ZyrdtrFileResponder::_appendWaiting(ZyrdtFileQueue& queue, ZyrdtFile& file, int line) {
     while (!queue.offer(&file)) {
+        queue.waitForOffer(0);
+        if (_hasAbort()) throw VuriException(FILE_RESPONDER_TAG, line, true);
+    }
+}
+
+void ZyrdtrFileResponder::_appendWaiting(ZyrdtFileQueue& queue, const std::vector<ZyrdtFileRef>& files, int line) {
+    for (size_t appended = queue.offerRun(files, 0); appended < files.size();
+         appended += queue.offerRun(files, appended)) {
         queue.waitForOffer(0);
         if (_hasAbort()) throw VuriException(FILE_RESPONDER_TAG, line, true);
     }
@@ -313,34 +329,9 @@ uint8_t ZyrdtrFileResponder::perform() {
 uint8_t ZyrdtrFileResponder::_body() {
     const uint64_t seen = _wakeupsSoFar();
     _takeUnlooked();
-    bool answered = false;
-    {
-        Lock lock = _lockIfLockMode();
-        try {
-            if (ZyrdtFileRef file = _preConfirm.poll()) {
-                _statistics.startPerfPreConfirm();
-                _performPreConfirming(lock, *file);
-                _statistics.endPerfPreConfirm(file->getFileSize());
-                answered = true;
-            }
-            if (ZyrdtFileRef file = _confirm.poll()) {
-                _statistics.startPerfConfirm();
-                _performConfirming(lock, *file);
-                _statistics.endPerfConfirm(file->getFileSize());
-                answered = true;
-            }
-        } catch (const VuriException& e) {
-            if (lock.owns_lock()) lock.unlock();
-            _SEFOLogInfo(FILE_RESPONDER_TAG, 0, __LINE__, "You have an error during responding a file response (%s).",
-                         e.what());
-            throw;
-        }
-    }
-    if (answered) {
-        // The answers wake the session once a batch is held or the first
-        // has waited long enough; the flush below, before this thread
-        // waits, wakes it for the rest.
-        _sessionResponder().wakeForWriteAnswers(true);
+    const bool offered = _answerRun(_preConfirm, true);
+    const bool confirmed = _answerRun(_confirm, false);
+    if (offered || confirmed) {
         if (_blockSizePending.exchange(false)) _sessionResponder().requestHeaderBlockSizeUsing(_headerBlockSize);
         return STEP_PROGRESS_;
     }
@@ -350,6 +341,39 @@ uint8_t ZyrdtrFileResponder::_body() {
     // An offer may have come in just before the end.
     if (_preConfirm.size() != 0 || _confirm.size() != 0) return STEP_PROGRESS_;
     return _finish(STEP_FINISHED_);
+}
+
+bool ZyrdtrFileResponder::_answerRun(ZyrdtFileQueue& queue, bool preConfirm) {
+    _run.clear();
+    const sefo::_rt::SefoScopeGuard cleared([this] { _run.clear(); });
+    if (queue.pollUpTo(STEP_RUN_, _run) == 0) return false;
+    for (const ZyrdtFileRef& file : _run) {
+        // What an abort leaves of the run stays unanswered, as it would in
+        // the queue.
+        if (_hasAbort()) break;
+        Lock lock = _lockIfLockMode();
+        try {
+            if (preConfirm) {
+                _statistics.startPerfPreConfirm();
+                _performPreConfirming(lock, *file);
+                _statistics.endPerfPreConfirm(file->getFileSize());
+            } else {
+                _statistics.startPerfConfirm();
+                _performConfirming(lock, *file);
+                _statistics.endPerfConfirm(file->getFileSize());
+            }
+        } catch (const VuriException& e) {
+            if (lock.owns_lock()) lock.unlock();
+            _SEFOLogInfo(FILE_RESPONDER_TAG, 0, __LINE__, "You have an error during responding a file response (%s).",
+                         e.what());
+            throw;
+        }
+        // The answers wake the session once a batch is held or the first
+        // has waited long enough; the flush before this thread waits wakes
+        // it for the rest.
+        _sessionResponder().wakeForWriteAnswers(true);
+    }
+    return true;
 }
 
 uint8_t ZyrdtrFileResponder::_finish(uint8_t result) {

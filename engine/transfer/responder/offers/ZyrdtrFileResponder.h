@@ -101,6 +101,11 @@ public:
     // The most offers the looking-ahead thread looks at in one run before
     // it hands them on together.
     static constexpr size_t LOOK_AHEAD_RUN_ = 16;
+    // The most offers of one queue the worker takes at once and judges in
+    // one step: a step a file met the queue's lock, the wake-up count's and
+    // the step's own frame for every offer. A pause or an abort waits for
+    // at most this many judgements.
+    static constexpr size_t STEP_RUN_ = 64;
     using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
 
     ZyrdtrFileResponder();
@@ -163,9 +168,9 @@ private:
     void _startLookingAhead();
     void _stopLookingAhead();
     void _lookAhead();
-    // Hands the offer on to the worker's queue once looked at (or not); the
-    // caller wakes the worker.
-    void _passLooked(ZyrdtFile& file);
+    // Hands the offers on to the worker's queue in their order once looked
+    // at (or not); the caller wakes the worker.
+    void _passLooked(const std::vector<ZyrdtFileRef>& files);
     // The worker's own, before it looks for work: without the looking-ahead
     // thread every offer waiting to be looked at comes on to it unlooked.
     // With it, while nothing waits for its judgement the worker takes the
@@ -176,6 +181,10 @@ private:
     void _takeUnlooked();
 
     uint8_t _body();
+    // Takes up to STEP_RUN_ offers from queue and judges and answers each
+    // (the first offer when preConfirm, else the confirmation); false when
+    // none waited.
+    bool _answerRun(ZyrdtFileQueue& queue, bool preConfirm);
     uint8_t _finish(uint8_t result);
     template <class Judge>
     uint16_t _judge(ZyrdtFile& file, Judge&& judge);
@@ -187,6 +196,9 @@ private:
     void _pushToDigestCalculation(ZyrdtrFileOffer& offer, ZyrdtFile& file);
     void _notifyConfirmingRequiringFileDigestCalculation(ZyrdtFile& file);
     void _appendWaiting(ZyrdtFileQueue& queue, ZyrdtFile& file, int line);
+    // The files in their order, under as few takings of the queue's lock as
+    // its room allows.
+    void _appendWaiting(ZyrdtFileQueue& queue, const std::vector<ZyrdtFileRef>& files, int line);
 
     std::mutex _lock;
     std::atomic<bool> _fin{false};
@@ -195,6 +207,10 @@ private:
     ZyrdtFileQueue _digest;
     ZyrdtFileMap _rendezvous;
     ZyrdtFileQueue _confirm;
+    // The worker's run of offers being answered (_answerRun).
+    std::vector<ZyrdtFileRef> _run;
+    // The offers the worker takes from _unlooked itself (_takeUnlooked).
+    std::vector<ZyrdtFileRef> _taken;
     bool _lockMode = false;
     ZyrpSessionResponder_* _session = nullptr;
     ZyrdtrManager* _managerPtr = nullptr;
@@ -207,11 +223,13 @@ private:
     ZyrdtrFileResponderStatistics _statistics;
 
     // Wake-ups counted, so that one given while the woken thread looks for
-    // work ends the wait it makes next.
+    // work ends the wait it makes next. A wake-up takes the lock only while
+    // a thread sleeps: each offer wakes the worker, which mostly is awake.
     struct Wake {
         std::mutex lock;
         std::condition_variable condition;
-        uint64_t count = 0;
+        std::atomic<uint64_t> count{0};
+        std::atomic<uint32_t> sleepers{0};
 
         void wake();
         uint64_t soFar();

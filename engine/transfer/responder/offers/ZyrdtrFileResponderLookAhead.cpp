@@ -57,12 +57,9 @@ void ZyrdtrFileResponder::_lookAhead() {
             std::lock_guard<std::mutex> taking(_takingUnlooked);
             _aheadRun.clear();
             _aheadLooked.clear();
-            while (_aheadRun.size() < LOOK_AHEAD_RUN_) {
-                ZyrdtFileRef file = _unlooked.poll();
-                if (!file) break;
+            _unlooked.pollUpTo(LOOK_AHEAD_RUN_, _aheadRun);
+            for (const ZyrdtFileRef& file : _aheadRun)
                 if (file->getAbortReason() == 0) _aheadLooked.push_back(file);
-                _aheadRun.push_back(std::move(file));
-            }
             if (!_aheadLooked.empty() && !_hasAbort()) {
                 try {
                     _fileRecords().lookAhead(_aheadLooked);
@@ -71,7 +68,7 @@ void ZyrdtrFileResponder::_lookAhead() {
                     _SEFOLogDebug(LOOK_AHEAD_TAG, 0, __LINE__, "look_ahead failed (%s).", e.what());
                 }
             }
-            for (const ZyrdtFileRef& file : _aheadRun) _passLooked(*file);
+            _passLooked(_aheadRun);
             passed = !_aheadRun.empty();
             _aheadLooked.clear();
             _aheadRun.clear();
@@ -90,16 +87,20 @@ void ZyrdtrFileResponder::_lookAhead() {
     }
 }
 
-void ZyrdtrFileResponder::_passLooked(ZyrdtFile& file) {
-    _appendWaiting(_preConfirm, file, __LINE__);
-    --_unlookedCount;
+void ZyrdtrFileResponder::_passLooked(const std::vector<ZyrdtFileRef>& files) {
+    _appendWaiting(_preConfirm, files, __LINE__);
+    // Counted off once in the worker's queue, so that the worker's end
+    // check finds each offer in the one or the other.
+    _unlookedCount -= files.size();
 }
 
 void ZyrdtrFileResponder::_takeUnlooked() {
     if (!_lookingAhead) {
         bool passed = false;
-        while (ZyrdtFileRef file = _unlooked.poll()) {
-            _passLooked(*file);
+        _taken.clear();
+        while (_unlooked.pollUpTo(STEP_RUN_, _taken) != 0) {
+            _passLooked(_taken);
+            _taken.clear();
             passed = true;
         }
         if (passed) _wake();
@@ -108,8 +109,10 @@ void ZyrdtrFileResponder::_takeUnlooked() {
     if (_unlookedCount.load() == 0 || _preConfirm.size() != 0) return;
     std::unique_lock<std::mutex> taking(_takingUnlooked, std::try_to_lock);
     if (!taking.owns_lock()) return;
-    if (ZyrdtFileRef file = _unlooked.poll()) {
-        _passLooked(*file);
+    _taken.clear();
+    if (_unlooked.pollUpTo(1, _taken) != 0) {
+        _passLooked(_taken);
+        _taken.clear();
         _wake();
     }
 }
