@@ -202,8 +202,10 @@ TEST_F(EndToEndTransfer, ASlowWritingServerLeavesTheBacklogInTheConnection) {
         uint64_t above;  // the most the peak may lie above the idle size
     };
     // Kelv's receive ring holds 8 MiB of the backlog, and its instance's
-    // batches of datagrams some more.
-    for (const Row& row : {Row{"tcp", 1, 24ULL << 20}, Row{"tcp", 4, 24ULL << 20}, Row{"kelv", 1, 29ULL << 20}}) {
+    // batches of datagrams some more. Four connections lie 17-21 MiB above
+    // idle, once 26 on a machine loaded seventy deep, against 29-30 with the
+    // session-wide reorder queue.
+    for (const Row& row : {Row{"tcp", 1, 24ULL << 20}, Row{"tcp", 4, 27ULL << 20}, Row{"kelv", 1, 29ULL << 20}}) {
         const std::string& transport = row.transport;
         const int channels = row.channels;
         SCOPED_TRACE(transport + ", " + std::to_string(channels) + " channels");
