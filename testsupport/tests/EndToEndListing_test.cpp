@@ -59,10 +59,14 @@ protected:
     // outside moved away meanwhile: a link to it leads nowhere then.
     std::string local(const std::string& words) const {
         const bool hide = seesOnlyTheRoots();
-        if (hide) EXPECT_EQ(::rename(outside.c_str(), (outside + ".away").c_str()), 0);
+        if (hide) {
+            EXPECT_EQ(::rename(outside.c_str(), (outside + ".away").c_str()), 0);
+        }
         const auto run = zyrtest::runCommand(
             {"sh", "-c", "cd \"$1\" && exec env -i LC_ALL=C.UTF-8 ls " + words + " 2>&1", "sh", root});
-        if (hide) EXPECT_EQ(::rename((outside + ".away").c_str(), outside.c_str()), 0);
+        if (hide) {
+            EXPECT_EQ(::rename((outside + ".away").c_str(), outside.c_str()), 0);
+        }
         return run.out;
     }
     // Whether the server can give its ls a view of the roots alone: as
@@ -229,8 +233,9 @@ TEST_F(EndToEndListing, AFolderSwappedForALinkAfterItsCheckListsNothingOutside) 
     done = true;
     attacker.join();
     struct stat st {};
-    if (::lstat(sub.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (::lstat(sub.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         ASSERT_EQ(::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    }
     EXPECT_EQ(countOf(said.out, "exit 0x"), 2u * LISTINGS) << said.told();
     EXPECT_EQ(said.out.find("secret"), std::string::npos) << said.out;
 }

@@ -168,7 +168,9 @@ TEST_F(EndToEndMirror, AMirrorMadeAgainKeepsLinksThatLeadOutOfTheRoot) {
             EXPECT_EQ(zyrtest::treeListing(at.destination), zyrtest::treeListing(judged));
             struct stat st {};
             ASSERT_EQ(::lstat((at.destination + "/d/abs").c_str(), &st), 0);
-            if (time == 2) EXPECT_EQ(st.st_ino, made) << "the link standing was made anew";
+            if (time == 2) {
+                EXPECT_EQ(st.st_ino, made) << "the link standing was made anew";
+            }
             made = st.st_ino;
         }
     }

@@ -542,7 +542,7 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
 TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) {
     constexpr uint64_t SIZE = 128 * MIB;
     for (const bool upload : {true, false}) {
-        for (const std::pair<bool, bool> way : {std::pair{false, false}, {true, false}, {false, true}}) {
+        for (const std::pair<bool, bool>& way : {std::pair{false, false}, {true, false}, {false, true}}) {
             const bool keepOnAbort = way.first;
             const bool early = way.second;
             SCOPED_TRACE(std::string(upload ? "upload" : "download") + (keepOnAbort ? ", keep on abort" : "") +
@@ -683,7 +683,9 @@ TEST_F(EndToEndResume, AResumeFromItsRecordContinuesWhereTheEarlierRunWrote) {
         }
         // What the earlier run held is not sent again.
         const uint64_t read = c.upload ? resumed->bytesRead() : this->server->bytesRead();
-        if (c.own.empty()) EXPECT_LE(read, SIZE / 2 + 2 * MIB) << "sent whole";
+        if (c.own.empty()) {
+            EXPECT_LE(read, SIZE / 2 + 2 * MIB) << "sent whole";
+        }
     }
 }
 

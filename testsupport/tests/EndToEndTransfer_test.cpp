@@ -1559,8 +1559,6 @@ TEST_F(EndToEndTransfer, ALinkSentToANewNameArrivesAsALinkUnderIt) {
     EXPECT_FALSE(std::filesystem::exists(root + "/target"));
 }
 
-}  // namespace
-
 // The test client keeps its own record in the folder it is given for
 // temporary files: one killed while it connects leaves the file there, to
 // go with that folder, not in /tmp.
@@ -1582,3 +1580,5 @@ TEST_F(EndToEndTransfer, AKilledClientLeavesItsOwnRecordInItsTemporaryFolder) {
     for (const auto& entry : std::filesystem::directory_iterator(temporary))
         EXPECT_EQ(entry.path().filename().string().rfind("zyr_test_client.", 0), 0u) << entry.path();
 }
+
+}  // namespace

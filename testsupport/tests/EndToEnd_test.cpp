@@ -154,7 +154,9 @@ TEST_P(EndToEndSilentServer, ASilentServerIsGivenUpAfterTheTransportTimeOutAsked
         EXPECT_EQ(said.printed.count("reason") == 1 ? said.printed.at("reason") : "none", silence.reason)
             << said.told();
         // A connect given up is told as a time-out.
-        if (silence.transport != std::string("tcp")) EXPECT_NE(said.told().find("timed out"), std::string::npos);
+        if (silence.transport != std::string("tcp")) {
+            EXPECT_NE(said.told().find("timed out"), std::string::npos);
+        }
         return end;
     };
     const auto shortEnd = endOf(*shorter);
