@@ -2112,6 +2112,54 @@ class Operations(OperationsTest):
                     self.e.call("operation_release", term_id=self.term, operation_id=op)
         self.assertEqual(sorted(os.listdir(os.path.join(self.work, "outside"))), ["file"])
 
+    def test_a_hard_link_swapped_in_as_files_are_replaced_takes_none_of_their_attributes(self):
+        # While a mirror replaces the files of a folder, some of their names
+        # are put back over and over by a hard link of a file outside the
+        # root and by a plain file: the mode the replaced file had and the
+        # time the new one keeps were set by name after the commit and went
+        # to the outside file in 14 of 30 runs before.
+        outside = os.path.join(self.work, "outside.txt")
+        source = os.path.join(self.local, "tree")
+        os.makedirs(source)
+        for i in range(60):
+            with open(os.path.join(source, "f%02d" % i), "w") as f:
+                f.write("new data %d\n" % i)
+        into = os.path.join(self.server.root, "tree")
+        names = [os.path.join(into, "f%02d" % i) for i in range(0, 60, 3)]
+
+        def swap(stop):
+            for turn in itertools.count():
+                if stop.is_set():
+                    return
+                for name in names:
+                    for put in (lambda at: os.link(outside, at), lambda at: open(at, "w").close()):
+                        try:
+                            put(name + ".swap%d" % turn)
+                            os.rename(name + ".swap%d" % turn, name)
+                        except OSError:
+                            pass
+
+        for run in range(15):
+            with self.subTest(run=run):
+                with open(outside, "w") as f:
+                    f.write("outside\n")
+                os.chmod(outside, 0o600)
+                os.utime(outside, (1000000000, 1000000000))
+                shutil.rmtree(into, ignore_errors=True)
+                os.makedirs(into)
+                for name in names:
+                    open(name, "w").close()
+                stop = threading.Event()
+                swapper = threading.Thread(target=swap, args=(stop,))
+                swapper.start()
+                try:
+                    self.run_transfer(True, source + "/", "tree", **RSYNC_MIRROR)
+                finally:
+                    stop.set()
+                    swapper.join()
+                st = os.stat(outside)
+                self.assertEqual((st.st_mode & 0o7777, st.st_mtime), (0o600, 1000000000))
+
     def big_file(self, mebibytes=16):
         path = os.path.join(self.local, "big.bin")
         with open(path, "wb") as f:

@@ -153,6 +153,9 @@ public:
     // counts as outside with errno ENAMETOOLONG, so that what fails there
     // fails for its name's length rather than as moved out.
     bool isWithinBounds() const;
+    // Whether the directory has bounds to stay within (the roots'
+    // confinement).
+    bool hasBounds() const { return _bounds != nullptr; }
     // The kernel's name of the directory at this moment (a link of /proc);
     // empty with errno ENAMETOOLONG where it is too long to tell, else
     // EXDEV.

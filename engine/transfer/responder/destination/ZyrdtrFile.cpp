@@ -849,6 +849,55 @@ void ZyrdtrFile::setFileAttributesToWrite(uint8_t kind, const uint8_t* data, uin
     _attributesLength = length;
 }
 
+// Runs write on this file: through the descriptor it was written with in
+// place, through a descriptor of the file committed at its name, else by
+// its name in its directory (write's arguments: the file named so, the
+// descriptor or -1, the directory's descriptor or -1, and the status its
+// maker gave it).
+void ZyrdtrFile::_applyAttributes(const AttributesWrite& write) {
+    // A file just written in place takes them through the descriptor it was
+    // written with; any other entry by its name in its directory, through
+    // the at-calls on the directory's descriptor (its path through that
+    // descriptor names it in messages), a file just committed there with
+    // the owner and mode its writer gave it in place of a look. A file its
+    // writer has just committed by a rename takes them in the directory the
+    // rename went into, the one its writer checked and held: the file that
+    // was made, and no look-up of the directory again; beneath document
+    // roots only while it still lies within them, and there a regular file
+    // committed so takes them through a descriptor opened at its name and
+    // found to be the very file the commit put there: a hard link of
+    // another file put at the name since (whose other name may lie outside
+    // the roots) takes none of them, where a change by name changed that
+    // other file. One this side may not open for reading takes them by name.
+    const int inPlace = _writer ? _writer->inPlaceDescriptor() : -1;
+    guarded(__LINE__, [&] {
+        if (inPlace >= 0) return write(*this, inPlace, -1, _writer->madeStatus());
+        if (_committedStatusKnown && _committedDirectory && _committedDirectory->isWithinBounds()) {
+            const ZyrdtrBeneathDirectory& directory = *_committedDirectory;
+            const std::string name = ZyrdtrBeneathDirectory::nameOf(getPath());
+            const _zyr::_rt::ZyrFile self(directory.throughDescriptor(name));
+            const int fd = directory.hasBounds() && S_ISREG(_committedStatus.st_mode)
+                               ? ::openat(directory.descriptor(), name.c_str(),
+                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                               : -1;
+            if (fd < 0) return write(self, -1, directory.descriptor(), committedStatus());
+            const sefo::_rt::SefoScopeGuard closed([fd] { ::close(fd); });
+            struct stat now {};
+            if (::fstat(fd, &now) != 0 || now.st_dev != _committedStatus.st_dev ||
+                now.st_ino != _committedStatus.st_ino) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                             "Another file stands where %s was committed: its attributes are left as they are.",
+                             getPath().c_str());
+                return true;
+            }
+            return write(self, fd, -1, committedStatus());
+        }
+        const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
+        return write(_zyr::_rt::ZyrFile(entry.getParent().throughDescriptor(entry.getName())), -1,
+                     entry.getParent().descriptor(), committedStatus());
+    });
+}
+
 void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDirectory, bool* written) {
     if (!_loaded) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_fattr skipped [file_not_loaded].");
@@ -863,36 +912,15 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
                   getPath().c_str());
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
-    const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor, int directory) {
+    const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor, int directory, const struct stat* known) {
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
                                           knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
                                           c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
-                                          modeModified, c.setIdBits, descriptor,
-                                          descriptor >= 0 ? _writer->madeStatus() : committedStatus(), directory);
+                                          modeModified, c.setIdBits, descriptor, known, directory);
         return true;
     };
-    // A file just written in place takes them through the descriptor it was
-    // written with; any other entry by its name in its directory, through
-    // the at-calls on the directory's descriptor (its path through that
-    // descriptor names it in messages), a file just committed there with
-    // the owner and mode its writer gave it in place of a look. A file its
-    // writer has just committed by a rename takes them in the directory the
-    // rename went into, the one its writer checked and held: the file that
-    // was made, and no look-up of the directory again; beneath document
-    // roots only while it still lies within them.
-    const int inPlace = _writer ? _writer->inPlaceDescriptor() : -1;
-    guarded(__LINE__, [&] {
-        if (inPlace >= 0) return write(*this, inPlace, -1);
-        if (_committedStatusKnown && _committedDirectory && _committedDirectory->isWithinBounds()) {
-            const ZyrdtrBeneathDirectory& directory = *_committedDirectory;
-            return write(_zyr::_rt::ZyrFile(directory.throughDescriptor(ZyrdtrBeneathDirectory::nameOf(getPath()))), -1,
-                         directory.descriptor());
-        }
-        const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
-        return write(_zyr::_rt::ZyrFile(entry.getParent().throughDescriptor(entry.getName())), -1,
-                     entry.getParent().descriptor());
-    });
+    _applyAttributes(write);
     if (written != nullptr && modeModified) *written = true;
 }
 
@@ -910,13 +938,11 @@ void ZyrdtrFile::keepModeOrOthersAsPossible(bool executability) {
     if (_before.empty()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const bool knownMode = executability && _detectCreation;
     bool modeModified = false;
-    guarded(__LINE__, [&] {
-        const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
-        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
-        VuriUtility::modifyFileAttributes(self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false,
-                                          true, false, false, false, executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, false, false, false, false, false, nullptr,
-                                          nullptr, false, nullptr, false, modeModified);
+    _applyAttributes([&](const _zyr::_rt::ZyrFile& self, int descriptor, int directory, const struct stat* known) {
+        VuriUtility::modifyFileAttributes(
+            self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false, true, false, false, false,
+            executability, knownMode, knownMode ? _before.getMode() : 0, false, false, false, false, false, nullptr,
+            nullptr, false, nullptr, false, modeModified, false, descriptor, known, directory);
         return true;
     });
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -321,6 +322,9 @@ protected:
     ~ZyrdtrFile() override;
 
 private:
+    using AttributesWrite =
+        std::function<bool(const _zyr::_rt::ZyrFile& self, int descriptor, int directory, const struct stat* known)>;
+    void _applyAttributes(const AttributesWrite& write);
     bool _destinationExists() const;
     // lstat of the destination entry itself: through its directory when
     // given (held beneath the destination), else by its path.
