@@ -32,6 +32,12 @@ allowed at once and the session's speed limited), one scene a run:
 - close-under-question: the window closed while an upload's overwrite
   question waits beside a download: the exit question comes once the
   overwrite question is answered, and Cancel there keeps both going;
+- disconnect-both: the session disconnected from its tab's menu under two
+  downloads: both rows are suspended with their parts, no error told, and
+  resumed after the reconnect both complete;
+- overlapping-folders: two folders of one name from two server folders,
+  each with a file of its own and one name in both, downloaded at once
+  into one local folder: it holds the files of both, each whole;
 - second-server-lost: a download in a tab of a second server beside one
   in the first; the second server killed: one box tells it, and the first
   tab's download completes whole.
@@ -451,6 +457,65 @@ def second_server_lost(scene):
     return "the second server's loss was told in one box; the first server's download completed whole"
 
 
+def disconnect_both(scene):
+    two.two_downloads(scene, everyday.NAMES, 2 * SIZE)
+    scene.shoot("both-running")
+    everyday.tab_menu(scene, 0)
+    wait_for(lambda: everyday.suspended(scene) == 2, "the disconnect suspended not both rows", 15)
+    time.sleep(1)
+    scene.shoot("disconnected")
+    check(not scene.x.windows("^Session error$"), "the disconnect was told as a session error")
+    check(not scene.ends(), f"the disconnect ended a download ({scene.ends()}), not suspended it")
+    kept = upsets.part_sizes(scene.local, everyday.NAMES)
+    check(all(0 < k < 2 * SIZE for k in kept), f"the parts kept are {kept} bytes")
+    everyday.resume_reconnecting(scene, [0, 1])
+    two.both_complete(scene, everyday.NAMES)
+    left_alone(scene, scene.local, everyday.NAMES)
+    scene.close()
+    return f"the session disconnected under two downloads suspended both (parts {kept}); resumed after the " \
+           "reconnect, both completed whole"
+
+
+def overlapping_folders(scene):
+    """Two folders of one name from two server folders, each with a file of
+    its own and one of a name both hold, downloaded at once into one local
+    folder: the local folder holds the files of both, each whole."""
+    sources = [os.path.join(scene.root, name, "x") for name in ("a", "b")]
+    for source, own in zip(sources, ("one.bin", "two.bin")):
+        os.makedirs(source)
+        scene.files((source, own, 2 * SIZE), (source, "both.bin", SIZE // 2))
+    scene.open()
+    for source in sources:
+        go_to_listed(scene, "remote", os.path.dirname(source))
+        scene.start("remote", "x")
+    time.sleep(1)
+    scene.shoot("both-running")
+    # The folder, once the first download has made it, and a file of the
+    # name both hold, once the other has put it there, may be asked about.
+    asked = 0
+    while asked < 3:
+        wait_for(lambda: scene.x.windows("^Confirmation$") or len(scene.ends()) >= 2, "the downloads did not end",
+                 120)
+        if len(scene.ends()) >= 2:
+            break
+        asked += 1
+        box = everyday.question(scene)
+        scene.shoot("asked", box)
+        everyday.answered(scene, box, "y")
+    ends = scene.wait_ends(2)
+    time.sleep(0.5)
+    scene.shoot("both-ended")
+    check(ends == ["4", "4"], f"the folder downloads ended with {ends}")
+    merged = os.path.join(scene.local, "x")
+    left_alone(scene, merged, ["both.bin", "one.bin", "two.bin"])
+    scene.same(os.path.join(sources[0], "one.bin"), os.path.join(merged, "one.bin"))
+    scene.same(os.path.join(sources[1], "two.bin"), os.path.join(merged, "two.bin"))
+    one_of(scene, os.path.join(merged, "both.bin"), [os.path.join(s, "both.bin") for s in sources])
+    left_alone(scene, scene.local, ["x"])
+    scene.close()
+    return f"two folders of one name downloaded at once merged whole into one ({asked} questions)"
+
+
 # The second server of second-server-lost, started before the program
 # (its site must be in the site list the program reads at its start).
 SECOND = {}
@@ -486,7 +551,8 @@ SCENES = {"same-name-two-folders": same_name_two_folders, "upload-same-name-two-
           "suspend-both": suspend_both, "tab-limit": tab_limit, "question-other-tab": question_other_tab,
           "drag-during-question": drag_during_question, "preferences-limit": preferences_limit,
           "delete-source": delete_source, "navigate-away": navigate_away,
-          "close-under-question": close_under_question, "second-server-lost": second_server_lost}
+          "close-under-question": close_under_question, "second-server-lost": second_server_lost,
+          "disconnect-both": disconnect_both, "overlapping-folders": overlapping_folders}
 
 if __name__ == "__main__":
     SERVER = sys.argv[3]
