@@ -1208,8 +1208,13 @@ int64_t ZyrtSocketUtil::_windowShare() const {
     // (MSG_EOR: the next send does not grow it), and what waits unsent is
     // held to that half too, so that every segment fits the window. A
     // window that holds two of the largest segments the system builds is
-    // not held, nor a fast link (the highest mark): their sends go on
-    // growing segments, which a fast link sends fewer of.
+    // not held: its sends go on growing segments, which a fast link sends
+    // fewer of. A small window is held even while the drain reads fast (the
+    // highest mark): the cancel of one of two limited downloads has the
+    // peer read that one's last data without grants, megabytes a second,
+    // and the writes of that moment grew one segment of the system's
+    // largest size (41 KB over loop-back), which the window, back at the
+    // limit's 30 KB, never took whole: the other download stood still again.
     // Only a TCP socket beneath the stream tells the window (see
     // _tcp_delivered).
     if (!_followsPace || _peerWindow == 0 || _peerWindow >= 2 * LARGEST_SEGMENT) return INT64_MAX;
@@ -1218,7 +1223,7 @@ int64_t ZyrtSocketUtil::_windowShare() const {
 
 size_t ZyrtSocketUtil::_segmentShare() const {
     const int64_t share = _windowShare();
-    return share < INT64_MAX && _notSentLowat < NOTSENT_LOWAT_MOST ? static_cast<size_t>(share) : 0;
+    return share < INT64_MAX ? static_cast<size_t>(share) : 0;
 }
 
 bool ZyrtSocketUtil::_wait_unsent_below_mark(int sock) {

@@ -27,6 +27,7 @@
 #include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "engine/transport/tests/ZyrtSwungLimit.h"
+#include "engine/transport/zyrt_tcp_window.h"
 
 using _zyr::transport::ZyrtSocketUtil;
 using _zyr::transport::io::ZyrtIOException;
@@ -456,6 +457,48 @@ TEST(ZyrtSocketUtil, ABufferCutForALimitDropsNothingThePeerWasLetSend) {
     EXPECT_EQ(info.tcpi_total_retrans, 0u);
     EXPECT_GE(readAfterRaise, 0);
     EXPECT_LT(readAfterRaise, 1.0) << readAfterRaise;
+}
+
+// A slow link's sends keep within half the window its peer offers however
+// fast its drain read a moment before: the cancel of one of two limited
+// downloads has the peer read that one's last data without grants, at
+// megabytes a second, which lifted the bound with the highest mark; the
+// writes that followed grew one segment of the system's largest size
+// (41 KB), which the peer's window, back at its limit's 30 KB, never took
+// whole, and the other download stood still while the uploads' segments
+// put off the system's probes (over WebSocket with TLS, 3 of 60 loaded
+// runs took 54-176 kB in 5 s at 100 kB/s).
+TEST(ZyrtSocketUtil, ASlowLinksSendsKeepWithinThePeersWindowAfterAFastDrain) {
+    struct Sending : ZyrtSocketUtil {
+        using ZyrtSocketUtil::ZyrtSocketUtil;
+        // The bound of the next send after a drain of the rate, the window
+        // the peer offers looked at.
+        size_t segmentAfter(int sock, int64_t bytesPerSecond) {
+            uint64_t delivered = 0, waiting = 0;
+            if (!_tcp_delivered(sock, 0, delivered, waiting)) return SIZE_MAX;
+            _sys_hold_unsent(sock, bytesPerSecond);
+            return _segmentShare();
+        }
+    };
+    zyrttest::LoopbackPair pair;
+    // The peer's receive buffer as a limit of 100 kB/s cuts it; the window
+    // it then offers is told by its answer to a write.
+    const int cut = 16 << 10;
+    ASSERT_EQ(::setsockopt(pair.server, SOL_SOCKET, SO_RCVBUF, &cut, sizeof cut), 0);
+    const int sock = pair.client;
+    Sending util(sock);
+    const std::vector<uint8_t> message = pattern(1000);
+    ASSERT_EQ(::send(sock, message.data(), message.size(), 0), static_cast<ssize_t>(message.size()));
+    std::vector<uint8_t> into(message.size());
+    ASSERT_EQ(::recv(pair.server, into.data(), into.size(), MSG_WAITALL), static_cast<ssize_t>(into.size()));
+    uint64_t unsent = 0, window = 0;
+    ASSERT_EQ(zyrt_tcp_peer_window(sock, &unsent, &window), 0);
+    ASSERT_GT(window, 0u);
+    for (const int64_t rate : {100000LL, 16LL << 20}) {
+        const size_t segment = util.segmentAfter(sock, rate);
+        EXPECT_GT(segment, 0u) << rate;
+        EXPECT_LE(segment, std::max<size_t>(window / 2, 4 << 10)) << rate;
+    }
 }
 
 // A receive limit lowered and raised again twenty times a second never lets
