@@ -2716,9 +2716,13 @@ class Operations(OperationsTest):
                     self.wait(op)
                     self.e.call("operation_release", term_id=self.term, operation_id=op)
                 print("[ figures ] both ended %.1f s after their cancel" % (time.monotonic() - cancelled))
-                # The first second goes to what the lowered limit drops.
+                # The first second goes to what the lowered limit drops. A
+                # stalled side moves nothing after its first 60 kB; one that
+                # keeps moving on a machine loaded many times over its cores
+                # took 191 kB where two seconds of the limit are 200 kB, so
+                # half that is the least it moves.
                 for moved in (sent, received):
-                    self.assertGreater(moved, rate * (took - 2))
+                    self.assertGreater(moved, rate * (took - 2) / 2)
                     self.assertLess(moved, rate * (took + 1))
 
     def notified_within(self, op, code, seconds):
