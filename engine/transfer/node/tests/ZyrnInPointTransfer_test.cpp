@@ -827,7 +827,7 @@ TEST(ZyrnInPointTransfer, AnUpToDateMirrorCostsEachFileAFewDozenAllocations) {
 TEST(ZyrnInPointTransfer, AFreshCopyOfSmallFilesCostsEachFileAFewDozenAllocations) {
     if (zyrtest::allocationsMade() < 0) GTEST_SKIP() << "the sanitizer owns the allocator";
     zyrsesstest::BothSidesSystemScope system;
-    // About 42 a file, three more for each looked at ahead (44.1 the
+    // About 41 a file, three more for each looked at ahead (44.1 the
     // most seen under load); the looks that spelt their paths anew and the
     // attributes written through records on the heap made 48-52, and the
     // confirmations and the answers that went between the halves as FILE

@@ -840,11 +840,15 @@ bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, 
 void ZyrdtrFile::setFileAttributesToWrite(uint8_t kind, const uint8_t* data, uint64_t length) {
     if (data == nullptr)
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
-    _attributes = allocateOrThrow(CLAZZ, __LINE__, [&] {
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[length != 0 ? length : 1]);
-        if (length != 0) std::memcpy(copy.get(), data, length);
-        return copy;
-    });
+    std::unique_ptr<uint8_t[]> onHeap;
+    uint8_t* copy = _attributesInline;
+    if (length > INLINE_ATTRIBUTES_LENGTH) {
+        onHeap = allocateOrThrow(CLAZZ, __LINE__, [&] { return std::make_unique<uint8_t[]>(length); });
+        copy = onHeap.get();
+    }
+    if (length != 0) std::memmove(copy, data, length);
+    _attributesOnHeap = std::move(onHeap);
+    _attributes = copy;
     _attributesKind = kind;
     _attributesLength = length;
 }
@@ -903,17 +907,16 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_fattr skipped [file_not_loaded].");
         return;
     }
-    if (_attributesKind == 0 || !_attributes || _attributesLength == 0) {
+    if (_attributesKind == 0 || _attributes == nullptr || _attributesLength == 0) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_fattr skipped [attr_not_given].");
         return;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_fattr %u, %u, %p, %s", static_cast<unsigned>(_attributesKind),
-                  static_cast<unsigned>(_attributesLength), static_cast<const void*>(_attributes.get()),
-                  getPath().c_str());
+                  static_cast<unsigned>(_attributesLength), static_cast<const void*>(_attributes), getPath().c_str());
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor, int directory, const struct stat* known) {
-        VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
+        VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes, _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
                                           knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
                                           c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,

@@ -401,9 +401,15 @@ private:
     ZyrdtDigestValue _written;
     bool _resumeRequested = false;
     ZyrdtResumeAmount _resume;
+    // The peer's attributes to write: in the record itself when they fit,
+    // as a status's form without names does, else on the heap (every file
+    // a copy writes carries them).
+    static constexpr size_t INLINE_ATTRIBUTES_LENGTH = 80;
     uint8_t _attributesKind = 0;
     uint64_t _attributesLength = 0;
-    std::unique_ptr<uint8_t[]> _attributes;
+    const uint8_t* _attributes = nullptr;
+    std::unique_ptr<uint8_t[]> _attributesOnHeap;
+    uint8_t _attributesInline[INLINE_ATTRIBUTES_LENGTH];
     bool _copyIfChanged = false;
     int64_t _sourceModified = 0;
     int32_t _modifyWindow;

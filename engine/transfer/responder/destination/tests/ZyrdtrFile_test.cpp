@@ -628,6 +628,36 @@ TEST_F(ZyrdtrFileWriting, ABackupDoesNotFollowALinkOutOfTheDestination) {
     EXPECT_FALSE(exists(outside.file("f~")));
 }
 
+// Attributes of any length are written as the peer gave them: a status's
+// form fits in the record, and one with long owner and group names is kept
+// beside it.
+TEST_F(ZyrdtrFileWriting, AttributesOfEveryLengthAreWrittenAsGiven) {
+    const std::string longName(120, 'n');
+    for (const bool named : {false, true}) {
+        const uint32_t flags =
+            sefo::io::SefoFileAttributes::ATTR_MODE |
+            (named ? sefo::io::SefoFileAttributes::ATTR_OWNER_NAME | sefo::io::SefoFileAttributes::ATTR_GROUP_NAME : 0);
+        std::unique_ptr<sefo::io::SefoFileAttributes> form(sefo::io::SefoFileAttributes::createByLoadAttributes(
+            flags, S_IFREG | 0604, 0, 0, nullptr, nullptr, nullptr, 0, 0, false, named ? longName.c_str() : nullptr,
+            named ? static_cast<uint16_t>(longName.size()) : 0, named ? longName.c_str() : nullptr,
+            named ? static_cast<uint16_t>(longName.size()) : 0));
+        ASSERT_EQ(form->getLength() > 2 * longName.size(), named);
+        const std::string name = named ? "named" : "plain";
+        const std::string path = tmp.write(name, "x");
+        ::chmod(path.c_str(), 0640);
+        ZyrdtrFileRef f = offered(path, named ? 2 : 1);
+        f->setFileAttributesToWrite(form->getType(), form->getBufferPtr(), form->getLength());
+        _zyr::driver::transfer::responder::ZyrdtrAttributeChoice choice;
+        choice.mode = true;
+        bool written = false;
+        f->writeFileAttributes(choice, false, &written);
+        EXPECT_TRUE(written) << name;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604U) << name;
+    }
+}
+
 TEST_F(ZyrdtrFileWriting, AttributesAndOwnersAreWrittenBeneathTheDestinationAndNeverThroughALink) {
     zyrtest::TempDir outside;
     const std::string target = outside.write("f", "outside");
