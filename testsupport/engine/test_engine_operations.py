@@ -1347,6 +1347,52 @@ class Operations(OperationsTest):
                     shutil.rmtree(source)
                     self.assertEqual(made["ours"], made["judged"])
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_mirror_that_deletes_leaves_its_backup_folder_inside_it_alone_run_after_run_both_ways(self):
+        # rsync -rt --delete --backup --backup-dir=BK twice over changed files
+        # and ones the source lacks, judged with BK protected (P /BK/): the
+        # backup folder is the run's own, never extraneous. The second run
+        # took the first run's BK for extraneous and moved what it held into
+        # BK/BK while the writer moved this run's backups into BK, taking up
+        # some of those too: which backups were lost or moved differed from
+        # round to round.
+        changed = ["a%02d" % i for i in range(20)] + ["d/b%02d" % i for i in range(20)]
+        extra = ["x%02d" % i for i in range(20)] + ["d/y"]
+        for when, field in (("during", "sync_ex_delete_during"), ("after", "sync_ex_delete_after")):
+            sync = dict(RSYNC_MIRROR, sync_ex_delete_extraneous_from_destination=1, sync_ex_backup=1,
+                        sync_ex_backup_dir="BK", **{field: 1})
+            for upload in (True, False):
+                for round_ in range(3):
+                    with self.subTest(when=when, upload=upload, round=round_):
+                        source = os.path.join(self.local if upload else self.server.root, "src")
+                        made = {}
+                        for side in ("ours", "judged"):
+                            destination = os.path.join(self.server.root if upload and side == "ours" else self.work,
+                                                       side)
+                            write_named(destination, *changed, *extra)
+                            for name in changed:
+                                os.utime(os.path.join(destination, name), (1e9, 1e9))
+                            for run in range(2):
+                                shutil.rmtree(source, ignore_errors=True)
+                                for name in changed:
+                                    write_named(source, name)
+                                    with open(os.path.join(source, name), "a") as f:
+                                        f.write(" run %d" % run)
+                                    os.utime(os.path.join(source, name), (2e9 + run,) * 2)
+                                if side == "ours":
+                                    _, result = self.run_transfer(upload, (source if upload else "src") + "/",
+                                                                  side if upload else destination, **sync)
+                                    self.assertEqual(result, (0, 0), run)
+                                else:
+                                    subprocess.run(["rsync", "-rt", "--delete-" + when, "--backup", "--backup-dir=BK",
+                                                    "--filter=P /BK/", source + "/", destination], check=True)
+                                made.setdefault(side, []).append(tree_contents(destination))
+                            shutil.rmtree(destination)
+                        shutil.rmtree(source)
+                        self.assertEqual((made["judged"][1]["BK/a00"], made["judged"][1]["BK/x00"]),
+                                         (b"a00 run 0", b"x00"))
+                        self.assertEqual(made["ours"], made["judged"])
+
     def test_a_download_keeps_its_backups_in_an_absolute_folder_as_rsync_does(self):
         # rsync -rt --backup --backup-dir=ABSOLUTE puts the file it replaces
         # there. The server refused the download at its start as if the

@@ -250,6 +250,9 @@ public:
     // rsync-compatible mode (else SefoUnsupportedOperationException) and
     // after set-up (else SefoIllegalStateException).
     bool backupFileRsyncCompatible(const _zyr::_rt::ZyrFile& file, const std::string& specifier, bool toBeRemoved);
+    // The folder rsync-compatible backups are moved into, as a path; empty
+    // without one (or before set-up).
+    std::string getBackupDirectoryRoot() const;
 
     uint64_t getNumberOfPayloadBytes() const;
     // The length of every data chunk received.

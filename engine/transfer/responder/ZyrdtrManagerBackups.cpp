@@ -39,4 +39,12 @@ bool ZyrdtrManager::backupFileRsyncCompatible(const _zyr::_rt::ZyrFile& file, co
     return ZyrdtrBackup::renameWithSuffix(*_destination, file.getPath(), _backupSuffix);
 }
 
+std::string ZyrdtrManager::getBackupDirectoryRoot() const {
+    if (_destination == nullptr || !isSyncExRsyncCompatible() || !_properties.isSyncExBackup() ||
+        _properties.getSyncExBackupDirectory().empty()) {
+        return std::string();
+    }
+    return ZyrdtrBackup::directoryRoot(*_destination, _backupDirSuffix, !_acceptingSide);
+}
+
 }  // namespace _zyr::driver::transfer::responder

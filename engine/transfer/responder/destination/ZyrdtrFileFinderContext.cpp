@@ -10,6 +10,7 @@
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -76,6 +77,8 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
     }
     if (manager->keepsTransferInOneFileSystem()) _findBase = cloneOf(*_directory);
     _partialDirectory = manager->getProperties().getProtectedPartialDirectory();
+    const std::string backups = manager->getBackupDirectoryRoot();
+    if (!backups.empty()) _backupDirectory = ZyrdtrBeneathDirectory::normal(backups);
     _holdDirectoryStatus();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s", safe(_directory->getPath()).c_str());
 }
@@ -90,6 +93,7 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
     _findBase = parent->_findBase;
     _pattern = parent->_pattern;
     _partialDirectory = parent->_partialDirectory;
+    _backupDirectory = parent->_backupDirectory;
     _prefix = parent->_prefix + parent->_entryName + "/";
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s (%s)", safe(_directory->getPath()).c_str(),
                   safe(_prefix).c_str());
@@ -233,6 +237,13 @@ uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
         return skipped("regex_not_matched");
     if (_ownTemporaryFile(entry.name)) return skipped("own_temporary_file");
     if (_isPartialDirectory(entry.relative)) return skipped("partial_dir");
+    // A backup folder inside the destination is the run's own, never
+    // extraneous. rsync deletes it as any other, which with backups moves
+    // what it holds into itself run after run; here the deletion runs beside
+    // the writer, which moves this run's backups into it meanwhile, so that
+    // it took up some of those too and an earlier run's backup was lost.
+    if (!_backupDirectory.empty() && ZyrdtrBeneathDirectory::normal(entry.file->getPath()) == _backupDirectory)
+        return skipped("backup_dir");
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path.c_str(), safe(entry.name).c_str());
     return PERF_NEW_CTX_;
 }

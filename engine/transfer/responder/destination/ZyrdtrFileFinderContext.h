@@ -127,6 +127,9 @@ private:
     // The run's relative partial directory, which is not offered
     // (ZyrdtrProperties::getProtectedPartialDirectory); empty for none.
     std::string _partialDirectory;
+    // The folder the run's backups go into (ZyrdtrManager::
+    // getBackupDirectoryRoot), normalised; empty for none.
+    std::string _backupDirectory;
     std::unique_ptr<ZyrdtrSyncFile> _pendingPut;
     std::unique_ptr<ZyrdtrSyncFile> _pendingOffer;
     ZyrdtFileFinderStatistics _statistics;

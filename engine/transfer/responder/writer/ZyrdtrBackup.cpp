@@ -83,6 +83,23 @@ bool ZyrdtrBackup::renameWithSuffix(const ZyrdtrDestination& destination, const 
     return true;
 }
 
+// The backup directory's own root: beneath the destination for a relative
+// one, the user's directory itself for an absolute one.
+std::string ZyrdtrBackup::directoryRoot(const ZyrdtrDestination& destination, const std::string& backupDirectory,
+                                        bool absoluteAllowed) {
+    const bool absolute = !backupDirectory.empty() && backupDirectory[0] == '/';
+    try {
+        if (absolute && absoluteAllowed) return ZyrdtrBeneathDirectory::trimmed(backupDirectory);
+        if (!absolute) {
+            return joinedOrDirectory(ZyrdtrBeneathDirectory::trimmed(destination.getBeneathRoot()),
+                                     ZyrdtrDestination::_checkPeerPath(backupDirectory));
+        }
+    } catch (const sefo::_rt::SefoException&) {}
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup directory must be a relative name beneath the destination (%s).",
+                 backupDirectory.c_str());
+    return std::string();
+}
+
 bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const std::string& path,
                                      const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
                                      bool absoluteAllowed, VuriManager& manager, uint16_t* folderReason) {
@@ -101,27 +118,10 @@ bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const
         return false;
     }
 
-    // The backup directory's own root: beneath the destination for a
-    // relative one, the user's directory itself for an absolute one.
     const std::string r = ZyrdtrBeneathDirectory::trimmed(destination.getBeneathRoot());
     const bool absolute = !backupDirectory.empty() && backupDirectory[0] == '/';
-    std::string backupRoot;
-    if (absolute) {
-        if (!absoluteAllowed) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup directory must be a relative name beneath the destination (%s).",
-                         backupDirectory.c_str());
-            return false;
-        }
-        backupRoot = ZyrdtrBeneathDirectory::trimmed(backupDirectory);
-    } else {
-        try {
-            backupRoot = joinedOrDirectory(r, ZyrdtrDestination::_checkPeerPath(backupDirectory));
-        } catch (const sefo::_rt::SefoException&) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup directory must be a relative name beneath the destination (%s).",
-                         backupDirectory.c_str());
-            return false;
-        }
-    }
+    const std::string backupRoot = directoryRoot(destination, backupDirectory, absoluteAllowed);
+    if (backupRoot.empty()) return false;
     std::unique_ptr<_zyr::_rt::ZyrFile> rootFile(_zyr::_rt::ZyrFile::createInstance(backupRoot));
     if (!rootFile->exists(true)) {
         VuriManager::DOC_RJT_REASON reason = VuriManager::DOC_RJT_REASON::DOC_RJT_NONE_;

@@ -52,6 +52,10 @@ public:
     static bool moveIntoDirectory(const ZyrdtrDestination& destination, const std::string& path,
                                   const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
                                   bool absoluteAllowed, VuriManager& manager, uint16_t* folderReason = nullptr);
+    // Where moveIntoDirectory puts its backups, by the same rules; empty,
+    // with the reason logged, where it makes none.
+    static std::string directoryRoot(const ZyrdtrDestination& destination, const std::string& backupDirectory,
+                                     bool absoluteAllowed);
 };
 
 }  // namespace _zyr::driver::transfer::responder
