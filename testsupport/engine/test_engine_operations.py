@@ -2848,10 +2848,12 @@ class Operations(OperationsTest):
         # run of more than 5 minutes. On a loaded machine a Kelv or TLS print
         # may still find the ten 128 KiB messages the server's stages had
         # sealed before the lowering ahead of it (13.1 s at the limit, in
-        # about one loaded run in eight): the bound takes them and stays well
-        # below the megabytes of before and the session's loss.
-        rate, most = 100000, 16
+        # about one loaded run in eight, 17.1 s on a machine loaded many times
+        # over its cores): their bound takes them and stays well below the
+        # run of minutes and the session's loss.
+        rate = 100000
         for transport in ("TCP", "WebSocket", "WebSocket over TLS", "Kelv"):
+            most = 24 if transport in ("WebSocket over TLS", "Kelv") else 16
             with self.subTest(transport=transport):
                 if transport != "TCP":
                     self.connect_over(transport)
