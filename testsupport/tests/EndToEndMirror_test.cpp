@@ -212,10 +212,16 @@ TEST_F(EndToEndMirror, AMirrorIntoAFolderReachedByALinkGoesIntoIt) {
         const std::string name = "k" + std::to_string(++run);
         const Mirror at = places(upload, name);
         make(at.source, "echo a > a && mkdir sub && echo b > sub/b");
-        make(at.destination + "-real", "echo old > old && echo x > a");
+        // The old a has the new one's size, so only its time tells them
+        // apart: made in the same second as the source's, the quick check
+        // (whole seconds, as rsync's) rightly keeps it, and a judged copy
+        // made a second later would be replaced. A time long past on both
+        // copies makes the judgement the same for the mirror and for rsync.
+        const std::string stale = "echo old > old && echo x > a && touch -d @1600000000 a";
+        make(at.destination + "-real", stale);
         ASSERT_EQ(::symlink((name + "-real").c_str(), at.destination.c_str()), 0);
         const std::string judged = work.file("judged-" + name);
-        make(judged + "-real", "echo old > old && echo x > a");
+        make(judged + "-real", stale);
         ASSERT_EQ(::symlink((judged + "-real").c_str(), judged.c_str()), 0);
         const Said said = mirror(upload, name, {"delete"});
         EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
