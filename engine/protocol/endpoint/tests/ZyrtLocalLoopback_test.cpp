@@ -289,7 +289,9 @@ TEST(ZyrtLocalLoopbackQueue, AWokenSideMakesOneSystemCallForEachSleep) {
                 EXPECT_TRUE(receiving ? fill() : take());
             });
         if (cost.calls < 0) GTEST_SKIP() << "futex calls cannot be counted here: " << cost.reason;
-        EXPECT_GE(cost.sleeps, ROUNDS);
+        // Nearly every round sleeps; on a loaded machine the waker now and
+        // then comes before the waiter has gone to sleep (199 of 200).
+        EXPECT_GE(cost.sleeps, ROUNDS * 9 / 10);
         // The fault made one call more for every message; a loaded machine
         // adds a few dozen where the waker is put off holding the lock.
         EXPECT_LE(cost.calls, cost.sleeps + ROUNDS / 2) << cost.sleeps << " sleeps";
