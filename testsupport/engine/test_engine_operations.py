@@ -3589,6 +3589,78 @@ class Operations(OperationsTest):
         self.assertGreater(status, 0, "ended by its own exit, not a signal")
         self.assertFalse(os.path.exists(self.e.path))
 
+    def start_overwrite_question(self):
+        """Starts an upload of a folder over a file of the server's, asking
+        before it overwrites, and waits for the question; its id."""
+        name = "q%d" % len(os.listdir(self.local))
+        write_named(self.local, os.path.join(name, "a"))
+        os.makedirs(os.path.join(self.server.root, name))
+        with open(os.path.join(self.server.root, name, "a"), "w") as f:
+            f.write("old")
+        created = self.transfer(True, [os.path.join(self.local, name)], ".", overwrite_mode=CONFIRM_MODE)
+        op = created["head"]["operation_id"]
+        self.e.questions.clear()
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        deadline = time.monotonic() + E.TIMEOUT
+        while not self.e.questions:
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.02)
+        return op
+
+    def test_a_client_that_leaves_while_a_run_waits_ends_the_engine(self):
+        # The client leaves while a run waits for it (its question open) or
+        # for the peer (a limited upload), alone or after it asked for the
+        # run to stop; a shutdown waits for the run's end and so for the
+        # question's answer. The engine ends of itself within seconds: with
+        # a shutdown waiting it ran on for good.
+        self.start_server(sessions=6)
+        on_abort = ("operation_on_abort", dict(reason=0x9FFD, immediately=1))
+        shutdown = ("operation_shutdown", {})
+        for waiting, then in itertools.product(("question", "limited upload"), (None, on_abort, shutdown)):
+            with self.subTest(waiting=waiting, then=then and then[0]):
+                self.e = self.start_engine()
+                self.assertEqual(self.e.begin()["head"]["result"], 0)
+                self.term, reason = self.connect_terminal(self.e)
+                self.assertEqual(reason, 0)
+                self.session_port = self.server.port
+                if waiting == "question":
+                    op = self.start_overwrite_question()
+                else:
+                    op = self.start_slow_upload(self.big_file(64))
+                if then:
+                    self.e.send("request", then[0], term_id=self.term, operation_id=op, **then[1])
+                    time.sleep(0.5)
+                self.e.close()
+                try:
+                    status = self.e.process.wait(10)
+                except subprocess.TimeoutExpired:
+                    status = None
+                self.assertIsNotNone(status, "still running 10 s after its client left")
+                self.assertGreater(status, 0, "ended by its own exit, not a signal")
+                self.assertFalse(os.path.exists(self.e.path))
+
+    def test_a_shutdown_asked_under_an_open_question_is_answered_once_the_run_ends(self):
+        # A shutdown of a run still going waits for its end; it stopped the
+        # run where it was and then waited for an end that never came, and
+        # was never answered.
+        op = self.start_overwrite_question()
+        question = self.e.questions[-1]
+        self.e.send("request", "operation_shutdown", term_id=self.term, operation_id=op)
+        time.sleep(0.5)
+        self.e.answer(question, {question["name"]: {"yes": 1, "to_all": 0}})
+        self.e.sock.settimeout(E.TIMEOUT)
+        while True:
+            m = self.e.read()
+            if m["kind"] == "response" and m["name"] == "operation_shutdown":
+                break
+        self.assertEqual(m["head"]["result"], 0)
+        self.assertEqual(self.wait(op), (0, 0))
+        self.assertEqual(tree_contents(os.path.join(self.server.root, "q0")), tree_contents(os.path.join(self.local, "q0")))
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
+        self.assertEqual(self.end(self.e), 0)
+
     def test_a_download_past_the_receiving_file_map_keeps_its_pace(self):
         # With ahead listing the receiving side holds at most 50,000 files
         # listed and not yet written: the server's offers beyond them are

@@ -53,17 +53,21 @@ int ZyrTerminalProxyContext::run() {
     if (!_receiver || !_sender) return -1;
     const int started = _sender->start();
     if (started != 0) return started;
-    const int result = _receiver->run();
-    if (result != 0) {
-        // Outside the map's lock: an abort may wait for threads that look
-        // operations up. Terminals go only on this thread.
-        std::vector<ZyrTerminalProxyTerminalContext*> left;
-        {
-            std::lock_guard<std::mutex> lock(_terminalsMutex);
-            for (auto& [id, terminal] : _terminals) left.push_back(terminal);
-        }
-        for (ZyrTerminalProxyTerminalContext* terminal : left) terminal->abandon();
+    const int ended = _receiver->run();
+    // Outside the map's lock: an abort may wait for threads that look
+    // operations up. Terminals go only on this thread.
+    std::vector<ZyrTerminalProxyTerminalContext*> left;
+    if (ended != 0) {
+        std::lock_guard<std::mutex> lock(_terminalsMutex);
+        for (auto& [id, terminal] : _terminals) left.push_back(terminal);
     }
+    // A command on its own thread may wait for what only the client could
+    // give (a shutdown waits for the run's end, and so for the answer to
+    // its open question): the terminals are abandoned (their questions
+    // fail, their operations and sessions are aborted) before those
+    // threads are waited for.
+    for (ZyrTerminalProxyTerminalContext* terminal : left) terminal->abandon();
+    const int result = _receiver->finishPending() ? ended : -1;
     _sender->stop();
     _sender->join();
     return result;

@@ -17,8 +17,7 @@ ZyrTerminalProxyReceiver::~ZyrTerminalProxyReceiver() {
 }
 
 int ZyrTerminalProxyReceiver::run() {
-    const int result = _loop();
-    return _pending.finishAll() ? result : -1;
+    return _loop();
 }
 
 int ZyrTerminalProxyReceiver::_loop() {

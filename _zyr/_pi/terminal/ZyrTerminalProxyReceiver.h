@@ -71,8 +71,12 @@ public:
     ZyrTerminalProxyReceiver& operator=(const ZyrTerminalProxyReceiver&) = delete;
 
     void setup(ZyrTerminalProxySender* sender) { _sender = sender; }
-    // 0 after terminal-close, -1 on any failure.
+    // 0 after terminal-close, -1 on any failure. The operations' commands
+    // still on their threads are left to finishPending.
     int run();
+    // Waits for the operations' commands still on their threads; false when
+    // one of them failed.
+    bool finishPending() { return _pending.finishAll(); }
 
 private:
     ZyrTerminalProxyReceiver(ZyrTerminalProxyContext* context, ZYRTPIPC_FILTER* filter)

@@ -351,19 +351,23 @@ void ZyrnEndPointTransfer::execute() {
             return;
         }
         _startHalf();
-        while (_isHalfPerforming()) {
-            _checkSess();
-            _waitWhileHalfPerforming(_runStatisticsRecording(false));
-            _performAbortByTimeToMeasure();
-            ZyrnEndPointUtility::checkSignal(this);
-            _performAbortByRunTimeLimitation();
-        }
+        _waitForHalf();
         // An abort from the loop has unloaded the half and finished the
         // operation (statistics, callback script, an owned session's end).
         if (_isFinishedByAbort()) return;
         _unloadHalf();
     }
     _finish();
+}
+
+void ZyrnEndPointTransfer::_waitForHalf() {
+    while (_isHalfPerforming()) {
+        _checkSess();
+        _waitWhileHalfPerforming(_runStatisticsRecording(false));
+        _performAbortByTimeToMeasure();
+        ZyrnEndPointUtility::checkSignal(this);
+        _performAbortByRunTimeLimitation();
+    }
 }
 
 void ZyrnEndPointTransfer::start() {
@@ -385,6 +389,12 @@ bool ZyrnEndPointTransfer::isWorking() {
 }
 
 void ZyrnEndPointTransfer::shutdown() {
+    if (_isFinishedByAbort()) return;
+    // A half still performing (its question open, or files left) is waited
+    // for first: unloaded now, its modules stopped before they ended its
+    // operation in the session, and the wait for that end below never
+    // returned. An abort meanwhile ends the half as it ends a run.
+    _waitForHalf();
     if (_isFinishedByAbort()) return;
     _unloadHalf();
     _checkSess();

@@ -114,6 +114,9 @@ private:
     // of the options, which the run loop and isWorking check.
     void _takeRunBounds(const ZyrnInitiatorTransferProperties& options);
     void _performAbortByTimeToMeasure();
+    // Until the half stops performing, with the run's bounds and signals
+    // checked as it goes.
+    void _waitForHalf();
     void _unloadHalf();
 
     // The loaded half; the point owns it.

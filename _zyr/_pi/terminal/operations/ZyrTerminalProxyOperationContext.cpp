@@ -177,6 +177,10 @@ uint16_t ZyrTerminalProxyOperationContext::onAbort(uint16_t reason, bool immedia
     return result;
 }
 
+void ZyrTerminalProxyOperationContext::abandon() {
+    onAbort(ZyrpReasonCodes::REASON_ABORT_BY_APP, true);
+}
+
 void ZyrTerminalProxyOperationContext::teardown() {
     _initiatorConfirmationHandler.teardown();
     _responderConfirmationHandler.teardown();

@@ -72,6 +72,10 @@ public:
     uint16_t onAbort(uint16_t reason, bool immediately);
     // Answers every open and later question no (the client has gone).
     void teardown();
+    // The client has gone: the operation is aborted at once, without waiting
+    // for it, and its questions are answered no, so that a shutdown or a
+    // start on a thread of its own ends.
+    void abandon();
 
     // The client's answer to the question answer names (command id and
     // sequence); false when no such question is open.

@@ -70,7 +70,8 @@ public:
     uint16_t close();
     uint16_t abort(uint16_t reason);
     uint16_t onAbort(uint16_t reason);
-    // The client has gone: every question fails and the session is aborted.
+    // The client has gone: every question fails, every operation is
+    // aborted without being waited for and the session is aborted.
     void abandon();
 
     bool notifyUsername(const __ZYRTPIPC_CMD_RESP& answer, const std::string& username);
@@ -121,7 +122,8 @@ private:
     void _joinConnect();
     // Drops the map's reference of every operation still registered.
     void _releaseOperations();
-    // Answers every open question of the operations no.
+    // Aborts every operation at once, without waiting for it, and answers
+    // its open questions no.
     void _abandonOperations();
     template <class Props, class Request, class Setup>
     uint16_t _createOperation(const Request* request, Setup setup, ZyrTerminalProxyOperationContext** created);

@@ -150,7 +150,7 @@ int ZyrTerminalProxyTerminalContext::removeOperation(uint16_t operationId) {
 
 void ZyrTerminalProxyTerminalContext::_abandonOperations() {
     std::lock_guard<std::mutex> hold(_operationsMutex);
-    for (auto& [id, context] : _operations) context->teardown();
+    for (auto& [id, context] : _operations) context->abandon();
 }
 
 void ZyrTerminalProxyTerminalContext::_releaseOperations() {
