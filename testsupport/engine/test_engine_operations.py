@@ -1393,6 +1393,36 @@ class Operations(OperationsTest):
                                          (b"a00 run 0", b"x00"))
                         self.assertEqual(made["ours"], made["judged"])
 
+    def test_a_mirror_that_keeps_what_it_replaces_keeps_every_runs_dated_backups_both_ways(self):
+        # Copy mode SYNC under the overwrite modes that keep what a file
+        # replaces: renamed beside it with its time, or moved into the dated
+        # folder beside it. Each run took the earlier runs' backups for
+        # extraneous and deleted them, so that only the last run's were
+        # left; what the source no longer holds still goes.
+        for upload in (True, False):
+            for mode in (RENAME_MODE, MOVE_MODE):
+                with self.subTest(upload=upload, mode=mode):
+                    source = os.path.join(self.local if upload else self.server.root, "src")
+                    destination = os.path.join(self.server.root if upload else self.local, "dst")
+                    write_named(destination, "gone", "d/gone")
+                    for run in range(3):
+                        for name in ("a", "d/b"):
+                            write_named(source, name)
+                            with open(os.path.join(source, name), "a") as f:
+                                f.write(" run %d" % run)
+                            os.utime(os.path.join(source, name), (1e9 + run,) * 2)
+                        _, result = self.run_transfer(upload, (source if upload else "src") + "/",
+                                                      "dst" if upload else destination, copy_mode=5,
+                                                      overwrite_mode=mode)
+                        self.assertEqual(result, (0, 0), run)
+                    kept = tree_contents(destination)
+                    self.assertEqual(sorted(kept.values()), sorted(b"%s run %d" % (name, run) for run in range(3)
+                                                                   for name in (b"a", b"d/b")))
+                    backups = [name for name in kept if name not in ("a", "d/b")]
+                    self.assertEqual(len(backups), 4, backups)
+                    shutil.rmtree(source)
+                    shutil.rmtree(destination)
+
     def test_a_download_keeps_its_backups_in_an_absolute_folder_as_rsync_does(self):
         # rsync -rt --backup --backup-dir=ABSOLUTE puts the file it replaces
         # there. The server refused the download at its start as if the

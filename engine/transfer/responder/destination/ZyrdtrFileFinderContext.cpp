@@ -16,6 +16,7 @@
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
 #include "engine/transfer/responder/writer/ZyrdtrBackup.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackupStamp.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -229,6 +230,7 @@ uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
         return PERF_PATH_TOO_DEEP_;
     }
     if (_outOfFileSystem(*entry.file)) return skipped("out_of_file_system");
+    if (_isDatedBackup(manager, entry.name, true)) return skipped("dated_backup");
     if (options.isNoCopyDirectoryStartInDot() && !entry.name.empty() && entry.name.front() == DOT_)
         return skipped("name_start_with_dot");
     if (!options.isCopyInRecursive()) return skipped("no_recursive");
@@ -266,6 +268,17 @@ uint8_t ZyrdtrFileFinderContext::_performEndOfDirectory(const Entry& entry) {
     return _offer(entry);
 }
 
+// The backups the overwrite modes that keep what a file replaces made, in
+// this run or an earlier one: a file renamed aside with its time, or the
+// dated folder beside it that overwritten files are moved into. They are
+// never extraneous, as rsync --backup protects its own backups from
+// --delete: a mirror deleted every earlier run's backups, and could take
+// this run's own as soon as they were made.
+bool ZyrdtrFileFinderContext::_isDatedBackup(const ZyrdtrManager& manager, const std::string& name, bool directory) {
+    if (manager.isRenameIfDestExists()) return ZyrdtrBackupStamp::isRenamedAside(name);
+    return directory && manager.isMoveIfDestExists() && ZyrdtrBackupStamp::isStamp(name);
+}
+
 // An entry this process has in flight under a name of its own in the folder
 // listed (ZyrdtrLiveTemporaryFiles: a temporary file, the folder set aside
 // to take a file's place, the old tree a commit parked under a temporary
@@ -296,6 +309,7 @@ uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
         return PERF_NEXT_;
     };
     if (_outOfFileSystem(file)) return skipped("out_of_file_system");
+    if (_isDatedBackup(manager, entry.name, false)) return skipped("dated_backup");
     if (manager.isSyncExRsyncCompatible() && options.isSyncExBackup() && options.getSyncExBackupDirectory().empty()) {
         if (ZyrdtrBackup::isBackupName(entry.name, manager.getBackupSuffix()))
             return skipped("backup_suffix_found_on_path_tail");

@@ -99,6 +99,7 @@ private:
     bool _matchesPattern(const std::string& name) const;
     bool _ownTemporaryFile(const std::string& name);
     bool _isPartialDirectory(const std::string& relative) const;
+    static bool _isDatedBackup(const ZyrdtrManager& manager, const std::string& name, bool directory);
     uint8_t _offer(const Entry& entry);
     bool _handOn();
 

@@ -43,4 +43,29 @@ std::string ZyrdtrBackupStamp::format(const struct tm& local) {
     return text;
 }
 
+namespace {
+// Whether text from at to its end follows pattern: '9' stands for a digit,
+// any other character for itself.
+bool matches(const std::string& text, size_t at, const char* pattern) {
+    for (; *pattern != '\0'; ++pattern, ++at) {
+        if (at >= text.size()) return false;
+        const char c = text[at];
+        if (*pattern == '9' ? (c < '0' || c > '9') : c != *pattern) return false;
+    }
+    return at == text.size();
+}
+
+constexpr const char STAMP[] = "99999999_999999";
+constexpr const char RENAMED_ASIDE[] = ".99999999_999999.999";
+}  // namespace
+
+bool ZyrdtrBackupStamp::isStamp(const std::string& name) {
+    return matches(name, 0, STAMP);
+}
+
+bool ZyrdtrBackupStamp::isRenamedAside(const std::string& name) {
+    constexpr size_t tail = sizeof RENAMED_ASIDE - 1;
+    return name.size() > tail && matches(name, name.size() - tail, RENAMED_ASIDE);
+}
+
 }  // namespace _zyr::driver::transfer::responder

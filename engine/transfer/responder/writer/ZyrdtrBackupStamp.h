@@ -17,6 +17,13 @@ public:
     // The stamp of a broken-down local time: year, month, day, an
     // underscore, hour, minute and second.
     static std::string format(const struct tm& local);
+    // Whether name is a stamp, as the directory a transfer moves the files
+    // it overwrites into is named.
+    static bool isStamp(const std::string& name);
+    // Whether name is that of a file renamed aside before it was
+    // overwritten: a name, a dot, a stamp, a dot and three digits
+    // ("a.txt.20261215_013012.000").
+    static bool isRenamedAside(const std::string& name);
 };
 
 }  // namespace _zyr::driver::transfer::responder
