@@ -109,15 +109,7 @@ FILE* Sefo_umask_fopen_oflags(const char* path, const char* mode, int extra) {
         if (closing.find('e') == std::string::npos) closing += 'e';
         fp = fopen(path, closing.c_str());
     } else {
-        int flags = rwmodeToFlags(mode);
-        if (flags == -1) {
-            _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_fopen_oflags skipped [invalid_rw_mode].");
-            errno = EINVAL;
-            return nullptr;
-        }
-        flags |= extra;
-        _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_fopen_oflags %08o.", static_cast<unsigned>(flags));
-        int fd = Sefo_umask_open(path, flags, 0666);
+        int fd = Sefo_umask_open_mode(path, mode, extra);
         if (fd >= 0) {
             fp = fdopen(fd, mode);
             if (fp == nullptr) {
@@ -129,6 +121,18 @@ FILE* Sefo_umask_fopen_oflags(const char* path, const char* mode, int extra) {
     }
     _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_fopen_oflags done (%p).", static_cast<void*>(fp));
     return fp;
+}
+
+int Sefo_umask_open_mode(const char* path, const char* mode, int extra) {
+    int flags = rwmodeToFlags(mode);
+    if (flags == -1) {
+        _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_open_mode skipped [invalid_rw_mode].");
+        errno = EINVAL;
+        return -1;
+    }
+    flags |= extra;
+    _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_open_mode %08o.", static_cast<unsigned>(flags));
+    return Sefo_umask_open(path, flags, 0666);
 }
 
 int Sefo_umask_mkdir(const char* path, mode_t mode) {

@@ -23,6 +23,11 @@ FILE* Sefo_umask_fopen(const char* path, const char* mode);
 // failure (errno EINVAL for a mode text without r, w or a).
 FILE* Sefo_umask_fopen_oflags(const char* path, const char* mode, int extra);
 
+// The descriptor Sefo_umask_fopen_oflags would put a stream over (extra
+// open flags or an extra file mask), for a caller that needs no stream.
+// Descriptor or -1 (errno EINVAL for a mode text without r, w or a).
+int Sefo_umask_open_mode(const char* path, const char* mode, int extra);
+
 // mkdir(2) with the mode less the extra directory mask. 0 or -1.
 int Sefo_umask_mkdir(const char* path, mode_t mode);
 

@@ -86,7 +86,7 @@ SefoRandomAccessFile::~SefoRandomAccessFile() {
     // A destructor cannot throw, so a failed close (data that could not be
     // written out) is logged rather than lost silently; callers that must
     // know call __close first.
-    if (_fp && _close__() == -1) {
+    if (_isOpen() && _close__() == -1) {
         int e = errno;
         _SEFOLogErr(CLAZZ, 0, __LINE__, "Closing a file was failed. path %s errno %d (%s)", _path.c_str(), e,
                     std::strerror(e));
@@ -108,8 +108,14 @@ void SefoRandomAccessFile::_destruct() {
 void SefoRandomAccessFile::_fopen(const char* path, const char* mode, int32_t openFlags) {
     if (!path || !mode) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _path = path;
-    _fp = openFlags == 0 ? Sefo_umask_fopen(path, mode) : Sefo_umask_fopen_oflags(path, mode, openFlags);
-    if (!_fp) {
+    // With open flags the reads and writes go to the descriptor itself, so
+    // no stream is put over it (a stream would cost a flags query and an
+    // allocation at every open).
+    if (openFlags == 0)
+        _fp = Sefo_umask_fopen(path, mode);
+    else
+        _fd = Sefo_umask_open_mode(path, mode, openFlags);
+    if (!_isOpen()) {
         int e = errno;
         if (e == EACCES)
             throw sefo::_rt::SefoSecurityException(CLAZZ, __LINE__,
@@ -120,8 +126,8 @@ void SefoRandomAccessFile::_fopen(const char* path, const char* mode, int32_t op
 }
 
 void SefoRandomAccessFile::_setupFp(int32_t openFlags) {
-    if (!_fp) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    int fd = fileno(_fp);
+    if (!_isOpen()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    int fd = _fp != nullptr ? fileno(_fp) : _fd;
     if (fd == -1) throw SefoIOException(CLAZZ, __LINE__, "Errors in resolving a file descriptor.", errno);
     _fd = fd;
     _openFlags = openFlags;
@@ -137,10 +143,12 @@ void SefoRandomAccessFile::_setupAsync(const char*, int32_t, int32_t, int64_t, i
 // ---- per-mode primitives -------------------------------------------------
 
 int64_t SefoRandomAccessFile::_ftello() {
+    if (_fp == nullptr) return ::lseek(_fd, 0, SEEK_CUR);
     return ftello(_fp);
 }
 
 int SefoRandomAccessFile::_fseeko(int64_t offset, int whence) {
+    if (_fp == nullptr) return ::lseek(_fd, offset, whence) == -1 ? -1 : 0;
     return fseeko(_fp, offset, whence);
 }
 
@@ -166,10 +174,9 @@ bool SefoRandomAccessFile::_fwrite(const void* buffer, int64_t length) {
 }
 
 int SefoRandomAccessFile::_fclose() {
-    // The stream owns the descriptor in either mode: closing the descriptor
-    // alone, as reads and writes in descriptor mode would suggest, would
-    // leave the stream itself behind, unfreed, at every close.
-    int r = fclose(_fp);
+    // A stream owns its descriptor: closing the descriptor alone would leave
+    // the stream itself behind, unfreed.
+    int r = _fp != nullptr ? fclose(_fp) : ::close(_fd);
     return r == 0 ? 0 : -1;
 }
 
@@ -180,7 +187,7 @@ void SefoRandomAccessFile::_fallocate() {
 // ---- helpers ---------------------------------------------------------------
 
 void SefoRandomAccessFile::_checkOpen() {
-    if (!_fp) throw SefoIOException(CLAZZ, __LINE__, "File already closed.");
+    if (!_isOpen()) throw SefoIOException(CLAZZ, __LINE__, "File already closed.");
 }
 
 void SefoRandomAccessFile::_closeAndThrow(int line, const char* message, int error) {
@@ -259,7 +266,7 @@ void SefoRandomAccessFile::__close() {
 }
 
 int SefoRandomAccessFile::_close__() {
-    if (!_fp) return 0;
+    if (!_isOpen()) return 0;
     // Closing the descriptor gives up its lock as well: the descriptor is
     // this file's own (never duplicated, and closed on exec), so no
     // separate unlock is needed.
@@ -270,7 +277,7 @@ int SefoRandomAccessFile::_close__() {
     _fp = nullptr;
     delete _fdObject;
     _fdObject = nullptr;
-    _fd = 0;
+    _fd = -1;
     errno = e;
     return r;
 }
@@ -283,7 +290,7 @@ SefoFileLock_* SefoRandomAccessFile::_tryLock() {
 
 SefoFileLock_* SefoRandomAccessFile::_tryLock(int64_t position, int64_t size, bool shared) {
     std::lock_guard<std::mutex> g(_mutex);
-    if (!_fp) throw SefoClosedChannelException(CLAZZ, __LINE__, "File already closed.");
+    if (!_isOpen()) throw SefoClosedChannelException(CLAZZ, __LINE__, "File already closed.");
     if (_heldLock) _closeAndThrow(__LINE__, "Already locked.", 0);
     int op = SefoFileLock_::LOCK_NB_ | (shared ? SefoFileLock_::LOCK_SH_ : SefoFileLock_::LOCK_EX_);
     if (flock(_fd, op) != 0) {
@@ -336,7 +343,7 @@ void SefoRandomAccessFile::_release() {
 }
 
 void SefoRandomAccessFile::_release__() {
-    if (!_fp) throw SefoIOException(CLAZZ, __LINE__, "Channel already closed.");
+    if (!_isOpen()) throw SefoIOException(CLAZZ, __LINE__, "Channel already closed.");
     if (!_heldLock) return;
     if (flock(_fd, SefoFileLock_::LOCK_UN_) != 0) return;
     delete _heldLock;

@@ -85,6 +85,7 @@ private:
     void _release__();
     void _checkAsyncIOManager();
     void _checkOpen();
+    bool _isOpen() const { return _fp != nullptr || _fd >= 0; }
     void _destruct();
     [[noreturn]] void _closeAndThrow(int line, const char* message, int error);
 
@@ -96,8 +97,10 @@ private:
     void _fallocate();
 
     std::mutex _mutex;
+    // A stream without open flags; with them the descriptor alone (_fp
+    // null). _fd is -1 once closed.
     FILE* _fp = nullptr;
-    int32_t _fd = 0;
+    int32_t _fd = -1;
     int32_t _openFlags = 0;
     sefo::nio::channels::SefoFileChannel_* _channel = nullptr;
     SefoFileDescriptor* _fdObject = nullptr;

@@ -16,6 +16,7 @@
 
 #include "sefo/io/SefoClosedChannelException.h"
 #include "sefo/io/SefoFileChannel_.h"
+#include "sefo/io/SefoFileDescriptor.h"
 #include "sefo/io/SefoFileLock_.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
@@ -108,9 +109,8 @@ TEST_F(RandomAccessFileTest, ReadReturnsCountThenZeroAtEnd) {
 }
 
 TEST_F(RandomAccessFileTest, AFileOpenedWithFlagsOfItsOwnLeavesNoMemoryBehindOnceClosed) {
-    // Such a file reads its descriptor directly, beside the stream it was
-    // opened as; closing only the descriptor left the stream behind, some
-    // 500 bytes an open, a transfer's every file.
+    // Such a file reads its descriptor directly; a stream left behind at
+    // its close would hold some 500 bytes an open, a transfer's every file.
     std::string p = dir.write("ten", "0123456789");
     const auto openAndClose = [&] {
         SefoRandomAccessFile f(p.c_str(), "r", O_NOFOLLOW);
@@ -123,6 +123,39 @@ TEST_F(RandomAccessFileTest, AFileOpenedWithFlagsOfItsOwnLeavesNoMemoryBehindOnc
     for (int i = 0; i < 1000; ++i) openAndClose();
     const size_t after = mallinfo2().uordblks;
     EXPECT_LT(after, before + 50000) << "held " << before << " bytes before a thousand opens, " << after << " after";
+}
+
+// Opened with flags of its own, a file is its descriptor alone: its
+// position, length, writes, lock and close go to that descriptor, and a
+// thousand opens leave none open.
+TEST_F(RandomAccessFileTest, AFileOpenedWithFlagsOfItsOwnSeeksWritesLocksAndClosesItsDescriptor) {
+    std::string p = dir.write("data", "abcdefgh");
+    {
+        SefoRandomAccessFile f(p.c_str(), "r+", O_NOFOLLOW);
+        EXPECT_EQ(fcntl(f.getFD()->getFD(), F_GETFL) & O_ACCMODE, O_RDWR);
+        f.seek(3);
+        EXPECT_EQ(f.length(), 8);
+        EXPECT_EQ(f.pointer(), 3);
+        f._write("XY", 2);
+        EXPECT_EQ(f.pointer(), 5);
+        char buf[8] = {};
+        EXPECT_EQ(f._read(buf, sizeof buf), 3);
+        EXPECT_EQ(std::string(buf, 3), "fgh");
+        SefoFileLock_* lock = f.getChannel().tryLock();
+        ASSERT_NE(lock, nullptr);
+        const int other = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0) << "the lock is not on the file's descriptor";
+        close(other);
+        f.__close();
+        EXPECT_THROW(f.pointer(), SefoIOException);
+    }
+    EXPECT_EQ(zyrtest::readFile(p), "abcXYfgh");
+    const int before = openDescriptorCount();
+    for (int i = 0; i < 1000; ++i) {
+        SefoRandomAccessFile f(p.c_str(), "r", O_NOFOLLOW);
+        if (i % 2 == 0) f.__close();
+    }
+    EXPECT_EQ(openDescriptorCount(), before);
 }
 
 TEST_F(RandomAccessFileTest, LengthKeepsPositionAndWritesLandAtSeek) {
