@@ -42,7 +42,11 @@ bool ZyrdtrWriteFinisher::post(Job job) {
         _done.wait(guard, [&] { return _failure || _queue.size() < CAPACITY; });
     }
     _queue.push_back(std::move(job));
-    if (!_running && !_failure && _queue.size() == BATCH_) _work.notify_one();
+    const bool wake = !_running && !_failure && _queue.size() == BATCH_;
+    // Woken once the lock is given up, so that the thread does not wake only
+    // to wait for it.
+    guard.unlock();
+    if (wake) _work.notify_one();
     return true;
 }
 
@@ -66,10 +70,12 @@ bool ZyrdtrWriteFinisher::holdsWork() const {
 }
 
 void ZyrdtrWriteFinisher::flush() {
-    const std::lock_guard<std::mutex> guard(_lock);
+    std::unique_lock<std::mutex> guard(_lock);
     if (_failure || (_queue.empty() && !_running)) return;
     _flushing = true;
-    if (!_running) _work.notify_one();
+    const bool wake = !_running;
+    guard.unlock();
+    if (wake) _work.notify_one();
 }
 
 void ZyrdtrWriteFinisher::_loop() {
@@ -99,8 +105,8 @@ void ZyrdtrWriteFinisher::_loop() {
             // every step.
             std::deque<Job> taken;
             taken.swap(_queue);
-            _done.notify_all();
             guard.unlock();
+            _done.notify_all();
             std::optional<Failure> failed = _run(taken);
             guard.lock();
             if (failed) {
