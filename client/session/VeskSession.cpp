@@ -608,6 +608,23 @@ bool VeskSession::runCommand(const std::function<void(fs::KobZyrFileSystem&)>& c
     return true;
 }
 
+bool VeskSession::runCommandIn(const QString& askedIn, const std::function<void(fs::KobZyrFileSystem&)>& call,
+                               QString* folder, QList<QFileItem*>* items, VeskFileListModel::RemoteListing* listing) {
+    return runCommand(
+        [&](fs::KobZyrFileSystem& fsys) {
+            if (QString::fromStdString(fsys.getWorkingDirectory()) != askedIn) {
+                qInfo("kob::cmdr::sess::run_command_in skipped [folder_changed, %s].", qPrintable(askedIn));
+                throw fs::KobFileSystemException(
+                    tr("The remote pane went to another folder before the command ran; nothing was done in '%1'.")
+                        .arg(askedIn)
+                        .toStdString(),
+                    false);
+            }
+            call(fsys);
+        },
+        folder, items, listing);
+}
+
 void VeskSession::_closeOnWorker() {
     QMutexLocker fsysLock(&_fsysLock);
     if (!_fsys) {

@@ -123,6 +123,15 @@ public:
     // are thrown.
     bool runCommand(const std::function<void(fs::KobZyrFileSystem& fsys)>& call, QString* folder = nullptr,
                     QList<QFileItem*>* items = nullptr, VeskFileListModel::RemoteListing* listing = nullptr);
+    // So too for a command on names of the folder the remote pane showed
+    // when it was asked (askedIn): the names are the server's relative to
+    // its working directory, so a change of folder that came first (one
+    // asked while the pane still showed the old rows, or while the
+    // command's question was open) makes it fail with nothing done, never
+    // act on the new folder's entries of those names.
+    bool runCommandIn(const QString& askedIn, const std::function<void(fs::KobZyrFileSystem& fsys)>& call,
+                      QString* folder = nullptr, QList<QFileItem*>* items = nullptr,
+                      VeskFileListModel::RemoteListing* listing = nullptr);
 
     State state() const { return _state; }
     bool isConnected() const { return _state == STATE_CONNECTED; }

@@ -1944,6 +1944,10 @@ since you can never see it after the key is saved.</source>
         <translation>セッションは閉じられています。</translation>
     </message>
     <message>
+        <source>The remote pane went to another folder before the command ran; nothing was done in &apos;%1&apos;.</source>
+        <translation>コマンドの実行前にリモート側のペインが別のフォルダーに移動しました。&apos;%1&apos; では何も行われませんでした。</translation>
+    </message>
+    <message>
         <source>The folder could not be listed.</source>
         <translation>フォルダーを一覧にできませんでした。</translation>
     </message>

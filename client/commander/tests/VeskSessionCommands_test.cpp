@@ -377,6 +377,66 @@ TEST_F(SessionCommandsOnTrees, AQuestionOutlivingANewListingOfThePaneStillNamesT
     EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
 }
 
+// The server's names are relative to its working directory, which a change
+// of folder moves before the pane shows the new rows: a command chosen on
+// the old rows whose question is answered after the pane went into a
+// folder holding entries of the same names fails with nothing done, where
+// it deleted, moved or copied those entries.
+TEST_F(SessionCommandsOnTrees, ACommandAnsweredAfterThePaneWentToAnotherFolderLeavesThatFoldersEntriesAlone) {
+    sh(root,
+       "mkdir other && printf other-b > other/b.txt && printf other-d > other/d.txt && printf other-e > "
+       "other/e.txt");
+    sh(twin, "cp -a \"" + root + "/other\" .");
+    session->refreshRemote();
+    ASSERT_TRUE(waitListed(session));
+    const QString askedIn = remote->model()->getWorkingDirectory();
+    const QString told = QStringLiteral(
+                             "Session error: The remote pane went to another folder before the command ran; nothing "
+                             "was done in '%1'.")
+                             .arg(askedIn);
+    ModalAnswers modal;
+    struct Case {
+        const char* what;
+        QString chosen, id;
+        std::function<void(QWidget*)> answer;
+    };
+    const Case cases[] = {
+        {"delete", QStringLiteral("d.txt"), VeskSessionWidget::S_ACTION_R_DEL_,
+         [](QWidget* w) { answerBox(w, QMessageBox::Ok); }},
+        {"move", QStringLiteral("b.txt"), VeskSessionWidget::S_ACTION_R_MOVE_, nameDialog(QStringLiteral("sub"))},
+        {"duplicate", QStringLiteral("e.txt"), VeskSessionWidget::S_ACTION_R_DUP_, nameDialog(QStringLiteral("e2"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(remote, {c.chosen});
+        bool asked = false;
+        // The question's answer waits until the pane shows the other folder;
+        // the error box that follows is closed.
+        modal.handler = [&](QWidget* w) {
+            if (std::exchange(asked, true)) {
+                answerBox(w, QMessageBox::Ok);
+                return;
+            }
+            session->navigateRemote(QStringLiteral("other"));
+            ASSERT_TRUE(waitListed(session));
+            c.answer(w);
+        };
+        const qsizetype before = modal.boxes.size();
+        choose(openMenu(remote, c.chosen), c.id);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return modal.boxes.size() > before && !modal.boxes.back().startsWith(QStringLiteral("Confirmation"));
+            },
+            kCommandWaitMs))
+            << modal.boxes.join('\n').toStdString();
+        EXPECT_EQ(modal.boxes.back(), told);
+        expectTreesAgree(c.what);
+        EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root + "/other")));
+        session->navigateRemote(QStringLiteral(".."));
+        ASSERT_TRUE(waitListed(session));
+    }
+}
+
 namespace {
 // Listings leave the links to the user while it lives; the test's home is
 // the whole run's, so the next test finds the default again.

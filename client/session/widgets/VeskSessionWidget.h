@@ -315,8 +315,10 @@ private:
     // index); openAfter: the row's link is gone into once it turns out to
     // lead to a folder.
     void _remoteResolveSymlinks(const QModelIndex& index, bool openAfter = false);
+    // askedIn: the folder whose row the properties were read of.
     void _onChangeFilePropertiesRequested(const QString& filename, const fs::KobZyrRemoteFile* remoteFile,
-                                          const fs::KobZyrModificationOptions& remoteModOpts, const QModelIndex& index);
+                                          const fs::KobZyrModificationOptions& remoteModOpts, const QModelIndex& index,
+                                          const QString& askedIn);
     // Registers a command with the queue: onPerformed runs on the GUI
     // thread once the queue thread has carried it out. A refused command is
     // explained and deleted; false then.

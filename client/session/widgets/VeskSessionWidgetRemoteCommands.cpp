@@ -198,9 +198,9 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("renamefile"), VeskUtility::formatRenameOpDisplayName(), "kob::cmdr::renamefile_op",
         from + QLatin1Char('\n') + to,
-        [this, from = from.toStdString(), to = to.toStdString()] {
+        [this, from = from.toStdString(), to = to.toStdString(), askedIn = _remoteModel->getWorkingDirectory()] {
             qDebug("kob::cmdr::sess_wdgt::perf_rename_op %s -> %s ...", from.c_str(), to.c_str());
-            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.renameFile(from, to); });
+            return _session->runCommandIn(askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.renameFile(from, to); });
         },
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
@@ -227,8 +227,9 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
     if (!index.isValid() || selected.isEmpty()) {
         return;
     }
-    // The names before the dialog, whose event loop may list the pane
-    // again.
+    // The names and their folder before the dialog, whose event loop may
+    // list the pane again.
+    const QString askedIn = _remoteModel->getWorkingDirectory();
     std::list<std::string> names;
     for (const QFileItem* item : selected) {
         names.push_back(item->filename().toStdString());
@@ -245,10 +246,11 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mvfiles"), VeskUtility::formatMoveToOpDisplayName(false), "kob::cmdr::mvfiles_op",
         dialog->value(),
-        [this, names, destination, listing] {
+        [this, names, destination, listing, askedIn] {
             qDebug("kob::cmdr::sess_wdgt::perf_mvfiles_op %zu files -> %s ...", names.size(), destination.c_str());
-            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.moveFiles(&names, destination); },
-                                        &listing->folder, &listing->items, &listing->read);
+            return _session->runCommandIn(
+                askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.moveFiles(&names, destination); }, &listing->folder,
+                &listing->items, &listing->read);
         },
         this);
     // The destination's own listing is read again on its next visit.
@@ -267,8 +269,9 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
         return;
     }
     const bool folder = item->isDirectory();
-    // The name before the dialog, whose event loop may list the pane again.
-    const QString sourceName = item->filename();
+    // The name and its folder before the dialog, whose event loop may list
+    // the pane again.
+    const QString sourceName = item->filename(), askedIn = _remoteModel->getWorkingDirectory();
     VeskModalDialog<VeskNewTargetFileDialog> dialog(this, folder ? tr("New directory name") : tr("New file name"),
                                                     QString(), QString(), VeskNewTargetFileDialog::NewName,
                                                     _remoteModel, _themeFilter, this);
@@ -281,10 +284,11 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("cp_file"), VeskUtility::formatDuplicateOpDisplayName(false), "kob::cmdr::cpfile_op",
         sourceName + QLatin1Char('\n') + dialog->value(),
-        [this, source, destination, listing] {
+        [this, source, destination, listing, askedIn] {
             qDebug("kob::cmdr::sess_wdgt::perf_cp_file_op %s -> %s ...", source.c_str(), destination.c_str());
-            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.copyFile(source, destination); },
-                                        &listing->folder, &listing->items, &listing->read);
+            return _session->runCommandIn(
+                askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.copyFile(source, destination); }, &listing->folder,
+                &listing->items, &listing->read);
         },
         this);
     op->setPerformedDetail([listing] { return " (files=" + std::to_string(listing->items.size()) + ")"; });
@@ -299,8 +303,10 @@ void VeskSessionWidget::_remoteDelete() {
         return;
     }
     // Each name from the server names one entry of the folder, as for a
-    // download; the others are not sent. The names first: a box runs the
-    // event loop, which may list the pane again and delete the items.
+    // download; the others are not sent. The names and their folder first:
+    // a box runs the event loop, which may list the pane again and delete
+    // the items.
+    const QString askedIn = _remoteModel->getWorkingDirectory();
     QStringList refused;
     const QList<QFileItem*> selected = QFileItem::plainNamed(listed, refused);
     std::list<std::string> names;
@@ -334,20 +340,21 @@ void VeskSessionWidget::_remoteDelete() {
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("delfiles"), VeskUtility::formatDeleteOpDisplayName(), "kob::cmdr::delfiles_op",
         key.join(QLatin1Char('\n')),
-        [this, names, listing] {
+        [this, names, listing, askedIn] {
             qDebug("kob::cmdr::sess_wdgt::perf_delete_op (targets=%ld) ...", static_cast<long>(names.size()));
-            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.deleteFiles(&names); }, &listing->folder,
-                                        &listing->items, &listing->read);
+            return _session->runCommandIn(
+                askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.deleteFiles(&names); }, &listing->folder,
+                &listing->items, &listing->read);
         },
         this);
     op->setPerformedDetail([listing] {
         return " (files=" + std::to_string(listing->items.size()) +
                ", cache=" + std::to_string(listing->read.fromCache ? 1 : 0) + ")";
     });
-    _registerRemoteCommand(op, [this, listing, key, folder = _remoteModel->getWorkingDirectory()] {
+    _registerRemoteCommand(op, [this, listing, key, askedIn] {
         // A deleted folder's listings, and those below it, are gone.
         for (const QString& name : key) {
-            _remoteModel->clearCache(VeskUtility::makeCachePath(name, folder), true);
+            _remoteModel->clearCache(VeskUtility::makeCachePath(name, askedIn), true);
         }
         _remoteShowListing("on_delete_performed", listing->folder, listing->items, listing->read);
     });
@@ -360,6 +367,7 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
     }
     // A link to a folder is itself a link: it may be hard-linked like a file.
     const bool folder = item->isDirectory();
+    const QString askedIn = _remoteModel->getWorkingDirectory();
     VeskModalDialog<VeskNewTargetFileDialog> dialog(
         this, tr("New link name"), QString(), item->filename(),
         folder ? VeskNewTargetFileDialog::DirectoryLink : VeskNewTargetFileDialog::FileLink, _remoteModel, _themeFilter,
@@ -375,12 +383,12 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mklnk"), VeskUtility::formatCreateLinkOpDisplayName(false), "kob::cmdr::mklnk_op",
         dialog->target() + QLatin1Char('\n') + dialog->value(),
-        [this, target, linkName, symbolic, listing] {
+        [this, target, linkName, symbolic, listing, askedIn] {
             qDebug("kob::cmdr::sess_wdgt::perf_create_link_op %s -> %s, symbolic=%s ...", target.c_str(),
                    linkName.c_str(), symbolic ? "true" : "false");
-            return _session->runCommand(
-                [&](fs::KobZyrFileSystem& fsys) { fsys.createLink(linkName, target, symbolic); }, &listing->folder,
-                &listing->items, &listing->read);
+            return _session->runCommandIn(
+                askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.createLink(linkName, target, symbolic); },
+                &listing->folder, &listing->items, &listing->read);
         },
         this);
     _registerRemoteCommand(op, [this, listing] {
@@ -389,6 +397,7 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
 }
 
 void VeskSessionWidget::_remoteNew() {
+    const QString askedIn = _remoteModel->getWorkingDirectory();
     VeskModalDialog<VeskNewTargetFileDialog> dialog(this, tr("New directory name"), QString(), QString(),
                                                     VeskNewTargetFileDialog::NewName, _remoteModel, _themeFilter, this);
     dialog->setWindowTitle(tr("Create Directory"));
@@ -400,10 +409,11 @@ void VeskSessionWidget::_remoteNew() {
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mkdir"), VeskUtility::formatCreateDirectoryOpDisplayName(false), "kob::cmdr::mkdir_op",
         dialog->value(),
-        [this, name, listing] {
+        [this, name, listing, askedIn] {
             qDebug("kob::cmdr::sess_wdgt::perf_mkdir_op %s ...", name.c_str());
-            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.createDirectory(name); },
-                                        &listing->folder, &listing->items, &listing->read);
+            return _session->runCommandIn(
+                askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.createDirectory(name); }, &listing->folder,
+                &listing->items, &listing->read);
         },
         this);
     _registerRemoteCommand(op, [this, listing] {
@@ -418,15 +428,16 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
     if (item == nullptr) {
         return;
     }
-    const QString name = item->filename();
+    const QString name = item->filename(), askedIn = _remoteModel->getWorkingDirectory();
     // The entry is read afresh; the record passes to the result handler.
     auto record = std::make_shared<std::unique_ptr<fs::KobZyrRemoteFile>>();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("read_file"), VeskUtility::formatShowPropertyOpDisplayName(), "kob::cmdr::read_file_op", name,
-        [this, path = name.toStdString(), record] {
+        [this, path = name.toStdString(), record, askedIn] {
             qDebug("kob::cmdr::sess_wdgt::perf_read_file_op %s ...", path.c_str());
             fs::KobZyrRemoteFile* read = nullptr;
-            const bool done = _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.statFile(path, read); });
+            const bool done =
+                _session->runCommandIn(askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.statFile(path, read); });
             record->reset(read);
             return done && read != nullptr;
         },
@@ -437,7 +448,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
         return std::string(detail);
     });
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
-    _registerRemoteCommand(op, [this, kept, name, record] {
+    _registerRemoteCommand(op, [this, kept, name, record, askedIn] {
         qDebug("kob::cmdr::sess_wdgt::on_read_file_performed ...");
         QFileItem* shown = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (shown == nullptr || shown->filename() != name || !*record) {
@@ -460,7 +471,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
         const fs::KobZyrModificationOptions options(dialog->recursive(), dialog->modesSet(), dialog->modesSetNumber(),
                                                     dialog->modesUnset(), dialog->modesUnsetNumber());
         qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name << ").";
-        _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept));
+        _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept), askedIn);
         qDebug("kob::cmdr::sess_wdgt::on_read_file_performed done.");
     });
 }
@@ -468,7 +479,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
 void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename,
                                                          const fs::KobZyrRemoteFile* remoteFile,
                                                          const fs::KobZyrModificationOptions& remoteModOpts,
-                                                         const QModelIndex& index) {
+                                                         const QModelIndex& index, const QString& askedIn) {
     // The operation owns the record from here.
     std::shared_ptr<const fs::KobZyrRemoteFile> record(remoteFile);
     qDebug().noquote() << "kob::cmdr::sess_wdgt::on_chfileprop_requested filename " << filename << " dir "
@@ -480,14 +491,14 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("chfileprop"), VeskUtility::formatSavePropertyOpDisplayName(), "kob::cmdr::chfileprop_op",
         filename,
-        [this, path = filename.toStdString(), record, options] {
+        [this, path = filename.toStdString(), record, options, askedIn] {
             qDebug("kob::cmdr::sess_wdgt::perf_chfileprop_op %s ...", path.c_str());
-            return _session->runCommand(
-                [&](fs::KobZyrFileSystem& fsys) { fsys.changeFileProperties(path, record.get(), options); });
+            return _session->runCommandIn(
+                askedIn, [&](fs::KobZyrFileSystem& fsys) { fsys.changeFileProperties(path, record.get(), options); });
         },
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
-    _registerRemoteCommand(op, [this, kept, filename, options, folder = _remoteModel->getWorkingDirectory()] {
+    _registerRemoteCommand(op, [this, kept, filename, options, folder = askedIn] {
         qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed ...");
         if (options.recursive()) {
             _remoteModel->clearCache(VeskUtility::makeCachePath(filename, folder), true);
