@@ -264,13 +264,18 @@ protected:
     // What the receiving side keeps of a file to continue it: the file
     // itself written in place, or its namesake in the partial directory
     // beside it, or, kept on abort or where the partial directory could not
-    // hold it, what is beside it under a temporary name.
+    // hold it, what is beside it under a temporary name; "" for none. Kept
+    // on abort, the destination itself is never continued (it may be a good
+    // file of the destination's own), not even one the killed run had
+    // committed: its record still named it in transfer, since a file's
+    // outcome reaches the record only after the writer's last steps, which
+    // run behind its commits by as many as tens of files on a loaded machine.
     std::string kept(const std::string& destination) const {
         const Interruption& c = GetParam();
         if (partialDirectory.empty() && *c.saving == '\0') return destination;
         const fs::path path(destination);
         const std::string inPartial =
-            partialDirectory.empty() ? destination : (path.parent_path() / partialDirectory / path.filename()).string();
+            partialDirectory.empty() ? "" : (path.parent_path() / partialDirectory / path.filename()).string();
         if (!partialDirectory.empty() && c.place == PartialPlace::OWN) return inPartial;
         const std::string prefix = "." + path.filename().string() + ".";
         for (const auto& [name, size] : filesBelow(path.parent_path())) {
