@@ -110,39 +110,56 @@ TEST(ZyrdtrBeneathDirectoryCache, FilesCommittedOrRemovedKeepTheDirectoriesHeld)
 // A look at an entry stands through the commits of other files (the
 // mirror's earlier files, committed while later ones are judged), in the
 // same directory or another, and no longer once a commit went onto or from
-// its path, or anything was removed or renamed otherwise.
+// its path, or anything was removed or renamed otherwise. Paths that share
+// a slot of the commits' table share a commit, which drops a look that
+// could have stood: with the temporary directory's random name, the two
+// paths of one commit share the look's slot about once in 8,000 runs, so a
+// look that stands is asked after a commit of each of three names, and
+// stands through at least one.
 TEST(ZyrdtrBeneathDirectoryCache, ALookStandsThroughCommitsOfOtherPathsOnly) {
     Tree t;
-    ::mkdir((t.root + "/e").c_str(), 0700);
     const auto d = ZyrdtrBeneathDirectory::open(t.root, t.root + "/d");
-    const auto e = ZyrdtrBeneathDirectory::open(t.root, t.root + "/e");
     const std::string looked = t.root + "/d/f";
     struct Case {
         const char* change;
-        std::function<int()> make;
+        // The change, of the names numbered k.
+        std::function<int(const std::string& k)> make;
         bool stands;
     };
     const auto file = [](const std::string& path) { return ::close(::creat(path.c_str(), 0600)); };
+    const auto commitIn = [&](const std::string& directory, const std::string& name) -> int {
+        const std::string path = t.root + "/" + directory;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+        const auto in = ZyrdtrBeneathDirectory::open(t.root, path);
+        return file(path + "/." + name + ".t") || in->renameFileTo("." + name + ".t", *in, name);
+    };
     const Case cases[] = {
-        {"a commit beside it", [&] { return file(t.root + "/d/.g.t") || d->renameFileTo(".g.t", *d, "g"); }, true},
-        {"a commit of its name elsewhere", [&] { return file(t.root + "/e/.f.t") || e->renameFileTo(".f.t", *e, "f"); },
-         true},
-        {"a commit onto it", [&] { return file(t.root + "/d/.f.t") || d->renameFileTo(".f.t", *d, "f"); }, false},
-        {"a commit from it", [&] { return file(looked) || d->renameFileTo("f", *d, "h"); }, false},
-        {"a removal of another file", [&] { return file(t.root + "/d/g") || d->remove("g"); }, false},
+        {"a commit beside it", [&](const std::string& k) { return commitIn("d", "g" + k); }, true},
+        {"a commit of its name elsewhere", [&](const std::string& k) { return commitIn("e" + k, "f"); }, true},
+        {"a commit onto it", [&](const std::string&) { return commitIn("d", "f"); }, false},
+        {"a commit from it", [&](const std::string&) { return file(looked) || d->renameFileTo("f", *d, "h"); }, false},
+        {"a removal of another file", [&](const std::string&) { return file(t.root + "/d/g") || d->remove("g"); },
+         false},
         {"a rename of another directory",
-         [&] {
-             return ::mkdir((t.root + "/e/x").c_str(), 0700) || e->renameTo("x", *e, "y", 0) || e->remove("y", true);
+         [&](const std::string&) {
+             const auto top = ZyrdtrBeneathDirectory::open(t.root, t.root);
+             return ::mkdir((t.root + "/x").c_str(), 0700) || top->renameTo("x", *top, "y", 0) ||
+                    top->remove("y", true);
          },
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
-        ASSERT_EQ(c.make(), 0);
-        EXPECT_NE(ZyrdtrBeneathDirectory::treeGeneration(), generation);
-        EXPECT_EQ(ZyrdtrBeneathDirectory::treeUnchangedFor(looked, generation), c.stands);
-        EXPECT_EQ(ZyrdtrBeneathDirectory::treeUnchangedFor(t.root + "/d//f/", generation), c.stands);
+        bool stood = false;
+        for (int k = 0; k < (c.stands ? 3 : 1) && !stood; ++k) {
+            const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
+            ASSERT_EQ(c.make(std::to_string(k)), 0);
+            EXPECT_NE(ZyrdtrBeneathDirectory::treeGeneration(), generation);
+            const bool stands = ZyrdtrBeneathDirectory::treeUnchangedFor(looked, generation);
+            EXPECT_EQ(ZyrdtrBeneathDirectory::treeUnchangedFor(t.root + "/d//f/", generation), stands);
+            stood = stands;
+        }
+        EXPECT_EQ(stood, c.stands);
     }
 }
 
