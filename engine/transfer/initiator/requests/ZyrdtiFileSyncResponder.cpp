@@ -257,15 +257,18 @@ void ZyrdtiFileSyncResponder::_waitForSources() {
 
 // The peer asks about every entry of its destination, and each query was
 // answered after two looks at the same source: the walk of the source took
-// it as what it was when the walk began, and so does every answer.
-bool ZyrdtiFileSyncResponder::_performsAsDirectory(const ZyrdtiSource& source) {
-    const auto found = _asDirectory.find(&source);
-    if (found != _asDirectory.end()) return found->second;
+// it as what it was when the walk began, and so does every answer. What the
+// source's path gives the mapping of each query is worked out once too.
+const ZyrdtiFileSyncResponder::SourceMapping& ZyrdtiFileSyncResponder::_mappingOf(const ZyrdtiSource& source) {
+    const auto found = _mappings.find(&source);
+    if (found != _mappings.end()) return found->second;
     ZyrdtiManager& manager = _manager();
-    const bool asDirectory = source.willPerformAsDirectory(
-        manager.isFindInRecursive(), manager.isSyncEx(), manager.isFollowSymbolicLink(), manager.isDereferenceSource());
-    _asDirectory.emplace(&source, asDirectory);
-    return asDirectory;
+    SourceMapping mapping;
+    mapping.asDirectory = source.willPerformAsDirectory(manager.isFindInRecursive(), manager.isSyncEx(),
+                                                        manager.isFollowSymbolicLink(), manager.isDereferenceSource());
+    if (mapping.asDirectory)
+        mapping.below = ZyrdtiSourceBelow::of(source, manager.isSyncExRsyncCompatible() && manager.isSyncExRelative());
+    return _mappings.emplace(&source, std::move(mapping)).first->second;
 }
 
 void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
@@ -283,8 +286,9 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
     while (_sources.hasNext()) {
         const ZyrdtiSource* source = _sources.next();
         if (source == nullptr) continue;
-        const bool asDirectory = _performsAsDirectory(*source);
-        if (!file.setSource(*source, asDirectory, manager.isSyncExRsyncCompatible() && manager.isSyncExRelative())) {
+        const SourceMapping& mapping = _mappingOf(*source);
+        const bool asDirectory = mapping.asDirectory;
+        if (!(asDirectory ? file.setSourceBelow(*source, mapping.below) : file.setSource(*source, false))) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp set_src_failed");
             continue;
         }

@@ -9,6 +9,7 @@
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponderStatistics.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/sources/ZyrdtiSourceList.h"
 
 namespace _zyr::driver::transfer::session {
@@ -92,9 +93,13 @@ private:
     // looked up: the document roots do not grant it for reading; 0 when
     // they do.
     uint16_t _refusal(const ZyrdtiSyncFile& file) const;
-    // Whether the source is sent as a directory, looked at for its first
-    // query only.
-    bool _performsAsDirectory(const ZyrdtiSource& source);
+    // Whether the source is sent as a directory, and what it gives the
+    // queries beneath it: worked out for its first query only.
+    struct SourceMapping {
+        bool asDirectory = false;
+        ZyrdtiSourceBelow below;
+    };
+    const SourceMapping& _mappingOf(const ZyrdtiSource& source);
     // Whether the source holds the entry (exists: the look at its path) or,
     // keeping to one file system, its nearest existing ancestor lies on
     // another.
@@ -119,8 +124,8 @@ private:
     VuriOperationFileQueue _work;
     VuriOperationFileQueue _results;
     ZyrdtiSourceList _sources;
-    // The answers of _performsAsDirectory, by source.
-    std::map<const ZyrdtiSource*, bool> _asDirectory;
+    // What each source gives every query (_mappingOf), by source.
+    std::map<const ZyrdtiSource*, SourceMapping> _mappings;
     ZyrpSessionInitiator_* _initiator = nullptr;
     ZyrdtiManager* _managerPtr = nullptr;
     int64_t _maximumDeletions = -1;

@@ -42,12 +42,36 @@ uint32_t ZyrdtiSyncFile::getFixedSourceIndex() const {
     return _sourceIndex;
 }
 
+ZyrdtiSourceBelow ZyrdtiSourceBelow::of(const ZyrdtiSource& source, bool relative) {
+    ZyrdtiSourceBelow below;
+    const std::string implied = relative ? impliedDirectoryOf(source) : std::string();
+    if (!implied.empty()) {
+        below.head = "./" + implied + "/";
+    } else if (sefo::io::SefoFile::endsWithSeparator(source.getPath())) {
+        below.whole = true;
+    } else {
+        below.head = "./" + source.getName() + "/";
+    }
+    below.local = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(source.getNormalizedPath(), false);
+    return below;
+}
+
 bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory, bool relative) {
+    if (!asDirectory) return _setMapped(source, nullptr);
+    const ZyrdtiSourceBelow below = ZyrdtiSourceBelow::of(source, relative);
+    return _setMapped(source, &below);
+}
+
+bool ZyrdtiSyncFile::setSourceBelow(const ZyrdtiSource& source, const ZyrdtiSourceBelow& below) {
+    return _setMapped(source, &below);
+}
+
+bool ZyrdtiSyncFile::_setMapped(const ZyrdtiSource& source, const ZyrdtiSourceBelow* below) {
     try {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src specifier %s src %s ...",
                       ZyrdtSafeName::escape(getSpecifier()).c_str(), ZyrdtSafeName::escape(source.getPath()).c_str());
         std::string local;
-        if (!(asDirectory ? _mapAsDirectory(source, relative, local) : _mapAsFile(source, local))) return false;
+        if (!(below != nullptr ? _mapBelow(*below, local) : _mapAsFile(source, local))) return false;
         _loadFile(local);
         if (!_sourceIndexFixed) _sourceIndex = source.getIndex();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src done (%s).", ZyrdtSafeName::escape(local).c_str());
@@ -57,20 +81,17 @@ bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory, boo
     }
 }
 
-bool ZyrdtiSyncFile::_mapAsDirectory(const ZyrdtiSource& source, bool relativePaths, std::string& local) const {
+bool ZyrdtiSyncFile::_mapBelow(const ZyrdtiSourceBelow& below, std::string& local) const {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir ...");
-    std::string relative = getSpecifier();
-    const std::string implied = relativePaths ? impliedDirectoryOf(source) : std::string();
-    const bool below = !implied.empty()
-                           ? _zyr::_rt::tstring_replace_head(relative, "./" + implied + "/", "")
-                           : sefo::io::SefoFile::endsWithSeparator(source.getPath()) ||
-                                 _zyr::_rt::tstring_replace_head(relative, "./" + source.getName() + "/", "");
-    if (!below) {
+    const std::string& specifier = getSpecifier();
+    const bool headed = !below.whole && specifier.compare(0, below.head.size(), below.head) == 0;
+    if (!below.whole && !headed) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir skipped [head_not_matched, maybe_out_of_transfer].");
         return false;
     }
+    const std::string relative = headed ? specifier.substr(below.head.size()) : specifier;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir done (%s).", ZyrdtSafeName::escape(relative).c_str());
-    local = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(source.getNormalizedPath(), false);
+    local = below.local;
     if (!relative.empty()) local += "/" + _zyr::_rt::tcut_curdir_description(relative);
     return true;
 }

@@ -9,6 +9,23 @@ namespace _zyr::driver::transfer::initiator {
 
 class ZyrdtiSource;
 
+// What mapping a specifier below a directory source takes of the source: the
+// same for every query the peer asks beneath it, so a responder works it out
+// once per source (spelling the source's name and normal path for each query
+// cost more than the rest of the mapping).
+struct ZyrdtiSourceBelow {
+    // The specifier lies below as it stands (a source that ends in a
+    // separator stands for its contents); else head is taken off its front.
+    bool whole = false;
+    std::string head;
+    // The source's normal path, without a closing separator.
+    std::string local;
+
+    // With relative paths, head is "./" and what follows the "/./" marker of
+    // the source's path (or that whole path) and "/".
+    static ZyrdtiSourceBelow of(const ZyrdtiSource& source, bool relative);
+};
+
 // One mirroring query of the receiving side, held by the sending side: the
 // specifier the query named (relative to the destination, such as
 // "./name/sub/file") and, once mapped onto one of the transfer's sources,
@@ -42,6 +59,9 @@ public:
     // takes the local path, and the source's index unless its index is
     // fixed. A failure on the way throws SefoStdException with it as cause.
     bool setSource(const ZyrdtiSource& source, bool asDirectory, bool relative = false);
+    // The same, as a directory, with what the source gives every query
+    // worked out before (ZyrdtiSourceBelow::of the same source).
+    bool setSourceBelow(const ZyrdtiSource& source, const ZyrdtiSourceBelow& below);
 
     bool hasFixedSourceIndex() const { return _sourceIndexFixed; }
     // SefoIllegalStateException while the index is not fixed.
@@ -52,7 +72,9 @@ public:
     uint16_t getAbortReason() const { return _abortReason; }
 
 private:
-    bool _mapAsDirectory(const ZyrdtiSource& source, bool relative, std::string& local) const;
+    // Maps below the directory source (below) or onto the file source (null).
+    bool _setMapped(const ZyrdtiSource& source, const ZyrdtiSourceBelow* below);
+    bool _mapBelow(const ZyrdtiSourceBelow& below, std::string& local) const;
     bool _mapAsFile(const ZyrdtiSource& source, std::string& local) const;
 
     bool _sourceIndexFixed = false;
