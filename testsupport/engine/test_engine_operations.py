@@ -1924,6 +1924,24 @@ class Operations(OperationsTest):
         self.assertEqual(os.listdir(self.server.root), ["f.txt"])
         self.assertEqual(os.listdir(back), [])
 
+    def test_a_rename_or_link_into_a_folder_not_there_is_told_by_its_cause(self):
+        # mv and ln into a folder that is missing say so, as does a name past
+        # PATH_MAX beneath one that is there: the rename and the link were
+        # told as refused access (0xA003), which nothing had refused.
+        with open(os.path.join(self.server.root, "f.txt"), "w") as f:
+            f.write("x")
+        os.makedirs(os.path.join(self.server.root, "dir"))
+        deep = "dir/" + "/".join(["d" * 250] * 24)
+        for name, target, reason in (("missing", "missing/x", 0xA001), ("past PATH_MAX", deep, None)):
+            for operation, fields, failure in (
+                    ("operation_create_rename", dict(sources=texts("f.txt"), destination=target), 0xA00B),
+                    ("operation_create_link", dict(targets=texts("f.txt"), symbolic=1, link_name_or_directory=target),
+                     0xA007)):
+                with self.subTest(name, operation=operation):
+                    _, result = self.run_operation(operation, **fields)
+                    self.assertEqual(result, (0x5A, reason or failure))
+        self.assertEqual(sorted(os.listdir(self.server.root)), ["dir", "f.txt"])
+
     def test_a_missing_download_source_is_named_as_the_user_named_it(self):
         # Each missing source is told by the name given, the others arrive;
         # it was told by the server's own path cut of its leading "/".

@@ -78,8 +78,11 @@ uint16_t errnoReason(int error, uint16_t otherwise) {
 }
 
 // Opens the directory the path's last name lives in, after checking the
-// real path against the roots for the access given.
-uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_ACC_TYPE access, Place& place) {
+// real path against the roots for the access given. A directory that cannot
+// be opened is told by its cause, as the operation's own call on it would
+// fail: missing, no directory, refused, or otherwise failure.
+uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_ACC_TYPE access, Place& place,
+              uint16_t failure) {
     place.name = P::lastName(path);
     if (place.name.empty() || place.name == "." || place.name == "..") return R::REASON_FILE_NOT_FOUND;
     std::string parent;
@@ -101,6 +104,8 @@ uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_AC
     }
     try {
         place.fd = manager.openBeneath(*directory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
+    } catch (const sefo::io::SefoIOException& e) {
+        return e.getErrno() == EXDEV ? R::REASON_FILE_OUT_OF_DOC_ROOT : errnoReason(e.getErrno(), failure);
     } catch (const sefo::_rt::SefoException&) {
         return R::REASON_FILE_ACCESS_DENIED;
     }
@@ -272,8 +277,10 @@ std::string temporaryName(const std::string& name) {
 uint16_t ZyrdiRenameLinkPerformer::rename(VuriManager& manager, const ZyrdiRenameLinkAction& action) {
     Place from;
     Place to;
-    if (const uint16_t r = open(manager, action.source, VuriDocumentRoot::DOC_ACC_READ_, from)) return r;
-    if (const uint16_t r = open(manager, action.target, VuriDocumentRoot::DOC_ACC_WRITE_, to)) return r;
+    if (const uint16_t r = open(manager, action.source, VuriDocumentRoot::DOC_ACC_READ_, from, R::RENAME_ERROR_))
+        return r;
+    if (const uint16_t r = open(manager, action.target, VuriDocumentRoot::DOC_ACC_WRITE_, to, R::RENAME_ERROR_))
+        return r;
     struct stat source {};
     if (!statAt(from, source)) return R::REASON_FILE_NOT_FOUND;
     struct stat target {};
@@ -310,7 +317,9 @@ uint16_t ZyrdiRenameLinkPerformer::rename(VuriManager& manager, const ZyrdiRenam
 
 uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameLinkAction& action) {
     Place at;
-    if (const uint16_t r = open(manager, action.target, VuriDocumentRoot::DOC_ACC_WRITE_, at)) return r;
+    if (const uint16_t r =
+            open(manager, action.target, VuriDocumentRoot::DOC_ACC_WRITE_, at, R::REASON_CREATE_LINK_ERROR))
+        return r;
     struct stat existing {};
     const bool exists = statAt(at, existing);
     if (exists && S_ISDIR(existing.st_mode)) return R::REASON_IS_DIR;
@@ -342,7 +351,9 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
         }
     } else {
         Place target;
-        if (const uint16_t r = open(manager, action.source, VuriDocumentRoot::DOC_ACC_READ_, target)) return r;
+        if (const uint16_t r =
+                open(manager, action.source, VuriDocumentRoot::DOC_ACC_READ_, target, R::REASON_CREATE_LINK_ERROR))
+            return r;
         // A logical link links the file a link leads to: opened beneath the
         // roots and checked where the kernel says it lies, and linked by that
         // descriptor, so that a link swapped in after the check is never
