@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sefo/io/SefoFile.h"
 
 namespace sefo {
@@ -76,6 +80,21 @@ bool hasNormalElements(const std::string& path) {
     const char* p = path.data();
     if (n == 0 || p[n - 1] == '/' || isDotElement(p, n, 0)) return false;
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step where the processor compares them at once: the
+    // eight-byte step took about 200 instructions for a 45-byte path, and
+    // the walk and the receiving side each ask it of every file.
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i dot = _mm_set1_epi8('.');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 17 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const __m128i separatorThen = _mm_and_si128(
+            _mm_cmpeq_epi8(here, slash), _mm_or_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(next, dot)));
+        if (_mm_movemask_epi8(_mm_or_si128(separatorThen, _mm_cmpeq_epi8(here, nul))) != 0) break;
+    }
+#endif
     for (; i + 9 <= n; i += 8) {
         uint64_t here;
         uint64_t next;

@@ -1,5 +1,7 @@
 #include "engine/transfer/initiator/ZyrdtiWorkingFileMap.h"
 
+#include <typeinfo>
+
 #include "engine/transfer/initiator/output/ZyrdiTransferOutputListener.h"
 #include "engine/transfer/initiator/output/ZyrdtiFileReport.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -39,8 +41,9 @@ private:
 ZyrdtiWorkingFileMap::~ZyrdtiWorkingFileMap() = default;
 
 void ZyrdtiWorkingFileMap::_checkOwnFile(const ZyrdtFile& file) const {
-    if (dynamic_cast<const ZyrdtiFile*>(&file) == nullptr)
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    // The record classes are final, so a record's class alone says whose it
+    // is: the cast that asked it added half again to every put.
+    if (typeid(file) != typeid(ZyrdtiFile)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
 }
 
 uint64_t ZyrdtiWorkingFileMap::_amountRemaining(const ZyrdtFile& file) const {

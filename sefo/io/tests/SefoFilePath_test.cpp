@@ -93,14 +93,16 @@ TEST(SefoFilePath, NormalFormIsJudgedAnywhereInALongPath) {
         {"/.a/", true}, {"/..b/", true}, {"/.../", true}, {"/a./", true},
     };
     for (const auto& piece : pieces) {
-        for (size_t at = 0; at <= 24; ++at) {
-            const std::string path = "/w" + std::string(at, 'x') + piece.piece + std::string(24 - at, 'y') + "z";
+        for (size_t at = 0; at <= 40; ++at) {
+            const std::string path = "/w" + std::string(at, 'x') + piece.piece + std::string(40 - at, 'y') + "z";
             EXPECT_EQ(SefoFile::isLexicallyNormal(path), piece.normal) << at << " [" << path << "]";
         }
-        // At the end, with no separator after it.
+        // At the end, with no separator after it, after any number of steps.
         const std::string tail = piece.piece.substr(0, piece.piece.size() - 1);
-        const std::string path = "/" + std::string(17, 'x') + tail;
-        EXPECT_EQ(SefoFile::isLexicallyNormal(path), piece.normal && tail != "/") << "[" << path << "]";
+        for (size_t length = 1; length <= 40; ++length) {
+            const std::string path = "/" + std::string(length, 'x') + tail;
+            EXPECT_EQ(SefoFile::isLexicallyNormal(path), piece.normal && tail != "/") << "[" << path << "]";
+        }
     }
 }
 

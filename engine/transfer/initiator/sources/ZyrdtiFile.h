@@ -31,7 +31,7 @@ namespace _zyr::driver::transfer::initiator {
 // its whole-file digest, the bytes already handed to the session and the
 // number of workers reading it. Held like every transfer file (see
 // ZyrdtFile); the last hold deletes the reader and the attached directories.
-class ZyrdtiFile : public ZyrdtFile {
+class ZyrdtiFile final : public ZyrdtFile {
 public:
     // The data and end states of the sending side; the others are every
     // transfer file's.

@@ -48,7 +48,7 @@ struct ZyrdtrAheadLook;
 // file responder sets comparison and resume data before the file is
 // accepted, the data-chunk writer alone owns the writer, the digest
 // calculator the reader, the data-chunk receiver the amount received.
-class ZyrdtrFile : public ZyrdtFile {
+class ZyrdtrFile final : public ZyrdtFile {
 public:
     static constexpr uint8_t STATE_WRITE_STARTED_ = 0x21;
     static constexpr uint8_t STATE_FIN_RECEIVED = 0x7D;

@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrWorkingFileMap.h"
 
+#include <typeinfo>
+
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/output/ZyrdtrFileReport.h"
@@ -44,8 +46,9 @@ void ZyrdtrWorkingFileMap::setDumpConfiguration(uint32_t, bool loopback) {
 }
 
 void ZyrdtrWorkingFileMap::_checkOwnFile(const ZyrdtFile& file) const {
-    if (dynamic_cast<const ZyrdtrFile*>(&file) == nullptr)
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    // The record classes are final, so a record's class alone says whose it
+    // is: the cast that asked it added half again to every put.
+    if (typeid(file) != typeid(ZyrdtrFile)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
 }
 
 uint64_t ZyrdtrWorkingFileMap::_amountRemaining(const ZyrdtFile& file) const {
