@@ -270,20 +270,25 @@ const char* appenderText(char* buffer, const char* message, OutputForm form) {
     return n > 0 ? buffer : message;
 }
 
+// The text of the plain "%s" every record line is written with, or null for
+// any other format (or a null text).
+const char* plainText(const char* format, va_list args) {
+    if (format == nullptr || std::strcmp(format, "%s") != 0) return nullptr;
+    va_list copy;
+    va_copy(copy, args);
+    const char* text = va_arg(copy, const char*);
+    va_end(copy);
+    return text;
+}
+
 // The message of a format and its arguments, cut to kLineCapacity bytes.
-// The plain "%s" every record line is written with is copied.
+// A plain "%s" is copied.
 void formatMessage(char* message, const char* format, va_list args) {
     message[0] = '\0';
     if (format == nullptr) return;
-    if (std::strcmp(format, "%s") == 0) {
-        va_list copy;
-        va_copy(copy, args);
-        const char* text = va_arg(copy, const char*);
-        va_end(copy);
-        if (text != nullptr) {
-            joinCut(message, kLineCapacity + 1, {text});
-            return;
-        }
+    if (const char* text = plainText(format, args)) {
+        joinCut(message, kLineCapacity + 1, {text});
+        return;
     }
     if (std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) message[0] = '\0';
 }
@@ -294,16 +299,24 @@ void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, bool hold, 
     if (h->first == nullptr && !h->toStdout) return;
     const KeptErrno kept;
     char message[kBufferSize];
-    formatMessage(message, format, args);
     if (h->first != nullptr) {
+        // A plain line goes into the appender's text straight from its
+        // argument: the appender's own cut is the shorter, so the message's
+        // copy made before it changed nothing but the cost of every record.
+        const char* text = plainText(format, args);
+        if (text == nullptr) {
+            formatMessage(message, format, args);
+            text = message;
+        }
         char buffer[kBufferSize];
-        const char* out = appenderText(buffer, message, form);
+        const char* out = appenderText(buffer, text, form);
         const auto write = hold ? SEFOFileAppenderLogHeld : SEFOFileAppenderLog;
         write(h->first, out);
         if (useSecond && h->second != nullptr) {
             write(h->second, out);
         }
     } else if (h->toStdout) {
+        formatMessage(message, format, args);
         switch (form) {
             case kLineBreak:
                 std::puts(message);
