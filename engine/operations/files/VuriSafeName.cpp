@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace _zyr::driver {
 
 namespace {
@@ -84,6 +88,26 @@ bool anyMayBeEscaped(std::string_view text) {
     const auto below = [](uint64_t word, uint8_t limit) { return (word - ONES * limit) & ~word; };
     const auto equal = [&](uint64_t word, uint8_t value) { return below(word ^ (ONES * value), 1); };
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step where the processor compares them at once, the
+    // rest of a name of 16 bytes or more in one last step over its last 16.
+    // The signed comparison takes the bytes from 0x80 up for negative, below
+    // 0x20, which they may be escaped as anyway.
+    const auto marked = [](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i control =
+            _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const __m128i other =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+        return _mm_movemask_epi8(_mm_or_si128(control, other)) != 0;
+    };
+    if (text.size() >= 16) {
+        for (; i + 16 <= text.size(); i += 16) {
+            if (marked(text.data() + i)) return true;
+        }
+        return i < text.size() && marked(text.data() + text.size() - 16);
+    }
+#endif
     for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
         uint64_t word;
         std::memcpy(&word, text.data() + i, sizeof word);

@@ -46,21 +46,24 @@ TEST(ZyrdtSafeName, EscapesControlsAndReadsThemBack) {
     }
 }
 
-// Long names are looked at eight bytes at a time: a byte to escape is found
-// at every place in a word and in the short rest after the last whole word,
-// and a tab there is still kept.
+// Names are looked at several bytes a step: a byte to escape is found at
+// every place of a step and in the rest after the last whole one, and a tab
+// there is still kept.
 TEST(ZyrdtSafeName, FindsAControlAtAnyPlaceOfALongName) {
-    const std::string plain = "abcdefghijklmnopqrstu";  // two words and a rest
+    // One word of eight and a rest; two steps of sixteen, one of eight and a rest.
+    const std::string plains[] = {"abcdefghijklm", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS"};
     const struct {
         std::string byte;
         std::string escaped;
     } kinds[] = {{"\x01", "\\#001"}, {"\x1f", "\\#037"},       {"\x7f", "\\#177"},
                  {"\x9b", "\\#233"}, {"\\#012", "\\#134#012"}, {"\t", "\t"}};
-    for (const auto& kind : kinds) {
-        for (size_t at = 0; at <= plain.size(); ++at) {
-            const std::string name = plain.substr(0, at) + kind.byte + plain.substr(at);
-            EXPECT_EQ(ZyrdtSafeName::escape(name), plain.substr(0, at) + kind.escaped + plain.substr(at))
-                << kind.escaped << " at " << at;
+    for (const std::string& plain : plains) {
+        for (const auto& kind : kinds) {
+            for (size_t at = 0; at <= plain.size(); ++at) {
+                const std::string name = plain.substr(0, at) + kind.byte + plain.substr(at);
+                EXPECT_EQ(ZyrdtSafeName::escape(name), plain.substr(0, at) + kind.escaped + plain.substr(at))
+                    << kind.escaped << " at " << at;
+            }
         }
     }
 }
