@@ -476,9 +476,9 @@ private:
     ZyrdtrMirroredFolders _mirroredFolders;
     bool _destinationExists = false;
     // Once decided: 1 when a source folder became the destination, 0 when it
-    // goes into it.
+    // goes into it. Decided under the lock, read without it once decided.
     mutable std::mutex _sourceFolderFormLock;
-    mutable int _sourceFolderForm = -1;
+    mutable std::atomic<int> _sourceFolderForm{-1};
     // What the earlier run's record says, read before the record finder
     // takes the record: -1 without a record.
     int _recordedSourceFolderForm = -1;

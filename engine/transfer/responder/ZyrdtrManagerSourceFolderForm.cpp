@@ -73,17 +73,20 @@ bool ZyrdtrManager::_earlierRunMadeTheDestination(const std::string& relative, b
 }
 
 bool ZyrdtrManager::isSourceFolderTheDestination(const std::string& relative, bool enteredBefore) const {
+    // Asked of every offer, and decided once: only the first takes the lock.
+    const int decided = _sourceFolderForm.load(std::memory_order_acquire);
+    if (decided >= 0) return decided == 1;
     std::lock_guard<std::mutex> lock(_sourceFolderFormLock);
-    if (_sourceFolderForm < 0) {
+    if (_sourceFolderForm.load(std::memory_order_relaxed) < 0) {
         const bool made =
             !_destinationExists || (_properties.isResuming() && _earlierRunMadeTheDestination(relative, enteredBefore));
-        _sourceFolderForm = made ? 1 : 0;
+        _sourceFolderForm.store(made ? 1 : 0, std::memory_order_release);
         if (made && _destinationExists) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "resume continues_in_dest_made_by_src_dir %s",
                           ZyrdtSafeName::escape(_destination->getPath()).c_str());
         }
     }
-    return _sourceFolderForm == 1;
+    return _sourceFolderForm.load(std::memory_order_relaxed) == 1;
 }
 
 }  // namespace _zyr::driver::transfer::responder
