@@ -35,6 +35,18 @@ public:
     // a step, names and all, for a listener that answers no. The outcomes
     // and the steps of the data are told whatever this answers.
     virtual bool readsFileSteps() const { return true; }
+    // Whether the calls of a file's steps of its data (taken, read or
+    // written, its chunks prepared, its write started and finished) do
+    // anything: a side makes no event of such a step for a listener that
+    // answers no. A file's outcome is told whatever this answers.
+    virtual bool readsFileDataSteps() const { return true; }
 };
+
+// Tells listener a file's data step through call, the event made by make
+// only for a listener that reads such steps.
+template <class Listener, class Event, class Make>
+void tellFileDataStep(Listener& listener, void (Listener::*call)(const Event&), const Make& make) {
+    if (listener.readsFileDataSteps()) (listener.*call)(make());
+}
 
 }  // namespace _zyr::driver::transfer

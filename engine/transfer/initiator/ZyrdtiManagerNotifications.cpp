@@ -121,7 +121,6 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     file->updateState(ZyrdtiFile::STATE_ACCEPTED_);
     const Names& names = file->getNames();
-    ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
     ZyrdiTransferOutputListener& output = *_outputListener.load();
     output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath(),
                           file->getSpecifier(), file->isDirectoryEnter(), file->isDirectoryExit(),
@@ -136,42 +135,40 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
     // (ZyrdtiManagerSourceFolderEntry.cpp), so it says so from here on; the
     // outcome takes the line's place.
     if (isSourceFolderEntry(*file)) ZyrdtiFileReport::inTransfer(output, *file, names);
-    _eventListener.load()->fileOnAccepted(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnAccepted,
+                     [&] { return eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file)); });
 }
 
 void ZyrdtiManager::notifyFileReadStarted(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     file->updateState(ZyrdtiFile::STATE_TRANSFER_);
-    const Names& names = file->getNames();
-    ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
-    _eventListener.load()->fileOnTransfer(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnTransfer,
+                     [&] { return eventOf(*file, file->getNames(), 0, sizeOf(*file), 0, resumeOf(*file)); });
 }
 
 void ZyrdtiManager::notifyFileRead(ZyrdtiFile* file, uint64_t bytesRead) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    const Names& names = file->getNames();
-    ZyrdtiFileEvent event = eventOf(*file, names, 0, 0, static_cast<int64_t>(bytesRead));
-    _eventListener.load()->fileOnRead(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnRead,
+                     [&] { return eventOf(*file, file->getNames(), 0, 0, static_cast<int64_t>(bytesRead)); });
 }
 
 void ZyrdtiManager::notifyFileReadFinished(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     file->updateState(ZyrdtiFile::STATE_READ_FINISHED_);
     const Names& names = file->getNames();
-    ZyrdtiFileEvent event = eventOf(*file, names);
     _outputListener.load()->onFileReadFinished(file->getSourceIndex(), file->getSequence(), names.path,
                                                names.normalizedPath(), file->getSpecifier(), file->isDirectoryEnter(),
                                                file->isDirectoryExit());
-    _eventListener.load()->fileOnReadFinished(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnReadFinished,
+                     [&] { return eventOf(*file, names); });
 }
 
 void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_SUPPLY_FINISHED_, &previous);
-    const Names& stepNames = file->getNames();
-    ZyrdtiFileEvent event = eventOf(*file, stepNames);
-    _eventListener.load()->fileOnSupplyFinished(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnSupplyFinished,
+                     [&] { return eventOf(*file, file->getNames()); });
     // The peer's write-finished notice came first: the file completes with
     // its reason (a folder or link that was there already, a file skipped).
     if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
@@ -193,8 +190,8 @@ void ZyrdtiManager::notifyFileWStartReceived(ZyrdtiFile* file) {
                                                    resumeOf(*file), attributes.mode, attributes.uid, attributes.gid,
                                                    attributes.modificationTime);
     }
-    ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file));
-    _eventListener.load()->fileOnWStartReceived(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnWStartReceived,
+                     [&] { return eventOf(*file, names, 0, sizeOf(*file)); });
 }
 
 void ZyrdtiManager::notifyFileWrittenReceived(ZyrdtiFile* file, uint64_t bytesWritten) {
@@ -207,8 +204,8 @@ void ZyrdtiManager::notifyFileWrittenReceived(ZyrdtiFile* file, uint64_t bytesWr
                                                      names.normalizedPath(), file->getSpecifier(), sizeOf(*file),
                                                      resumeOf(*file), step, file->getWrittenPosition());
     }
-    ZyrdtiFileEvent event = eventOf(*file, names, 0, 0, step);
-    _eventListener.load()->fileOnWrittenReceived(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnWrittenReceived,
+                     [&] { return eventOf(*file, names, 0, 0, step); });
 }
 
 void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
@@ -222,12 +219,12 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_, reason, &previous);
     const bool completes = state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_;
-    const ZyrdtiFileEvent event = eventOf(*file, names);
     const uint16_t remark = completes ? remarkAtEnd(*file) : 0;
     // The client counts a file done when it hears it written: by then its
     // record says so, and a run killed right after resumes past it.
     if (completes) ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, nullptr);
-    _eventListener.load()->fileOnWFinReceived(event);
+    tellFileDataStep(*_eventListener.load(), &ZyrdtiEventListener::fileOnWFinReceived,
+                     [&] { return eventOf(*file, names); });
     if (completes) _endFileCompleted(file, reason, nullptr, eventOf(*file, names, remark));
 }
 

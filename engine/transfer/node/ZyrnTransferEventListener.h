@@ -31,6 +31,10 @@ public:
         return (_firstReceiver != nullptr && _firstReceiver->readsFileSteps()) ||
                (_callerListener != nullptr && _callerListener->readsFileSteps());
     }
+    bool readsFileDataSteps() const override {
+        return (_firstReceiver != nullptr && _firstReceiver->readsFileDataSteps()) ||
+               (_callerListener != nullptr && _callerListener->readsFileDataSteps());
+    }
 
     void fileOnWaiting(const FileEvent& event) override { _pass(&Listener::fileOnWaiting, event); }
     void fileOnPreConfirming(const FileEvent& event) override { _pass(&Listener::fileOnPreConfirming, event); }

@@ -137,7 +137,8 @@ void ZyrdtrManager::notifyFileAccepted(ZyrdtrFile* file) {
                           file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
     // A file resumed from a position is in transfer from here on.
     if (!_properties.isLoopback() && isRegular(*file)) recordInTransfer(output, *file, names);
-    _eventListener.load()->fileOnAccepted(eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file)));
+    tellFileDataStep(*_eventListener.load(), &ZyrdtrEventListener::fileOnAccepted,
+                     [&] { return eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file)); });
 }
 
 void ZyrdtrManager::notifyFileWriteStarted(ZyrdtrFile* file) {
@@ -150,7 +151,8 @@ void ZyrdtrManager::notifyFileWriteStarted(ZyrdtrFile* file) {
             file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath(), file->getSpecifier(),
             sizeOf(*file), resumeOf(*file), peer.mode, peer.uid, peer.gid, peer.modificationTime);
     }
-    _eventListener.load()->fileOnTransfer(eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file)));
+    tellFileDataStep(*_eventListener.load(), &ZyrdtrEventListener::fileOnTransfer,
+                     [&] { return eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file)); });
 }
 
 void ZyrdtrManager::notifyFileWritten(ZyrdtrFile* file, uint64_t length) {
@@ -165,7 +167,8 @@ void ZyrdtrManager::notifyFileWritten(ZyrdtrFile* file, uint64_t length) {
                                     file->getWrittenPosition());
         if (!_properties.isLoopback()) recordInTransfer(output, *file, names);
     }
-    _eventListener.load()->fileOnWritten(eventOf(*file, names, 0, 0, step));
+    tellFileDataStep(*_eventListener.load(), &ZyrdtrEventListener::fileOnWritten,
+                     [&] { return eventOf(*file, names, 0, 0, step); });
 }
 
 void ZyrdtrManager::notifyFileFinReceived(ZyrdtrFile* file) {
@@ -173,7 +176,8 @@ void ZyrdtrManager::notifyFileFinReceived(ZyrdtrFile* file) {
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtrFile::STATE_FIN_RECEIVED, &previous);
     if (!isMarker(*file)) ++_filesFinReceived;
-    _eventListener.load()->fileOnFinReceived(eventOf(*file, file->getNames()));
+    tellFileDataStep(*_eventListener.load(), &ZyrdtrEventListener::fileOnFinReceived,
+                     [&] { return eventOf(*file, file->getNames()); });
     // Written before its FIN arrived: it completes with what its writing
     // came to (a folder that was there already, a link that was as asked).
     if (state == STATE_COMPLETED && previous != STATE_COMPLETED) notifyFileCompleted(file, file->getReason());
@@ -204,7 +208,8 @@ void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, s
     const bool completes = state == STATE_COMPLETED && previous != STATE_COMPLETED;
     if (completes && !_properties.isLoopback())
         ZyrdtrFileReport::completed(*_outputListener.load(), *file, names, reason, false);
-    _eventListener.load()->fileOnWriteFinished(eventOf(*file, names));
+    tellFileDataStep(*_eventListener.load(), &ZyrdtrEventListener::fileOnWriteFinished,
+                     [&] { return eventOf(*file, names); });
     if (completes) _endFileCompleted(*file, reason, eventOf(*file, names, reason));
 }
 

@@ -23,6 +23,9 @@ void ZyrdtiEventListenerImpl::onFailed(ZyrdtEvent& event) {
 bool ZyrdtiEventListenerImpl::readsFileSteps() const {
     return SEFOLogWritesDebug();
 }
+bool ZyrdtiEventListenerImpl::readsFileDataSteps() const {
+    return SEFOLogWritesDebug() || SEFOVLogWritesDebug();
+}
 
 void ZyrdtiEventListenerImpl::fileOnWaiting(const ZyrdtiFileEvent& event) {
     LOG.entry(__LINE__, "file_on_waiting", event);

@@ -16,6 +16,9 @@ public:
     void onFailed(ZyrdtEvent& event) override;
     // Its step lines are debug lines: read only while those are written.
     bool readsFileSteps() const override;
+    // The verbose logger alone may write the lines of a piece read or
+    // written.
+    bool readsFileDataSteps() const override;
 
     void fileOnWaiting(const ZyrdtiFileEvent& event) override;
     void fileOnPreConfirming(const ZyrdtiFileEvent& event) override;

@@ -289,21 +289,61 @@ TEST_F(Notifications, EachStepTellsTheEventListenerInOrder) {
     }
 }
 
-// A listener that does not read the steps before the outcome is not called
-// for them; the file still takes each step's state, and the data's steps
-// and the outcome are told.
-TEST_F(Notifications, AListenerThatReadsNoStepsHearsTheDataAndTheOutcome) {
+// A listener hears only the steps it reads: one that reads none of those
+// before the outcome hears the data's, one that reads none of the data's
+// hears those before it. The file takes each step's state either way, and
+// its outcome, completed or rejected, is told.
+TEST_F(Notifications, AListenerHearsOnlyTheStepsItReads) {
     struct StepsUnread : transfertest::RecordingEvents {
         bool readsFileSteps() const override { return false; }
-    } unread;
+    } stepsUnread;
+    struct DataUnread : transfertest::RecordingEvents {
+        bool readsFileDataSteps() const override { return false; }
+    } dataUnread;
+    using Calls = std::vector<std::string>;
+    const struct {
+        const char* name;
+        transfertest::RecordingEvents* listener;
+        uint32_t sequence;  // of the file completed; the rejected one's follows
+        Calls completed;
+        Calls rejected;
+    } cases[] = {
+        {"no steps before the outcome",
+         &stepsUnread,
+         1,
+         {"accepted 1 0 0", "transfer 1 0 0", "read 1 0 10", "read-finished 1 0 0", "wstart 1 0 0",
+          "supply-finished 1 0 0", "wfin 1 0 0", "completed 1 0 0"},
+         {"accepted 2 0 0", "rejected 2 11272 0"}},
+        {"no data steps",
+         &dataUnread,
+         3,
+         {"waiting 3 0 0", "pre-confirming 3 0 0", "pre-confirmed 3 0 0", "confirming 3 0 0", "completed 3 0 0"},
+         {"waiting 4 0 0", "pre-confirming 4 0 0", "pre-confirmed 4 0 0", "confirming 4 0 0", "rejected 4 11272 0"}},
+    };
     setUpManager();
-    manager.setEventListener(&unread);
-    ZyrdtiFileRef f = file(1, 10);
-    confirming(f);
-    EXPECT_EQ(f->getState(), ZyrdtiFile::STATE_CONFIRMING_);
-    manager.notifyFileAccepted(f.get());
-    manager.notifyFileRejected(f.get(), 0x2C08);
-    EXPECT_EQ(unread.calls(), (std::vector<std::string>{"accepted 1 0 0", "rejected 1 11272 0"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.setEventListener(c.listener);
+        ZyrdtiFileRef f = file(c.sequence, 10);
+        confirming(f);
+        EXPECT_EQ(f->getState(), ZyrdtiFile::STATE_CONFIRMING_);
+        manager.notifyFileAccepted(f.get());
+        manager.notifyFileReadStarted(f.get());
+        EXPECT_EQ(f->getState(), ZyrdtiFile::STATE_TRANSFER_);
+        manager.notifyFileRead(f.get(), 10);
+        manager.notifyFileReadFinished(f.get());
+        manager.notifyFileWStartReceived(f.get());
+        manager.notifyFileSupplyFinished(f.get());
+        manager.notifyFileWFinReceived(f.get(), 0);
+        EXPECT_EQ(f->getState(), ZyrdtiFile::STATE_COMPLETED_);
+        EXPECT_EQ(c.listener->calls(), c.completed);
+        ZyrdtiFileRef rejected = file(c.sequence + 1, 10);
+        confirming(rejected);
+        manager.notifyFileAccepted(rejected.get());
+        manager.notifyFileRejected(rejected.get(), 0x2C08);
+        const Calls heard = c.listener->calls();
+        EXPECT_EQ(Calls(heard.begin() + static_cast<std::ptrdiff_t>(c.completed.size()), heard.end()), c.rejected);
+    }
 }
 
 // The map may hold the only hold of a file; the notification that takes it

@@ -136,12 +136,14 @@ TEST_F(NodeEventListener, PassesEveryEventToTheDefaultThenTheCaller) {
     EXPECT_EQ(logged().size(), operations.size());
 }
 
-// The steps before a file's outcome are read where a receiver reads them:
-// the default listener while debug lines are written, the caller's
+// The steps before a file's outcome, and those of its data, are read where a
+// receiver reads them: the default listener while debug lines are written
+// (the data's also while the verbose logger writes them), the caller's
 // listener as it says.
 TEST_F(NodeEventListener, ReadsTheStepsWhereAReceiverReadsThem) {
     struct StepsUnread : RecordingListener {
         bool readsFileSteps() const override { return false; }
+        bool readsFileDataSteps() const override { return false; }
     };
     RecordingListener reads;
     StepsUnread unread;
@@ -165,8 +167,14 @@ TEST_F(NodeEventListener, ReadsTheStepsWhereAReceiverReadsThem) {
             ZyrnTransferResponderEventListener::createInstance(false, c.caller, c.replace));
         SEFOLogSetLevel(2);
         EXPECT_EQ(node->readsFileSteps(), c.withDebug);
-        SEFOLogSetLevel(3);
+        EXPECT_EQ(node->readsFileDataSteps(), c.withDebug);
+        SEFOLogSetLevel(3);  // the verbose logger still writes its debug lines
         EXPECT_EQ(node->readsFileSteps(), c.withoutDebug);
+        EXPECT_EQ(node->readsFileDataSteps(), c.withDebug);
+        SEFOLogDisableVerbose();
+        EXPECT_EQ(node->readsFileSteps(), c.withoutDebug);
+        EXPECT_EQ(node->readsFileDataSteps(), c.withoutDebug);
+        SEFOLogEnableVerbose();
     }
 }
 

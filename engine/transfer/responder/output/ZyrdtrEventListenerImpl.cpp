@@ -23,6 +23,9 @@ void ZyrdtrEventListenerImpl::onFailed(ZyrdtEvent& event) {
 bool ZyrdtrEventListenerImpl::readsFileSteps() const {
     return SEFOLogWritesDebug();
 }
+bool ZyrdtrEventListenerImpl::readsFileDataSteps() const {
+    return SEFOLogWritesDebug() || SEFOVLogWritesDebug();
+}
 
 void ZyrdtrEventListenerImpl::fileOnWaiting(const ZyrdtrFileEvent& event) {
     LOG.entry(__LINE__, "file_on_waiting", event);
