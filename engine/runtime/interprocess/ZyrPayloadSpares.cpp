@@ -37,9 +37,14 @@ void* ZyrPayloadSpares::take(size_t size) {
     return nullptr;
 }
 
+bool ZyrPayloadSpares::mayKeep(const void* buffer) {
+    const size_t size = buffer != nullptr ? malloc_usable_size(const_cast<void*>(buffer)) : 0;
+    return size >= MIN_SIZE_ && size <= MAX_BYTES_;
+}
+
 bool ZyrPayloadSpares::keep(void* buffer) {
-    const size_t size = buffer != nullptr ? malloc_usable_size(buffer) : 0;
-    if (size < MIN_SIZE_ || size > MAX_BYTES_) return false;
+    if (!mayKeep(buffer)) return false;
+    const size_t size = malloc_usable_size(buffer);
     while (!_spares.empty() && (_bytes + size > MAX_BYTES_ || _spares.size() >= MAX_COUNT_)) {
         std::free(_spares.front().first);
         _bytes -= _spares.front().second;

@@ -42,6 +42,12 @@ public:
     // Frees every spare.
     void clear();
 
+    // Whether a spare could serve size bytes, or a buffer given back could be
+    // kept, at all: a small file's buffers are neither, and need not wait
+    // for the owner's serialisation.
+    static bool mayServe(size_t size) { return size >= MIN_SIZE_ - MIN_SIZE_ / 4; }
+    static bool mayKeep(const void* buffer);
+
 private:
     std::vector<std::pair<void*, size_t>> _spares;  // buffer and usable size, oldest first
     size_t _bytes = 0;

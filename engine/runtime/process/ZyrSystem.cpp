@@ -50,18 +50,18 @@ HeapPayloads& heapPayloads() {
 }
 
 void* heapPayloadAcquire(size_t size) {
-    HeapPayloads& payloads = heapPayloads();
-    {
-        std::lock_guard<std::mutex> held(payloads.lock);
+    if (ZyrPayloadSpares::mayServe(size)) {
+        HeapPayloads& payloads = heapPayloads();
+        const std::lock_guard<std::mutex> held(payloads.lock);
         if (void* spare = payloads.spares.take(size)) return spare;
     }
     return ZyrPayloadSpares::allocate(size);
 }
 
 void heapPayloadRelease(void* buffer) {
-    HeapPayloads& payloads = heapPayloads();
-    {
-        std::lock_guard<std::mutex> held(payloads.lock);
+    if (ZyrPayloadSpares::mayKeep(buffer)) {
+        HeapPayloads& payloads = heapPayloads();
+        const std::lock_guard<std::mutex> held(payloads.lock);
         if (payloads.spares.keep(buffer)) return;
     }
     std::free(buffer);

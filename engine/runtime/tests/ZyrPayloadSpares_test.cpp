@@ -60,6 +60,28 @@ TEST(ZyrPayloadSpares, KeepsChunkSizedBuffersForTheRequestsTheyFit) {
     EXPECT_FALSE(spares.keep(nullptr));
 }
 
+// What a spare could serve and what could be kept are told without the
+// spares: no request a spare serves is one told it could not be, and a
+// small file's buffer is neither served nor kept.
+TEST(ZyrPayloadSpares, TellsWithoutItsSparesWhatNoneCouldServeOrKeep) {
+    for (size_t request = KIB; request <= 64 * KIB; request += KIB / 2) {
+        ZyrPayloadSpares spares;
+        void* buffer = std::malloc(64 * KIB);
+        ASSERT_TRUE(spares.keep(buffer));
+        void* taken = spares.take(request);
+        if (taken != nullptr) EXPECT_TRUE(ZyrPayloadSpares::mayServe(request)) << request;
+        std::free(taken);
+    }
+    EXPECT_FALSE(ZyrPayloadSpares::mayServe(4 * KIB));
+    void* small = std::malloc(4 * KIB);
+    void* large = std::malloc(64 * KIB);
+    EXPECT_FALSE(ZyrPayloadSpares::mayKeep(small));
+    EXPECT_TRUE(ZyrPayloadSpares::mayKeep(large));
+    EXPECT_FALSE(ZyrPayloadSpares::mayKeep(nullptr));
+    std::free(small);
+    std::free(large);
+}
+
 // However many buffers come back, no more than the count and the bytes are
 // kept: the oldest go first, and the newest serves first. The bytes count
 // what the heap says a buffer holds (glibc gives a little more than 1 MiB
