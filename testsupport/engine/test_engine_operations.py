@@ -1879,8 +1879,9 @@ class Operations(OperationsTest):
                     shutil.rmtree(top)
 
     def test_a_name_too_long_is_told_by_the_operations_own_failure(self):
-        # A transfer, rename or link of a 256-byte name, or a download of a
-        # path past PATH_MAX, fails as the call on that file itself fails: a
+        # A transfer, rename, link or server-side copy of a 256-byte name, or
+        # a download of a path past PATH_MAX, fails as the call on that file
+        # itself fails: a
         # source not found, a destination not made, a failed rename or link.
         # The transfers failed their set-up (0xFFFE, 0xBFFB) and the rename
         # and link were told as a file not found; a local source of such a
@@ -1921,6 +1922,16 @@ class Operations(OperationsTest):
                 op = self.e.call("operation_create_transfer", term_id=self.term, **fields)["head"]["operation_id"]
                 self.e.call("operation_start", term_id=self.term, operation_id=op)
                 self.assertEqual(self.wait(op), (0x5A, 0xA012))
+        # The server's own copy is refused such a name at its start, as the
+        # copy's call on it would fail; it was told as a path outside the
+        # roots (0xAFFE).
+        for name, fields, reason in (("copy to", dict(source_paths=texts("f.txt"), destination_path=long), 0xA005),
+                                     ("copy from", dict(source_paths=texts(long), destination_path="."), 0xA001)):
+            with self.subTest(name):
+                op = self.e.call("operation_create_rop", term_id=self.term, use_transfer=1,
+                                 transfer=fields)["head"]["operation_id"]
+                self.e.call("operation_start", term_id=self.term, operation_id=op)
+                self.assertEqual(self.wait(op), (0x5A, reason))
         self.assertEqual(os.listdir(self.server.root), ["f.txt"])
         self.assertEqual(os.listdir(back), [])
 

@@ -6,6 +6,7 @@
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
+#include "engine/operations/files/VuriNameTooLong.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
@@ -193,20 +194,29 @@ uint16_t VuriRemoteOperationSessionOperationHandler::_confine(const ZyrnInitiato
     if (transfer.getOverwriteMode() != OverwriteMode::CONFIRM)
         destinationAccess.push_back(VuriDocumentRoot::DOC_ACC_OVERWRITE_);
     if (transfer.getCopyMode() == CopyMode::SYNC) destinationAccess.push_back(VuriDocumentRoot::DOC_ACC_DELETE_);
-    if (const uint16_t reason = _confinePath(destination, destinationAccess)) return reason;
+    // A name too long to be any file's fails as the copy's own call on it
+    // would: a destination not written, a source not found, where it was
+    // told as a path outside the roots.
+    if (const uint16_t reason = _confinePath(destination, destinationAccess, R::REASON_WRITE_ERROR)) return reason;
     for (std::string& source : sources) {
-        if (const uint16_t reason = _confinePath(source, {VuriDocumentRoot::DOC_ACC_READ_})) return reason;
+        if (const uint16_t reason = _confinePath(source, {VuriDocumentRoot::DOC_ACC_READ_}, R::REASON_FILE_NOT_FOUND))
+            return reason;
     }
     return 0;
 }
 
 uint16_t VuriRemoteOperationSessionOperationHandler::_confinePath(std::string& path,
-                                                                  const std::vector<uint32_t>& access) const {
+                                                                  const std::vector<uint32_t>& access,
+                                                                  uint16_t tooLong) const {
     const _zyr::proto::ZyrpSessionProperties* session = _driverSessionProperties();
     try {
         path = VuriOperationPaths::absolute(path, session->getUserHomeDirectory(), session->getWorkingDirectory());
         _zyr::proto::ZyrpSessionDocumentRoots* roots = session->getDocumentRoots();
         if (roots == nullptr) return 0;
+        if (holdsNameTooLong(path)) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A path of the transfer holds a name too long (%s).", path.c_str());
+            return tooLong;
+        }
         const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
         for (const uint32_t kind : access) {
             uint32_t refused = VuriDocumentRoot::DOC_RJT_NONE_;

@@ -68,8 +68,9 @@ private:
     // way, so that the copy does not depend on this process's directory.
     uint16_t _confine(const _zyr::node::ZyrnInitiatorTransferProperties& transfer, std::string& destination,
                       std::vector<std::string>& sources) const;
-    // The kinds of access path needs, each granted by the roots.
-    uint16_t _confinePath(std::string& path, const std::vector<uint32_t>& access) const;
+    // The kinds of access path needs, each granted by the roots: 0, or the
+    // reason; tooLong for a name no file can have.
+    uint16_t _confinePath(std::string& path, const std::vector<uint32_t>& access, uint16_t tooLong) const;
 
     std::unique_ptr<_zyr::node::ZyrnInitiatorTransferProperties> _transfer;
     _zyr::node::ZyrnResponderProperties _responder;
