@@ -202,11 +202,12 @@ void ZyrdtiFileRequester::_refuseOverwrite(Lock& lock, ZyrdtiFile& file) {
 }
 
 bool ZyrdtiFileRequester::_stalledOnFullQueue(bool full) {
-    const auto now = std::chrono::steady_clock::now();
+    // Every other answer ends a stall: only a full queue reads the clock.
     if (!full) {
         _fullSince = {};
         return false;
     }
+    const auto now = std::chrono::steady_clock::now();
     const ZyrdtiManager& manager = _manager();
     const uint64_t moved = manager.getNumberOfPayloadBytes() + manager.getNumberOfFilesCompleted() +
                            manager.getNumberOfFilesRejected() + manager.getNumberOfFilesError();
