@@ -103,16 +103,30 @@ class Xvfb:
         self.xdotool("mousemove", "--window", str(window), str(x), str(y))
         self.xdotool("click", "--repeat", str(times), "--delay", "80", "1")
 
+    def stacked(self):
+        """Every visible window from the bottom of the stack up, as the
+        server draws them over each other (the root's children in the
+        order it keeps them); any that is not a child of the root after
+        them."""
+        x11 = xlib()
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError("cannot open " + self.display)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        order = []
+        if x11.XQueryTree(display, x11.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
+                          ctypes.byref(children), ctypes.byref(count)):
+            order = [children[i] for i in range(count.value)]
+            if children:
+                x11.XFree(children)
+        x11.XCloseDisplay(display)
+        rank = {window: i for i, window in enumerate(order)}
+        return sorted(self.shown(), key=lambda window: (rank.get(window, len(order)), window))
+
     def close(self, window):
         """Asks the window to close, as a window manager does."""
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11 = xlib()
 
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -138,27 +152,36 @@ class Xvfb:
                              check=True, timeout=20).stdout
         return read_xwd(raw)
 
-    def screenshot(self, path, window=None):
-        """The screen (or one window) as a PNG; the pixels as (width,
-        height, rows of RGB bytes). Without a compositor the root window
-        does not show what windows of another visual (Qt's dialogs) hold, so
-        the screen is the root with every visible window laid over it."""
+    def screenshot(self, path, window=None, own=False):
+        """The screen (or one window's rectangle of it) as a PNG; the pixels
+        as (width, height, rows of RGB bytes). Without a compositor neither
+        the root window nor a window's own pixels show what the windows
+        over it hold (Qt's dialogs are of another visual; a combo box's
+        list came out black over the window it drops from), so the shot is
+        laid from the windows' own pixels, from the bottom of the stack up:
+        what a person sees there. own: the window's own pixels alone, for
+        reading what it draws itself beneath a dialog."""
         if window is not None:
             width, height, rows = self._xwd("-id", str(window))
+            left, top, _, _ = self.geometry(window)
+            stack = [] if own else self.stacked()
+            over = stack[stack.index(window) + 1:] if window in stack else []
         else:
             width, height, rows = self._xwd("-root")
-            rows = [bytearray(row) for row in rows]
-            for shown in self.shown():
-                try:
-                    x, y, _, _ = self.geometry(shown)
-                    w, h, own = self._xwd("-id", str(shown))
-                except (subprocess.CalledProcessError, KeyError, ValueError):
-                    continue  # gone meanwhile
-                for dy in range(max(0, -y), min(h, height - y)):
-                    left, right = max(0, -x), min(w, width - x)
-                    if right > left:
-                        rows[y + dy][3 * (x + left):3 * (x + right)] = own[dy][3 * left:3 * right]
-            rows = [bytes(row) for row in rows]
+            left, top, over = 0, 0, self.stacked()
+        rows = [bytearray(row) for row in rows]
+        for shown in over:
+            try:
+                x, y, _, _ = self.geometry(shown)
+                w, h, own = self._xwd("-id", str(shown))
+            except (subprocess.CalledProcessError, KeyError, ValueError):
+                continue  # gone meanwhile
+            x, y = x - left, y - top
+            for dy in range(max(0, -y), min(h, height - y)):
+                start, end = max(0, -x), min(w, width - x)
+                if end > start:
+                    rows[y + dy][3 * (x + start):3 * (x + end)] = own[dy][3 * start:3 * end]
+        rows = [bytes(row) for row in rows]
         write_png(path, width, height, rows)
         return width, height, rows
 
@@ -169,6 +192,29 @@ class Xvfb:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+
+
+def xlib():
+    """Xlib, with the calls used here declared."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XPending.argtypes = [ctypes.c_void_p]
+    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
 
 
 def read_xwd(data):

@@ -5,10 +5,11 @@ handles that window's events, by sending it back to the root window. The
 time from each ping to its answer is how long that thread left its events
 waiting; the worst and the stalls past a bound are kept."""
 import ctypes
-import ctypes.util
 import select
 import threading
 import time
+
+import xdesk
 
 _CLIENT_MESSAGE = 33
 # Qt sends its answer to the root window for the clients that watch the
@@ -27,24 +28,6 @@ class _Event(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def _x11():
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XPending.argtypes = [ctypes.c_void_p]
-    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-    x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return x11
-
-
 class GuiLateness:
     """Pings window every interval seconds on a thread of its own until
     stop(); worst_ms is the longest wait for an answer, stalls the waits of
@@ -60,7 +43,7 @@ class GuiLateness:
         self._thread.start()
 
     def _run(self):
-        x11 = _x11()
+        x11 = xdesk.xlib()
         display = x11.XOpenDisplay(self._display_name)
         if not display:
             raise RuntimeError("cannot open the display")

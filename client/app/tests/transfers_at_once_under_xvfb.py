@@ -89,9 +89,10 @@ def bars_at(x, window, shots, prefix):
     """The queue's progress bars from the top row down, each (ink, filled
     width in pixels, the y of its middle): a bar is a band of lines that
     hold pixels of a direction's colour, which the bar's chunk is filled
-    with."""
+    with. The window's own pixels: a detail dialog over it has bars of
+    its own."""
     path = os.path.join(shots, prefix + "-scan.png")
-    _, _, rows = x.screenshot(path, window)
+    _, _, rows = x.screenshot(path, window, own=True)
     os.unlink(path)
     found = []
     for y, row in enumerate(rows):

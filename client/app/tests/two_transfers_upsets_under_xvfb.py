@@ -86,6 +86,15 @@ def speed_box(scene, downs, keys=None):
     scene.x.click(scene.session.window, width - SPEED_BOX_FROM_RIGHT, header)
     time.sleep(0.6)
     scene.shoot("speed-box-open")
+    # The window's picture shows the presets' list over it, as the screen
+    # does (it came out one black block).
+    path = os.path.join(scene.shots, f"two-{scene.name}-scan.png")
+    _, _, rows = scene.x.screenshot(path, scene.session.window)
+    os.unlink(path)
+    left, top, _, _ = scene.x.geometry(scene.session.window)
+    x, y, w, h = scene.x.geometry(scene.x.stacked()[-1])
+    under = [row[3 * (x - left):3 * (x - left + w)] for row in rows[y - top:y - top + h]]
+    check(program_test.xdesk.distinct_colours(under) > 3, "the speed box's list is blank in the window's picture")
     if keys is None:
         keys = ["End"] if downs is None else ["Down"] * downs
     for key in keys + ["Return"]:
