@@ -288,6 +288,9 @@ def small_files(scene):
     # is read, by size, then down the list with the wheel, then Refresh.
     asked = time.monotonic()
     scene.session.go_to("remote", os.path.join(scene.root, "many-one"))
+    # Meanwhile the pane keeps the folder it showed, its footer telling of
+    # the listing.
+    scene.shoot("while-listing")
     # Its listing takes its share of the limit beside the two downloads
     # (the path typed, about 3 s here, then 2 s, where it took 5).
     wait_for(lambda: scene.session.rows_shown("remote") > 10, "the remote pane did not list the folder of 3,000 "
