@@ -39,6 +39,18 @@ public:
         bool found = false;
         int error = 0;
         struct stat status {};
+
+        // Field by field, the strings trading their buffers: the judgement
+        // takes every look made ahead by a swap, and std::swap moved each
+        // field three times through a temporary.
+        friend void swap(Look& a, Look& b) noexcept {
+            a.path.swap(b.path);
+            std::swap(a.generation, b.generation);
+            a.location.swap(b.location);
+            std::swap(a.found, b.found);
+            std::swap(a.error, b.error);
+            std::swap(a.status, b.status);
+        }
     };
 
     // The entry at path (absolute, below the root). A path whose parent

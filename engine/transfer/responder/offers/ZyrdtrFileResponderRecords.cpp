@@ -109,7 +109,7 @@ void ZyrdtrFileResponderRecords::notifyFilePreConfirmed(ZyrdtFile& file) {
     if (_ownLook.made && _ownLook.kind.exists && !_look.path.empty() && _look.path == record.getPath()) {
         std::unique_ptr<ZyrdtrAheadLook> kept = _spareLooks.take();
         kept->kind = _ownLook.kind;
-        std::swap(kept->look, _look);
+        swap(kept->look, _look);
         kept->questions = _ownLook.questions;
         record.setAheadLook(std::move(kept));
         _look = ZyrdtrDestinationEntries::Look{};
@@ -285,7 +285,7 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& pat
             // offered below it, as after the judgement's own look: else
             // each of their looks tried to open it, twice a file.
             _entries.takeLook(ahead->look);
-            std::swap(_look, ahead->look);
+            swap(_look, ahead->look);
             if (own) _ownLook = {true, ahead->kind, ahead->questions};
             const ZyrdtrDestinationKind kind = ahead->kind;
             _spareLooks.giveBack(std::move(ahead));
