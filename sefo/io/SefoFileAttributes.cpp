@@ -91,9 +91,9 @@ SefoFileAttributes::SefoFileAttributes(uint8_t kind, const uint8_t* bytes, uint6
     _load(kind, bytes, length);
 }
 
-SefoFileAttributes::~SefoFileAttributes() {
-    _destruct();
-}
+// The members give back what they hold: clearing every field first, as a
+// reset does, was work for nothing at the end of each of a walk's records.
+SefoFileAttributes::~SefoFileAttributes() = default;
 
 // ---------------------------------------------------------------- loading
 
