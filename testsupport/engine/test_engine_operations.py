@@ -2217,6 +2217,47 @@ class Operations(OperationsTest):
                     self.e.call("operation_release", term_id=self.term, operation_id=op)
         self.assertEqual(sorted(os.listdir(os.path.join(self.work, "outside"))), ["file"])
 
+    def test_a_removal_or_folder_made_outside_or_through_a_link_out_is_refused_alike_whatever_is_there(self):
+        # A removal looked at the name before the roots did, and told a path
+        # outside that was not there as missing (0xA001); a folder made over
+        # one told an existing folder (0xA002) from a file (0xA00A); and a
+        # path through a link leading out whose resolving failed beyond the
+        # root (a file on the way, a ".." past a missing level) told its
+        # cause (0xA001, 0xA00A) where a missing place was refused (0xAFFE).
+        outside = os.path.join(self.work, "outside")
+        os.makedirs(os.path.join(outside, "dir"))
+        with open(os.path.join(outside, "file"), "w") as f:
+            f.write("outside\n")
+        os.symlink(outside, os.path.join(self.server.root, "out"))
+        os.symlink(os.path.join(outside, "file"), os.path.join(self.server.root, "out-file"))
+        os.makedirs(os.path.join(self.server.root, "dir"))
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        operations = {
+            "remove": lambda p: ("operation_create_remove", dict(targets=texts(p), recursive=1)),
+            "make-directory": lambda p: ("operation_create_mkd", dict(paths=texts(p))),
+            "rename": lambda p: ("operation_create_rename", dict(sources=texts(p), destination="dir/r")),
+            "download": lambda p: ("operation_create_transfer", dict(source_paths=texts(p), destination_path=back,
+                                                                     copy_in_recursive=1, **self.peer(False))),
+        }
+        places = [os.path.join(outside, n) for n in ("file", "dir", "none", "none/deeper", "file/below")] + [
+            "out/file", "out/none", "out/file/below", "out/none/../x", "out-file", "out-file/below"]
+        for kind, make in operations.items():
+            for place in places:
+                if kind in ("rename", "download") and not place.startswith("out"):
+                    continue  # held already
+                if kind != "make-directory" and place == "out-file":
+                    continue  # the link itself is the root's, removed, renamed or sent as it is
+                with self.subTest(operation=kind, place=place):
+                    name, fields = make(place)
+                    self.assertEqual(self.run_operation(name, **fields)[1], (0x5A, 0xAFFE))
+        self.assertEqual(sorted(os.listdir(outside)), ["dir", "file"])
+        # Beneath the root the cause is told as before.
+        self.assertEqual(self.run_operation("operation_create_remove", targets=texts("none"))[1], (0x5A, 0xA001))
+        self.assertEqual(self.run_operation("operation_create_mkd", paths=texts("dir"))[1], (1, 0xA002))
+        self.assertEqual(self.run_operation("operation_create_rename", sources=texts("dir/none/../x"),
+                                            destination="r")[1], (0x5A, 0xA001))
+
     def test_a_hard_link_swapped_in_as_files_are_replaced_takes_none_of_their_attributes(self):
         # While a mirror replaces the files of a folder, some of their names
         # are put back over and over by a hard link of a file outside the

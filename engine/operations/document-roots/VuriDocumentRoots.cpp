@@ -151,9 +151,30 @@ std::optional<VuriDocumentRoot::CheckedPath> VuriDocumentRoots::_placeOf(const Z
     } catch (const VuriException&) {
         VuriDocumentRoot::CheckedPath asWritten = VuriDocumentRoot::_checkedPathOf(file, false, std::string());
         asWritten.resolved = asWritten.logical;
-        if (_firstHolding(asWritten) != nullptr) throw;
+        if (_firstHolding(asWritten) != nullptr && _failsWithinRoots(file.getAbsolutePath())) throw;
         return std::nullopt;
     }
+}
+
+// Whether the deepest part of path that can be resolved lies within a root:
+// the cause of a failure there (a file on the way, a ".." after a level that
+// is not there) is the roots' own to tell. Behind a link leading outside it
+// would tell what is there, so such a path is refused as outside alike.
+bool VuriDocumentRoots::_failsWithinRoots(std::string path) const {
+    for (size_t cut = path.rfind('/'); cut != std::string::npos && cut > 0; cut = path.rfind('/')) {
+        path.resize(cut);
+        std::string reached;
+        try {
+            reached = VuriPathResolver::resolve(path);
+        } catch (const sefo::_rt::SefoException&) {
+            continue;
+        }
+        VuriDocumentRoot::CheckedPath place;
+        place.canonical = true;
+        place.resolved = std::move(reached);
+        return _firstHolding(place) != nullptr;
+    }
+    return false;
 }
 
 bool VuriDocumentRoots::_refuseOutside(DOC_RJT_REASON& reason) {

@@ -80,8 +80,10 @@ private:
     // a ".." past a missing level) that no root holds as written lies
     // outside: none, so that its refusal tells nothing of what is there,
     // where the resolver's reason told whether it was a file, a folder or
-    // nothing. One a root holds keeps that reason (thrown).
+    // nothing. One a root holds, written and up to where it fails, keeps
+    // that reason (thrown).
     std::optional<VuriDocumentRoot::CheckedPath> _placeOf(const _zyr::_rt::ZyrFile& file, bool canonical) const;
+    bool _failsWithinRoots(std::string path) const;
     // The refusal of a file outside every root: false, with reason 1 unless
     // it is 2 already.
     static bool _refuseOutside(DOC_RJT_REASON& reason);

@@ -204,7 +204,13 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, c
 ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& path, bool parents) {
     VuriManager& manager = _manager;
     ZyrdiMakeDirectoryOutcome there;
-    if (alreadyThere(path, there)) return there;
+    if (alreadyThere(path, there)) {
+        // What is there outside the roots, or where a link leads outside,
+        // is the roots' refusal alike: it told a folder from a file.
+        const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
+        const uint16_t reason = manager.reasonWithinRoots(*file, there.reason);
+        return reason == there.reason ? there : rejected(reason);
+    }
     _SEFOLogDebug(FILE_CLAZZ, 0, __LINE__, parents ? "mkdirs %s ..." : "mkdir %s ...",
                   VuriSafeName::escape(path).c_str());
     // A sibling of the last directory made: its parent is open and checked.

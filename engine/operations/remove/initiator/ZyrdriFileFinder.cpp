@@ -157,16 +157,23 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
     struct stat st {};
     const std::string name = P::lastName(named.path);
     const bool special = name == "." || name == "..";
-    // A match is looked at in the directory listed.
-    const bool found = named.directory != nullptr
-                           ? ::fstatat(_filter.directoryDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                           : lstatOf(named.path, st);
-    if (special || !found) {
-        if (named.matched) return STEP_PROGRESS_;
-        _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
-        return STEP_PROGRESS_;
+    // A name given outside the roots is refused before it is looked at, so
+    // that the refusal tells nothing of what is there; a match lies in a
+    // directory the roots granted already.
+    uint16_t refusal = special || named.directory != nullptr ? 0 : _manager.acquireEntry(named.path);
+    if (refusal != R::REASON_FILE_OUT_OF_DOC_ROOT) {
+        // A match is looked at in the directory listed.
+        const bool found = named.directory != nullptr
+                               ? ::fstatat(_filter.directoryDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                               : lstatOf(named.path, st);
+        if (special || !found) {
+            if (named.matched) return STEP_PROGRESS_;
+            _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
+            return STEP_PROGRESS_;
+        }
+        if (named.directory != nullptr) refusal = _manager.acquireEntry(named.path);
     }
-    if (const uint16_t refusal = _manager.acquireEntry(named.path)) {
+    if (refusal != 0) {
         _pending.reset(_makeFile(named.path, named.specifier, false, S_ISDIR(st.st_mode), true));
         _pending->abortReason = refusal;
         return STEP_PROGRESS_;
