@@ -182,11 +182,16 @@ bool ZyrdtTransferOutput::_isSourceFolderEntry(uint32_t sourceIndex, uint32_t se
 }
 
 ZyrdtTransferOutput::InTransferLine ZyrdtTransferOutput::_takeInTransferLine(uint32_t sequence) {
+    // A file's line in transfer was written before its end reached here, on
+    // whatever thread, so with none held this file has none: the records of
+    // files passed over take no lock.
+    if (_inTransferHeld.load(std::memory_order_acquire) == 0) return {};
     std::lock_guard<std::mutex> guard(_inTransferLock);
     const auto found = _inTransfer.find(sequence);
     if (found == _inTransfer.end()) return {};
     const InTransferLine line = found->second;
     _inTransfer.erase(found);
+    _inTransferHeld.store(_inTransfer.size(), std::memory_order_release);
     return line;
 }
 
@@ -515,6 +520,7 @@ void ZyrdtTransferOutput::_fileInTransfer(uint32_t sourceIndex, uint32_t sequenc
         if (at.result < 0 && at.output < 0) return;
         std::lock_guard<std::mutex> guard(_inTransferLock);
         _inTransfer[sequence] = at;
+        _inTransferHeld.store(_inTransfer.size(), std::memory_order_release);
     });
 }
 

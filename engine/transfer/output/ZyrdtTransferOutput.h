@@ -19,6 +19,7 @@
 // threads; the progress state is changed under one lock. An event never
 // throws into the manager: a failure is logged and the event's lines are
 // skipped.
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -198,9 +199,11 @@ private:
     VuriTransferProgressTotals _totals;
     bool _wholeDrawn = false;
 
-    // The "ST" lines of files not ended yet, by sequence.
+    // The "ST" lines of files not ended yet, by sequence, and their number,
+    // set under the lock and read without it.
     std::mutex _inTransferLock;
     std::unordered_map<uint32_t, InTransferLine> _inTransfer;
+    std::atomic<size_t> _inTransferHeld{0};
     // The sequence of each source's first directory entry, by source index.
     std::mutex _sourceFolderEntryLock;
     std::unordered_map<uint32_t, uint32_t> _sourceFolderEntries;
