@@ -299,6 +299,11 @@ int ZyrFile::statusOf(struct stat& st, bool follow) const {
     return _file->statusOf(st, follow);
 }
 
+int ZyrFile::statusError(bool follow) const {
+    _checkFile();
+    return _file->statusError(follow);
+}
+
 bool ZyrFile::isDeadSymlink() const {
     _checkFile();
     return _file->exists(true) && _file->isSymlink() && !_file->exists(false);

@@ -110,6 +110,8 @@ public:
     bool holdsStatus() const;
     // The status following a link or not: 0, or the errno of the failure.
     int statusOf(struct stat& st, bool follow) const;
+    // statusOf's answer without the status.
+    int statusError(bool follow) const;
 
     // Loads mode, owner and group ids and times only.
     void readAttributes(sefo::io::SefoFileAttributes& attributes, bool follow) const;

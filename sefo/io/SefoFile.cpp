@@ -438,6 +438,12 @@ int SefoFile::statusOf(struct stat& st, bool follow) const {
     return rc == 0 ? 0 : errno;
 }
 
+int SefoFile::statusError(bool follow) const {
+    if (_held_(follow) != nullptr) return 0;
+    struct stat st {};
+    return statusOf(st, follow);
+}
+
 int SefoFile::_fileType(bool follow, const char* const* texts, int line) const {
     if (const struct stat* held = _held_(follow)) return fileTypeOf(held->st_mode);
     error_code ec;

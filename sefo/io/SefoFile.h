@@ -138,6 +138,8 @@ public:
     // The status following a link or not into st: 0, or the errno of the
     // failed call.
     int statusOf(struct stat& st, bool follow) const;
+    // What statusOf returns, without the status: a held one is not copied.
+    int statusError(bool follow) const;
 
 private:
     struct HeldStatus {

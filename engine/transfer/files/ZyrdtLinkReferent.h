@@ -12,8 +12,9 @@ namespace _zyr::driver::transfer {
 // walk of that whole folder, which then sent nothing more and told no one.
 template <class File>
 bool leadsNowhere(const File& file) {
+    // Asked of every entry a walk takes, most often one that leads somewhere.
+    if (file.statusError(true) == 0) return false;
     struct stat st {};
-    if (file.statusOf(st, true) == 0) return false;
     return file.statusOf(st, false) == 0 && S_ISLNK(st.st_mode);
 }
 
