@@ -422,12 +422,6 @@ void SefoFile::holdStatus(const struct stat& link, int followError, const struct
     _holds = true;
 }
 
-const struct stat* SefoFile::_held_(bool follow) const {
-    if (!_holds) return nullptr;
-    if (follow) return _held.followError == 0 ? &_held.follow : nullptr;
-    return _held.linkError == 0 ? &_held.link : nullptr;
-}
-
 int SefoFile::statusOf(struct stat& st, bool follow) const {
     if (const struct stat* held = _held_(follow)) {
         st = *held;

@@ -149,7 +149,12 @@ private:
         struct stat follow {};
     };
     // The held status in the form asked, when it is held and was taken.
-    const struct stat* _held_(bool follow) const;
+    // Inline: every question a walk asks of an entry it took asks this first.
+    const struct stat* _held_(bool follow) const {
+        if (!_holds) return nullptr;
+        if (follow) return _held.followError == 0 ? &_held.follow : nullptr;
+        return _held.linkError == 0 ? &_held.link : nullptr;
+    }
     void _forgetStatus() const { _holds = false; }
 
     // The stored path, up to its first NUL: a path is cut there when it is
