@@ -158,6 +158,9 @@ typedef struct kelv_session {
     int nack_count;
     uint64_t nack_scan_time;
     uint64_t bytes_since_report, last_report_time, bytes_since_single;
+    /* What arrived since the receive ring's size was last weighed, and when
+     * (see kelv_receive_ring_wanted). */
+    uint64_t ring_sample_bytes, ring_sample_start;
     uint64_t win_bytes, win_start, peak_bytes;
     /* The same 1 ms windows over the DATA this side sends. */
     uint64_t send_win_bytes, send_win_start, send_peak_bytes;

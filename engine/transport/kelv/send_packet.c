@@ -340,9 +340,22 @@ long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
     const uint64_t elapsed = now - session->last_report_time;
     const uint64_t throughput = elapsed == 0 ? 0 : session->bytes_since_report * 1000000u / elapsed;
     atomic_store(&session->meas_recv_thp, throughput);
+    session->ring_sample_bytes += session->bytes_since_report;
     session->bytes_since_report = 0;
     session->last_report_time = now;
-    kelv_receive_ring_wanted(instance, session, throughput, now);
+    /* The ring is sized on what arrived over an ack interval at least, not
+     * on this report's own span: a report sent early (room restated or
+     * reopened) follows the last one by microseconds, and on a loaded
+     * machine the datagrams the kernel had queued while the session thread
+     * waited for a core are taken within that span. Such a burst read as
+     * 16.7 GB/s, and on loop-back at a 38 us round trip grew the ring of a
+     * server whose writer fell behind to 16 MiB, where it holds 8. */
+    const uint64_t span = now - session->ring_sample_start;
+    if (span >= session->ack_interval) {
+        kelv_receive_ring_wanted(instance, session, session->ring_sample_bytes * 1000000u / span, now);
+        session->ring_sample_bytes = 0;
+        session->ring_sample_start = now;
+    }
     kelv_pkt pkt = {.type = KELV_PKT_CONTROL_MAIN, .port = session->port, .id = session->id};
     control_positions(session, &pkt.ack, &pkt.write_head);
     session->last_adv_write_head = pkt.write_head;

@@ -179,7 +179,7 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
     kelv_data_buf_grow_in_steps(&s->recv_buf, KELV_RECV_RING_FIRST_STEP);
     s->send_next_seq = s->window_base = s->peer_write_head = s->last_ack = s->round_end = s->local_isn;
     s->ack_interval = 5000;
-    s->last_send_data_time = s->last_report_time = s->lw_start = now;
+    s->last_send_data_time = s->last_report_time = s->ring_sample_start = s->lw_start = now;
     s->last_adv_write_head = s->remote_isn;
     /* The room the peer starts with (its peer window). */
     s->last_adv_limit = s->remote_isn + KELV_BUF_INITIAL;

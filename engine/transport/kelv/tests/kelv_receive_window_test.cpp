@@ -24,18 +24,39 @@ using kelvtest::KelvFeed;
 constexpr uint64_t kStart = uint64_t{1} << 40;
 constexpr uint64_t kRoundTrip = 200000;
 
+// A session established at kStart over a path of the given round trip.
+struct Receiving {
+    explicit Receiving(uint64_t roundTrip) {
+        f.realClock = false;
+        atomic_store(&f.instance->clock, kStart);
+        s = f.establish();
+        if (s == nullptr) return;
+        atomic_store(&s->rtt_usec, roundTrip);
+        s->rtt_min_usec = roundTrip;
+    }
+    // The window of the one report sent at the given time.
+    uint64_t reportAt(uint64_t at) {
+        atomic_store(&f.instance->clock, at);
+        f.sent.clear();
+        kelv_send_control_main_packet(f.instance, nullptr, s);
+        const std::vector<kelv_pkt> reports = f.sentOf(KELV_PKT_CONTROL_MAIN);
+        EXPECT_EQ(reports.size(), 1u);
+        return reports.empty() ? 0 : reports[0].window;
+    }
+
+    KelvFeed f;
+    kelv_session* s = nullptr;
+};
+
 // The window of the report sent once `bytes` arrived in order within one
 // round trip, each piece read by the application as it came; the datagram
 // at `lost`, if any, arrives last, as its resend would.
 uint64_t windowAfter(size_t bytes, size_t lost = SIZE_MAX) {
-    KelvFeed f;
-    f.realClock = false;
-    atomic_store(&f.instance->clock, kStart);
-    kelv_session* s = f.establish();
+    Receiving r(kRoundTrip);
+    KelvFeed& f = r.f;
+    kelv_session* s = r.s;
     EXPECT_NE(s, nullptr);
     if (s == nullptr) return 0;
-    atomic_store(&s->rtt_usec, kRoundTrip);
-    s->rtt_min_usec = kRoundTrip;
     s->last_report_time = kStart;
     s->bytes_since_report = 0;
     const std::string stream = kelvtest::randomBytes(bytes, 3);
@@ -48,12 +69,7 @@ uint64_t windowAfter(size_t bytes, size_t lost = SIZE_MAX) {
         if (at != lost) arrives(at);
     if (lost < bytes) arrives(lost);
     EXPECT_EQ(s->recv_buf.head_seq, f.peerIsn + bytes);
-    atomic_store(&f.instance->clock, kStart + kRoundTrip);
-    f.sent.clear();
-    kelv_send_control_main_packet(f.instance, nullptr, s);
-    const std::vector<kelv_pkt> reports = f.sentOf(KELV_PKT_CONTROL_MAIN);
-    EXPECT_EQ(reports.size(), 1u);
-    return reports.empty() ? 0 : reports[0].window;
+    return r.reportAt(kStart + kRoundTrip);
 }
 
 TEST(KelvReceiveWindow, APeerThatFillsHalfTheFirstRingARoundTripIsOfferedTheGrownRing) {
@@ -71,6 +87,28 @@ TEST(KelvReceiveWindow, ALongFastPathThatLosesIsOfferedRoomForAHolesRepairAndALo
     const size_t roundTrip = 2500000;
     EXPECT_GE(windowAfter(roundTrip, 120000), 7 * roundTrip);
     EXPECT_LT(windowAfter(roundTrip), 7 * roundTrip);
+}
+
+// On a loaded machine the session thread takes what the kernel queued while
+// it waited for a core in one go, and a report sent early (the room
+// restated) can follow the last one by microseconds: 1 MiB counted within
+// 50 us read as 21 GB/s, and at a loop-back round trip of 38 us as a long
+// fast path, which grew the ring to 16 MiB. Weighed over the ack interval
+// the same bytes are a short path's, and the first ring stays.
+TEST(KelvReceiveWindow, ABurstTakenBetweenTwoReportsMicrosecondsApartKeepsTheFirstRing) {
+    Receiving r(38);
+    kelv_session* s = r.s;
+    ASSERT_NE(s, nullptr);
+    const uint64_t before = kStart + s->ack_interval;
+    r.reportAt(before);
+    const std::string stream = kelvtest::randomBytes(KELV_BUF_INITIAL, 7);
+    for (size_t at = 0; at < stream.size(); at += 1200) {
+        r.f.data(stream, at, std::min<size_t>(1200, stream.size() - at));
+        ASSERT_EQ(kelv_free_data_buf(&s->recv_buf, s->recv_buf.readable_seq), 0);
+    }
+    EXPECT_LE(r.reportAt(before + 50), uint64_t{KELV_BUF_INITIAL});
+    EXPECT_LE(r.reportAt(before + 50 + s->ack_interval), uint64_t{KELV_BUF_INITIAL});
+    EXPECT_EQ(s->recv_buf.buf_size, uint64_t{KELV_BUF_INITIAL});
 }
 
 // The part of a ring that a session offers its peer without a window cap.
