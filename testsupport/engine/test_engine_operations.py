@@ -2252,8 +2252,10 @@ class Operations(OperationsTest):
                     name, fields = make(place)
                     self.assertEqual(self.run_operation(name, **fields)[1], (0x5A, 0xAFFE))
         self.assertEqual(sorted(os.listdir(outside)), ["dir", "file"])
-        # Beneath the root the cause is told as before.
-        self.assertEqual(self.run_operation("operation_create_remove", targets=texts("none"))[1], (0x5A, 0xA001))
+        # Beneath the root the cause is told as before, a name too long on
+        # the way among them.
+        for missing in ("none", "dir/" + "x" * 256 + "/x", "dir/none/../x"):
+            self.assertEqual(self.run_operation("operation_create_remove", targets=texts(missing))[1], (0x5A, 0xA001))
         self.assertEqual(self.run_operation("operation_create_mkd", paths=texts("dir"))[1], (1, 0xA002))
         self.assertEqual(self.run_operation("operation_create_rename", sources=texts("dir/none/../x"),
                                             destination="r")[1], (0x5A, 0xA001))

@@ -159,8 +159,16 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
     const bool special = name == "." || name == "..";
     // A name given outside the roots is refused before it is looked at, so
     // that the refusal tells nothing of what is there; a match lies in a
-    // directory the roots granted already.
-    uint16_t refusal = special || named.directory != nullptr ? 0 : _manager.acquireEntry(named.path);
+    // directory the roots granted already, and a place the roots cannot
+    // tell (a name too long on the way) is looked at first, as it was.
+    uint16_t refusal = 0;
+    bool granted = false;
+    if (!special && named.directory == nullptr) {
+        try {
+            refusal = _manager.acquireEntry(named.path);
+            granted = true;
+        } catch (const VuriException&) {}
+    }
     if (refusal != R::REASON_FILE_OUT_OF_DOC_ROOT) {
         // A match is looked at in the directory listed.
         const bool found = named.directory != nullptr
@@ -171,7 +179,7 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
             _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
             return STEP_PROGRESS_;
         }
-        if (named.directory != nullptr) refusal = _manager.acquireEntry(named.path);
+        if (!granted) refusal = _manager.acquireEntry(named.path);
     }
     if (refusal != 0) {
         _pending.reset(_makeFile(named.path, named.specifier, false, S_ISDIR(st.st_mode), true));
