@@ -2951,11 +2951,13 @@ class Operations(OperationsTest):
         # may still find the ten 128 KiB messages the server's stages had
         # sealed before the lowering ahead of it (13.1 s at the limit, in
         # about one loaded run in eight, 17.1 s on a machine loaded many times
-        # over its cores): their bound takes them and stays well below the
-        # run of minutes and the session's loss.
+        # over its cores), and so may a plain WebSocket one (16.3 s once in a
+        # run of many tests side by side): their bound takes them and stays
+        # well below the run of minutes and the session's loss. TCP keeps the
+        # bound that catches its 20-43 s.
         rate = 100000
         for transport in ("TCP", "WebSocket", "WebSocket over TLS", "Kelv"):
-            most = 24 if transport in ("WebSocket over TLS", "Kelv") else 16
+            most = 16 if transport == "TCP" else 24
             with self.subTest(transport=transport):
                 if transport != "TCP":
                     self.connect_over(transport)
