@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtFileNames.h"
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
@@ -11,6 +12,8 @@
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::transfer::responder {
+
+using _zyr::proto::msg::ZyrpReasonCodes;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrManager";
@@ -140,7 +143,19 @@ void ZyrdtrManager::_reportSyncFile(const ZyrdtrSyncFile& file, uint8_t state, b
 
 bool ZyrdtrManager::acquireMirroredEntry(const _zyr::_rt::ZyrFile& entry, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason) {
     const std::unique_ptr<_zyr::_rt::ZyrFile> standing(entry.isSymlink() ? entry.createParent() : nullptr);
-    return acquire(standing ? *standing : entry, kind, reason, false);
+    try {
+        return acquire(standing ? *standing : entry, kind, reason, false);
+    } catch (const VuriException& e) {
+        // A folder on the entry's way that a file took the place of since
+        // the walk found it there (a file of the transfer committed over the
+        // folder): the entry went with its folder, and is judged by what
+        // stands there now, as a deletion through it can reach nothing else.
+        // Its query ended the transfer 0xFFFE.
+        if (e.getReason() != ZyrpReasonCodes::REASON_NOT_DIR) throw;
+        const std::unique_ptr<_zyr::_rt::ZyrFile> parent(entry.createParent());
+        if (parent == nullptr) throw;
+        return acquireMirroredEntry(*parent, kind, reason);
+    }
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,21 @@ protected:
     void offer(const std::string& specifier) {
         ASSERT_TRUE(requester.getFilesQueueOnWaiting().offer(found(specifier)));
     }
+    // Starts beneath two document roots: dst/w, where the session may do
+    // anything, and dst/ro, where it may only read.
+    void startBeneathTwoRoots(uint8_t version) {
+        ::mkdir(tmp.file("dst/w").c_str(), 0700);
+        ::mkdir(tmp.file("dst/ro").c_str(), 0700);
+        _zyr::driver::VuriDocumentRoot writable("w", tmp.file("dst/w"), false);
+        writable.setAccessPermission(true, true, true, true);
+        _zyr::driver::VuriDocumentRoot readOnly("r", tmp.file("dst/ro"), false);
+        readOnly.setAccessPermission(true, false, false, false);
+        roots.addDocumentRoot(writable);
+        roots.addDocumentRoot(readOnly);
+        start(version, &roots);
+    }
+
+    _zyr::driver::VuriDocumentRoots roots;
 };
 
 // Each path becomes one query. A peer newer than 1.0 hears why this side may
@@ -34,15 +50,7 @@ class SyncRequesterVersion : public SyncRequester, public ::testing::WithParamIn
 TEST_P(SyncRequesterVersion, QueriesCarryTheDocumentRootsRefusal) {
     const bool oldPeer = GetParam();
     {
-        ::mkdir(tmp.file("dst/ro").c_str(), 0700);
-        _zyr::driver::VuriDocumentRoots roots;
-        _zyr::driver::VuriDocumentRoot writable("w", tmp.file("dst/w"), false);
-        writable.setAccessPermission(true, true, true, true);
-        _zyr::driver::VuriDocumentRoot readOnly("r", tmp.file("dst/ro"), false);
-        readOnly.setAccessPermission(true, false, false, false);
-        roots.addDocumentRoot(writable);
-        roots.addDocumentRoot(readOnly);
-        start(oldPeer ? oldest() : newest(), &roots);
+        startBeneathTwoRoots(oldPeer ? oldest() : newest());
         offer("./w/a");
         offer("./ro/b");
         offer("./elsewhere");
@@ -57,6 +65,20 @@ TEST_P(SyncRequesterVersion, QueriesCarryTheDocumentRootsRefusal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, SyncRequesterVersion, ::testing::Bool());
+
+// A folder the walk found that a file took the place of before its entries
+// were asked about (the transfer's own file committed over it): each entry
+// is asked about as that file would be, where resolving its path through the
+// file failed and ended the transfer 0xFFFE.
+TEST_F(SyncRequester, EntriesOfAFolderThatBecameAFileAreJudgedByThatFile) {
+    startBeneathTwoRoots(newest());
+    for (const char* level : {"dst/w", "dst/ro"}) std::ofstream(tmp.file(std::string(level) + "/y")) << "y";
+    offer("./w/y/inner");
+    offer("./w/y/deeper/d");
+    offer("./ro/y/inner");
+    EXPECT_EQ(drain(requester), 17);
+    EXPECT_EQ(queries(), (std::vector<std::string>{"./w/y/inner 0", "./w/y/deeper/d 0", "./ro/y/inner 40963"}));
+}
 
 // The requester waits while the finder walks or paths wait, and ends once
 // the finder has ended and its queue is empty, the queries flushed.
