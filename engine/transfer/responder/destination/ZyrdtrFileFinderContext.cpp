@@ -1,5 +1,6 @@
 #include "engine/transfer/responder/destination/ZyrdtrFileFinderContext.h"
 
+#include <cerrno>
 #include <mutex>
 
 #include <boost/regex.hpp>
@@ -173,8 +174,7 @@ bool ZyrdtrFileFinderContext::_takeEntry(Entry& entry) {
         _entryName = entry.name;
         return true;
     }
-    if (_listing == nullptr) _listing = _openListing();
-    if (_listing->hasNext()) {
+    if (_listingHasNext()) {
         // One look at the entry, as it is listed, answers its type,
         // link-ness and size for the walk's rules and its offer.
         entry.file = _listing->takeNext(&entry.name);
@@ -194,6 +194,22 @@ bool ZyrdtrFileFinderContext::_takeEntry(Entry& entry) {
     entry.endOfDirectory = true;
     _entryName = entry.name;
     return true;
+}
+
+// A folder beneath the walk that went, or became something else, after its
+// parent listed it (a file of the transfer committed over it, and the old
+// tree removed) holds nothing left to mirror: its listing ends there, as one
+// made a moment later would have found no folder. The walk failed and ended
+// the transfer 0x9007.
+bool ZyrdtrFileFinderContext::_listingHasNext() {
+    try {
+        if (_listing == nullptr) _listing = _openListing();
+        return _listing->hasNext();
+    } catch (const sefo::_rt::SefoStdException& e) {
+        if (_parent == nullptr || (e.getErrorCode() != ENOENT && e.getErrorCode() != ENOTDIR)) throw;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file listing_ended [directory_gone] (%s).", e.what());
+        return false;
+    }
 }
 
 std::unique_ptr<ZyrdtWalkedDirectory> ZyrdtrFileFinderContext::_openListing() {

@@ -90,6 +90,7 @@ private:
     void _holdDirectoryStatus();
     bool _walksDirectory() const;
     bool _takeEntry(Entry& entry);
+    bool _listingHasNext();
     std::unique_ptr<ZyrdtWalkedDirectory> _openListing();
     uint8_t _performChildDirectory(const Entry& entry);
     uint8_t _enterTopFolder(Entry& entry);

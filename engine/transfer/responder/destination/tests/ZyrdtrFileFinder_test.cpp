@@ -406,6 +406,35 @@ TEST_F(SyncFinder, AFolderSwappedForALinkOutOfTheRootIsNotListed) {
     EXPECT_EQ(offered(), std::vector<std::string>());
 }
 
+// A folder listed in its parent that is gone, or a file, by the time its
+// own listing opens (a file of the transfer committed over it, the old tree
+// removed) holds nothing: the walk ends without failing, the folder offered
+// empty, where the failed listing halted the transfer.
+class SyncFinderFolderGone : public SyncFinder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncFinderFolderGone, AFolderGoneOrAFileByTheTimeItIsListedHoldsNothing) {
+    const bool becameAFile = GetParam();
+    dir("dst/y");
+    tmp.write("dst/y/inner", "i");
+    dir("dst/y/deeper");
+    tmp.write("dst/y/deeper/d", "d");
+    start();
+    // The first step takes y, the only entry, and makes its walk.
+    EXPECT_EQ(finder.perform(), 0);
+    if (becameAFile) {
+        tmp.write("newy", "y");
+        ASSERT_EQ(::renameat2(AT_FDCWD, tmp.file("newy").c_str(), AT_FDCWD, tmp.file("dst/y").c_str(), RENAME_EXCHANGE),
+                  0);
+        std::filesystem::remove_all(tmp.file("newy"));
+    } else {
+        std::filesystem::remove_all(tmp.file("dst/y"));
+    }
+    EXPECT_EQ(drain(finder), 127);
+    EXPECT_EQ(offered(), std::vector<std::string>{"./y/"});
+}
+
+INSTANTIATE_TEST_SUITE_P(AFileOrGone, SyncFinderFolderGone, ::testing::Bool());
+
 // A sync file that finds no room is kept and handed on once room is made;
 // meanwhile the finder answers a wait.
 TEST_F(SyncFinder, FullQueueHoldsTheWalkBack) {
