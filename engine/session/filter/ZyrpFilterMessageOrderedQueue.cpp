@@ -15,8 +15,8 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::proto::filter::ZyrpFilterMessageOrderedQueue";
 }
 
-ZyrpFilterMessageOrderedQueue::ZyrpFilterMessageOrderedQueue(uint32_t capacity, uint64_t lengthLimit)
-    : _capacity(capacity), _lengthLimit(lengthLimit) {}
+ZyrpFilterMessageOrderedQueue::ZyrpFilterMessageOrderedQueue(uint32_t capacity, uint64_t lengthLimit, uint32_t nearSpan)
+    : _capacity(capacity), _nearSpan(nearSpan), _lengthLimit(lengthLimit) {}
 
 ZyrpFilterMessageOrderedQueue::~ZyrpFilterMessageOrderedQueue() {
     _clearMessages();
@@ -91,7 +91,7 @@ void ZyrpFilterMessageOrderedQueue::waitForPoll(uint32_t microseconds) {
 bool ZyrpFilterMessageOrderedQueue::_hasRoom(uint32_t sequence, uint64_t length) const {
     const uint32_t distance = _distance(sequence);
     if (_held.size() >= _capacity || distance >= _capacity) return false;
-    return distance == 0 || length <= _lengthLimit - std::min(_heldLength, _lengthLimit);
+    return distance < _nearSpan || length <= _lengthLimit - std::min(_heldLength, _lengthLimit);
 }
 
 void ZyrpFilterMessageOrderedQueue::waitForRoom(msg::ZyrpMessage* message, uint32_t microseconds) {

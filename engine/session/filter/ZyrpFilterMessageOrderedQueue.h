@@ -19,7 +19,11 @@ namespace _zyr::proto::filter {
 // handed out or already held is refused. A length limit bounds the bytes
 // held: a message other than the next one that would take the held lengths
 // beyond it is refused, while the next one is always taken: the message
-// that lets the held ones leave always finds room. It owns what it holds. The
+// that lets the held ones leave always finds room. So are the ones within
+// the near span of the next (1: the next alone): a peer that numbers a
+// turn's messages in one order and writes them in another puts the next
+// one behind a later one on the same connection, and the thread reading it
+// must be able to pass the later one on to come to it. It owns what it holds. The
 // held messages are a vector sorted by distance from the next sequence,
 // nearest last: once warm, an offer and a poll allocate nothing.
 class ZyrpFilterMessageOrderedQueue {
@@ -28,7 +32,7 @@ public:
     static constexpr uint64_t UNLIMITED_LENGTH_ = UINT64_MAX;
 
     explicit ZyrpFilterMessageOrderedQueue(uint32_t capacity = DEFAULT_CAPACITY_,
-                                           uint64_t lengthLimit = UNLIMITED_LENGTH_);
+                                           uint64_t lengthLimit = UNLIMITED_LENGTH_, uint32_t nearSpan = 1);
     ZyrpFilterMessageOrderedQueue(const ZyrpFilterMessageOrderedQueue&) = delete;
     ZyrpFilterMessageOrderedQueue& operator=(const ZyrpFilterMessageOrderedQueue&) = delete;
     virtual ~ZyrpFilterMessageOrderedQueue();
@@ -81,6 +85,7 @@ private:
 
     bool _running = true;
     const uint32_t _capacity;
+    const uint32_t _nearSpan;
     std::mutex _lock;
     std::condition_variable _condition;
     std::vector<Held> _held;

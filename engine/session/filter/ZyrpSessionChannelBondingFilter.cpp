@@ -79,7 +79,7 @@ ZyrpSessionChannelBondingFilter* ZyrpSessionChannelBondingFilter::createInstance
 ZyrpSessionChannelBondingFilter::ZyrpSessionChannelBondingFilter(ZyrpSessionHub* handler)
     : _handler(handler),
       _lastNopTime(now(__LINE__)),
-      _inbound(INBOUND_WINDOW_, INBOUND_LENGTH_PER_CHANNEL_),
+      _inbound(INBOUND_WINDOW_, INBOUND_LENGTH_PER_CHANNEL_, INBOUND_NEAR_SPAN_),
       _acknowledgementWindow(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_),
       _outboundCapacity(static_cast<uint32_t>(g_outboundCapacityInBytes.load() >> 20)) {}
 

@@ -12,6 +12,7 @@
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
+#include "engine/session/operations/ZyrpNextMessages.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
 #include "sefo/rt/threads/SefoRunnable.h"
 
@@ -44,7 +45,8 @@ namespace _zyr::proto::filter {
 // An acknowledgement of messages this side has not sent is ignored. The
 // reordering queue holds at most INBOUND_WINDOW_ messages ahead of the next
 // one to deliver and at most INBOUND_LENGTH_PER_CHANNEL_ bytes for each
-// channel besides the next one: a message beyond either waits on its
+// channel besides the next one and those within INBOUND_NEAR_SPAN_ of it: a
+// message beyond either waits on its
 // receiving thread (and so holds back its connection) until the messages
 // before it have been delivered, so a peer cannot make the filter hold an
 // unbounded backlog, whatever its send window.
@@ -72,6 +74,14 @@ public:
     // server taking an upload over four peaked 16 MiB higher (at 46-48 MiB
     // where it peaks at 33-35 now, as fast).
     static constexpr uint64_t INBOUND_LENGTH_PER_CHANNEL_ = 8ULL * ZyrpSessionHub::CONTENT_MESSAGE_MOST_;
+    // The messages one pull numbers go out in the order of their kinds
+    // through the sending stages, not in the order of their numbers (a
+    // request numbered before the data chunk beside it leaves after it), and
+    // peers may do the same: the queue takes a message this near the next
+    // one whatever it holds, or the thread reading a data chunk that waited
+    // for room would wait for the request behind it on its own connection,
+    // and the upload hung for good with the socket full.
+    static constexpr uint32_t INBOUND_NEAR_SPAN_ = static_cast<uint32_t>(ZyrpNextMessages::most());
     // A third of the smallest send window.
     static constexpr uint32_t ACK_STRIDE_ = 128;
     static constexpr uint32_t MINIMUM_OUTBOUND_CAPACITY_ = 384;

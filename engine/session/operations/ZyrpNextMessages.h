@@ -48,6 +48,8 @@ public:
         }
         return true;
     }
+    // The most messages one pull brings: one of each kind.
+    static constexpr size_t most() { return KINDS_; }
     // Calls f with each ZyrtReceived that holds a message, in the order above.
     template <class F>
     void forEach(F&& f) {

@@ -31,6 +31,19 @@ private:
     uint32_t _size;
 };
 
+ZyrpMessage* sized(uint32_t sequence, uint32_t length) {
+    auto* m = new Sized(length);
+    m->setMessageSequence(sequence);
+    return m;
+}
+
+// An offer to an ordered queue and whether it is taken.
+struct Offer {
+    uint32_t sequence;
+    uint32_t length;
+    bool taken;
+};
+
 ZyrpMessage* numbered(uint32_t sequence) {
     ZyrpNopMessage* nop = ZyrpNopMessage::createInstance(false);
     nop->setMessageSequence(sequence);
@@ -181,16 +194,7 @@ TEST(ZyrpFilterMessageOrderedQueueTest, TheDefaultWindowIsHalfTheSequenceSpace) 
 // With a length limit only the next message may go beyond it.
 TEST(ZyrpFilterMessageOrderedQueueTest, LengthLimitBoundsTheHeldBytesExceptForTheNextMessage) {
     ZyrpFilterMessageOrderedQueue q(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_, 100);
-    auto sized = [](uint32_t sequence, uint32_t length) {
-        auto* m = new Sized(length);
-        m->setMessageSequence(sequence);
-        return m;
-    };
-    const struct {
-        uint32_t sequence;
-        uint32_t length;
-        bool taken;
-    } offers[] = {
+    const Offer offers[] = {
         {1, 60, true},   // 60 held
         {2, 50, false},  // 110 would be beyond the limit
         {2, 40, true},   // 100: at the limit
@@ -204,6 +208,30 @@ TEST(ZyrpFilterMessageOrderedQueueTest, LengthLimitBoundsTheHeldBytesExceptForTh
     for (uint32_t s = 0; s < 3; ++s) polled(q.poll());
     EXPECT_TRUE(q.offer(sized(4, 100)));  // everything polled: room again
     EXPECT_EQ(q.size(), 1u);
+}
+
+// A message near the next one goes beyond the limit too: the next one may
+// wait behind it on the connection that brought it. With the limit full, a
+// chunk two ahead of the next is taken where one three ahead waits.
+TEST(ZyrpFilterMessageOrderedQueueTest, MessagesNearTheNextGoBeyondTheLengthLimit) {
+    ZyrpFilterMessageOrderedQueue q(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_, 100, 3);
+    const Offer offers[] = {
+        {5, 100, true},  // 100 held: the limit is full
+        {3, 10, false},  // three ahead: beyond the limit
+        {2, 500, true},  // two ahead: near the next
+        {1, 500, true},  // one ahead
+        {0, 500, true},  // the next message
+        {3, 10, true},   // the next is 3 once 0-2 have left
+    };
+    for (const Offer& o : offers) {
+        std::unique_ptr<ZyrpMessage> m(sized(o.sequence, o.length));
+        EXPECT_EQ(q.offer(m.get()), o.taken) << o.sequence << "/" << o.length;
+        if (o.taken) m.release();
+        if (o.sequence == 0) {
+            for (uint32_t s = 0; s < 3; ++s) EXPECT_EQ(polled(q.poll())->getMessageSequence(), s);
+        }
+    }
+    EXPECT_EQ(q.size(), 2u);
 }
 
 TEST(ZyrpFilterMessageOrderedQueueTest, ShutdownEmptiesAndRefuses) {

@@ -135,6 +135,13 @@ msg::ZyrpDataChunkMessage* receivedChunk(uint32_t sequence, size_t size) {
     return m;
 }
 
+// The sequences 0 to count - 1.
+std::vector<uint32_t> upTo(uint32_t count) {
+    std::vector<uint32_t> all(count);
+    for (uint32_t s = 0; s < count; ++s) all[s] = s;
+    return all;
+}
+
 // One pull of the kinds a header-and-content channel carries.
 struct Pulled {
     _zyr::proto::ZyrpNextMessages next;
@@ -378,12 +385,33 @@ TEST_F(BondingFilter, ReorderQueueRefusesBytesBeyondItsLimitButNeverTheNextMessa
     filter.start();
     giveUpRefusedOffers(channel);
     const size_t big = ZyrpSessionChannelBondingFilter::INBOUND_LENGTH_PER_CHANNEL_ / 2 + 1;
-    filter.notifyDataChunk(receivedChunk(2, big));  // held
-    filter.notifyDataChunk(receivedChunk(1, big));  // beyond the limit
-    filter.notifyRequest(received(1, 0));
+    const uint32_t far = ZyrpSessionChannelBondingFilter::INBOUND_NEAR_SPAN_;
+    filter.notifyDataChunk(receivedChunk(far + 1, big));  // held
+    filter.notifyDataChunk(receivedChunk(far, big));      // beyond the limit
+    for (uint32_t s = far; s > 0; --s) filter.notifyRequest(received(s, 0));
     filter.notifyRequest(received(0, 0));
-    EXPECT_EQ(hub.awaitDelivered(3), (std::vector<uint32_t>{0, 1, 2}));
-    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(hub.awaitDelivered(far + 2), upTo(far + 2));
+    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{far + 1}));
+}
+
+// A peer's turn may carry a request and the data chunk numbered after it,
+// and write the chunk first: with the limit full, the chunk is taken all
+// the same, or the thread reading it would wait for ever for the request
+// behind it on its own connection (an upload over four connections to a
+// slowly writing server hung so, its socket full).
+TEST_F(BondingFilter, AChunkWrittenBeforeTheRequestNumberedAheadOfItIsTakenWithTheLimitFull) {
+    RecordingChannel* channel = addChannel();
+    filter.start();
+    giveUpRefusedOffers(channel);
+    const uint32_t far = ZyrpSessionChannelBondingFilter::INBOUND_NEAR_SPAN_;
+    const size_t limit = ZyrpSessionChannelBondingFilter::INBOUND_LENGTH_PER_CHANNEL_;
+    filter.notifyDataChunk(receivedChunk(far, limit - 4096));  // held: the limit is full
+    filter.notifyDataChunk(receivedChunk(1, limit / 8));
+    filter.notifyRequest(received(0, 0));
+    EXPECT_EQ(hub.awaitDelivered(2), (std::vector<uint32_t>{0, 1}));
+    for (uint32_t s = 2; s < far; ++s) filter.notifyRequest(received(s, 0));
+    EXPECT_EQ(hub.awaitDelivered(far + 1), upTo(far + 1));
+    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{1, far}));
 }
 
 // What the reorder queue may hold is a few chunks per channel, not a second
@@ -396,12 +424,14 @@ TEST_F(BondingFilter, ReorderQueueHoldsAtMostAFewChunksPerChannel) {
     filter.start();
     giveUpRefusedOffers(channel);
     const size_t chunk = 640U << 10;
-    filter.notifyDataChunk(receivedChunk(1, chunk));  // held
-    filter.notifyDataChunk(receivedChunk(2, chunk));  // beyond the limit
-    filter.notifyRequest(received(2, 0));
+    const uint32_t far = ZyrpSessionChannelBondingFilter::INBOUND_NEAR_SPAN_;
+    filter.notifyDataChunk(receivedChunk(far, chunk));      // held
+    filter.notifyDataChunk(receivedChunk(far + 1, chunk));  // beyond the limit
+    filter.notifyRequest(received(far + 1, 0));
+    for (uint32_t s = far - 1; s > 0; --s) filter.notifyRequest(received(s, 0));
     filter.notifyRequest(received(0, 0));
-    EXPECT_EQ(hub.awaitDelivered(3), (std::vector<uint32_t>{0, 1, 2}));
-    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(hub.awaitDelivered(far + 2), upTo(far + 2));
+    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{far}));
 }
 
 // The bytes it holds follow the channels' count: what one channel's share
