@@ -31,6 +31,8 @@ enum Slot { kLog = 0, kTrace, kDebug, kInfo, kWarn, kErr, kCrit, kAlert, kEmerg 
 
 constexpr int kPriority[9] = {5, 7, 7, 6, 4, 3, 2, 1, 0};
 constexpr uint8_t kLevel[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+// log.h asks the TRACE and DEBUG levels inline by their numbers.
+static_assert(kLevel[kTrace] == 1 && kLevel[kDebug] == 2);
 
 std::atomic<uint8_t> consoleOff{0};
 
@@ -440,27 +442,6 @@ const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,    _SEFOELogFATrace, _SEFOELogFAD
         leveled(logger, slot, check, shortFlag, tag, reserved, line, format, args);         \
         va_end(args);                                                                       \
     }
-
-static bool writesAt(const _SEFOLoggerState& logger, Slot slot) {
-    return logger.active.load(std::memory_order_acquire) != nullptr &&
-           logger.threshold.load(std::memory_order_relaxed) <= kLevel[slot];
-}
-
-bool SEFOLogWritesTrace(void) {
-    return writesAt(_LOGGER, kTrace);
-}
-
-bool SEFOLogWritesDebug(void) {
-    return writesAt(_LOGGER, kDebug);
-}
-
-bool SEFOVLogWritesTrace(void) {
-    return writesAt(_VLOGGER, kTrace);
-}
-
-bool SEFOVLogWritesDebug(void) {
-    return writesAt(_VLOGGER, kDebug);
-}
 
 SEFO_LEVELED(_SEFOLog, _LOGGER, kLog, false, true)
 SEFO_LEVELED(_SEFOLogTrace, _LOGGER, kTrace, true, true)

@@ -7,6 +7,7 @@
 //
 // Levels: 1 TRACE, 2 DEBUG, 3 INFO, 4 WARN, 5 ERR, 6 CRIT, 7 ALERT, 8 EMERG.
 // A message of level L is written when the threshold is at most L.
+#include <atomic>
 #include <cstdint>
 #include <sys/time.h>
 
@@ -223,14 +224,43 @@ void Sefo_sw_split_(struct timeval* watch, int32_t slot);
 void Sefo_sw_goal_(struct timeval* watch, int32_t slot);
 void Sefo_sw_print_stat(void);
 
-// Whether a TRACE or DEBUG line of the main logger would be written now.
-bool SEFOLogWritesTrace(void);
-bool SEFOLogWritesDebug(void);
-// The same of the verbose logger.
-bool SEFOVLogWritesTrace(void);
-bool SEFOVLogWritesDebug(void);
-
 }  // extern "C"
+
+// A logger: the table writers use (none: the logger is off), the table
+// installed when it is switched on, and the threshold (a line of a lower
+// level is not written).
+struct _SEFOLoggerState {
+    std::atomic<const SEFOLogging*> active;
+    std::atomic<const SEFOLogging*> configured;
+    std::atomic<uint8_t> threshold;
+};
+
+// The main and the verbose logger.
+extern _SEFOLoggerState _LOGGER;
+extern _SEFOLoggerState _VLOGGER;
+
+// Whether a line of the level would be written now. Inline: every TRACE
+// and DEBUG line asks before its arguments are built, a few dozen times a
+// file of a transfer, and a call cost several times the two loads.
+inline bool _SEFOLogWritesAt(const _SEFOLoggerState& logger, uint8_t level) {
+    return logger.active.load(std::memory_order_acquire) != nullptr &&
+           logger.threshold.load(std::memory_order_relaxed) <= level;
+}
+
+// Whether a TRACE or DEBUG line of the main logger would be written now.
+inline bool SEFOLogWritesTrace(void) {
+    return _SEFOLogWritesAt(_LOGGER, 1);
+}
+inline bool SEFOLogWritesDebug(void) {
+    return _SEFOLogWritesAt(_LOGGER, 2);
+}
+// The same of the verbose logger.
+inline bool SEFOVLogWritesTrace(void) {
+    return _SEFOLogWritesAt(_VLOGGER, 1);
+}
+inline bool SEFOVLogWritesDebug(void) {
+    return _SEFOLogWritesAt(_VLOGGER, 2);
+}
 
 // TRACE and DEBUG lines are many, and their arguments cost (names escaped,
 // paths and texts built): they are evaluated only when the line would be

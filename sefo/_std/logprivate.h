@@ -8,14 +8,6 @@
 #include "sefo/_std/fileappender.h"
 #include "sefo/_std/log.h"
 
-// A logger: the table writers use (none: the logger is off), the table
-// installed when it is switched on, and the threshold.
-struct _SEFOLoggerState {
-    std::atomic<const SEFOLogging*> active;
-    std::atomic<const SEFOLogging*> configured;
-    std::atomic<uint8_t> threshold;
-};
-
 // The global file appender, its tables and the count of loggers using it.
 struct _SEFOFileAppenderState {
     SEFOFileAppender* appender;
@@ -25,8 +17,6 @@ struct _SEFOFileAppenderState {
     int32_t useCount;
 };
 
-extern _SEFOLoggerState _LOGGER;
-extern _SEFOLoggerState _VLOGGER;
 // Read and changed only under _LOG_GLB.
 extern _SEFOFileAppenderState _FA;
 // Held by every standard-output and file writer for one message, and by the
