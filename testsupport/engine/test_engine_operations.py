@@ -2217,6 +2217,16 @@ class Operations(OperationsTest):
                     self.e.call("operation_release", term_id=self.term, operation_id=op)
         self.assertEqual(sorted(os.listdir(os.path.join(self.work, "outside"))), ["file"])
 
+    def outside_behind_link(self):
+        """A folder outside the server's root holding a folder "dir" and a
+        file "file", and the root's link "out" leading to it; its path."""
+        outside = os.path.join(self.work, "outside")
+        os.makedirs(os.path.join(outside, "dir"))
+        with open(os.path.join(outside, "file"), "w") as f:
+            f.write("outside\n")
+        os.symlink(outside, os.path.join(self.server.root, "out"))
+        return outside
+
     def test_a_removal_or_folder_made_outside_or_through_a_link_out_is_refused_alike_whatever_is_there(self):
         # A removal looked at the name before the roots did, and told a path
         # outside that was not there as missing (0xA001); a folder made over
@@ -2224,11 +2234,7 @@ class Operations(OperationsTest):
         # path through a link leading out whose resolving failed beyond the
         # root (a file on the way, a ".." past a missing level) told its
         # cause (0xA001, 0xA00A) where a missing place was refused (0xAFFE).
-        outside = os.path.join(self.work, "outside")
-        os.makedirs(os.path.join(outside, "dir"))
-        with open(os.path.join(outside, "file"), "w") as f:
-            f.write("outside\n")
-        os.symlink(outside, os.path.join(self.server.root, "out"))
+        outside = self.outside_behind_link()
         os.symlink(os.path.join(outside, "file"), os.path.join(self.server.root, "out-file"))
         os.makedirs(os.path.join(self.server.root, "dir"))
         back = os.path.join(self.local, "back")
@@ -2259,6 +2265,35 @@ class Operations(OperationsTest):
         self.assertEqual(self.run_operation("operation_create_mkd", paths=texts("dir"))[1], (1, 0xA002))
         self.assertEqual(self.run_operation("operation_create_rename", sources=texts("dir/none/../x"),
                                             destination="r")[1], (0x5A, 0xA001))
+
+    def test_a_change_of_attributes_outside_or_through_a_link_out_is_refused_alike_whatever_is_there(self):
+        # A change of attributes resolved the path's folder before the roots
+        # looked at it and told the resolver's failure (0xA00F) where that
+        # failed, while an outside place that resolved was refused (0xAFFE):
+        # "file/." against "dir/.", a name too long or a path past PATH_MAX
+        # beneath a folder against beneath nothing, a ".." after a file or a
+        # missing level against after a folder, so that a peer learnt what
+        # lies outside.
+        outside = self.outside_behind_link()
+        long, deep = "y" * 256, "/".join(["z" * 200] * 22)
+        shapes = (".", long, long + "/x", deep, "../" + long, "none2/" + long)
+        change = dict(use_mode_subst=1, mode_subst=0o700)
+        for top in (outside, os.path.relpath(outside, self.server.root), "out"):
+            for there in ("dir", "file", "none"):
+                for shape in shapes:
+                    with self.subTest(top=top, there=there, shape=shape[:12]):
+                        place = os.path.join(top, there, shape)
+                        _, result = self.run_operation("operation_create_chattr", paths=texts(place), **change)
+                        self.assertEqual(result, (0x5A, 0xAFFE))
+        self.assertEqual(sorted(os.listdir(outside)), ["dir", "file"])
+        self.assertEqual(os.stat(os.path.join(outside, "file")).st_mode & 0o777, 0o644)
+        # Beneath the root a change that cannot be made is told so as before.
+        os.makedirs(os.path.join(self.server.root, "dir"))
+        with open(os.path.join(self.server.root, "f"), "w") as f:
+            f.write("f\n")
+        for place in ("f/.", "dir/" + long, "dir/" + deep, "f/../" + long, "none/../f"):
+            _, result = self.run_operation("operation_create_chattr", paths=texts(place), **change)
+            self.assertEqual(result, (0x5A, 0xA00F), place[:12])
 
     def test_a_hard_link_swapped_in_as_files_are_replaced_takes_none_of_their_attributes(self):
         # While a mirror replaces the files of a folder, some of their names

@@ -64,6 +64,7 @@ protected:
 private:
     // 0 when the file was changed, else its reason.
     uint16_t _modify(VuriChangeAttributeFile& file);
+    uint16_t _change(VuriChangeAttributeFile& file);
 
     ZyrdiChangeAttributeManager& _manager;
     VuriModuleState& _finder;
