@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
@@ -55,14 +56,22 @@ struct SourceLook {
     int error = 0;
 };
 
-SourceLook lookAtSource(const std::string& path) {
+// Beneath a source sent as a directory (root, its local path), a name its
+// folder's listing holds needs no look of its own; once a look has gone
+// through a folder, the folder is listed for the entries asked about next.
+SourceLook lookAtSource(const std::string& path, std::string_view root, ZyrdtiSourceFolderNames& folders) {
     const std::string plain = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(path, false);
-    struct stat st {};
     SourceLook look;
+    if (!root.empty() && folders.holds(plain)) {
+        look.exists = true;
+        return look;
+    }
+    struct stat st {};
     look.exists = ::lstat(plain.c_str(), &st) == 0;
     const int error = look.exists ? 0 : errno;
     look.behindANonDirectory = error == ENOTDIR;
     if (error != ENOENT && error != ENOTDIR) look.error = error;
+    if (!root.empty() && (look.exists || error == ENOENT)) folders.list(plain, root);
     return look;
 }
 }  // namespace
@@ -293,7 +302,8 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
             continue;
         }
         underDirectory = underDirectory || asDirectory;
-        const SourceLook look = lookAtSource(file.getPath());
+        const SourceLook look = lookAtSource(
+            file.getPath(), asDirectory ? std::string_view(mapping.below.local) : std::string_view(), _folderNames);
         if (look.behindANonDirectory) continue;
         // A path the source could not be looked at for may well be there:
         // the peer keeps its entry, told why, as rsync deletes nothing after

@@ -9,6 +9,7 @@
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponderStatistics.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSourceFolderNames.h"
 #include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/sources/ZyrdtiSourceList.h"
 
@@ -126,6 +127,8 @@ private:
     ZyrdtiSourceList _sources;
     // What each source gives every query (_mappingOf), by source.
     std::map<const ZyrdtiSource*, SourceMapping> _mappings;
+    // The source folders listed last, which answer the queries beneath them.
+    ZyrdtiSourceFolderNames _folderNames;
     ZyrpSessionInitiator_* _initiator = nullptr;
     ZyrdtiManager* _managerPtr = nullptr;
     int64_t _maximumDeletions = -1;

@@ -171,6 +171,28 @@ TEST_F(SyncResponder, RefusesPathsOutsideTheSourceAndTheDocumentRoots) {
     EXPECT_EQ(answerTo("./src/..x"), 0xA001) << "a name that only begins with dots is a name";
 }
 
+// Once a look has gone through a folder, its listing answers the queries
+// beneath it: an entry the source removes after that is kept, as the
+// listing saw it (rsync judges by the list it made), and one the listing
+// lacks is looked at, so that one made since is kept and one never there is
+// deleted. A folder reached as a link is not listed: each entry beneath it
+// is looked at, and one gone from where the link leads is deleted.
+TEST_F(SyncResponder, AFoldersListingAnswersTheQueriesBeneathIt) {
+    tmp.write("src/sub/p", "p");
+    tmp.write("src/sub/q", "q");
+    start();
+    EXPECT_EQ(answerTo("./src/sub/p"), 0);
+    ASSERT_EQ(::unlink(tmp.file("src/sub/q").c_str()), 0);
+    tmp.write("src/sub/new", "n");
+    EXPECT_EQ(answerTo("./src/sub/q"), 0) << "removed after the listing";
+    EXPECT_EQ(answerTo("./src/sub/new"), 0) << "made after the listing";
+    EXPECT_EQ(answerTo("./src/sub/never"), 0xA001);
+
+    EXPECT_EQ(answerTo("./src/escape/secret"), 0);
+    ASSERT_EQ(::unlink(tmp.file("outside/secret").c_str()), 0);
+    EXPECT_EQ(answerTo("./src/escape/secret"), 0xA001) << "answered from a listing through the link";
+}
+
 // Missing entries are deleted up to the limit, then kept; without a limit
 // every one is deleted.
 TEST_F(SyncResponder, TheDeletionLimitKeepsTheEntriesBeyondIt) {

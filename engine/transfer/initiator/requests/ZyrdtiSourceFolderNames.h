@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace _zyr::driver::transfer::initiator {
+
+// The names a few source folders hold, each listed once, for the sync
+// responder's answers: the peer asks about every entry of its destination,
+// and each was answered with a look at its own full path, where one listing
+// of its folder answers all of them (a mirror of 10,000 files in folders of
+// 100: 10,000 looks down the whole path against 100 listings).
+//
+// A folder is listed only at or below the root given, opened without
+// following a link at its last step (a folder swapped for a link is not
+// listed, and the answer looks at the entry itself, as before), and only
+// once a look at one of its entries has gone through it. A name the listing
+// holds is one the source held: a later removal goes unseen, as rsync judges
+// deletions by the list it made. A name it lacks is not taken as missing:
+// the caller looks, so that what a missing entry is answered with (not
+// there, a file on the way, access refused) comes from that look.
+//
+// One thread's; holds at most FOLDERS_MOST_ listings of at most NAMES_MOST_
+// names each.
+class ZyrdtiSourceFolderNames {
+public:
+    static constexpr size_t FOLDERS_MOST_ = 8;
+    static constexpr size_t NAMES_MOST_ = 65536;
+
+    // Whether a listing of path's folder holds path's name (path without a
+    // closing separator). False when there is none yet.
+    bool holds(std::string_view path) const;
+    // After a look at path went through its folder: lists the folder, if
+    // it lies at or below root and is not held already.
+    void list(std::string_view path, std::string_view root);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    struct Folder {
+        std::string path;
+        std::unordered_set<std::string, Hash, std::equal_to<>> names;
+    };
+    static bool _split(std::string_view path, std::string_view& folder, std::string_view& name);
+    const Folder* _find(std::string_view folder) const;
+    static bool _read(Folder& folder);
+
+    // The newest at the back.
+    std::deque<Folder> _folders;
+};
+
+}  // namespace _zyr::driver::transfer::initiator
