@@ -31,7 +31,8 @@ public:
     virtual void onFailed(ZyrdtEvent& event) = 0;
 
     // Whether the calls of a file's steps before its outcome (waiting,
-    // offered, answered, confirming) do anything: a side makes no event of
+    // offered, answered, confirming), and of a mirrored entry's (waiting,
+    // confirming, accepted, syncing), do anything: a side makes no event of
     // a step, names and all, for a listener that answers no. The outcomes
     // and the steps of the data are told whatever this answers.
     virtual bool readsFileSteps() const { return true; }

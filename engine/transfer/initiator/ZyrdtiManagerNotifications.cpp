@@ -323,8 +323,11 @@ void ZyrdtiManager::_notifySyncFileStep(ZyrdtiSyncFile* file, uint8_t state, uin
                                         int line) {
     ZyrdtiSyncFile& sync = _checkSyncFile(file, line);
     sync.updateState(state);
-    const ZyrdtiSyncFileEvent event = syncEventOf(sync, reason);
-    (_eventListener.load()->*call)(event);
+    // Made for every entry the peer asks about: only for a listener that
+    // reads steps.
+    ZyrdtiEventListener* const listener = _eventListener.load();
+    if (!listener->readsFileSteps()) return;
+    (listener->*call)(syncEventOf(sync, reason));
 }
 
 void ZyrdtiManager::notifySyncFileWaiting(ZyrdtiSyncFile* file) {

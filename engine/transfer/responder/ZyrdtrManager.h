@@ -45,6 +45,7 @@ class ZyrdtrDestination;
 class ZyrdtrDirectory;
 class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
+class ZyrdtrSyncFileEvent;
 class ZyrdtrFileEvent;
 class ZyrdtrEventListenerImpl;
 class ZyrdtrFile;
@@ -436,6 +437,8 @@ private:
     bool _everyModuleFinished() const;
     void _noFurtherRequestsWithoutModuleControl();
     ZyrdtrSyncFile& _checkSyncFile(ZyrdtrSyncFile* file, int line) const;
+    using SyncStep = void (ZyrdtrEventListener::*)(const ZyrdtrSyncFileEvent&);
+    void _tellSyncFileStep(const ZyrdtrSyncFile& file, uint16_t reason, SyncStep call) const;
     void _finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);
     void _reportSyncFile(const ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);
     void _setupFileMaps();

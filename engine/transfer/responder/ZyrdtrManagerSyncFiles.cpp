@@ -73,28 +73,35 @@ ZyrdtrSyncFile& ZyrdtrManager::_checkSyncFile(ZyrdtrSyncFile* file, int line) co
     return *file;
 }
 
+// A step before the outcome is told only to a listener that reads steps:
+// its event, names and all, was made for every entry of the destination.
+void ZyrdtrManager::_tellSyncFileStep(const ZyrdtrSyncFile& file, uint16_t reason, SyncStep call) const {
+    ZyrdtrEventListener* const listener = _eventListener.load();
+    if (listener->readsFileSteps()) (listener->*call)(syncEventOf(file, false, reason));
+}
+
 void ZyrdtrManager::notifySyncFileWaiting(ZyrdtrSyncFile* file) {
     ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
     sync.updateState(ZyrdtrSyncFile::STATE_WAITING_);
-    _eventListener.load()->syncFileOnWaiting(syncEventOf(sync, false, 0));
+    _tellSyncFileStep(sync, 0, &ZyrdtrEventListener::syncFileOnWaiting);
 }
 
 void ZyrdtrManager::notifySyncFileConfirming(ZyrdtrSyncFile* file) {
     ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
     sync.updateState(ZyrdtrSyncFile::STATE_CONFIRMING_);
-    _eventListener.load()->syncFileOnConfirming(syncEventOf(sync, false, 0));
+    _tellSyncFileStep(sync, 0, &ZyrdtrEventListener::syncFileOnConfirming);
 }
 
 void ZyrdtrManager::notifySyncFileAccepted(ZyrdtrSyncFile* file, uint16_t reason) {
     ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
     sync.updateState(ZyrdtrSyncFile::STATE_ACCEPTED_, reason);
-    _eventListener.load()->syncFileOnAccepted(syncEventOf(sync, false, reason));
+    _tellSyncFileStep(sync, reason, &ZyrdtrEventListener::syncFileOnAccepted);
 }
 
 void ZyrdtrManager::notifySyncFileSyncing(ZyrdtrSyncFile* file) {
     ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
     sync.updateState(ZyrdtrSyncFile::STATE_SYNCING_);
-    _eventListener.load()->syncFileOnSyncing(syncEventOf(sync, false, 0));
+    _tellSyncFileStep(sync, 0, &ZyrdtrEventListener::syncFileOnSyncing);
 }
 
 void ZyrdtrManager::notifySyncFileCompleted(ZyrdtrSyncFile* file, bool deleted, uint16_t reason) {

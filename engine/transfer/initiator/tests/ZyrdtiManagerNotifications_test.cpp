@@ -392,6 +392,37 @@ TEST_F(Notifications, SyncFilesReportTheirOutcomeAndLeaveTheMap) {
     EXPECT_THROW(manager.notifySyncFileCompleted(nullptr, 0), SefoNullPointerException);
 }
 
+// A mirrored entry's steps before its outcome reach only a listener that
+// reads steps; the entry takes each step's state either way, and its outcome
+// is told to both.
+TEST_F(Notifications, AMirroredEntrysStepsReachOnlyAListenerThatReadsThem) {
+    struct StepsUnread : transfertest::RecordingEvents {
+        bool readsFileSteps() const override { return false; }
+    } stepsUnread;
+    transfertest::RecordingEvents stepsRead;
+    using Calls = std::vector<std::string>;
+    const struct {
+        transfertest::RecordingEvents* listener;
+        Calls heard;
+    } cases[] = {
+        {&stepsRead, {"sync-confirming 1 0", "sync-confirmed 1 0", "sync-syncing 1 0", "sync-completed 1 0"}},
+        {&stepsUnread, {"sync-completed 1 0"}},
+    };
+    setUpManager();
+    for (const auto& c : cases) {
+        manager.setEventListener(c.listener);
+        ZyrdtiSyncFile* entry = manager.ensureSyncFile("./a", 1);
+        manager.notifySyncFileConfirming(entry);
+        EXPECT_EQ(entry->getState(), ZyrdtiSyncFile::STATE_CONFIRMING_);
+        manager.notifySyncFileAccepted(entry);
+        EXPECT_EQ(entry->getState(), ZyrdtiSyncFile::STATE_CONFIRMED_);
+        manager.notifySyncFileSyncing(entry);
+        EXPECT_EQ(entry->getState(), ZyrdtiSyncFile::STATE_SYNCING_);
+        manager.notifySyncFileCompleted(entry, 0);
+        EXPECT_EQ(c.listener->calls(), c.heard);
+    }
+}
+
 TEST_F(Notifications, UnloadingReportsEveryFileStillInWork) {
     for (const bool noSessionIO : {false, true}) {
         SCOPED_TRACE(noSessionIO);

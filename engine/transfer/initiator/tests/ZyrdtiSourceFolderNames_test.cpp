@@ -32,9 +32,8 @@ TEST_F(SourceFolderNames, ListsOnlyFoldersAtOrBelowTheRootAsThemselves) {
         const char* path;
         bool held;
     } cases[] = {
-        {"root/a", true},       {"root/sub/b", true}, {"root/sub/./b", true},
-        {"rootX/c", false},     {"other/d", false},   {"root/away/d", false},
-        {"root", false},
+        {"root/a", true},   {"root/sub/b", true},   {"root/sub/./b", true}, {"rootX/c", false},
+        {"other/d", false}, {"root/away/d", false}, {"root", false},
     };
     for (const auto& c : cases) {
         ZyrdtiSourceFolderNames names;

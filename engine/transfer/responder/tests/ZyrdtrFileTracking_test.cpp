@@ -11,6 +11,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrSyncFileEvent.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 
@@ -19,6 +20,7 @@ namespace zyrdtr_file_tracking_test {
 using _zyr::driver::transfer::responder::ZyrdtrFile;
 using _zyr::driver::transfer::responder::ZyrdtrFileRef;
 using _zyr::driver::transfer::responder::ZyrdtrSyncFile;
+using _zyr::driver::transfer::responder::ZyrdtrSyncFileEvent;
 
 constexpr uint8_t STATE_COMPLETED = 0x7F;
 
@@ -291,6 +293,51 @@ TEST_F(FileTrackingTest, DeletionsAndMirroredEntriesAreReported) {
     }
     EXPECT_EQ(output.reports[0].count, 1u) << "the deletion is told";
     EXPECT_EQ(manager.getSizeOfSyncFiles(), 0u);
+}
+
+// A mirrored entry's steps before its outcome reach only a listener that
+// reads steps (the default one does while it logs at debug level); the
+// entry takes each step's state and reason either way, and its outcome is
+// told to both.
+TEST_F(FileTrackingTest, AMirroredEntrysStepsReachOnlyAListenerThatReadsThem) {
+    struct Heard : _zyr::driver::transfer::responder::ZyrdtrEventListenerImpl {
+        explicit Heard(bool steps) : steps(steps) {}
+        bool readsFileSteps() const override { return steps; }
+        void syncFileOnWaiting(const ZyrdtrSyncFileEvent& e) override { add("waiting", e); }
+        void syncFileOnConfirming(const ZyrdtrSyncFileEvent& e) override { add("confirming", e); }
+        void syncFileOnAccepted(const ZyrdtrSyncFileEvent& e) override { add("accepted", e); }
+        void syncFileOnSyncing(const ZyrdtrSyncFileEvent& e) override { add("syncing", e); }
+        void syncFileOnCompleted(const ZyrdtrSyncFileEvent& e) override { add("completed", e); }
+        void add(const char* name, const ZyrdtrSyncFileEvent& e) {
+            calls.push_back(std::string(name) + " " + std::to_string(e.getReason()));
+        }
+        bool steps;
+        std::vector<std::string> calls;
+    };
+    const struct {
+        bool steps;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {true, {"waiting 0", "confirming 0", "accepted 11273", "syncing 0", "completed 0"}},
+        {false, {"completed 0"}},
+    };
+    for (const auto& c : cases) {
+        Heard listener(c.steps);
+        manager.setEventListener(&listener);
+        ZyrdtrSyncFile* entry = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("e")), 1, "./e");
+        ASSERT_TRUE(manager.putSyncFile(entry));
+        manager.notifySyncFileWaiting(entry);
+        manager.notifySyncFileConfirming(entry);
+        EXPECT_EQ(entry->getState(), ZyrdtrSyncFile::STATE_CONFIRMING_);
+        manager.notifySyncFileAccepted(entry, 0x2C09);
+        EXPECT_EQ(entry->getState(), ZyrdtrSyncFile::STATE_ACCEPTED_);
+        EXPECT_EQ(entry->getReason(), 0x2C09);
+        manager.notifySyncFileSyncing(entry);
+        EXPECT_EQ(entry->getReason(), 0x2C09) << "a later step without a reason kept it";
+        manager.notifySyncFileCompleted(entry, false, 0);
+        EXPECT_EQ(listener.calls, c.heard) << c.steps;
+        manager.setEventListener(nullptr);
+    }
 }
 
 // The destination holding a first part of a file with more to come
