@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "engine/runtime/process/ZyruBriefLock.h"
+
 namespace _zyr::driver::transfer::responder {
 
 std::unique_ptr<ZyrdtrAheadLook> ZyrdtrSpareAheadLooks::take() {
     {
-        std::lock_guard<std::mutex> guard(_lock);
+        const _zyr::util::ZyruBriefLockGuard guard(_lock);
         if (!_spare.empty()) {
             std::unique_ptr<ZyrdtrAheadLook> look = std::move(_spare.back());
             _spare.pop_back();
@@ -18,7 +20,7 @@ std::unique_ptr<ZyrdtrAheadLook> ZyrdtrSpareAheadLooks::take() {
 
 void ZyrdtrSpareAheadLooks::giveBack(std::unique_ptr<ZyrdtrAheadLook> look) {
     if (!look) return;
-    std::lock_guard<std::mutex> guard(_lock);
+    const _zyr::util::ZyruBriefLockGuard guard(_lock);
     if (_spare.size() < HELD) _spare.push_back(std::move(look));
 }
 

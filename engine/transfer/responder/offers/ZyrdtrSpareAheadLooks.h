@@ -13,7 +13,10 @@ namespace _zyr::driver::transfer::responder {
 // look's strings keep their room from file to file, so that a file looked
 // at ahead costs no allocation for its look (three where each was made
 // anew, and most files of a copy are looked at ahead on a busy machine).
-// Taken on the looking-ahead thread, given back on the judgement's.
+// Taken on the looking-ahead thread, given back on the judgement's, each
+// for every file: the lock is taken briefly (a few tries before a sleep),
+// since with a plain lock one of the two found it held about once in a
+// hundred files, and slept in the kernel to be woken by the other.
 class ZyrdtrSpareAheadLooks {
 public:
     // A spare look, or a new one when none is spare.
