@@ -162,6 +162,15 @@ uint64_t ZyrpSessionInitiator_::aheadAtSendPace(uint64_t capacity) const {
 }
 
 bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk) {
+    if (_localPeer != nullptr) {
+        if (isClosedForFurtherRequests()) return true;
+        const uint32_t sequence = chunk->getFileSequence();
+        const uint64_t offset = chunk->getSourceInfoOffset();
+        const auto length = static_cast<uint32_t>(chunk->getDataSize());
+        if (!_localPeer->takeLocalDataChunk(*chunk)) return true;
+        if (ZyrdtInitiator_* driver = getSessionDriver()) driver->completeDataChunk(sequence, offset, length);
+        return true;
+    }
     const uint32_t cut = cutToSendLimit(std::numeric_limits<uint32_t>::max());
     const uint64_t ahead = aheadAtSendPace(_dataChunkCapacity);
     // A lower capacity may close the open bundle (setCapacity), which the

@@ -129,7 +129,11 @@ public:
     virtual bool requestContentBlockSizeUsing(uint32_t size);
     // Takes the chunk's data and digest buffers over (takeDataPtr,
     // takeHashPtr) when it accepts; the caller keeps and destroys the chunk
-    // object either way.
+    // object either way. Paired locally, the receiving half takes the chunk
+    // within the call, on the caller's thread: it never waits in this
+    // side's queue nor passes the two sessions' threads, and whatever the
+    // sending half queues after it (the file's abort, the end of the data)
+    // reaches the receiving half behind it.
     virtual bool requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk);
     virtual void waitForRequestDataChunk(uint32_t microseconds);
     // Closes the bundle of chunks being built, so that it can be sent.
@@ -153,9 +157,9 @@ public:
     // A local copy's receiving half in this process: each offer and each
     // confirmation goes to it within the call that makes it, as its FILE
     // REQUEST element would have told it, and every answer comes back
-    // through takeLocalAnswer on the answering thread; aborts and data still
-    // go through the sessions, behind the data before them. Not owned; set
-    // before the halves start.
+    // through takeLocalAnswer on the answering thread; so does each data
+    // chunk (requestDataChunk), while aborts still go through the sessions,
+    // behind the data before them. Not owned; set before the halves start.
     void pairLocally(ZyrpSessionResponder_* receiving) { _localPeer = receiving; }
     // One answer of the receiving half paired locally, taken on the thread
     // that gives it.

@@ -23,6 +23,7 @@
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
 #include "engine/transfer/ZyrdtSharedCodes.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
@@ -273,6 +274,28 @@ void ZyrpSessionResponder_::notifyDataChunk(ZyrpDataChunkMessage* message) {
     forEachElement<ZyrpSingleDataChunkMessage, ZyrpMultipleDataChunkMessage>(
         TAG_, message, message->isSingleDataChunk(), message->isMultipleDataChunk(),
         [&](auto& chunk) { _notifyOneDataChunk(chunk); });
+}
+
+bool ZyrpSessionResponder_::takeLocalDataChunk(transfer::initiator::ZyrdtiDataChunk& chunk) {
+    if (isNoTransportWorkAnyMore()) return false;
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    // What the session's DATA CHUNK carried across the loop-back: the data
+    // without an aligned length, no source size where the chunk's alignment
+    // took its place, and the whole-file digest only with the file's last
+    // chunk.
+    uint8_t* data = chunk.takeDataPtr();
+    uint8_t* digest = chunk.takeHashPtr();
+    const bool fin = chunk.hasFin();
+    const size_t sourceSize = chunk.getAlignmentExpected() && chunk.getDataSize() > 0 ? 0 : chunk.getSourceInfoSize();
+    ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__, [&] {
+        driver.notifyDataChunk(chunk.getFileSequence(), nullptr, chunk.getSourceInfoOffset(),
+                               static_cast<uint32_t>(chunk.getDataSize()), 0, data, static_cast<uint32_t>(sourceSize),
+                               chunk.getHashAlgorithm(), static_cast<uint16_t>(chunk.getHashSize()), digest, fin,
+                               fin ? chunk.getFinFileSize() : 0, fin ? chunk.getFileHashAlgorithm() : 0,
+                               fin ? static_cast<uint16_t>(chunk.getFileHashSize()) : 0,
+                               fin ? chunk.getFileHashPtr() : nullptr, chunk.hasOperation());
+    });
+    return true;
 }
 
 void ZyrpSessionResponder_::notifyFileSyncResponse(ZyrpFileSyncResponseMessage* message) {

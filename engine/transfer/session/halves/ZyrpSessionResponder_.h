@@ -35,6 +35,9 @@ class SefoFileAttributes;
 namespace _zyr::driver::transfer {
 class ZyrdtResponderCallbacks;
 }
+namespace _zyr::driver::transfer::initiator {
+class ZyrdtiDataChunk;
+}
 
 namespace _zyr::driver::transfer::session {
 
@@ -93,6 +96,11 @@ public:
     // thread as its FILE SYNC RESPONSE element would have been taken.
     // Nothing once the session has ended.
     void takeLocalSyncAnswer(uint32_t sequence, uint16_t reason);
+    // A data chunk of the paired sending half, taken on its reading thread
+    // as its DATA CHUNK element would have been taken: its data and digest
+    // buffers pass on without a copy. False, taking nothing, once the
+    // session has ended.
+    bool takeLocalDataChunk(transfer::initiator::ZyrdtiDataChunk& chunk);
 
     virtual void setMaximumNumberOfFileResponses(uint32_t count);
     virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum);

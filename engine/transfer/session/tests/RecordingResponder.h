@@ -70,8 +70,9 @@ public:
                                 const uint8_t*, uint16_t pathLength, const char* path, bool includesSource) override;
     void notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset, uint32_t length,
                          uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize, uint8_t digestAlgorithm,
-                         uint16_t digestLength, uint8_t* digest, bool fin, uint64_t finFileSize, uint8_t, uint16_t,
-                         const uint8_t*, bool fileOperation) override;
+                         uint16_t digestLength, uint8_t* digest, bool fin, uint64_t finFileSize,
+                         uint8_t finDigestAlgorithm, uint16_t finDigestLength, const uint8_t* finDigest,
+                         bool fileOperation) override;
     void notifyFileSyncResponse(uint32_t s, uint16_t r) override {
         calls.push_back("notifyFileSyncResponse " + std::to_string(s) + " " + std::to_string(r));
     }
@@ -127,14 +128,21 @@ inline void RecordingResponder::notifyDirectoryRequest(bool ifMade, bool always,
 inline void RecordingResponder::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset,
                                                 uint32_t length, uint32_t alignedLength, uint8_t* data,
                                                 uint32_t sourceInfoSize, uint8_t digestAlgorithm, uint16_t digestLength,
-                                                uint8_t* digest, bool fin, uint64_t finFileSize, uint8_t, uint16_t,
-                                                const uint8_t*, bool fileOperation) {
+                                                uint8_t* digest, bool fin, uint64_t finFileSize,
+                                                uint8_t finDigestAlgorithm, uint16_t finDigestLength,
+                                                const uint8_t* finDigest, bool fileOperation) {
     chunks.push_back({receiveBuffer, data, digest, length, alignedLength});
-    calls.push_back("notifyDataChunk " + std::to_string(sequence) + " off=" + std::to_string(offset) +
-                    " len=" + std::to_string(length) + " data=" + std::string(reinterpret_cast<char*>(data), length) +
-                    " source=" + std::to_string(sourceInfoSize) + " digest=" + std::to_string(digestAlgorithm) + ":" +
-                    std::to_string(digestLength) + " fin=" + (fin ? std::to_string(finFileSize) : "-") +
-                    " op=" + std::to_string(fileOperation));
+    std::string line = "notifyDataChunk " + std::to_string(sequence) + " off=" + std::to_string(offset) +
+                       " len=" + std::to_string(length) +
+                       " data=" + std::string(reinterpret_cast<char*>(data), length) +
+                       " source=" + std::to_string(sourceInfoSize) + " digest=" + std::to_string(digestAlgorithm) +
+                       ":" + std::to_string(digestLength) + " fin=" + (fin ? std::to_string(finFileSize) : "-") +
+                       " op=" + std::to_string(fileOperation);
+    if (fin && finDigestLength != 0 && finDigest != nullptr) {
+        line += " file-digest=" + std::to_string(finDigestAlgorithm) + ":" +
+                std::string(reinterpret_cast<const char*>(finDigest), finDigestLength);
+    }
+    calls.push_back(line);
 }
 
 }  // namespace transfertest

@@ -23,6 +23,7 @@
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
 #include "engine/transfer/session/tests/QueuedMessage.h"
+#include "engine/transfer/session/tests/SendingChunk.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/session/queues/VuriTransferAbortMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferConfirmMessageQueue.h"
@@ -297,19 +298,7 @@ TEST(VuriTransferMessageQueuesCrossCheck, ResponsesDecodeIntoTheAnswersGiven) {
     _zyr::driver::transfer::session::initiator::ZyrpDataChunkMessageQueue chunks;
     chunks.setCapacity(1 << 20);
     chunks.setMaximumSizeOfDataChunks(300);
-    auto chunkOf = [](uint32_t sequence, uint64_t offset, const std::string& bytes) {
-        auto chunk = std::make_unique<ZyrdtiDataChunk>();
-        chunk->setFileSequence(sequence);
-        chunk->setSourceInfo(offset, bytes.size());
-        auto* data = static_cast<uint8_t*>(_zyr::_rt::ZyrSystem::acquirePayloadBuffer(bytes.size()));
-        std::memcpy(data, bytes.data(), bytes.size());
-        chunk->setData(data, bytes.size());
-        auto* digest = static_cast<uint8_t*>(std::malloc(2));
-        digest[0] = static_cast<uint8_t>(offset);
-        digest[1] = 0xEE;
-        chunk->setHash(3, digest, 2);
-        return chunk;
-    };
+    const auto chunkOf = transfertest::sendingChunk;
     const std::string a(100, 'a'), b(100, 'b'), c(160, 'c');
     const uint8_t fileDigest[2] = {0xF0, 0x0D};
     // Two slices fill the 300-byte bundle, the third (over half of it) goes

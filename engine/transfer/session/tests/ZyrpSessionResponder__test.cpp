@@ -23,12 +23,15 @@
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/transfer/session/queues/ZyrpDataChunkMessageQueue.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
+#include "engine/transfer/session/tests/SendingChunk.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
 #include "engine/operations/halves/VuriHostPath.h"
 #include "testsupport/StagedAllocationFailure.h"
 #include "testsupport/ThreadFutexCalls.h"
 
+using _zyr::driver::transfer::initiator::ZyrdtiDataChunk;
 using _zyr::driver::transfer::session::ZyrpSessionResponder_;
 using _zyr::proto::ZyrpException;
 
@@ -184,6 +187,67 @@ TEST(ZyrpSessionResponder_, OnALoopbackTheChunksOwnBuffersPassOn) {
     EXPECT_EQ(rig.facade.chunks[0].receiveBuffer, nullptr);
     // The message gave the buffer up: it no longer frees it.
     EXPECT_EQ(chunk->takeBufferDataPtr(), nullptr);
+}
+
+// The chunks of a small file and a large one's last, aligned, with the
+// file's digest, and a folder's: built afresh for each road, as a chunk
+// gives its buffers up once.
+std::vector<std::unique_ptr<ZyrdtiDataChunk>> chunksOfAFewFiles() {
+    const auto chunkOf = transfertest::sendingChunk;
+    std::vector<std::unique_ptr<ZyrdtiDataChunk>> chunks;
+    chunks.push_back(chunkOf(1, 0, "small"));
+    chunks.back()->setFin(5);
+    chunks.push_back(chunkOf(2, 1 << 20, "end of a large one"));
+    chunks.back()->setAlignmentExpected(true);
+    chunks.back()->setSpecificAlignment(512);
+    chunks.back()->setFin((1 << 20) + 18);
+    const uint8_t fileDigest[2] = {'F', 'D'};
+    chunks.back()->setFileHash(3, fileDigest, 2);
+    chunks.back()->setFlush(true);
+    chunks.push_back(chunkOf(3, 0, ""));
+    chunks.back()->setOperation();
+    chunks.back()->setFin(0);
+    return chunks;
+}
+
+// A local copy's receiving half takes each chunk of the paired sending
+// half within the call that hands it over, as the DATA CHUNK the two
+// sessions carried across the loop-back reached it: the same call to the
+// writer, the buffers passed on without a copy. Once the session has
+// ended it takes nothing, and the chunk keeps its buffers.
+TEST(ZyrpSessionResponder_, APairedSendersChunkReachesTheWriterAsItsMessageDid) {
+    Rig sessions(/*loopback=*/true);
+    _zyr::driver::transfer::session::initiator::ZyrpDataChunkMessageQueue queue;
+    queue.setCapacity(1 << 20);
+    queue.setMaximumSizeOfDataChunks(300);
+    for (const auto& chunk : chunksOfAFewFiles()) ASSERT_TRUE(queue.offer(chunk.get(), false));
+    queue.flushBuffered();
+    while (ZyrpMessage* m = queue.poll()) {
+        const QueuedMessage held(m);
+        sessions.adapter.notifyDataChunk(static_cast<ZyrpDataChunkMessage*>(m));
+    }
+    ASSERT_EQ(sessions.facade.calls.size(), 3u);
+    EXPECT_EQ(sessions.facade.calls[1],
+              "notifyDataChunk 2 off=1048576 len=18 data=end of a large one source=0 digest=3:2 fin=1048594 op=0 "
+              "file-digest=3:FD");
+
+    Rig local(/*loopback=*/true);
+    std::vector<const uint8_t*> handed;
+    for (const auto& chunk : chunksOfAFewFiles()) {
+        handed.push_back(chunk->getDataPtr());
+        ASSERT_TRUE(local.adapter.takeLocalDataChunk(*chunk));
+        EXPECT_EQ(chunk->takeDataPtr(), nullptr);
+    }
+    EXPECT_EQ(local.facade.calls, sessions.facade.calls);
+    ASSERT_EQ(local.facade.chunks.size(), handed.size());
+    for (size_t i = 0; i < handed.size(); ++i) EXPECT_EQ(local.facade.chunks[i].data, handed[i]) << i;
+
+    local.adapter.noTransportWorkAnyMore();
+    const auto late = std::move(chunksOfAFewFiles().front());
+    const uint8_t* kept = late->getDataPtr();
+    EXPECT_FALSE(local.adapter.takeLocalDataChunk(*late));
+    EXPECT_EQ(local.facade.chunks.size(), handed.size());
+    EXPECT_EQ(late->getDataPtr(), kept);
 }
 
 TEST(ZyrpSessionResponder_, ASyncAnswerWithoutAReasonReportsNone) {
