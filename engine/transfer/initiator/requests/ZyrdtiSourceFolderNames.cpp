@@ -41,13 +41,17 @@ void ZyrdtiSourceFolderNames::list(std::string_view path, std::string_view root)
     Folder listed;
     listed.path = std::string(folder);
     if (!_read(listed)) return;
-    if (_folders.size() == FOLDERS_MOST_) _folders.pop_front();
+    while (!_folders.empty() && (_folders.size() == FOLDERS_MOST_ || _names + listed.names.size() > _namesMost)) {
+        _names -= _folders.front().names.size();
+        _folders.pop_front();
+    }
+    _names += listed.names.size();
     _folders.push_back(std::move(listed));
 }
 
 // Every name, or nothing: a folder that cannot be opened as itself or read
 // whole, or holds more names than are kept, is not held.
-bool ZyrdtiSourceFolderNames::_read(Folder& folder) {
+bool ZyrdtiSourceFolderNames::_read(Folder& folder) const {
     const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     DIR* directory = ::fdopendir(fd);
@@ -64,7 +68,7 @@ bool ZyrdtiSourceFolderNames::_read(Folder& folder) {
             break;
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        if (folder.names.size() == NAMES_MOST_) {
+        if (folder.names.size() == _namesMost) {
             whole = false;
             break;
         }

@@ -24,12 +24,15 @@ namespace _zyr::driver::transfer::initiator {
 // the caller looks, so that what a missing entry is answered with (not
 // there, a file on the way, access refused) comes from that look.
 //
-// One thread's; holds at most FOLDERS_MOST_ listings of at most NAMES_MOST_
-// names each.
+// One thread's; holds at most FOLDERS_MOST_ listings and namesMost names
+// in all (about 1 MiB), letting the oldest go first; a folder of more names
+// is not held, and its entries are looked at one by one.
 class ZyrdtiSourceFolderNames {
 public:
     static constexpr size_t FOLDERS_MOST_ = 8;
-    static constexpr size_t NAMES_MOST_ = 65536;
+    static constexpr size_t NAMES_MOST_ = 16384;
+
+    explicit ZyrdtiSourceFolderNames(size_t namesMost = NAMES_MOST_) : _namesMost(namesMost) {}
 
     // Whether a listing of path's folder holds path's name (path without a
     // closing separator). False when there is none yet.
@@ -49,10 +52,12 @@ private:
     };
     static bool _split(std::string_view path, std::string_view& folder, std::string_view& name);
     const Folder* _find(std::string_view folder) const;
-    static bool _read(Folder& folder);
+    bool _read(Folder& folder) const;
 
+    size_t _namesMost;
     // The newest at the back.
     std::deque<Folder> _folders;
+    size_t _names = 0;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -50,7 +50,9 @@ TEST_F(SourceFolderNames, ListsOnlyFoldersAtOrBelowTheRootAsThemselves) {
     EXPECT_FALSE(names.holds(tmp.file("root/sub/b"))) << "a folder not listed";
 }
 
-// The folders listed last are held, the oldest let go past the most.
+// The folders listed last are held, the oldest let go past the most
+// folders or the most names in all; a folder of more names than that is not
+// held.
 TEST_F(SourceFolderNames, HoldsTheFoldersListedLast) {
     ZyrdtiSourceFolderNames names;
     names.list(tmp.file("root/a"), tmp.file("root"));
@@ -62,6 +64,20 @@ TEST_F(SourceFolderNames, HoldsTheFoldersListedLast) {
         EXPECT_TRUE(names.holds(folder + "/e"));
     }
     EXPECT_FALSE(names.holds(tmp.file("root/a"))) << "the oldest folder is still held";
+
+    ZyrdtiSourceFolderNames fewNames(4);
+    fewNames.list(tmp.file("root/sub/b"), tmp.file("root"));
+    fewNames.list(tmp.file("root/f0/e"), tmp.file("root"));
+    EXPECT_TRUE(fewNames.holds(tmp.file("root/sub/b")));
+    tmp.write("root/f1/e2", "x");
+    tmp.write("root/f1/e3", "x");
+    fewNames.list(tmp.file("root/f1/e"), tmp.file("root"));
+    EXPECT_TRUE(fewNames.holds(tmp.file("root/f1/e2")));
+    EXPECT_FALSE(fewNames.holds(tmp.file("root/sub/b"))) << "five names held where four are the most";
+    EXPECT_TRUE(fewNames.holds(tmp.file("root/f0/e")));
+    fewNames.list(tmp.file("root/a"), tmp.file("root"));
+    EXPECT_FALSE(fewNames.holds(tmp.file("root/a"))) << "a folder of more names than are held in all";
+    EXPECT_TRUE(fewNames.holds(tmp.file("root/f1/e")));
 }
 
 }  // namespace zyrdti_source_folder_names_test
