@@ -91,8 +91,11 @@ bool ZyrdtiSyncFile::_mapBelow(const ZyrdtiSourceBelow& below, std::string& loca
     }
     const std::string relative = headed ? specifier.substr(below.head.size()) : specifier;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir done (%s).", ZyrdtSafeName::escape(relative).c_str());
-    local = below.local;
-    if (!relative.empty()) local += "/" + _zyr::_rt::tcut_curdir_description(relative);
+    // Built in place: asked for every entry of the peer's destination.
+    const std::string inSource = relative.empty() ? std::string() : _zyr::_rt::tcut_curdir_description(relative);
+    local.reserve(below.local.size() + 1 + inSource.size());
+    local.assign(below.local);
+    if (!inSource.empty()) local.append(1, '/').append(inSource);
     return true;
 }
 
