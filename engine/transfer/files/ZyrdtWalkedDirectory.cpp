@@ -74,6 +74,24 @@ int openBeneathRoots(VuriManager& manager, const _zyr::_rt::ZyrFile& file, bool 
     }
 }
 
+// A link found where the parent listed a folder (a mirror's own link
+// committed over the folder since) leaves no folder there to list, as a
+// file in its place does: it fails as not a directory. Only one leading out
+// of the roots is refused; opened from the root, a link is followed only
+// while it stays beneath it. Any link there was refused, and the mirror's
+// walk, and with it the transfer, failed.
+[[noreturn]] void noFolderAt(VuriManager& manager, const _zyr::_rt::ZyrFile& entry) {
+    const std::string path = entry.getPath();
+    try {
+        ::close(manager.openBeneath(entry, LISTED, 0, false));
+    } catch (const sefo::_rt::SefoException& e) {
+        const int error = errorOf(e);
+        if (error == 0) throw;
+        if (error == EXDEV) refuse(__LINE__, path, &e);
+    }
+    fail(__LINE__, path, ENOTDIR);
+}
+
 }  // namespace
 
 ZyrdtWalkedDirectory::ZyrdtWalkedDirectory(std::string path, int fd, bool confined)
@@ -128,7 +146,7 @@ std::unique_ptr<ZyrdtWalkedDirectory> ZyrdtWalkedDirectory::openEntry(VuriManage
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int error = errno;
-        if (_confined && metALink(error, _fd, name.c_str())) refuse(__LINE__, path);
+        if (_confined && metALink(error, _fd, name.c_str())) noFolderAt(manager, entry);
         fail(__LINE__, path, error);
     }
     return _adopt(path, fd, _confined);

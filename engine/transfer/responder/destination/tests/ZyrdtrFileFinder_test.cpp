@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
@@ -406,34 +407,50 @@ TEST_F(SyncFinder, AFolderSwappedForALinkOutOfTheRootIsNotListed) {
     EXPECT_EQ(offered(), std::vector<std::string>());
 }
 
-// A folder listed in its parent that is gone, or a file, by the time its
-// own listing opens (a file of the transfer committed over it, the old tree
-// removed) holds nothing: the walk ends without failing, the folder offered
-// empty, where the failed listing halted the transfer.
-class SyncFinderFolderGone : public SyncFinder, public ::testing::WithParamInterface<bool> {};
+// A folder listed in its parent that is gone, a file or a link to a folder
+// beside it by the time its own listing opens (a file or link of the
+// transfer committed over it, the old tree removed) holds nothing: the walk
+// ends without failing, the folder offered empty, where the failed listing
+// halted the transfer. Beneath the roots too, where the link was refused as
+// one leading out of them.
+enum class Became { GONE, A_FILE, A_LINK };
 
-TEST_P(SyncFinderFolderGone, AFolderGoneOrAFileByTheTimeItIsListedHoldsNothing) {
-    const bool becameAFile = GetParam();
+class SyncFinderFolderGone : public SyncFinder, public ::testing::WithParamInterface<std::tuple<Became, bool>> {};
+
+TEST_P(SyncFinderFolderGone, AFolderGoneOrReplacedByTheTimeItIsListedHoldsNothing) {
+    const auto [became, beneathRoots] = GetParam();
     dir("dst/y");
     tmp.write("dst/y/inner", "i");
     dir("dst/y/deeper");
     tmp.write("dst/y/deeper/d", "d");
-    start();
+    _zyr::driver::VuriDocumentRoots roots;
+    const std::unique_ptr<_zyr::driver::VuriDocumentRoot> root(
+        _zyr::driver::VuriDocumentRoot::createInstance("r", tmp.file("dst"), false));
+    root->setAccessPermission(true, true, true, true);
+    roots.addDocumentRoot(*root);
+    start(newest(), beneathRoots ? &roots : nullptr);
     // The first step takes y, the only entry, and makes its walk.
     EXPECT_EQ(finder.perform(), 0);
-    if (becameAFile) {
+    if (became == Became::A_FILE) {
         tmp.write("newy", "y");
+    } else if (became == Became::A_LINK) {
+        dir("dst/z");
+        ASSERT_EQ(::symlink("z", tmp.file("newy").c_str()), 0);
+    }
+    if (became == Became::GONE) {
+        std::filesystem::remove_all(tmp.file("dst/y"));
+    } else {
         ASSERT_EQ(::renameat2(AT_FDCWD, tmp.file("newy").c_str(), AT_FDCWD, tmp.file("dst/y").c_str(), RENAME_EXCHANGE),
                   0);
         std::filesystem::remove_all(tmp.file("newy"));
-    } else {
-        std::filesystem::remove_all(tmp.file("dst/y"));
     }
     EXPECT_EQ(drain(finder), 127);
     EXPECT_EQ(offered(), std::vector<std::string>{"./y/"});
 }
 
-INSTANTIATE_TEST_SUITE_P(AFileOrGone, SyncFinderFolderGone, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(GoneAFileOrALink, SyncFinderFolderGone,
+                         ::testing::Combine(::testing::Values(Became::GONE, Became::A_FILE, Became::A_LINK),
+                                            ::testing::Bool()));
 
 // A sync file that finds no room is kept and handed on once room is made;
 // meanwhile the finder answers a wait.
