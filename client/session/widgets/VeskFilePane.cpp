@@ -12,6 +12,7 @@
 #include "client/files/widgets/VeskFileListView.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskFrame.h"
+#include "client/shell/widgets/VeskPathLabel.h"
 
 VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& placeholder, QWidget* parent)
     : QWidget(parent), _model(model), _placeholder(placeholder) {
@@ -27,9 +28,8 @@ VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& placeholder,
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setSpacing(0);
     headerLayout->setContentsMargins(6, 2, 2, 2);
-    _location = new QLabel(placeholder, header);
+    _location = new VeskPathLabel(placeholder, header);
     _location->setObjectName(QStringLiteral("location"));
-    _location->setTextFormat(Qt::PlainText);
     headerLayout->addWidget(_location);
     auto* selectors = new QHBoxLayout;
     _path = new QLineEdit(header);
