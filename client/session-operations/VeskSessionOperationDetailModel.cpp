@@ -21,6 +21,7 @@ VeskSessionOperationSourceItem* VeskSessionOperationSourceItem::createInstance(c
 void VeskSessionOperationSourceItem::setTransferBytes(int64_t bytes, int64_t counted) {
     _transferBytes = bytes;
     _transferredBytes = counted;
+    _sizeKnown = true;
 }
 
 void VeskSessionOperationSourceItem::start() {
@@ -154,7 +155,11 @@ QVariant VeskSessionOperationDetailModel::data(const QModelIndex& index, int rol
         case Qt::DisplayRole:
             if (index.column() == COL_SIZE) {
                 emit rowHeightUpdateRequested(index);
-                return VeskUtility::formattedDataSize(item->transferBytes());
+                // The engine accepts a folder's files by name and tells each
+                // one's size as it starts: a file still waiting read
+                // "0 bytes" (a 4 GiB file as an empty one). Its size stays
+                // blank until it is told.
+                return item->sizeKnown() ? VeskUtility::formattedDataSize(item->transferBytes()) : QString();
             }
             if (index.column() == COL_PATH) {
                 const QString cause = causeTextOf(item, true);

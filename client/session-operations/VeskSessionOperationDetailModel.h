@@ -27,8 +27,10 @@ public:
     int64_t transferredBytes() const { return _transferredBytes.load(); }
     int64_t transferBytes() const { return _transferBytes.load(); }
 
-    // The file's size, and what the runs before counted for it.
+    // The file's size, and what the runs before counted for it. The engine
+    // tells it when the file starts: until then sizeKnown() is false.
     void setTransferBytes(int64_t bytes, int64_t counted);
+    bool sizeKnown() const { return _sizeKnown; }
     void updateTransferredBytes(int64_t n) { _transferredBytes += n; }
     void resetTransferredBytes() { _transferredBytes = 0; }
 
@@ -70,6 +72,7 @@ private:
     const bool _upstream;
     const QString _path;
     bool _started = false, _completed = false, _skipped = false, _failed = false, _grown = false;
+    bool _sizeKnown = false;
     uint16_t _failureReason = 0;
     int64_t _pathTooLongBytes = -1;
     std::atomic<int64_t> _transferredBytes{0}, _transferBytes{0};

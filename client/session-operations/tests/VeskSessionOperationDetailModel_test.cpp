@@ -207,4 +207,25 @@ TEST(SessionOperationDetail, TheEnginesReportsFillTheOperationsDetail) {
     op.onFailed();
 }
 
+TEST(SessionOperationDetail, AWaitingFilesSizeIsBlankUntilTheEngineTellsIt) {
+    ScriptedDownload op(VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD);
+    op.start();
+    const int64_t large = 4LL * 1024 * 1024 * 1024 + 12345;
+    op.onFilesAcceptedFileNames({QStringLiteral("d/empty"), QStringLiteral("d/large")});
+    op.onFilesAccepted(large, large, 2);
+    op.onListed(large, large);
+    QCoreApplication::processEvents();
+    const Model* model = op.detailModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->rowCount(), 2);
+    for (int row : {0, 1}) EXPECT_EQ(model->index(row, 1).data(Qt::DisplayRole).toString(), QString()) << row;
+    op.startTransfer(QStringLiteral("d/empty"), 0);
+    op.onTransferCompleted(QStringLiteral("d/empty"));
+    op.startTransfer(QStringLiteral("d/large"), large);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->index(0, 1).data(Qt::DisplayRole).toString(), VeskUtility::formattedDataSize(0));
+    EXPECT_EQ(model->index(1, 1).data(Qt::DisplayRole).toString(), QStringLiteral("4.00 GiB"));
+    op.onFailed();
+}
+
 }  // namespace detail_model_test
