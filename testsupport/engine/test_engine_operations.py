@@ -3,6 +3,7 @@ and downloads against the test server with their progress, recording file,
 overwrite and file-filter questions; the listing, the working directory,
 the operations on remote files and the remote-initiated transfer; abort,
 shutdown and release; and clients that leave while an operation runs."""
+import fcntl
 import itertools
 import os
 import random
@@ -1216,6 +1217,70 @@ class Operations(OperationsTest):
                 with open(found) as f:
                     self.assertEqual(f.read(), "old\n")
                 self.assertEqual(os.listdir(os.path.dirname(found)), [name])
+
+    def locked_downloads(self):
+        """Downloads of the server's f ("new\\n") over an older local f
+        ("old\\n") that this process holds locked, written beside it or in
+        place: each way's name, its fields and the local f's path, under the
+        lock."""
+        with open(os.path.join(self.server.root, "f"), "w") as f:
+            f.write("new\n")
+        found = os.path.join(self.local, "f")
+        for kind, fields in (("beside", {}), ("in place", dict(RSYNC_MIRROR, sync_ex_inplace=1))):
+            with open(found, "w") as f:
+                f.write("old\n")
+            os.utime(found, (1e9, 1e9))
+            with open(found, "rb") as held:
+                fcntl.flock(held, fcntl.LOCK_EX)
+                yield kind, fields, found
+
+    def test_a_file_another_writer_holds_locked_is_left_to_it_when_locks_are_asked(self):
+        # With file locks asked, the writer waits for the lock on the file it
+        # replaces, as many tries as set, and fails without it. A file found
+        # at the destination is written beside it and renamed over it: only
+        # that new file was locked, and the one another process held locked
+        # was replaced under it, exit 0.
+        locks = dict(use_file_lock=1, file_lock_retries=2, file_lock_retry_interval=1)
+        for kind, fields, found in self.locked_downloads():
+            _, result = self.run_transfer(False, "f", self.local, **locks, **fields)
+            self.assertEqual(result, (0x5A, 1), kind)
+            with open(found) as f:
+                self.assertEqual(f.read(), "old\n", kind)
+            self.assertEqual(os.listdir(self.local), ["f"], kind)
+        _, result = self.run_transfer(False, "f", self.local, **locks)
+        self.assertEqual(result, (0, 0))
+        with open(found) as f:
+            self.assertEqual(f.read(), "new\n")
+
+    def test_a_transfer_waiting_for_a_lock_another_process_holds_ends_at_an_abort(self):
+        # By default a lock is waited for until had: the writer's on the
+        # file it replaces, the reader's on the file it reads (a mirror
+        # written in place reads the old file first, an upload its source).
+        # The wait answered no abort: the transfer's end waited for it in
+        # turn, and the engine answered its client no more until the other
+        # process let go.
+        def aborted(upload, source, destination, fields):
+            op = self.transfer(upload, [source], destination, **fields)["head"]["operation_id"]
+            self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+            time.sleep(1)
+            self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=op, reason=0x9FFD,
+                                         immediately=1)["head"]["result"], 0)
+            result = self.wait(op)
+            self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+            return result
+
+        for kind, fields, found in self.locked_downloads():
+            exit_code, reason = aborted(False, "f", self.local, fields)
+            self.assertNotEqual(exit_code, 0, kind)
+            self.assertEqual(reason, 0x9FFD, kind)
+            with open(found) as f:
+                self.assertEqual(f.read(), "old\n", kind)
+        with open(found, "rb") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            exit_code, reason = aborted(True, found, "up", {})
+        self.assertNotEqual(exit_code, 0)
+        self.assertEqual(reason, 0x9FFD)
+        self.assertFalse(os.path.exists(os.path.join(self.server.root, "up")))
 
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_mirror_with_backups_that_fills_the_disk_keeps_the_old_files_for_the_next_run_both_ways(self):

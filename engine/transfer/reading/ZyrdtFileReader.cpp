@@ -18,6 +18,7 @@
 #include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/reading/ZyrdtFileLockWait.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/pmemcpy.h"
 #include "sefo/io/SefoFile.h"
@@ -147,26 +148,23 @@ void ZyrdtFileReader::_openFile(const sefo::io::SefoFile& file, bool fileLock, u
 }
 
 void ZyrdtFileReader::_lockFile(uint32_t lockRetries, uint32_t retryInterval) {
-    uint32_t failed = 0;
+    ZyrdtFileLockWait wait{};
     try {
         sefo::nio::channels::SefoFileChannel_& channel = _file->getChannel();
-        if (lockRetries == 0) {
-            _fileLock = channel.lock(0, WHOLE_FILE, true);
-        } else {
-            while (_fileLock == nullptr && failed < lockRetries) {
+        // Waited for in slices rather than by the channel's waiting lock, so
+        // that an abort ends the wait (waitForFileLock).
+        wait = waitForFileLock(
+            [&] {
                 _fileLock = channel.tryLock(0, WHOLE_FILE, true);
-                if (_fileLock != nullptr) break;
-                ++failed;
-                // A lock retry at the settings' interval: a lock held by
-                // another process tells no one when it goes.
-                std::this_thread::sleep_for(std::chrono::seconds(retryInterval));
-            }
-        }
+                return _fileLock != nullptr;
+            },
+            lockRetries, retryInterval, _aborting);
     } catch (const sefo::io::SefoIOException& e) {
         throw ioFailure(__LINE__, e);
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel ok flock=%p, num_retries=%u.",
-                  static_cast<void*>(_fileLock), failed);
+                  static_cast<void*>(_fileLock), wait.failed);
+    if (wait.outcome == ZyrdtFileLockOutcome::STOPPED) throw VuriException(CLAZZ, __LINE__, true);
     if (_fileLock == nullptr) throw VuriException(CLAZZ, __LINE__, REASON_NOT_LOCKED);
 }
 

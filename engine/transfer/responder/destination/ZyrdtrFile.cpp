@@ -94,7 +94,8 @@ std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, cons
 
 // A destination that exists is not truncated before its new contents are
 // complete: they are written beside it and renamed over it, with file locks
-// on as well (the file being written is the one locked). An overwrite
+// on as well (the file being written is locked, and so is the one it
+// replaces: ZyrdtrFileWriter::_lockReplaced). An overwrite
 // mode's backup moves it away whole before anything is written, and such a
 // file is never written beside; rsync's kind of backup moves it away just
 // before the commit. So when looked is set the commit's owner and mode come

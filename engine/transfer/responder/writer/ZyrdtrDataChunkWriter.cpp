@@ -70,6 +70,7 @@ ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
     s.useFileLock = manager.useFileLock();
     s.lockRetries = manager.getFileLockRetries();
     s.lockRetryInterval = manager.getFileLockRetryInterval();
+    s.stopping = [&manager] { return VuriRunner::hasAbort(&manager) || manager.isUnloading(); };
     s.atomicLikeSaving = p.useAtomicLikeSaving();
     s.temporaryPrefix = p.getAtomicLikeSavingPrefix();
     s.temporarySuffix = p.getAtomicLikeSavingSuffix();

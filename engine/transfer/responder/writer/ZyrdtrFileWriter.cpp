@@ -17,6 +17,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/reading/ZyrdtFileLockWait.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
@@ -42,6 +43,8 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrFileWrit
 // Random names are drawn again while taken; this many taken in a row means
 // something other than chance is at work.
 constexpr int MAX_NAME_TRIALS = 1000;
+// The file reader's reason for a file lock it did not get.
+constexpr uint16_t REASON_NOT_LOCKED = 1;
 
 [[noreturn]] void ioFailure(int line, const std::string& message, int error, uint16_t reason = 0) {
     const sefo::io::SefoIOException cause(CLAZZ, line, message, error);
@@ -227,12 +230,14 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
     }
     sefo::_rt::SefoScopeGuard undo([&] {
         _closeDescriptor();
+        _releaseReplacedLock();
         if (_temporary && !settings.resumed) {
             _cleanTempFile();
             _cleanTempDir();
         }
     });
-    if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
+    if (settings.useFileLock) _lockFile(settings);
+    if (settings.useFileLock && settings.besideExisting) _lockReplaced(settings);
     // A file found empty is not truncated: besides being no change, a
     // truncation to nothing makes some file systems (ext4) start writing
     // the file back when it is closed. Under a lock, whatever wrote to
@@ -248,6 +253,7 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
 
 ZyrdtrFileWriter::~ZyrdtrFileWriter() {
     _closeDescriptor();
+    _releaseReplacedLock();
     try {
         _removeTempFile(_keepOnAbort || _keepOnPartialDirectory || _keepBeside, true);
     } catch (const sefo::_rt::SefoException& e) {
@@ -633,29 +639,45 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     return true;
 }
 
-void ZyrdtrFileWriter::_lockFile(uint32_t retries, uint32_t interval) {
-    uint32_t failed = 0;
-    if (retries == 0) {
-        while (::flock(_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) ioFailure(__LINE__, "Locking " + _writingPath + " was failed.", errno);
-        }
-        _locked = true;
-    }
-    while (!_locked && failed < retries) {
-        if (::flock(_fd, LOCK_EX | LOCK_NB) == 0) {
-            _locked = true;
-            break;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            ioFailure(__LINE__, "Locking " + _writingPath + " was failed.", errno);
-        ++failed;
-        // A lock retry at the settings' interval: a lock held by another
-        // process tells no one when it goes.
-        std::this_thread::sleep_for(std::chrono::seconds(interval));
-    }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel done : flock=%d, num_retries=%u.", _locked ? 1 : 0,
-                  failed);
+void ZyrdtrFileWriter::_lockFile(const ZyrdtrFileWriterSettings& s) {
+    _locked = _lockExclusively(_fd, _writingPath, s);
     if (!_locked) throw VuriException(CLAZZ, __LINE__, true);
+}
+
+// A file found at the destination is written beside it (writeBesideFound),
+// so the lock the writer takes is on a file no one else knows of. The one it
+// replaces is locked too, until the rename is over, so that a file another
+// process holds locked is not replaced under it, as it is not written in
+// place under it. Nothing found there any more is nothing to lock. Not had,
+// it fails the file with the reason the reader gives a lock it did not get
+// (1), as a mirror written in place, which reads the file first, tells it.
+void ZyrdtrFileWriter::_lockReplaced(const ZyrdtrFileWriterSettings& s) {
+    _replacedLock = _destinationDirectory->openFile(_destinationName, O_RDONLY | O_NONBLOCK, 0);
+    if (_replacedLock < 0) return;
+    if (!_lockExclusively(_replacedLock, _destinationDirectory->pathOf(_destinationName), s))
+        throw VuriException(CLAZZ, __LINE__, REASON_NOT_LOCKED);
+}
+
+void ZyrdtrFileWriter::_releaseReplacedLock() noexcept {
+    if (_replacedLock >= 0) ::close(_replacedLock);
+    _replacedLock = -1;
+}
+
+bool ZyrdtrFileWriter::_lockExclusively(int fd, const std::string& path, const ZyrdtrFileWriterSettings& s) {
+    const ZyrdtFileLockWait wait = waitForFileLock(
+        [&] {
+            while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno == EWOULDBLOCK) return false;
+                if (errno != EINTR) ioFailure(__LINE__, "Locking " + path + " was failed.", errno);
+            }
+            return true;
+        },
+        s.lockRetries, s.lockRetryInterval, s.stopping);
+    const bool locked = wait.outcome == ZyrdtFileLockOutcome::LOCKED;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel done : flock=%d, num_retries=%u.", locked ? 1 : 0,
+                  wait.failed);
+    if (wait.outcome == ZyrdtFileLockOutcome::STOPPED) throw VuriException(CLAZZ, __LINE__, true);
+    return locked;
 }
 
 // ---- position and writing -----------------------------------------------
@@ -1003,6 +1025,7 @@ bool ZyrdtrFileWriter::_renameTempFile(const ZyrdtrBeneathDirectory& target, con
         return true;
     }
     if (!partial) rename();
+    _releaseReplacedLock();
     if (renamed != 0) return _renameTempFileFailed(target, partial, madeLevels, e, temporaryPath);
     _settleRenamedTempFile(target, exchange, made, targetPath, temporaryPath);
     return true;

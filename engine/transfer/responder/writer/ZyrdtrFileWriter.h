@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,7 +36,10 @@ struct ZyrdtrFileWriterSettings {
     bool useFileLock = false;
     uint32_t lockRetries = 0;
     uint32_t lockRetryInterval = 0;  // seconds
-    bool atomicLikeSaving = false;   // for this file
+    // Whether the transfer is stopping: a wait for a file lock another
+    // process holds gives up then. Asked only while the writer is made.
+    std::function<bool()> stopping;
+    bool atomicLikeSaving = false;  // for this file
     std::string temporaryPrefix;
     std::string temporarySuffix;
     uint16_t randomPrefixLength = 0;
@@ -228,7 +232,13 @@ private:
     bool _openPartialFile();
     std::unique_ptr<ZyrdtrBeneathDirectory> _makePartDir(size_t* made) const;
     void _openDestination(const ZyrdtrFileWriterSettings& s);
-    void _lockFile(uint32_t retries, uint32_t interval);
+    void _lockFile(const ZyrdtrFileWriterSettings& s);
+    void _lockReplaced(const ZyrdtrFileWriterSettings& s);
+    void _releaseReplacedLock() noexcept;
+    // Whether the exclusive lock on fd was had within the retries (0: waited
+    // for); another failure than a lock held elsewhere throws, and so does
+    // the transfer stopping meanwhile.
+    static bool _lockExclusively(int fd, const std::string& path, const ZyrdtrFileWriterSettings& s);
     size_t _acquire(size_t length);
     void _writeAll(const uint8_t* data, size_t length);
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
@@ -319,6 +329,8 @@ private:
     bool _replacesEntry = false;
     bool _replacesFile = false;
     ZyrdtrReplacedFileHold _replacedHold;
+    // The file being replaced, locked while it is (_lockReplaced); -1 otherwise.
+    int _replacedLock = -1;
     // The regular file the caller found at the destination's name, when it
     // looked (replacedLooked).
     bool _replacedLooked = false;

@@ -45,6 +45,7 @@ using _zyr::proto::msg::ZyrpMultipleFileRequestMessage;
 using _zyr::proto::msg::ZyrpMultipleFileResponseMessage;
 using _zyr::proto::msg::ZyrpMultipleFileSyncRequestMessage;
 using _zyr::proto::msg::ZyrpMultipleFileSyncResponseMessage;
+using _zyr::proto::msg::ZyrpReasonCodes;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpSignalMessage;
 using _zyr::proto::msg::ZyrpSingleDataChunkMessage;
