@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ public:
     // enough, a name longer than a line is cut where the line is full.
     // Joined again the lines give the path.
     static QString pathInLines(const QString& path, int width);
+    // A path cut to width (measured by advance, the text's width in
+    // pixels): whole when it fits; else its folders cut in the middle to
+    // leave its last name whole, and a name too long for that cut in its
+    // own middle, so that paths of different names never read the same.
+    static QString pathKeepingName(const QString& path, int width, const std::function<int(const QString&)>& advance,
+                                   const std::function<QString(const QString&, int)>& cutMiddle);
 
     // Null text when the range does not lie inside the text.
     static QString sliced(const QString& text, int64_t start, int64_t length);

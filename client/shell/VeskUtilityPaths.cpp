@@ -173,6 +173,16 @@ QString VeskUtility::pathInLines(const QString& path, int width) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString VeskUtility::pathKeepingName(const QString& path, int width, const std::function<int(const QString&)>& advance,
+                                     const std::function<QString(const QString&, int)>& cutMiddle) {
+    if (advance(path) <= width) return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), path.size() - 2);
+    const QString name = slash < 0 ? path : path.mid(slash + 1);
+    const int nameWidth = advance(name);
+    if (slash < 0 || nameWidth >= width) return cutMiddle(name, width);
+    return cutMiddle(path.left(slash + 1), width - nameWidth) + name;
+}
+
 QString VeskUtility::sliced(const QString& text, int64_t start, int64_t length) {
     if (start < 0 || length < 0 || start > text.size() || length > text.size() - start) return QString();
     return QString(text.constData() + start, static_cast<qsizetype>(length));

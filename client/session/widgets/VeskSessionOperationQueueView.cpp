@@ -1,5 +1,6 @@
 #include "client/session/widgets/VeskSessionOperationQueueView.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHeaderView>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/widgets/VeskSessionOperationProgressPainter.h"
+#include "client/shell/VeskUtility.h"
 
 VeskSessionOperationQueueView::VeskSessionOperationQueueView(QWidget* parent)
     : VeskTableView(parent), _defaultCursor(cursor()) {
@@ -126,11 +128,34 @@ void VeskSessionOperationQueueItemDelegate::initStyleOption(QStyleOptionViewItem
 
 void VeskSessionOperationQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                                   const QModelIndex& index) const {
+    if (index.column() == VeskSessionOperationQueueModel::COL_SOURCE ||
+        index.column() == VeskSessionOperationQueueModel::COL_DESTINATION) {
+        _paintPath(painter, option, index);
+        return;
+    }
     if (index.column() != VeskSessionOperationQueueModel::COL_PROGRESS) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     _paintProgress(painter, option, static_cast<VeskSessionOperation*>(index.internalPointer()));
+}
+
+void VeskSessionOperationQueueItemDelegate::_paintPath(QPainter* painter, const QStyleOptionViewItem& option,
+                                                       const QModelIndex& index) const {
+    // The view's middle cut keeps a path's start and end: two files of long
+    // names that differ at their start read the same in every row. The
+    // folders go first, then the name's own middle.
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget* widget = cell.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
+    const QFontMetrics& metrics = cell.fontMetrics;
+    cell.text = VeskUtility::pathKeepingName(
+        cell.text, cell.rect.width() - margins,
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
+        [&metrics](const QString& text, int width) { return metrics.elidedText(text, Qt::ElideMiddle, width); });
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
 }
 
 void VeskSessionOperationQueueItemDelegate::_paintProgress(QPainter* painter, const QStyleOptionViewItem& option,

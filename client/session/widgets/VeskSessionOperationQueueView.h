@@ -61,5 +61,6 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    void _paintPath(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     static void _paintProgress(QPainter* painter, const QStyleOptionViewItem& option, VeskSessionOperation* operation);
 };

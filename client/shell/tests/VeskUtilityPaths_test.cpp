@@ -1,6 +1,8 @@
 // Local permissions, owners, groups and times as stat and getent see them,
 // and the purely textual path helpers.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -277,6 +279,36 @@ TEST(VeskUtilityText, APathInLinesBreaksAfterSeparatorsAndCutsOnlyANameLongerTha
         const QString lines = VeskUtility::pathInLines(QString::fromLatin1(c.path), c.width);
         EXPECT_EQ(lines, QString::fromLatin1(c.lines)) << c.path << " " << c.width;
         EXPECT_EQ(QString(lines).remove(QLatin1Char('\n')), QString::fromLatin1(c.path));
+    }
+}
+
+// Widths in characters here, a character a pixel, the middle cut marked "~".
+TEST(VeskUtilityText, APathCutToItsRoomKeepsItsLastNameWholeOrCutInItsOwnMiddle) {
+    const auto advance = [](const QString& text) { return static_cast<int>(text.size()); };
+    const auto cutMiddle = [](const QString& text, int width) {
+        if (text.size() <= width) return text;
+        const int kept = std::max(width - 1, 0);
+        return text.left(kept - kept / 2) + QLatin1Char('~') + text.right(kept / 2);
+    };
+    const struct {
+        const char* path;
+        int width;
+        const char* shown;
+    } cases[] = {
+        {"/a/b.bin", 10, "/a/b.bin"},
+        {"/tmp/long/folder/one.bin", 15, "/tmp~er/one.bin"},
+        // Two names that differ only at their start, each longer than the
+        // room: the folders go, each name keeps its start and its end.
+        {"/t/annnnnnnnnn.bin", 9, "annn~.bin"},
+        {"/t/bnnnnnnnnnn.bin", 9, "bnnn~.bin"},
+        {"/tmp/abc", 3, "abc"},
+        {"/tmp/local/", 8, "/~local/"},
+        {"plainname", 5, "pl~me"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VeskUtility::pathKeepingName(QString::fromLatin1(c.path), c.width, advance, cutMiddle),
+                  QString::fromLatin1(c.shown))
+            << c.path << " " << c.width;
     }
 }
 

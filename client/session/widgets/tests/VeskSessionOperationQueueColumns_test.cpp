@@ -187,4 +187,28 @@ TEST(SessionOperationQueueColumns, ANarrowedPathColumnKeepsTheFileName) {
                                     QStringLiteral("queue-source-narrowed"));
 }
 
+// Two files of 250-byte names that differ only at their start, four
+// folders of 200-byte names deep: each path is longer than its row's
+// Source cell.
+TEST(SessionOperationQueueColumns, LongNamesThatDifferAtTheirStartReadDifferentlyInTheSourceCell) {
+    SessionLikeWindow session;
+    session.show();
+    QString deep = kRemote;
+    for (int level = 0; level < 4; ++level) deep += QStringLiteral("/level%1-").arg(level) + QString(200, u'f');
+    const QString tail = QString(245, u'n') + QStringLiteral(".bin");
+    auto* op = new Transfer(Op::SESS_OP_TYPE_DOWNLOAD, deep, kLocal);
+    op->startTransfer(QStringLiteral("a") + tail, 100000000);
+    session.queue->registerOperation(op, nullptr);
+    QApplication::processEvents();
+    const QRect cell = session.view()->visualRect(session.queue->model()->index(0, kSource));
+    ASSERT_LT(cell.width(), QFontMetrics(session.view()->font()).horizontalAdvance(op->sourcePath()));
+    const QImage first = session.view()->viewport()->grab(cell).toImage();
+    op->startTransfer(QStringLiteral("b") + tail, 100000000);
+    QApplication::processEvents();
+    const QImage other = session.view()->viewport()->grab(cell).toImage();
+    EXPECT_NE(first, other) << "the Source cells of two names that differ at their start look the same";
+    kobtest::expectWindowScreenshot(&session.window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                    QStringLiteral("queue-source-long-name"));
+}
+
 }  // namespace queue_columns_test
