@@ -7,7 +7,7 @@ limited), one scene a run:
 - empty-and-sparse: a file of 0 bytes and a sparse one past 4 GiB
   downloaded side by side: the empty one completes at once, the large
   one's row counts up from 0% against its whole size and, cancelled,
-  keeps its part;
+  keeps its part; so too the other way (empty-and-sparse-up);
 - sparse-folder-detail: a folder of an empty, a small and such a sparse
   file downloaded beside a plain download, its detail opened: the row
   counts against the folder's whole size, the empty and small files
@@ -63,34 +63,40 @@ def progress_counts(scene):
 
 
 def empty_and_sparse(scene):
-    scene.files((scene.root, "empty.bin", 0))
-    rows_test.sh(scene.root, f"truncate -s {SPARSE} huge.bin && printf head | dd of=huge.bin conv=notrunc 2>/dev/null")
+    """Downloads, or uploads in the scene empty-and-sparse-up."""
+    up = scene.name.endswith("-up")
+    side, source, into, what = ("local", scene.local, scene.root, "upload") if up else \
+        ("remote", scene.root, scene.local, "download")
+    scene.files((source, "empty.bin", 0))
+    rows_test.sh(source, f"truncate -s {SPARSE} huge.bin && printf head | dd of=huge.bin conv=notrunc 2>/dev/null")
     scene.open()
-    scene.start("remote", "huge.bin")
+    scene.start(side, "huge.bin")
     # Its bar stays empty for minutes: the row is the one the queue took in.
-    wait_for(lambda: corners.registered(scene) == 1, "the large download started no row", 20)
-    scene.start("remote", "empty.bin")
+    wait_for(lambda: corners.registered(scene) == 1, f"the large {what} started no row", 20)
+    scene.start(side, "empty.bin")
     ends = scene.wait_ends(1, 30)
     time.sleep(0.5)
     scene.shoot("empty-completed-beside-large")
-    check(ends == ["4"], f"the empty download ended with {ends}")
-    check(os.path.getsize(os.path.join(scene.local, "empty.bin")) == 0, "the empty file is not empty")
+    check(ends == ["4"], f"the empty {what} ended with {ends}")
+    check(os.path.getsize(os.path.join(into, "empty.bin")) == 0, "the empty file is not empty")
     time.sleep(4)
     scene.shoot("large-running")
-    counts = progress_counts(scene)
-    print("figure progress_counts", counts[-3:])
+    counts = [c for c in progress_counts(scene) if c[2] == SPARSE]
+    check(counts and counts[-1][1] > 0, f"the large {what}'s row counted nothing against its {SPARSE} bytes: "
+          f"{progress_counts(scene)[-3:]}")
+    check(all(0 <= percent <= 1 for percent, _, _ in counts), f"the large {what}'s row read {counts[-3:]}")
     # The one row left; the queue's buttons 43 pixels above it.
     row = rows_test.QUEUE_FIRST_SOURCE[1]
     scene.x.click(scene.session.window, two.QUEUE_ROW_X, row)
     time.sleep(0.4)
     scene.x.click(scene.session.window, two.QUEUE_BUTTONS["delete"], row - 43)
-    check(scene.wait_ends(2, 30)[1] == "1", f"the large download ended with {scene.ends()}")
+    check(scene.wait_ends(2, 30)[1] == "1", f"the large {what} ended with {scene.ends()}")
     time.sleep(1)
     scene.shoot("large-cancelled")
-    part = os.path.join(scene.local, ".partial", "huge.bin")
-    check(os.path.exists(part) and 0 < os.path.getsize(part) < SPARSE, "the large download kept no part")
+    part = os.path.join(into, ".partial", "huge.bin")
+    check(os.path.exists(part) and 0 < os.path.getsize(part) < SPARSE, f"the large {what} kept no part")
     scene.close()
-    return f"the empty file completed beside a {SPARSE}-byte one, whose row read {counts[-1:]}"
+    return f"the empty file completed beside a {SPARSE}-byte one, whose row read {counts[-1]}"
 
 
 def other_user(scene):
@@ -331,7 +337,7 @@ def passable(scene, env):
     os.chmod(scene.work, 0o711)
 
 
-SCENES = {"empty-and-sparse": empty_and_sparse, "other-user": other_user, "long-names": long_names,
+SCENES = {"empty-and-sparse": empty_and_sparse, "empty-and-sparse-up": empty_and_sparse, "other-user": other_user, "long-names": long_names,
           "rename-destination": rename_destination, "rename-remote": rename_remote, "delete-remote": delete_remote,
           "twin-after-cancel": twin_after_cancel, "sparse-folder-detail": sparse_folder_detail}
 
