@@ -2238,16 +2238,17 @@ class Operations(OperationsTest):
     def test_a_download_from_outside_the_root_is_refused_alike_whatever_is_there(self):
         # A source outside the root was told missing (0xA001) where nothing
         # was there and 0xAFFE where something was: whether any path on the
-        # server exists, as the server sees it, was the peer's to learn.
-        # A folder named relative is refused as a name that climbs (0xA003),
-        # as it was.
+        # server exists, as the server sees it, was the peer's to learn. A
+        # folder named relative was refused as a name that climbs (0xA003)
+        # where a file or nothing there was refused as outside, which told
+        # the one from the others.
         back = os.path.join(self.local, "back")
         os.makedirs(back)
         places = self.outside_paths()
-        for source in places:
+        for source in places + [places[5] + "/", places[5] + "/."]:
             with self.subTest(source=source):
                 _, result = self.run_transfer(False, source, back)
-                self.assertEqual(result, (0x5A, 0xA003 if source == places[5] else 0xAFFE))
+                self.assertEqual(result, (0x5A, 0xAFFE))
         self.assertEqual(os.listdir(back), [])
         # Beneath the root a missing source is still told missing.
         self.assertEqual(self.run_transfer(False, "none", back)[1], (0x5A, 0xA001))

@@ -35,10 +35,11 @@ constexpr int LISTED = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     throw sefo::_rt::SefoStdException(CLAZZ, line, message, error);
 }
 
-[[noreturn]] void refuse(int line, const std::string& path, const sefo::_rt::SefoException* cause = nullptr) {
+[[noreturn]] void refuse(int line, const std::string& path, const sefo::_rt::SefoException* cause = nullptr,
+                         uint16_t reason = ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED) {
     throw VuriException(CLAZZ, line,
                         "The directory \"" + safe(path) + "\" does not lie beneath its document root: not listed.",
-                        cause, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+                        cause, reason);
 }
 
 // The errno a failed open beneath the roots carries, in the exception or
@@ -61,15 +62,18 @@ bool metALink(int error, int at, const char* name) {
 
 // Opens file beneath the document roots, following a link on the way or at
 // its end only where it stays beneath a root (follow), else no final link
-// at all: a path that leads out of them, or a final link, is refused.
-int openBeneathRoots(VuriManager& manager, const _zyr::_rt::ZyrFile& file, bool follow) {
+// at all: a path that leads out of them (for the reason outside), or a
+// final link, is refused.
+int openBeneathRoots(VuriManager& manager, const _zyr::_rt::ZyrFile& file, bool follow,
+                     uint16_t outside = ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED) {
     const std::string path = file.getPath();
     try {
         return manager.openBeneath(file, LISTED | (follow ? 0 : O_NOFOLLOW), 0, follow);
     } catch (const sefo::_rt::SefoException& e) {
         const int error = errorOf(e);
         if (error == 0) throw;
-        if (error == EXDEV || (!follow && metALink(error, AT_FDCWD, path.c_str()))) refuse(__LINE__, path, &e);
+        if (error == EXDEV) refuse(__LINE__, path, &e, outside);
+        if (!follow && metALink(error, AT_FDCWD, path.c_str())) refuse(__LINE__, path, &e);
         fail(__LINE__, path, error);
     }
 }
@@ -116,7 +120,12 @@ std::unique_ptr<ZyrdtWalkedDirectory> ZyrdtWalkedDirectory::openStart(VuriManage
                                                                       const _zyr::_rt::ZyrFile& directory) {
     const std::string path = directory.getPath();
     if (manager.hasDocumentRoots())
-        return _adopt(path, openBeneathRoots(manager, directory, directory.isSymlink()), true);
+        // A start that leads out is refused as outside, as a file or nothing
+        // there is: refused for access, a folder there was told apart.
+        return _adopt(
+            path,
+            openBeneathRoots(manager, directory, directory.isSymlink(), ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT),
+            true);
     int fd;
     do {
         fd = ::open(path.c_str(), LISTED);

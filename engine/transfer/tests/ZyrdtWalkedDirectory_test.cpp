@@ -112,7 +112,7 @@ TEST_F(WalkedDirectory, ListsBeneathTheRootsWhatWasOpened) {
 }
 
 // The walk's start leads out of the roots through a link: refused beneath
-// them, listed where it leads without.
+// them as outside, as a file there is, listed where it leads without.
 TEST_F(WalkedDirectory, AStartOutOfTheRootsIsRefused) {
     const ZyrFile start(tmp.file("root/out-link"));
     manager.roots = &roots;
@@ -120,7 +120,7 @@ TEST_F(WalkedDirectory, AStartOutOfTheRootsIsRefused) {
         ZyrdtWalkedDirectory::openStart(manager, start);
         ADD_FAILURE() << "listed outside the root";
     } catch (const VuriException& e) {
-        EXPECT_EQ(e.getReason(), ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+        EXPECT_EQ(e.getReason(), ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT);
     }
     manager.roots = nullptr;
     EXPECT_EQ(namesIn(*ZyrdtWalkedDirectory::openStart(manager, start)), std::vector<std::string>{"out-file"});

@@ -395,7 +395,7 @@ uint8_t ZyrdtiFileFinderContext::perform() {
         return _isDirectory() ? _performDirectory() : _performSingleFile();
     } catch (const sefo::_rt::SefoSecurityException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
-        return _handleSecurityException(_entryFile());
+        return _handleSecurityException(_entryFile(), ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
     }
 }
 
@@ -436,9 +436,12 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const VuriException& e) {
-        if (e.getReason() != ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED) throw;
+        const uint16_t reason = e.getReason();
+        if (reason != ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED &&
+            reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
+            throw;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
-        return _handleSecurityException(nullptr);
+        return _handleSecurityException(nullptr, reason);
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
@@ -781,16 +784,23 @@ uint8_t ZyrdtiFileFinderContext::_offerFailure(const ZyrFile& file, uint16_t rea
     return _handleSkip(&file, file.getPath(), reason);
 }
 
-uint8_t ZyrdtiFileFinderContext::_handleSecurityException(const ZyrFile* file) {
+uint8_t ZyrdtiFileFinderContext::_handleSecurityException(const ZyrFile* file, uint16_t reason) {
     if (_securityFailureIssued) return PERF_END_;
     _securityFailureIssued = true;
     // A directory below a source that cannot be listed is named as the
     // peer knows it, not by this side's path.
-    const uint8_t result =
-        file == nullptr && _parent != nullptr
-            ? _handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath),
-                          ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED)
-            : _offerFailure(file != nullptr ? *file : *_walkedFile, ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED);
+    if (file == nullptr && _parent != nullptr)
+        return _endAfter(_handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath), reason));
+    // A source that leads out of the roots is named by where it lies: named
+    // as written, with a ".." that climbs out of the root, the peer refused
+    // the name for its climb (0xA003), which told a folder there from a
+    // file or nothing (0xAFFE).
+    if (file == nullptr && reason == ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
+        return _endAfter(_handleSkip(_walkedFile.get(), _walkedFile->getNormalizedAbsolutePath(), reason));
+    return _endAfter(_offerFailure(file != nullptr ? *file : *_walkedFile, reason));
+}
+
+uint8_t ZyrdtiFileFinderContext::_endAfter(uint8_t result) {
     return result == PERF_NEXT_ ? PERF_END_ : result;
 }
 

@@ -149,7 +149,9 @@ private:
     void _onQueued(const ZyrdtiFile& file);
     bool _performPending();
     uint8_t _offerFailure(const _zyr::_rt::ZyrFile& file, uint16_t reason);
-    uint8_t _handleSecurityException(const _zyr::_rt::ZyrFile* file);
+    uint8_t _handleSecurityException(const _zyr::_rt::ZyrFile* file, uint16_t reason);
+    // PERF_END_ for an offer that went on to the next.
+    static uint8_t _endAfter(uint8_t result);
     uint8_t _handleSkip(const _zyr::_rt::ZyrFile* file, const std::string& specifier, uint16_t reason);
 
     ZyrdtiFileFinderRules::Place _place() const;
