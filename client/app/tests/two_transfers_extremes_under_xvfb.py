@@ -337,9 +337,10 @@ def passable(scene, env):
     os.chmod(scene.work, 0o711)
 
 
-SCENES = {"empty-and-sparse": empty_and_sparse, "empty-and-sparse-up": empty_and_sparse, "other-user": other_user, "long-names": long_names,
+SCENES = {"empty-and-sparse": empty_and_sparse, "empty-and-sparse-up": empty_and_sparse,
+          "sparse-folder-detail": sparse_folder_detail, "other-user": other_user, "long-names": long_names,
           "rename-destination": rename_destination, "rename-remote": rename_remote, "delete-remote": delete_remote,
-          "twin-after-cancel": twin_after_cancel, "sparse-folder-detail": sparse_folder_detail}
+          "twin-after-cancel": twin_after_cancel}
 
 if __name__ == "__main__":
     other = sys.argv[1] == "other-user"
