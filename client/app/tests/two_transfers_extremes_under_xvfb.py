@@ -27,7 +27,10 @@ limited), one scene a run:
   folder's uploads end failed and told;
 - twin-after-cancel: at the limit of two a second download of a running
   file is refused; once the first is cancelled the twin is let in and
-  completes whole.
+  completes whole;
+- suspended-holds-slot: at the limit of two, one download suspended: a
+  third is refused, the suspended one keeping its place; resumed, both
+  complete.
 
 Each transfer that ends completed has its file identical to its source
 (sha256). Throughout, the program's GUI thread is pinged (xping) and must
@@ -331,6 +334,39 @@ def sparse_folder_detail(scene):
     return f"a folder with an empty, a small and a 4 GiB sparse file beside a download: its row read {percents}%"
 
 
+def suspended_holds_slot(scene):
+    """At the limit of two, one download suspended: a third is refused
+    still, the suspended one holding its place; resumed, both complete."""
+    scene.files((scene.root, "third.bin", SIZE // 4))
+    two.two_downloads(scene, everyday.NAMES, 4 * SIZE)
+    # Picked before a queue row is selected: the pane's selection is read
+    # from the screen, where a selected queue row looks alike.
+    scene.session.pick("remote", "third.bin")
+    scene.select_row(0)
+    scene.queue_button("suspend")
+    wait_for(lambda: everyday.suspended(scene) == 1, "the first download was not suspended", 15)
+    time.sleep(1)
+    scene.shoot("first-suspended")
+    scene.session.press_until_shown("^Confirmation$", lambda: scene.session.button("remote", rows_test.DOWNLOAD_X),
+                                    "a third download beside a suspended one")
+    box = scene.x.wait_window("^Confirmation$")
+    time.sleep(0.5)
+    scene.shoot("third-refused", box)
+    told = [line for line in open(scene.log, errors="replace") if "sess_on_operation_requested msg_box" in line]
+    check(len(told) == 1, f"the refusal was told as {told}")
+    scene.x.key(box, "Return")
+    scene.x.wait_gone("^Confirmation$")
+    two.grows(scene, "the suspended row and the other after the refusal", [1], 2)
+    scene.select_row(0)
+    scene.queue_button("resume")
+    time.sleep(1.5)
+    scene.shoot("first-resumed")
+    two.both_complete(scene, everyday.NAMES)
+    corners.left_alone(scene, scene.local, everyday.NAMES)
+    scene.close()
+    return "a suspended download held its place at the limit: a third was refused; resumed, both completed whole"
+
+
 def passable(scene, env):
     """Lets the other user through the scene's work folder to the server's
     folder, as a home's parent lets anyone pass."""
@@ -340,7 +376,7 @@ def passable(scene, env):
 SCENES = {"empty-and-sparse": empty_and_sparse, "empty-and-sparse-up": empty_and_sparse,
           "sparse-folder-detail": sparse_folder_detail, "other-user": other_user, "long-names": long_names,
           "rename-destination": rename_destination, "rename-remote": rename_remote, "delete-remote": delete_remote,
-          "twin-after-cancel": twin_after_cancel}
+          "twin-after-cancel": twin_after_cancel, "suspended-holds-slot": suspended_holds_slot}
 
 if __name__ == "__main__":
     other = sys.argv[1] == "other-user"
