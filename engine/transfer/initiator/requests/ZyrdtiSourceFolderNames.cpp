@@ -36,11 +36,20 @@ void ZyrdtiSourceFolderNames::list(std::string_view path, std::string_view root)
     std::string_view folder;
     std::string_view name;
     if (!_split(path, folder, name) || _find(folder) != nullptr) return;
+    for (const std::string& large : _tooLarge) {
+        if (large == folder) return;
+    }
     const bool beneath = folder.size() > root.size() && folder[root.size()] == '/';
     if (folder.compare(0, root.size(), root) != 0 || !(folder.size() == root.size() || beneath)) return;
     Folder listed;
     listed.path = std::string(folder);
-    if (!_read(listed)) return;
+    if (!_read(listed)) {
+        if (listed.names.size() == _namesMost) {
+            if (_tooLarge.size() == FOLDERS_MOST_) _tooLarge.pop_front();
+            _tooLarge.push_back(std::move(listed.path));
+        }
+        return;
+    }
     while (!_folders.empty() && (_folders.size() == FOLDERS_MOST_ || _names + listed.names.size() > _namesMost)) {
         _names -= _folders.front().names.size();
         _folders.pop_front();

@@ -26,7 +26,9 @@ namespace _zyr::driver::transfer::initiator {
 //
 // One thread's; holds at most FOLDERS_MOST_ listings and namesMost names
 // in all (about 1 MiB), letting the oldest go first; a folder of more names
-// is not held, and its entries are looked at one by one.
+// is not held, and its entries are looked at one by one. Such a folder is
+// remembered (the last FOLDERS_MOST_ of them), so that it is read once, not
+// once for each of its entries.
 class ZyrdtiSourceFolderNames {
 public:
     static constexpr size_t FOLDERS_MOST_ = 8;
@@ -57,6 +59,9 @@ private:
     size_t _namesMost;
     // The newest at the back.
     std::deque<Folder> _folders;
+    // The folders last found to hold more names than are held, newest at
+    // the back.
+    std::deque<std::string> _tooLarge;
     size_t _names = 0;
 };
 

@@ -80,4 +80,18 @@ TEST_F(SourceFolderNames, HoldsTheFoldersListedLast) {
     EXPECT_TRUE(fewNames.holds(tmp.file("root/f1/e")));
 }
 
+// A folder of more names than are held is read once: each of its entries
+// read it again, up to the most names, so that a mirror of one folder of
+// 20,000 files read some 300 million names and took minutes. Its entries
+// are looked at one by one from then on, whatever it holds later.
+TEST_F(SourceFolderNames, AFolderOfMoreNamesThanAreHeldIsReadOnce) {
+    ZyrdtiSourceFolderNames names(2);
+    for (const char* file : {"root/sub/c", "root/sub/d"}) tmp.write(file, "x");
+    names.list(tmp.file("root/sub/b"), tmp.file("root"));
+    EXPECT_FALSE(names.holds(tmp.file("root/sub/b")));
+    for (const char* file : {"root/sub/c", "root/sub/d"}) ASSERT_EQ(::unlink(tmp.file(file).c_str()), 0);
+    names.list(tmp.file("root/sub/b"), tmp.file("root"));
+    EXPECT_FALSE(names.holds(tmp.file("root/sub/b"))) << "the folder was read again";
+}
+
 }  // namespace zyrdti_source_folder_names_test
