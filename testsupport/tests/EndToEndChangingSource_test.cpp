@@ -37,6 +37,7 @@ struct Change {
     off_t by;                        // bytes added (or, below 0, taken away)
     std::vector<std::string> words;  // before the verb
     const char* exit;
+    bool local = false;  // a local copy, both sides in the client
 };
 
 void PrintTo(const Change& change, std::ostream* out) {
@@ -72,16 +73,29 @@ TEST_P(EndToEndChangingSource, TheListedSizeIsSentOrTheFileFails) {
     });
     if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
 
-    const std::string port = startServer({"sessions=1", "root=" + root});
-    ASSERT_FALSE(port.empty());
     std::vector<std::string> words = change.words;
     words.push_back("recursive");
-    if (change.upload) {
-        words.insert(words.end(), {"upload", sending, "tree"});
+    Said said;
+    if (change.local) {
+        // No server: the client loads no certificate, and copies into the
+        // folder it makes.
+        std::vector<std::string> argv = {ZYR_TEST_CLIENT, "", "0", "alice", "31", "ca=" + work.file("none")};
+        argv.insert(argv.end(), words.begin(), words.end());
+        argv.insert(argv.end(), {"upload", sending, receiving});
+        SpawnedProgram client(argv, work.file("local.err"));
+        client.write("\n");
+        client.closeInput();
+        said = finishSaying(client);
     } else {
-        words.insert(words.end(), {"download", "tree", local});
+        const std::string port = startServer({"sessions=1", "root=" + root});
+        ASSERT_FALSE(port.empty());
+        if (change.upload) {
+            words.insert(words.end(), {"upload", sending, "tree"});
+        } else {
+            words.insert(words.end(), {"download", "tree", local});
+        }
+        said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
     }
-    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
     EXPECT_TRUE(hold.changed());
     EXPECT_EQ(said.exitCode(), change.exit) << said.out << said.err;
     EXPECT_EQ(zyrtest::readFile(receiving + "/2-after"), AFTER);
@@ -100,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, EndToEndChangingSource,
                          ::testing::Values(Change{"grown_up", true, 64 * 1024, {}, "0x0000"},
                                            Change{"grown_down", false, 64 * 1024, {}, "0x0000"},
                                            Change{"shrunk_up", true, -200 * 1024, {"skip"}, "0xA008"},
-                                           Change{"shrunk_down", false, -200 * 1024, {"skip"}, "0xA008"}),
+                                           Change{"shrunk_down", false, -200 * 1024, {"skip"}, "0xA008"},
+                                           Change{"grown_local", true, 64 * 1024, {}, "0x0000", true},
+                                           Change{"shrunk_local", true, -200 * 1024, {"skip"}, "0xA008", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The folder of f1 and f2 trades places with a link to a folder outside
