@@ -431,7 +431,7 @@ void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer,
                                       uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize,
                                       uint8_t digestAlgorithm, uint16_t digestLength, uint8_t* digest, bool fin,
                                       uint64_t finFileSize, uint8_t finDigestAlgorithm, uint16_t finDigestLength,
-                                      const uint8_t* finDigest, bool fileOperation) {
+                                      const uint8_t* finDigest, bool fileOperation, bool held) {
     // The buffers are this call's from here on: until the chunk holds them,
     // a failure gives them back as the chunk would. Data and digest lie
     // inside a receive block; without one they are buffers of their own.
@@ -474,7 +474,12 @@ void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer,
         }
     }
     if (fileOperation) chunk->setOperation();
-    _dataChunkReceiver.notifyDataChunk(chunk.release());
+    _dataChunkReceiver.notifyDataChunk(chunk.release(), held);
+}
+
+void ZyrdtResponder_::releaseHeldDataChunks() {
+    _waitForLoaded();
+    _dataChunkReceiver.releaseHeld();
 }
 
 void ZyrdtResponder_::notifyFileSyncResponse(uint32_t sequence, uint16_t errorReason) {

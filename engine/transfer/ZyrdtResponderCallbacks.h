@@ -53,12 +53,15 @@ public:
     // chunk was received into, and data and digest point into it; otherwise
     // data and digest are buffers of their own, handed over only when the
     // chunk carries aligned data or the session is a loop-back. The half
-    // takes over what it is handed.
+    // takes over what it is handed. A held chunk leaves the writer asleep
+    // for a few more, until releaseHeldDataChunks.
     virtual void notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset, uint32_t length,
                                  uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize,
                                  uint8_t digestAlgorithm, uint16_t digestLength, uint8_t* digest, bool fin,
                                  uint64_t finFileSize, uint8_t finDigestAlgorithm, uint16_t finDigestLength,
-                                 const uint8_t* finDigest, bool fileOperation) = 0;
+                                 const uint8_t* finDigest, bool fileOperation, bool held) = 0;
+    // Wakes the writer for the chunks held.
+    virtual void releaseHeldDataChunks() = 0;
     virtual void notifyFileSyncResponse(uint32_t sequence, uint16_t errorReason) = 0;
     virtual void notifyHeaderBlockSize(uint32_t size) = 0;
     virtual void notifyTransportIntoUnavailable() = 0;

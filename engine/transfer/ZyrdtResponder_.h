@@ -130,7 +130,8 @@ public:
                          uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize, uint8_t digestAlgorithm,
                          uint16_t digestLength, uint8_t* digest, bool fin, uint64_t finFileSize,
                          uint8_t finDigestAlgorithm, uint16_t finDigestLength, const uint8_t* finDigest,
-                         bool fileOperation) override;
+                         bool fileOperation, bool held) override;
+    void releaseHeldDataChunks() override;
     void notifyFileSyncResponse(uint32_t sequence, uint16_t errorReason) override;
     void notifyHeaderBlockSize(uint32_t size) override;
     void notifyTransportIntoUnavailable() override;

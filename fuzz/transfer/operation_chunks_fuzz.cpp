@@ -77,7 +77,7 @@ void run(Reader& in, const std::string& root) {
             chunk = transfertest::receivedChunk(sequence, 0, "");
             chunk->setOperation();
         }
-        path.receiver.notifyDataChunk(chunk);
+        path.receiver.notifyDataChunk(chunk, false);
         while (path.receiver.getDataChunkQueue().size() > 0) {
             if (path.writer.perform() >= 127) return;
         }

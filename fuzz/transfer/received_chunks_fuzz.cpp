@@ -113,7 +113,7 @@ void run(Reader& in, const std::string& root) {
         }
         if ((flags & 2) != 0) chunk->setOperation();
         try {
-            receiver.notifyDataChunk(chunk.release());
+            receiver.notifyDataChunk(chunk.release(), false);
         } catch (const sefo::_rt::SefoException&) {
             return;
         }

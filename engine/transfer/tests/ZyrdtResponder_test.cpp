@@ -58,7 +58,7 @@ TEST_F(ResponderFacade, WhatArrivesAfterTheUnloadIsTakenWithoutWaiting) {
     facade->notifyHeaderBlockSize(4096);
     auto* block = static_cast<uint8_t*>(std::malloc(4));
     std::memcpy(block, "abcd", 4);
-    facade->notifyDataChunk(1, block, 0, 4, 0, block, 4, 0, 0, nullptr, false, 0, 0, 0, nullptr, false);
+    facade->notifyDataChunk(1, block, 0, 4, 0, block, 4, 0, 0, nullptr, false, 0, 0, 0, nullptr, false, false);
     EXPECT_EQ(facade->getLoadWaitSteps(), 0u);
 }
 
@@ -74,8 +74,9 @@ TEST_F(ResponderFacade, AChunkThatCannotBeRecordedGivesItsReceiveBlockBack) {
     uint8_t* block = pool.take(4096, "test", __LINE__).release();
     const size_t kept = pool.keptBlocks();
     zyrtest::failNextAllocation();
-    EXPECT_THROW(facade->notifyDataChunk(1, block, 0, 4, 0, block, 4, 0, 0, nullptr, false, 0, 0, 0, nullptr, false),
-                 sefo::_rt::SefoStdException);
+    EXPECT_THROW(
+        facade->notifyDataChunk(1, block, 0, 4, 0, block, 4, 0, 0, nullptr, false, 0, 0, 0, nullptr, false, false),
+        sefo::_rt::SefoStdException);
     EXPECT_FALSE(zyrtest::takeBackAllocationFailure());
     EXPECT_EQ(pool.keptBlocks(), kept + 1);
 }

@@ -41,7 +41,7 @@ void ZyrdtrDataChunkReceiver::setup() {
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
 }
 
-void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
+void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given, bool held) {
     if (given == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     std::unique_ptr<ZyrdtrDataChunk> chunk(given);
     ZyrdtrManager& manager = _checkManager(__LINE__);
@@ -94,7 +94,7 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
         neverComing = before > after ? before - after : 0;
     }
 
-    while (!_queue.offer(chunk.get())) {
+    while (!(held ? _queue.offerHeld(chunk.get()) : _queue.offer(chunk.get()))) {
         _queue.waitForOffer(QUEUE_WAIT_MICROSECONDS);
         // So is a chunk whose transfer aborts while it waits for room.
         if (VuriRunner::hasAbort(&manager)) {
@@ -114,6 +114,10 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
         manager.notifyFileFinReceived(file.get());
     }
     _statistics.endNotifyChunk(size);
+}
+
+void ZyrdtrDataChunkReceiver::releaseHeld() {
+    _queue.releaseHeld();
 }
 
 void ZyrdtrDataChunkReceiver::notifyFin() {

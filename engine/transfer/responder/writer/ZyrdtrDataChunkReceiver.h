@@ -45,7 +45,11 @@ public:
     // SefoNullPointerException, a missing collaborator
     // SefoIllegalStateException; an abort while the queue is full throws
     // VuriException (reason 0, thrown by another reason).
-    void notifyDataChunk(ZyrdtrDataChunk* chunk);
+    // held: the chunk leaves the writer asleep until a few are queued or
+    // releaseHeld, as a bundle of small files' chunks would have reached it
+    // at once.
+    void notifyDataChunk(ZyrdtrDataChunk* chunk, bool held);
+    void releaseHeld();
     // The peer sends no more chunks; reported to the manager once.
     void notifyFin();
     void query(ZyrdtrDataChunkReceiverStatistics& statistics) const { _statistics.query(statistics); }

@@ -248,6 +248,10 @@ void ZyrpSessionInitiator_::flushFileRequestsToAbort() {
 }
 
 void ZyrpSessionInitiator_::flushDataChunks() {
+    if (_localPeer != nullptr) {
+        _localPeer->releaseLocalDataChunks();
+        return;
+    }
     _flush(__LINE__, [this] { _dataChunks.flushBuffered(); });
 }
 

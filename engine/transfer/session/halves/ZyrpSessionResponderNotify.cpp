@@ -265,7 +265,7 @@ void ZyrpSessionResponder_::_notifyOneDataChunk(Chunk& chunk) {
             chunk.getFileSequence(), receiveBuffer, chunk.getDataOffset(), static_cast<uint32_t>(chunk.getDataLength()),
             aligned, data, static_cast<uint32_t>(chunk.getSourceInfoSize()), chunk.getDigestAlgorithm(),
             chunk.getDigestLength(), digest, chunk.hasFin(), chunk.getFinFileSize(), chunk.getFinDigestAlgorithm(),
-            chunk.getFinDigestLength(), chunk.getFinDigestPtr(), chunk.hasFileOperation());
+            chunk.getFinDigestLength(), chunk.getFinDigestPtr(), chunk.hasFileOperation(), false);
     });
 }
 
@@ -293,9 +293,15 @@ bool ZyrpSessionResponder_::takeLocalDataChunk(transfer::initiator::ZyrdtiDataCh
                                chunk.getHashAlgorithm(), static_cast<uint16_t>(chunk.getHashSize()), digest, fin,
                                fin ? chunk.getFinFileSize() : 0, fin ? chunk.getFileHashAlgorithm() : 0,
                                fin ? static_cast<uint16_t>(chunk.getFileHashSize()) : 0,
-                               fin ? chunk.getFileHashPtr() : nullptr, chunk.hasOperation());
+                               fin ? chunk.getFileHashPtr() : nullptr, chunk.hasOperation(), true);
     });
     return true;
+}
+
+void ZyrpSessionResponder_::releaseLocalDataChunks() {
+    if (isNoTransportWorkAnyMore()) return;
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    ZyrpSessionAdapterMonitor::wrapLocalFailures(TAG_, __LINE__, [&] { driver.releaseHeldDataChunks(); });
 }
 
 void ZyrpSessionResponder_::notifyFileSyncResponse(ZyrpFileSyncResponseMessage* message) {

@@ -99,8 +99,11 @@ public:
     // A data chunk of the paired sending half, taken on its reading thread
     // as its DATA CHUNK element would have been taken: its data and digest
     // buffers pass on without a copy. False, taking nothing, once the
-    // session has ended.
+    // session has ended. The writer is woken once for a few chunks, or by
+    // releaseLocalDataChunks, where the sending half flushes what it
+    // would have bundled.
     bool takeLocalDataChunk(transfer::initiator::ZyrdtiDataChunk& chunk);
+    void releaseLocalDataChunks();
 
     virtual void setMaximumNumberOfFileResponses(uint32_t count);
     virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum);

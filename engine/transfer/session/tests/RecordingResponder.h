@@ -72,7 +72,8 @@ public:
                          uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize, uint8_t digestAlgorithm,
                          uint16_t digestLength, uint8_t* digest, bool fin, uint64_t finFileSize,
                          uint8_t finDigestAlgorithm, uint16_t finDigestLength, const uint8_t* finDigest,
-                         bool fileOperation) override;
+                         bool fileOperation, bool held) override;
+    void releaseHeldDataChunks() override { calls.push_back("releaseHeldDataChunks"); }
     void notifyFileSyncResponse(uint32_t s, uint16_t r) override {
         calls.push_back("notifyFileSyncResponse " + std::to_string(s) + " " + std::to_string(r));
     }
@@ -130,7 +131,7 @@ inline void RecordingResponder::notifyDataChunk(uint32_t sequence, uint8_t* rece
                                                 uint32_t sourceInfoSize, uint8_t digestAlgorithm, uint16_t digestLength,
                                                 uint8_t* digest, bool fin, uint64_t finFileSize,
                                                 uint8_t finDigestAlgorithm, uint16_t finDigestLength,
-                                                const uint8_t* finDigest, bool fileOperation) {
+                                                const uint8_t* finDigest, bool fileOperation, bool held) {
     chunks.push_back({receiveBuffer, data, digest, length, alignedLength});
     std::string line = "notifyDataChunk " + std::to_string(sequence) + " off=" + std::to_string(offset) +
                        " len=" + std::to_string(length) +
@@ -142,6 +143,7 @@ inline void RecordingResponder::notifyDataChunk(uint32_t sequence, uint8_t* rece
         line += " file-digest=" + std::to_string(finDigestAlgorithm) + ":" +
                 std::string(reinterpret_cast<const char*>(finDigest), finDigestLength);
     }
+    if (held) line += " held";
     calls.push_back(line);
 }
 

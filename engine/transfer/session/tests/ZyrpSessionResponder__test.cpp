@@ -213,8 +213,9 @@ std::vector<std::unique_ptr<ZyrdtiDataChunk>> chunksOfAFewFiles() {
 // A local copy's receiving half takes each chunk of the paired sending
 // half within the call that hands it over, as the DATA CHUNK the two
 // sessions carried across the loop-back reached it: the same call to the
-// writer, the buffers passed on without a copy. Once the session has
-// ended it takes nothing, and the chunk keeps its buffers.
+// writer, the buffers passed on without a copy, the writer woken for them
+// as for a bundle. Once the session has ended it takes nothing, and the
+// chunk keeps its buffers.
 TEST(ZyrpSessionResponder_, APairedSendersChunkReachesTheWriterAsItsMessageDid) {
     Rig sessions(/*loopback=*/true);
     _zyr::driver::transfer::session::initiator::ZyrpDataChunkMessageQueue queue;
@@ -238,7 +239,13 @@ TEST(ZyrpSessionResponder_, APairedSendersChunkReachesTheWriterAsItsMessageDid) 
         ASSERT_TRUE(local.adapter.takeLocalDataChunk(*chunk));
         EXPECT_EQ(chunk->takeDataPtr(), nullptr);
     }
-    EXPECT_EQ(local.facade.calls, sessions.facade.calls);
+    // Held for the writer to take several at once, until the sending half
+    // flushes what it would have bundled.
+    local.adapter.releaseLocalDataChunks();
+    std::vector<std::string> expected;
+    for (const std::string& call : sessions.facade.calls) expected.push_back(call + " held");
+    expected.push_back("releaseHeldDataChunks");
+    EXPECT_EQ(local.facade.calls, expected);
     ASSERT_EQ(local.facade.chunks.size(), handed.size());
     for (size_t i = 0; i < handed.size(); ++i) EXPECT_EQ(local.facade.chunks[i].data, handed[i]) << i;
 

@@ -24,7 +24,7 @@ TEST_F(ReceiverTest, QueuesTheChunkItselfAndCountsItsBytes) {
     ZyrdtrFileRef file = accept(1, 9, "a");
     ZyrdtrDataChunk* chunk = chunkOf(1, 0, "abcd");
     const uint8_t* data = chunk->getDataPtr();
-    receiver.notifyDataChunk(chunk);
+    receiver.notifyDataChunk(chunk, false);
     std::unique_ptr<ZyrdtDataChunk> queued = receiver.getDataChunkQueue().poll();
     ASSERT_EQ(queued.get(), chunk);
     EXPECT_EQ(queued->getDataPtr(), data);
@@ -41,14 +41,14 @@ TEST_F(ReceiverTest, QueuesTheChunkItselfAndCountsItsBytes) {
 TEST_F(ReceiverTest, AnswersAChunkOfAnUnknownFileAndGoesOn) {
     wire();
     accept(1, 4, "a");
-    receiver.notifyDataChunk(chunkOf(7, 0, "zz"));
+    receiver.notifyDataChunk(chunkOf(7, 0, "zz"), false);
     ASSERT_EQ(session.answers.size(), 1u);
     EXPECT_EQ(session.answers[0].sequence, 7u);
     EXPECT_EQ(session.answers[0].reason, 0x9005);
     EXPECT_EQ(session.answers[0].acknowledged, UINT64_MAX);
     EXPECT_TRUE(session.answers[0].finished);
     EXPECT_EQ(containing("A file bound to a file sequence was not found (7).").size(), 1u);
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"), false);
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
     EXPECT_EQ(manager.getNumberOfPayloadBytes(), 4u);
 }
@@ -57,7 +57,7 @@ TEST_F(ReceiverTest, AnswersAChunkOfAnUnknownFileAndGoesOn) {
 TEST_F(ReceiverTest, AnEmptyFinChunkSetsTheFinalSizeAndReportsFin) {
     wire();
     ZyrdtrFileRef file = accept(1, 10, "a");
-    receiver.notifyDataChunk(finOf(chunkOf(1, 0, ""), 3));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, ""), 3), false);
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
     EXPECT_EQ(file->getFileSize(), 3u);
     EXPECT_EQ(file->getState(), _zyr::driver::transfer::responder::ZyrdtrFile::STATE_FIN_RECEIVED);
@@ -81,7 +81,7 @@ TEST_F(ReceiverTest, StartsPausedForARsyncCompatibleDeletionFirstAndStillQueues)
     wire();
     EXPECT_TRUE(receiver.getState().isPaused());
     accept(1, 4, "a");
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"), false);
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
 }
 
@@ -93,12 +93,12 @@ TEST_F(ReceiverTest, AnAbortEndsTheWaitForAFullQueueAndDropsTheChunk) {
     wire();
     accept(1, 100, "a");
     receiver.getDataChunkQueue().setCapacity(1);
-    receiver.notifyDataChunk(chunkOf(1, 0, "ab"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "ab"), false);
     std::thread aborting([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         manager.abort(0x9FFD);
     });
-    EXPECT_NO_THROW(receiver.notifyDataChunk(chunkOf(1, 2, "cd")));
+    EXPECT_NO_THROW(receiver.notifyDataChunk(chunkOf(1, 2, "cd"), false));
     aborting.join();
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
     EXPECT_EQ(manager.getNumberOfPayloadBytes(), 2u);
@@ -113,7 +113,7 @@ TEST_F(ReceiverTest, AChunkForAnAbortedTransferIsDroppedAtOnceUncounted) {
     wire();
     ZyrdtrFileRef file = accept(1, 9, "a");
     manager.abort(0x9FFD);
-    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4), false);
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 0u);
     EXPECT_EQ(file->getAmountReceivedRemaining(), 9u);
     EXPECT_EQ(file->getFileSize(), 9u);
@@ -123,8 +123,8 @@ TEST_F(ReceiverTest, AChunkForAnAbortedTransferIsDroppedAtOnceUncounted) {
 }
 
 TEST_F(ReceiverTest, RefusesANullChunkAndAMissingManager) {
-    EXPECT_THROW(receiver.notifyDataChunk(nullptr), sefo::_rt::SefoNullPointerException);
-    EXPECT_THROW(receiver.notifyDataChunk(chunkOf(1, 0, "a")), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(receiver.notifyDataChunk(nullptr, false), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(receiver.notifyDataChunk(chunkOf(1, 0, "a"), false), sefo::_rt::SefoIllegalStateException);
     EXPECT_THROW(receiver.setup(), sefo::_rt::SefoIllegalStateException);
 }
 

@@ -76,7 +76,7 @@ protected:
         const bool directory = op.kind == Kind::DIRECTORY || enter || exit;
         if (op.kind == Kind::FILE) {
             accept(sequence, 1, op.name);
-            receiver.notifyDataChunk(finOf(chunkOf(sequence, 0, "x"), 1));
+            receiver.notifyDataChunk(finOf(chunkOf(sequence, 0, "x"), 1), false);
         } else {
             ZyrdtrFileRef file = manager.ensureFile(op.name, sequence, 0, 0, enter, exit);
             const bool special = op.kind == Kind::SPECIAL, device = op.kind == Kind::DEVICE;
@@ -87,7 +87,7 @@ protected:
             chunk->setFileSequence(sequence);
             chunk->setSourceInfo(0, 0);
             chunk->setOperation();
-            receiver.notifyDataChunk(chunk);
+            receiver.notifyDataChunk(chunk, false);
         }
         drain();
         int reason = NO_ANSWER;
@@ -359,7 +359,7 @@ TEST_F(WriterOperations, ASpecialFileWithoutItsModeIsAWriteError) {
     auto* chunk = new ZyrdtrDataChunk;
     chunk->setFileSequence(1);
     chunk->setOperation();
-    receiver.notifyDataChunk(chunk);
+    receiver.notifyDataChunk(chunk, false);
     drain();
     ASSERT_EQ(session.answers.size(), 1u);
     EXPECT_EQ(session.answers[0].reason, WRITE_ERROR);
@@ -508,7 +508,7 @@ TEST_P(WriterMissingDestination, IsMadeOnItsEntry) {
     manager.notifyFileAccepted(file.get());
     ZyrdtrDataChunk* chunk = chunkOf(1, 0, "");
     chunk->setOperation();
-    receiver.notifyDataChunk(chunk);
+    receiver.notifyDataChunk(chunk, false);
     drain();
     EXPECT_EQ(S_ISDIR(lstatOf(dest).st_mode), parentThere);
     ASSERT_EQ(session.answers.size(), 1u);

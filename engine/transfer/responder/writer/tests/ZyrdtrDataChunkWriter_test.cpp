@@ -65,8 +65,8 @@ protected:
 TEST_F(WriterTest, WritesAFileAndAnswersItsStartAndEnd) {
     wire();
     accept(1, 10, "a");
-    receiver.notifyDataChunk(chunkOf(1, 0, "hello"));
-    receiver.notifyDataChunk(finOf(chunkOf(1, 5, "world"), 10));
+    receiver.notifyDataChunk(chunkOf(1, 0, "hello"), false);
+    receiver.notifyDataChunk(finOf(chunkOf(1, 5, "world"), 10), false);
     drain();
     EXPECT_EQ(contents("a"), "helloworld");
     ASSERT_EQ(session.answers.size(), 2u);
@@ -84,9 +84,9 @@ TEST_F(WriterTest, WritesAFileAndAnswersItsStartAndEnd) {
 TEST_F(WriterTest, SeeksToEachChunksOffset) {
     wire();
     accept(1, 6, "a");
-    receiver.notifyDataChunk(chunkOf(1, 3, "def"));
-    receiver.notifyDataChunk(chunkOf(1, 0, "abc"));
-    receiver.notifyDataChunk(finOf(chunkOf(1, 6, ""), 6));
+    receiver.notifyDataChunk(chunkOf(1, 3, "def"), false);
+    receiver.notifyDataChunk(chunkOf(1, 0, "abc"), false);
+    receiver.notifyDataChunk(finOf(chunkOf(1, 6, ""), 6), false);
     drain();
     EXPECT_EQ(contents("a"), "abcdef");
     EXPECT_EQ(session.answers.back().acknowledged, 6u);
@@ -100,8 +100,8 @@ TEST_F(WriterTest, AResumedFileStartsWithoutAStartAnswer) {
     std::ofstream("" + tmp.file("a")) << "abcd";
     ZyrdtrFileRef file = accept(1, 8, "a");
     file->setResume(4, true);
-    receiver.notifyDataChunk(chunkOf(1, 4, "ef"));
-    receiver.notifyDataChunk(finOf(chunkOf(1, 6, "gh"), 8));
+    receiver.notifyDataChunk(chunkOf(1, 4, "ef"), false);
+    receiver.notifyDataChunk(finOf(chunkOf(1, 6, "gh"), 8), false);
     drain();
     EXPECT_EQ(contents("a"), "abcdefgh");
     ASSERT_EQ(session.answers.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(WriterTest, AResumedFileStartsWithoutAStartAnswer) {
 TEST_F(WriterTest, AChunkBeyondTheLargestOffsetFailsItsFile) {
     wire();
     accept(1, 4, "a");
-    receiver.notifyDataChunk(chunkOf(1, UINT64_MAX - 1, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, UINT64_MAX - 1, "abcd"), false);
     drain();
     ASSERT_EQ(session.answers.size(), 1u);
     EXPECT_EQ(session.answers[0].reason, 0xA005);
@@ -145,7 +145,7 @@ TEST_P(OutOfOfferTest, FailsTheFileAndWritesNothing) {
     ZyrdtrFileRef file = accept(1, 8, "a");
     if (c.resume != 0) file->setResume(c.resume, true);
     ZyrdtrDataChunk* chunk = chunkOf(1, c.offset, c.data);
-    receiver.notifyDataChunk(c.finSize != 0 ? finOf(chunk, c.finSize) : chunk);
+    receiver.notifyDataChunk(c.finSize != 0 ? finOf(chunk, c.finSize) : chunk, false);
     drain();
     ASSERT_EQ(session.answers.size(), 1u);
     EXPECT_TRUE(session.answers[0].finished);
@@ -175,7 +175,7 @@ TEST_F(WriterTest, AChunkBeforeTheFilesGoIsDropped) {
     wire();
     ZyrdtrFileRef file = manager.ensureFile("a", 1, 0, 4, false, false);
     file->setPath(tmp.file("a"), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
-    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4), false);
     drain();
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 0u);
     EXPECT_TRUE(session.answers.empty());
@@ -192,7 +192,7 @@ TEST_F(WriterTest, AFileEndingShortOfItsOfferMakesRoomForTheNextOnes) {
     const uint64_t huge = 2 * manager.getDataBufferCapacity() + (uint64_t{4} << 30);
     accept(1, huge, "a");
     ASSERT_FALSE(manager.ensureFile("b", 2, 0, 1, false, false)) << "the map should be full";
-    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4), false);
     drain();
     EXPECT_EQ(contents("a"), "abcd");
     EXPECT_EQ(session.answers.back().reason, 0);
@@ -205,13 +205,13 @@ TEST_F(WriterTest, AChunkDigestFailureSkipsTheRestOfItsFile) {
     wireWithDigests();
     accept(1, 8, "a");
     accept(2, 2, "b");
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd", std::string(32, 'x'), chunkAlgorithm));
-    receiver.notifyDataChunk(signedChunk(1, 4, "efgh"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd", std::string(32, 'x'), chunkAlgorithm), false);
+    receiver.notifyDataChunk(signedChunk(1, 4, "efgh"), false);
     drain();
     ASSERT_EQ(answersOf(1), 1u);
     EXPECT_EQ(session.answers[0].reason, 0xA004);
     EXPECT_TRUE(manager.queryFile(1));
-    receiver.notifyDataChunk(signedChunk(2, 0, "xy"));
+    receiver.notifyDataChunk(signedChunk(2, 0, "xy"), false);
     drain();
     EXPECT_EQ(answersOf(1), 1u);
     EXPECT_FALSE(manager.queryFile(1));
@@ -222,7 +222,7 @@ TEST_F(WriterTest, AChunkDigestFailureSkipsTheRestOfItsFile) {
 TEST_F(WriterTest, AMissingChunkDigestFailsTheFile) {
     wireWithDigests();
     accept(1, 4, "a");
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"), false);
     drain();
     ASSERT_EQ(session.answers.size(), 1u);
     EXPECT_EQ(session.answers[0].reason, 0xA004);
@@ -233,7 +233,7 @@ TEST_F(WriterTest, AMissingChunkDigestFailsTheFile) {
 TEST_F(WriterTest, AFileDigestMismatchIsAnsweredOnce) {
     wireWithDigests();
     accept(1, 4, "a");
-    receiver.notifyDataChunk(finOf(signedChunk(1, 0, "abcd"), 4, std::string(32, 'z'), fileAlgorithm));
+    receiver.notifyDataChunk(finOf(signedChunk(1, 0, "abcd"), 4, std::string(32, 'z'), fileAlgorithm), false);
     drain();
     ASSERT_EQ(answersOf(1), 1u);
     EXPECT_TRUE(session.answers[0].finished);
@@ -247,8 +247,8 @@ TEST_F(WriterTest, AFileDigestMismatchIsAnsweredOnce) {
 TEST_F(WriterTest, AMatchingFileDigestCompletesTheFile) {
     wireWithDigests();
     const ZyrdtrFileRef file = accept(1, 6, "a");
-    receiver.notifyDataChunk(signedChunk(1, 0, "abcd"));
-    receiver.notifyDataChunk(finOf(signedChunk(1, 4, "ef"), 6, digestOf(*fileDigest, "abcdef"), fileAlgorithm));
+    receiver.notifyDataChunk(signedChunk(1, 0, "abcd"), false);
+    receiver.notifyDataChunk(finOf(signedChunk(1, 4, "ef"), 6, digestOf(*fileDigest, "abcdef"), fileAlgorithm), false);
     drain();
     EXPECT_EQ(contents("a"), "abcdef");
     EXPECT_EQ(session.answers.back().reason, 0);
@@ -268,10 +268,12 @@ TEST_F(WriterTest, TheDigestStageOnItsOwnThreadKeepsTheAnswersInOrder) {
     writer.start();
     for (uint32_t sequence = 1; sequence <= 3; ++sequence) {
         const std::string half = big.substr(0, big.size() / 2);
-        receiver.notifyDataChunk(sequence == 2 ? chunkOf(2, 0, half, std::string(32, 'x'), chunkAlgorithm)
-                                               : signedChunk(sequence, 0, half));
         receiver.notifyDataChunk(
-            finOf(signedChunk(sequence, half.size(), half), big.size(), digestOf(*fileDigest, big), fileAlgorithm));
+            sequence == 2 ? chunkOf(2, 0, half, std::string(32, 'x'), chunkAlgorithm) : signedChunk(sequence, 0, half),
+            false);
+        receiver.notifyDataChunk(
+            finOf(signedChunk(sequence, half.size(), half), big.size(), digestOf(*fileDigest, big), fileAlgorithm),
+            false);
     }
     receiver.notifyFin();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -302,7 +304,7 @@ TEST_P(LastStepFailureTest, AFileWhoseLastStepFailsIsAnsweredInItsPlace) {
     wire();
     for (uint32_t sequence = 1; sequence <= 3; ++sequence) {
         accept(sequence, 3, "f" + std::to_string(sequence));
-        receiver.notifyDataChunk(finOf(chunkOf(sequence, 0, "abc"), 3));
+        receiver.notifyDataChunk(finOf(chunkOf(sequence, 0, "abc"), 3), false);
     }
     for (int committed = 0; committed < 3; ++committed) ASSERT_EQ(transfertest::stepWriter(writer), 0);
     EXPECT_TRUE(session.answers.empty());
@@ -363,7 +365,7 @@ TEST_P(DigestStageWakeTest, TheWriterWakesForWhatTheStageQueued) {
     accept(1, 8, "a");
     ZyrdtrDataChunk* chunk = signedChunk(1, 0, last ? "abcdefgh" : "abcd");
     if (last) finOf(chunk, 8, digestOf(*fileDigest, "abcdefgh"), fileAlgorithm);
-    receiver.notifyDataChunk(chunk);
+    receiver.notifyDataChunk(chunk, false);
     auto* digester = writer.getDigester();
     ASSERT_NE(digester, nullptr);
     std::thread stage([digester, last] {
@@ -387,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(MiddleOrLast, DigestStageWakeTest, ::testing::Bool());
 TEST_F(WriterTest, AnErrorAnswerWaitsForRoom) {
     wireWithDigests();
     accept(1, 4, "a");
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"), false);
     session.refusals = 3;
     drain();
     ASSERT_EQ(session.answers.size(), 1u);
@@ -443,7 +445,7 @@ TEST_P(QueuedRunTest, WritesAndAnswersAsChunkByChunk) {
             const std::string whole = std::string(c.landed[k.sequence - 1].second);
             finOf(chunk, k.fin, c.digests ? digestOf(*fileDigest, whole) : "", fileAlgorithm);
         }
-        receiver.notifyDataChunk(chunk);
+        receiver.notifyDataChunk(chunk, false);
         if (!queued) drain();
     }
     if (queued) {
@@ -511,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WriterTest, HaltOnFailureAbortsWithTheFilesReason) {
     wireWithDigests(true);
     accept(1, 4, "a");
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"), false);
     drain();
     EXPECT_EQ(manager.getReasonAborting(), 0xA004);
     EXPECT_FALSE(manager.queryFile(1));
@@ -581,7 +583,7 @@ TEST_F(EndWhileWritingTest, AnEndDuringTheWriteIsToldAfterTheChunksReport) {
         ending = std::async(std::launch::async, [this] { endTheTransfer(); });
         ending.wait_for(std::chrono::milliseconds(200));
     };
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"), false);
     drain();
     ASSERT_TRUE(ending.valid());
     ending.get();
@@ -594,7 +596,7 @@ TEST_F(EndWhileWritingTest, AnEndDuringTheWriteIsToldAfterTheChunksReport) {
 TEST_F(EndWhileWritingTest, AChunkNotWrittenBeforeTheEndIsNotWrittenAtAll) {
     wireHooked();
     hooked.onStarted = [this] { endTheTransfer(); };
-    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"), false);
     drain();
     EXPECT_EQ(contents("a"), "");
     EXPECT_EQ(told.calls, (std::vector<std::string>{"failed 40957"}));
@@ -605,7 +607,7 @@ TEST_F(EndWhileWritingTest, AChunkNotWrittenBeforeTheEndIsNotWrittenAtAll) {
 TEST_F(WriterTest, FinishesAfterTheReceiverOnceTheQueueIsEmpty) {
     wire();
     accept(1, 2, "a");
-    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "ab"), 2));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "ab"), 2), false);
     receiver.notifyFin();
     EXPECT_EQ(writer.perform(), 0);
     EXPECT_EQ(writer.perform(), 127);
