@@ -52,6 +52,14 @@ void VeskSessionOperationQueueView::_fitPathColumns() {
     if (wantSource + wantDestination <= room) {
         // Both whole: what is left goes to the destination, the last one.
         sourceWidth = wantSource;
+    } else if (wantDestination <= room / 2) {
+        // One path that fits in half the room stays whole and the other is
+        // cut to the rest: shared in proportion, a source of a long name
+        // left its folder's destination a few pixels ("l...l") and pushed
+        // the header past the view's edge.
+        sourceWidth = room - wantDestination;
+    } else if (wantSource <= room / 2) {
+        sourceWidth = wantSource;
     } else {
         sourceWidth = static_cast<int>(static_cast<int64_t>(room) * wantSource / (wantSource + wantDestination));
     }

@@ -207,6 +207,11 @@ TEST(SessionOperationQueueColumns, LongNamesThatDifferAtTheirStartReadDifferentl
     QApplication::processEvents();
     const QImage other = session.view()->viewport()->grab(cell).toImage();
     EXPECT_NE(first, other) << "the Source cells of two names that differ at their start look the same";
+    // The short destination beside it stays whole, the long source taking
+    // the rest; the header reaches the view's right edge.
+    const int destination = QFontMetrics(session.view()->font()).horizontalAdvance(kLocal);
+    EXPECT_GT(session.view()->columnWidth(kDestination), destination);
+    EXPECT_EQ(session.view()->columnWidth(kSource) + session.view()->columnWidth(kDestination), session.room());
     kobtest::expectWindowScreenshot(&session.window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
                                     QStringLiteral("queue-source-long-name"));
 }
