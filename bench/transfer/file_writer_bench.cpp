@@ -80,7 +80,7 @@ void BM_DataChunkWriter_1GiB(benchmark::State& state) {
         for (size_t done = 0; done < FILE_BYTES; done += CHUNK) {
             auto* next = new BorrowedChunk(sequence, done);
             if (done + CHUNK == FILE_BYTES) next->setFin(FILE_BYTES);
-            path.receiver.notifyDataChunk(next);
+            path.receiver.notifyDataChunk(next, false);
             path.writer.perform();
         }
         if (path.manager.queryFile(sequence)) state.SkipWithError("file not completed");
