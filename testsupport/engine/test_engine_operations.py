@@ -3053,12 +3053,13 @@ class Operations(OperationsTest):
         # sealed before the lowering ahead of it (13.1 s at the limit, in
         # about one loaded run in eight, 17.1 s on a machine loaded many times
         # over its cores), and so may a plain WebSocket one (16.3 s once in a
-        # run of many tests side by side): their bound takes them and stays
-        # well below the run of minutes and the session's loss. TCP keeps the
-        # bound that catches its 20-43 s.
+        # run of many tests side by side; 24.2 s with 2.36 MB read meanwhile,
+        # what the stages had sealed, in a sanitized build's run): their bound
+        # takes them and stays well below the run of minutes and the
+        # session's loss. TCP keeps the bound that catches its 20-43 s.
         rate = 100000
         for transport in ("TCP", "WebSocket", "WebSocket over TLS", "Kelv"):
-            most = 16 if transport == "TCP" else 24
+            most = 16 if transport == "TCP" else 40
             with self.subTest(transport=transport):
                 if transport != "TCP":
                     self.connect_over(transport)
