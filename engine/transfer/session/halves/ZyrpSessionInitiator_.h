@@ -136,7 +136,9 @@ public:
     // reaches the receiving half behind it.
     virtual bool requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk);
     virtual void waitForRequestDataChunk(uint32_t microseconds);
-    // Closes the bundle of chunks being built, so that it can be sent.
+    // Closes the bundle of chunks being built, so that it can be sent;
+    // paired locally, wakes the receiving half's writer for the chunks
+    // handed over since it was last woken.
     virtual void flushDataChunks();
     // Closes the chunk queue to further chunks; with wait, returns once the
     // queue is empty or the session carries no more.
@@ -156,10 +158,11 @@ public:
     void requestContentBlockSizeRetryOptimization() {}
     // A local copy's receiving half in this process: each offer and each
     // confirmation goes to it within the call that makes it, as its FILE
-    // REQUEST element would have told it, and every answer comes back
-    // through takeLocalAnswer on the answering thread; so does each data
-    // chunk (requestDataChunk), while aborts still go through the sessions,
-    // behind the data before them. Not owned; set before the halves start.
+    // REQUEST element would have told it, and so does each data chunk
+    // (requestDataChunk), into the writer's queue; every answer comes back
+    // through takeLocalAnswer on the answering thread. Aborts and the end
+    // of the data go through the sessions, queued after the chunks handed
+    // over before them. Not owned; set before the halves start.
     void pairLocally(ZyrpSessionResponder_* receiving) { _localPeer = receiving; }
     // One answer of the receiving half paired locally, taken on the thread
     // that gives it.
