@@ -82,8 +82,8 @@ int openBeneathRoots(VuriManager& manager, const _zyr::_rt::ZyrFile& file, bool 
 // committed over the folder since) leaves no folder there to list, as a
 // file in its place does: it fails as not a directory. Only one leading out
 // of the roots is refused; opened from the root, a link is followed only
-// while it stays beneath it. Any link there was refused, and the mirror's
-// walk, and with it the transfer, failed.
+// while it stays beneath it. Refused as any link there, it would fail the
+// mirror's walk, and with it the transfer.
 [[noreturn]] void noFolderAt(VuriManager& manager, const _zyr::_rt::ZyrFile& entry) {
     const std::string path = entry.getPath();
     try {

@@ -74,7 +74,8 @@ ZyrdtrSyncFile& ZyrdtrManager::_checkSyncFile(ZyrdtrSyncFile* file, int line) co
 }
 
 // A step before the outcome is told only to a listener that reads steps:
-// its event, names and all, was made for every entry of the destination.
+// its event, names and all, would be made for every entry of the
+// destination.
 void ZyrdtrManager::_tellSyncFileStep(const ZyrdtrSyncFile& file, uint16_t reason, SyncStep call) const {
     ZyrdtrEventListener* const listener = _eventListener.load();
     if (listener->readsFileSteps()) (listener->*call)(syncEventOf(file, false, reason));

@@ -134,8 +134,8 @@ ZyrdtiSource* ZyrdtiFileSyncResponder::_makeSource(const std::string& path, uint
     ZyrdtiManager& manager = _manager();
     if (manager.getCurrentDirectory().empty()) throw VuriException(CLAZZ, __LINE__, true);
     // Below the folder the file finder takes the same source below (the
-    // files-from list's source folder): below the current folder, each
-    // query was answered from another tree.
+    // files-from list's source folder), so that each query is answered from
+    // the tree that was sent, not from one below the current folder.
     ZyrdtiSource::EntrySettings below;
     below.syncExRsyncCompatible = manager.isSyncExRsyncCompatible();
     below.syncExFilesFrom = manager.getSyncExFilesFrom();
@@ -239,7 +239,8 @@ uint8_t ZyrdtiFileSyncResponder::_step() {
     }
     // A step that answered a query goes on at once with the next one: the
     // peer asks about every entry of its destination, and waiting after each
-    // answer put a pause of a millisecond or two on every file of a mirror.
+    // answer would put a pause of a millisecond or two on every file of a
+    // mirror.
     // The answers are flushed once the queries run out.
     if (answered) return STEP_PROGRESS_;
     _session().flushSyncFileResponses();
@@ -264,10 +265,10 @@ void ZyrdtiFileSyncResponder::_waitForSources() {
     }
 }
 
-// The peer asks about every entry of its destination, and each query was
-// answered after two looks at the same source: the walk of the source took
-// it as what it was when the walk began, and so does every answer. What the
-// source's path gives the mapping of each query is worked out once too.
+// Worked out at a source's first query only: the walk of the source took
+// it as what it was when the walk began, and so does every answer, with no
+// look at the source again for each entry of the peer's destination. What
+// the source's path gives the mapping of each query is worked out once too.
 const ZyrdtiFileSyncResponder::SourceMapping& ZyrdtiFileSyncResponder::_mappingOf(const ZyrdtiSource& source) {
     const auto found = _mappings.find(&source);
     if (found != _mappings.end()) return found->second;
@@ -308,8 +309,8 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
         // A path the source could not be looked at for may well be there:
         // the peer keeps its entry, told why, as rsync deletes nothing after
         // such a failure. Answered as missing, a mirror by a user who may
-        // not enter a folder of the source deleted that folder's contents
-        // on the destination.
+        // not enter a folder of the source would delete that folder's
+        // contents on the destination.
         if (look.error != 0) {
             _reject(file, look.error == EACCES ? ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED
                                                : ZyrpReasonCodes::REASON_READ_ERROR);
@@ -358,9 +359,10 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
 
 // Judged as rsync judges it: a folder a rule excludes is never entered, so
 // nothing beneath it is extraneous, and a folder is judged as a folder.
-// Taken with the folder flag false alone, the entry itself, a folder-only
-// rule ("- build/") never matched what lies beneath the folder, nor the
-// folder ("build/"), and a mirror deleted what the user had excluded.
+// Asked about the entry alone with the folder flag false, a folder-only
+// rule ("- build/") would match neither what lies beneath the folder nor
+// the folder ("build/"), and a mirror would delete what the user had
+// excluded.
 bool ZyrdtiFileSyncResponder::_protectedByFilter(const std::string& specifier) const {
     const filter::VuriTransferFileFilterList& rules = _manager().getSyncExFileFilterList();
     if (rules.size() == 0) return false;

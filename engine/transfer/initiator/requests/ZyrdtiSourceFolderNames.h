@@ -11,13 +11,14 @@ namespace _zyr::driver::transfer::initiator {
 
 // The names a few source folders hold, each listed once, for the sync
 // responder's answers: the peer asks about every entry of its destination,
-// and each was answered with a look at its own full path, where one listing
-// of its folder answers all of them (a mirror of 10,000 files in folders of
-// 100: 10,000 looks down the whole path against 100 listings).
+// and one listing of a folder answers all of its entries, where a look at
+// each entry's own full path walks that path again (a mirror of 10,000
+// files in folders of 100: 100 listings against 10,000 looks down the
+// whole path).
 //
 // A folder is listed only at or below the root given, opened without
 // following a link at its last step (a folder swapped for a link is not
-// listed, and the answer looks at the entry itself, as before), and only
+// listed, and the answer looks at the entry itself), and only
 // once a look at one of its entries has gone through it. A name the listing
 // holds is one the source held: a later removal goes unseen, as rsync judges
 // deletions by the list it made. A name it lacks is not taken as missing:
