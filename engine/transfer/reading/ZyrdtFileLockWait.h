@@ -18,10 +18,11 @@ struct ZyrdtFileLockWait {
 // as the transfer's file locks are waited for: with 0 retries until had, a
 // try every quarter of a second; otherwise as many tries as the retries,
 // the interval in seconds after each failed one, the last included. Between
-// tries stopping() is asked every quarter of a second and ends the wait: a
-// wait that no abort could end held the thread, and the transfer's end that
-// joins it, for as long as the other process held its lock, and the engine
-// answered its client no more.
+// tries stopping() is asked every quarter of a second and ends the wait, so
+// that another process's lock never holds up an abort: the transfer's end
+// joins the waiting thread, and the engine's answers to its client wait
+// for that end. Shared by the reader (the file it reads) and the writer
+// (the file it writes and the one it replaces).
 ZyrdtFileLockWait waitForFileLock(const std::function<bool()>& take, uint32_t retries, uint32_t intervalSeconds,
                                   const std::function<bool()>& stopping);
 
