@@ -132,9 +132,9 @@ uint16_t ZyrdiChangeAttributeModifier::_modify(VuriChangeAttributeFile& file) {
     const uint16_t reason = _change(file);
     if (reason == 0 || reason == R::REASON_FILE_OUT_OF_DOC_ROOT) return reason;
     // A path whose folder could not be resolved (a file or nothing on the
-    // way, a name too long) failed before the roots looked at it: outside
-    // them that told a file from a folder from nothing, so there it is the
-    // roots' refusal alike.
+    // way, a name too long) fails before the roots look at it: outside them
+    // its own reason would tell a file from a folder from nothing, so there
+    // it is the roots' refusal alike.
     const std::unique_ptr<_zyr::_rt::ZyrFile> named(_zyr::_rt::ZyrFile::createInstance(file.path));
     return _manager.reasonWithinRoots(*named, reason);
 }

@@ -792,9 +792,9 @@ uint8_t ZyrdtiFileFinderContext::_handleSecurityException(const ZyrFile* file, u
     if (file == nullptr && _parent != nullptr)
         return _endAfter(_handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath), reason));
     // A source that leads out of the roots is named by where it lies: named
-    // as written, with a ".." that climbs out of the root, the peer refused
-    // the name for its climb (0xA003), which told a folder there from a
-    // file or nothing (0xAFFE).
+    // as written, with a ".." that climbs out of the root, the peer would
+    // refuse the name for its climb (0xA003), which tells a folder there
+    // from a file or nothing (0xAFFE).
     if (file == nullptr && reason == ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
         return _endAfter(_handleSkip(_walkedFile.get(), _walkedFile->getNormalizedAbsolutePath(), reason));
     return _endAfter(_offerFailure(file != nullptr ? *file : *_walkedFile, reason));
