@@ -652,15 +652,15 @@ void ZyrdtrFileWriter::_lockFile(const ZyrdtrFileWriterSettings& s) {
 // it fails the file with the reason the reader gives a lock it did not get
 // (1), as a mirror written in place, which reads the file first, tells it.
 void ZyrdtrFileWriter::_lockReplaced(const ZyrdtrFileWriterSettings& s) {
-    _replacedLock = _destinationDirectory->openFile(_destinationName, O_RDONLY | O_NONBLOCK, 0);
-    if (_replacedLock < 0) return;
-    if (!_lockExclusively(_replacedLock, _destinationDirectory->pathOf(_destinationName), s))
+    _replacedLockFd = _destinationDirectory->openFile(_destinationName, O_RDONLY | O_NONBLOCK, 0);
+    if (_replacedLockFd < 0) return;
+    if (!_lockExclusively(_replacedLockFd, _destinationDirectory->pathOf(_destinationName), s))
         throw VuriException(CLAZZ, __LINE__, REASON_NOT_LOCKED);
 }
 
 void ZyrdtrFileWriter::_releaseReplacedLock() noexcept {
-    if (_replacedLock >= 0) ::close(_replacedLock);
-    _replacedLock = -1;
+    if (_replacedLockFd >= 0) ::close(_replacedLockFd);
+    _replacedLockFd = -1;
 }
 
 bool ZyrdtrFileWriter::_lockExclusively(int fd, const std::string& path, const ZyrdtrFileWriterSettings& s) {

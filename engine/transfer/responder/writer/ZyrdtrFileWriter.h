@@ -329,8 +329,9 @@ private:
     bool _replacesEntry = false;
     bool _replacesFile = false;
     ZyrdtrReplacedFileHold _replacedHold;
-    // The file being replaced, locked while it is (_lockReplaced); -1 otherwise.
-    int _replacedLock = -1;
+    // A descriptor of the file being replaced, open only to hold its lock
+    // until the rename is over (_lockReplaced); -1 otherwise.
+    int _replacedLockFd = -1;
     // The regular file the caller found at the destination's name, when it
     // looked (replacedLooked).
     bool _replacedLooked = false;
