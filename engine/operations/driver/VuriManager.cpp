@@ -34,7 +34,7 @@ void VuriManager::_destruct() noexcept {
     _arToken.reset();
     _userIdentity.reset();
     _state = LOAD_STATE_NONE_;
-    _stateMoved.notify_all();
+    _changed.notify_all();
     _protocolVersion = 0;
     _operationModuleControl = false;
     _finReceived = false;
@@ -63,13 +63,21 @@ void VuriManager::_move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp
     const int clock = ::gettimeofday(&stamp.when, nullptr);
     if (clock != 0) _SEFOLogInfo(CLAZZ, 0, line, clockFailure, clock);
     _state.store(to, std::memory_order_release);
-    _stateMoved.notify_all();
+    _changed.notify_all();
 }
 
 bool VuriManager::waitWhileLoading(std::chrono::milliseconds limit) const {
     std::unique_lock<std::mutex> lock(_lock);
-    return !_stateMoved.wait_for(lock, limit,
-                                 [&] { return _state.load(std::memory_order_relaxed) != LOAD_STATE_LOADING_; });
+    return !_changed.wait_for(lock, limit,
+                              [&] { return _state.load(std::memory_order_relaxed) != LOAD_STATE_LOADING_; });
+}
+
+bool VuriManager::waitForStop(std::chrono::steady_clock::duration limit, bool atUnloading) const {
+    std::unique_lock<std::mutex> lock(_lock);
+    return _changed.wait_for(lock, limit, [&] {
+        return _reason != 0 || _reasonAborting != 0 ||
+               (atUnloading && _state.load(std::memory_order_relaxed) == LOAD_STATE_UNLOADING_);
+    });
 }
 
 void VuriManager::notifyLoading() {
@@ -119,18 +127,21 @@ bool VuriManager::_isFinSent() const {
 void VuriManager::_setReason(uint16_t reason) {
     std::lock_guard<std::mutex> guard(_lock);
     if (_reason == 0) _reason = reason;
+    _changed.notify_all();
 }
 
 void VuriManager::_setAbortReason(uint16_t reason) {
     std::lock_guard<std::mutex> guard(_lock);
     if (_abortReason == 0) _abortReason = reason;
     if (_reason == 0) _reason = reason;
+    _changed.notify_all();
 }
 
 void VuriManager::_setReasonNotified(uint16_t reason) {
     std::lock_guard<std::mutex> guard(_lock);
     if (_reasonNotified == 0) _reasonNotified = reason;
     if (_reason == 0) _reason = reason;
+    _changed.notify_all();
 }
 
 bool VuriManager::_acquireToNotifyFinishing() {
@@ -160,6 +171,7 @@ bool VuriManager::abort(uint16_t reason) {
         }
         _reasonAborting = reason;
         if (_reason == 0) _reason = reason;
+        _changed.notify_all();
     }
     try {
         return _abortRequestReset(reason);

@@ -70,6 +70,11 @@ public:
     // Waits while the half is being loaded, at most the time given, and ends
     // as soon as its load state moves on; answers whether it is loading still.
     bool waitWhileLoading(std::chrono::milliseconds limit) const;
+    // Waits at most the time given for the half to stop: a reason set or an
+    // abort under way, with atUnloading its unloading too; answers whether
+    // it has stopped. Each reason set rings the wait, so that a stop ends
+    // it at once.
+    bool waitForStop(std::chrono::steady_clock::duration limit, bool atUnloading) const;
 
     // Each moves one step: unloaded, loading, loaded, unloading, unloaded.
     // From any other state it throws VuriException with reason 0.
@@ -224,10 +229,11 @@ private:
 
     mutable std::mutex _lock;
     // Moved under _lock; read without it, since every step of every module
-    // of the half asks whether the half is loaded. Each move rings
-    // _stateMoved for the waits of waitWhileLoading.
+    // of the half asks whether the half is loaded. Each move, and each
+    // reason set, rings _changed for the waits of waitWhileLoading and
+    // waitForStop.
     std::atomic<LOAD_STATE> _state{LOAD_STATE_UNLOADED_};
-    mutable std::condition_variable _stateMoved;
+    mutable std::condition_variable _changed;
     Stamp _loadingStarted;
     Stamp _loadingFinished;
     Stamp _unloadingStarted;

@@ -66,7 +66,7 @@ std::unique_ptr<ZyrdtFileReader> ZyrdtFileReader::create(const char* clazz, cons
         return std::make_unique<ZyrdtFileReader>(
             file, digest, o.fileLock, o.lockRetries, o.retryInterval, o.direct, o.async, o.maxEvents, o.budget,
             o.noApplicationIO, o.announce, o.usingSpecialDevices, o.readingDeviceEveryTime, o.cacheViaMapping, size,
-            o.data, o.dataLength, o.dataOffset, o.aborting, o.openFlags, o.endsAtSize);
+            o.data, o.dataLength, o.dataOffset, o.aborting, o.openFlags, o.endsAtSize, o.stopped);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(clazz, __LINE__, e);
     } catch (sefo::_rt::SefoStdException& e) {
@@ -80,8 +80,9 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
                                  std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO,
                                  bool announce, bool usingSpecialDevices, bool readingDeviceEveryTime,
                                  bool cacheViaMapping, int64_t size, const uint8_t* data, size_t dataLength,
-                                 size_t dataOffset, std::function<bool()> aborting, int32_t openFlags, bool endsAtSize)
-    : _budget(std::move(budget)), _aborting(std::move(aborting)) {
+                                 size_t dataOffset, std::function<bool()> aborting, int32_t openFlags, bool endsAtSize,
+                                 ZyrdtStopWait stopped)
+    : _budget(std::move(budget)), _aborting(std::move(aborting)), _stopped(std::move(stopped)) {
     // First, so that nothing opened below is left behind when it fails.
     if (digest != nullptr) {
         _digest.reset(digest->createClone());
@@ -151,14 +152,14 @@ void ZyrdtFileReader::_lockFile(uint32_t lockRetries, uint32_t retryInterval) {
     ZyrdtFileLockWait wait{};
     try {
         sefo::nio::channels::SefoFileChannel_& channel = _file->getChannel();
-        // Waited for in slices rather than by the channel's waiting lock, so
+        // Waited for by tries rather than by the channel's waiting lock, so
         // that an abort ends the wait (waitForFileLock).
         wait = waitForFileLock(
             [&] {
                 _fileLock = channel.tryLock(0, WHOLE_FILE, true);
                 return _fileLock != nullptr;
             },
-            lockRetries, retryInterval, _aborting);
+            lockRetries, retryInterval, _stopped);
     } catch (const sefo::io::SefoIOException& e) {
         throw ioFailure(__LINE__, e);
     }

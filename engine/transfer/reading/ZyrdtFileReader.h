@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/transfer/reading/ZyrdtFileLockWait.h"
+
 namespace sefo::io {
 class SefoFile;
 class SefoRandomAccessFile;
@@ -53,6 +55,8 @@ public:
         size_t dataOffset = 0;
         // Whether the transfer is being aborted, asked while a read waits.
         std::function<bool()> aborting;
+        // The transfer's stop, waited on between the tries of a file lock.
+        ZyrdtStopWait stopped;
         // Added to the flags the file is opened with (O_NOFOLLOW, say).
         int32_t openFlags = 0;
         // A file's reads end at the size it was listed with: a file that
@@ -74,14 +78,15 @@ public:
     // limit). aborting: answers whether the transfer is being aborted; a
     // read that waits for the budget asks it between its sleeps and throws
     // VuriException marked as thrown by another reason once it answers
-    // true. digest: cloned; the caller keeps its own. The direct and
+    // true. stopped: the transfer's stop, which ends a wait for the file's
+    // lock (waitForFileLock). digest: cloned; the caller keeps its own. The direct and
     // asynchronous switches are accepted and have no effect.
     ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::util::ZyruHashWrapper* digest, bool fileLock,
                     uint32_t lockRetries, uint32_t retryInterval, bool direct, bool async, int32_t maxEvents,
                     std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO, bool announce,
                     bool usingSpecialDevices, bool readingDeviceEveryTime, bool cacheViaMapping, int64_t size,
                     const uint8_t* data, size_t dataLength, size_t dataOffset, std::function<bool()> aborting = nullptr,
-                    int32_t openFlags = 0, bool endsAtSize = false);
+                    int32_t openFlags = 0, bool endsAtSize = false, ZyrdtStopWait stopped = nullptr);
     virtual ~ZyrdtFileReader();
     ZyrdtFileReader(const ZyrdtFileReader&) = delete;
     ZyrdtFileReader& operator=(const ZyrdtFileReader&) = delete;
@@ -128,6 +133,7 @@ private:
     sefo::nio::channels::SefoFileLock_* _fileLock = nullptr;
     std::shared_ptr<VuriTransferIOManagedContext> _budget;
     std::function<bool()> _aborting;
+    ZyrdtStopWait _stopped;
     uint64_t _credit = 0;
     uint8_t _hash[HASH_CAPACITY_];
     size_t _hashLength = 0;

@@ -21,6 +21,9 @@ ZyrdtFileReader::Options readerOptionsOf(const ZyrdtManager& manager, std::funct
     options.budget = std::move(budget);
     options.noApplicationIO = manager.isNoApplicationIO();
     options.aborting = std::move(aborting);
+    options.stopped = [&manager](std::chrono::steady_clock::duration limit) {
+        return manager.waitForStop(limit, false);
+    };
     return options;
 }
 

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +25,11 @@
 
 using _zyr::driver::VuriException;
 using _zyr::driver::transfer::VuriTransferIOManagedContext;
+using _zyr::driver::transfer::waitForFileLock;
+using _zyr::driver::transfer::ZyrdtFileLockOutcome;
+using _zyr::driver::transfer::ZyrdtFileLockWait;
 using _zyr::driver::transfer::ZyrdtFileReader;
+using _zyr::driver::transfer::ZyrdtStopWait;
 using _zyr::security::ZyrsHashManager;
 using _zyr::util::ZyruHashWrapper;
 using sefo::io::SefoFile;
@@ -305,6 +311,83 @@ TEST(ZyrdtFileReader, LockHeldElsewhereFailsAfterTheRetries) {
                            false, 0, nullptr, 0, 0);
     EXPECT_EQ(readAll(reader, 16), "data");
     reader._close();
+}
+
+// A wait for a lock another process holds, asked to wait until it has it,
+// ends at the transfer's stop, the file not read.
+TEST(ZyrdtFileReader, AWaitForALockHeldElsewhereEndsAtTheStop) {
+    zyrtest::TempDir dir;
+    const std::string path = dir.write("locked", "data");
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_NE(other, -1);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    std::mutex lock;
+    std::condition_variable rung;
+    bool stop = false;
+    const ZyrdtStopWait stopped = [&](Clock::duration limit) {
+        std::unique_lock<std::mutex> held(lock);
+        return rung.wait_for(held, limit, [&] { return stop; });
+    };
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::lock_guard<std::mutex> held(lock);
+        stop = true;
+        rung.notify_all();
+    });
+    try {
+        ZyrdtFileReader(SefoFile(path), nullptr, true, 0, 0, false, false, 0, nullptr, false, false, false, false,
+                        false, 0, nullptr, 0, 0, nullptr, 0, false, stopped);
+        ADD_FAILURE() << "the lock was taken";
+    } catch (const VuriException& e) {
+        EXPECT_TRUE(e.isThrownByAnotherReason());
+    }
+    aborter.join();
+    ::close(other);
+}
+
+// The tries of a lock and the pauses between them: every pause is spent
+// waiting for the stop, the last failed try's too.
+TEST(ZyrdtFileLockWait, TriesUntilHadTheRetriesOrTheStop) {
+    struct Row {
+        const char* what;
+        uint32_t retries, interval;
+        int hadAtTry;     // 0: never
+        int stopAtPause;  // 0: never
+        ZyrdtFileLockOutcome outcome;
+        uint32_t failed;
+        std::vector<Clock::duration> pauses;
+    };
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    const Row rows[] = {
+        {"had at once", 2, 5, 1, 0, ZyrdtFileLockOutcome::LOCKED, 0, {}},
+        {"had at the third try", 0, 9, 3, 0, ZyrdtFileLockOutcome::LOCKED, 2, {milliseconds(250), milliseconds(250)}},
+        {"never had", 2, 5, 0, 0, ZyrdtFileLockOutcome::NOT_LOCKED, 2, {seconds(5), seconds(5)}},
+        {"had at the last try", 2, 5, 2, 0, ZyrdtFileLockOutcome::LOCKED, 1, {seconds(5)}},
+        {"stopped while waiting until had",
+         0,
+         0,
+         0,
+         3,
+         ZyrdtFileLockOutcome::STOPPED,
+         3,
+         {milliseconds(250), milliseconds(250), milliseconds(250)}},
+        {"stopped after the last try", 2, 5, 0, 2, ZyrdtFileLockOutcome::STOPPED, 2, {seconds(5), seconds(5)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        int tries = 0;
+        std::vector<Clock::duration> pauses;
+        const ZyrdtFileLockWait wait =
+            waitForFileLock([&] { return ++tries == row.hadAtTry; }, row.retries, row.interval,
+                            [&](Clock::duration limit) {
+                                pauses.push_back(limit);
+                                return static_cast<int>(pauses.size()) == row.stopAtPause;
+                            });
+        EXPECT_EQ(wait.outcome, row.outcome);
+        EXPECT_EQ(wait.failed, row.failed);
+        EXPECT_EQ(pauses, row.pauses);
+    }
 }
 
 TEST(VuriTransferIOManagedContext, RefusesNegativeRequests) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -54,6 +55,44 @@ TEST(VuriManager, AWaitWhileLoadingEndsWhenTheLoadMovesOn) {
     manager.notifyLoaded();
     waiter.join();
     EXPECT_FALSE(loadingStill);
+}
+
+// A wait for the half's stop ends as the stop comes, however long it was
+// allowed, whichever way the stop comes; unloading stops it only when asked.
+// A stop already there ends it at once, none within the time lets it pass.
+TEST(VuriManager, AWaitForTheStopEndsAsTheStopComes) {
+    struct Row {
+        const char* how;
+        bool atUnloading;
+        std::function<void(TestManager&)> stop;
+    };
+    const Row rows[] = {
+        {"an abort", false, [](TestManager& m) { m.abort(0xA001); }},
+        {"an imposed abort", false, [](TestManager& m) { m.setAbort(0xBFFC); }},
+        {"a completed abort", false, [](TestManager& m) { m.completeAbort(0x9FFD); }},
+        {"a reason", false, [](TestManager& m) { m._setReason(0xA005); }},
+        {"a notified reason", false, [](TestManager& m) { m._setReasonNotified(0xA008); }},
+        {"the unloading", true, [](TestManager& m) { m.notifyUnloading(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        TestManager manager;
+        manager.notifyLoading();
+        manager.notifyLoaded();
+        EXPECT_FALSE(manager.waitForStop(std::chrono::milliseconds(1), row.atUnloading));
+        bool stopped = false;
+        std::thread waiter([&] { stopped = manager.waitForStop(std::chrono::hours(1), row.atUnloading); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        row.stop(manager);
+        waiter.join();
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(manager.waitForStop(std::chrono::hours(1), row.atUnloading));
+    }
+    TestManager unloading;
+    unloading.notifyLoading();
+    unloading.notifyLoaded();
+    unloading.notifyUnloading();
+    EXPECT_FALSE(unloading.waitForStop(std::chrono::milliseconds(1), false));
 }
 
 TEST(VuriManager, FinFlagsAreRecorded) {

@@ -70,7 +70,7 @@ ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
     s.useFileLock = manager.useFileLock();
     s.lockRetries = manager.getFileLockRetries();
     s.lockRetryInterval = manager.getFileLockRetryInterval();
-    s.stopping = [&manager] { return VuriRunner::hasAbort(&manager) || manager.isUnloading(); };
+    s.stopped = [&manager](std::chrono::steady_clock::duration limit) { return manager.waitForStop(limit, true); };
     s.atomicLikeSaving = p.useAtomicLikeSaving();
     s.temporaryPrefix = p.getAtomicLikeSavingPrefix();
     s.temporarySuffix = p.getAtomicLikeSavingSuffix();

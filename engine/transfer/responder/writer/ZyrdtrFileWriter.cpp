@@ -672,7 +672,7 @@ bool ZyrdtrFileWriter::_lockExclusively(int fd, const std::string& path, const Z
             }
             return true;
         },
-        s.lockRetries, s.lockRetryInterval, s.stopping);
+        s.lockRetries, s.lockRetryInterval, s.stopped);
     const bool locked = wait.outcome == ZyrdtFileLockOutcome::LOCKED;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel done : flock=%d, num_retries=%u.", locked ? 1 : 0,
                   wait.failed);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/transfer/reading/ZyrdtFileLockWait.h"
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrAllocationAhead.h"
 #include "engine/transfer/responder/writer/ZyrdtrReplacedFileHold.h"
@@ -36,9 +37,9 @@ struct ZyrdtrFileWriterSettings {
     bool useFileLock = false;
     uint32_t lockRetries = 0;
     uint32_t lockRetryInterval = 0;  // seconds
-    // Whether the transfer is stopping: a wait for a file lock another
-    // process holds gives up then. Asked only while the writer is made.
-    std::function<bool()> stopping;
+    // The transfer's stop: a wait for a file lock another process holds
+    // gives up at it. Waited on only while the writer is made.
+    ZyrdtStopWait stopped;
     bool atomicLikeSaving = false;  // for this file
     std::string temporaryPrefix;
     std::string temporarySuffix;
