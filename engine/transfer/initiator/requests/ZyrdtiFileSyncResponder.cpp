@@ -56,13 +56,14 @@ struct SourceLook {
     int error = 0;
 };
 
-// Beneath a source sent as a directory (root, its local path), a name its
-// folder's listing holds needs no look of its own; once a look has gone
-// through a folder, the folder is listed for the entries asked about next.
-SourceLook lookAtSource(const std::string& path, std::string_view root, ZyrdtiSourceFolderNames& folders) {
+// Beneath a source sent as a directory (sourceFolder, its local path;
+// empty for a source sent as a file), a name its folder's listing holds
+// needs no look of its own; once a look has gone through a folder, the
+// folder is listed for the entries asked about next.
+SourceLook lookAtSource(const std::string& path, std::string_view sourceFolder, ZyrdtiSourceFolderNames& folders) {
     const std::string plain = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(path, false);
     SourceLook look;
-    if (!root.empty() && folders.holds(plain)) {
+    if (!sourceFolder.empty() && folders.holds(plain)) {
         look.exists = true;
         return look;
     }
@@ -71,7 +72,7 @@ SourceLook lookAtSource(const std::string& path, std::string_view root, ZyrdtiSo
     const int error = look.exists ? 0 : errno;
     look.behindANonDirectory = error == ENOTDIR;
     if (error != ENOENT && error != ENOTDIR) look.error = error;
-    if (!root.empty() && (look.exists || error == ENOENT)) folders.list(plain, root);
+    if (!sourceFolder.empty() && (look.exists || error == ENOENT)) folders.list(plain, sourceFolder);
     return look;
 }
 }  // namespace

@@ -32,15 +32,16 @@ bool ZyrdtiSourceFolderNames::holds(std::string_view path) const {
     return held != nullptr && held->names.find(name) != held->names.end();
 }
 
-void ZyrdtiSourceFolderNames::list(std::string_view path, std::string_view root) {
+void ZyrdtiSourceFolderNames::list(std::string_view path, std::string_view sourceFolder) {
     std::string_view folder;
     std::string_view name;
     if (!_split(path, folder, name) || _find(folder) != nullptr) return;
     for (const std::string& large : _tooLarge) {
         if (large == folder) return;
     }
-    const bool beneath = folder.size() > root.size() && folder[root.size()] == '/';
-    if (folder.compare(0, root.size(), root) != 0 || !(folder.size() == root.size() || beneath)) return;
+    const bool beneath = folder.size() > sourceFolder.size() && folder[sourceFolder.size()] == '/';
+    if (folder.compare(0, sourceFolder.size(), sourceFolder) != 0 || !(folder.size() == sourceFolder.size() || beneath))
+        return;
     Folder listed;
     listed.path = std::string(folder);
     if (!_read(listed)) {

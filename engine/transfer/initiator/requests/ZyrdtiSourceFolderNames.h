@@ -16,10 +16,11 @@ namespace _zyr::driver::transfer::initiator {
 // files in folders of 100: 100 listings against 10,000 looks down the
 // whole path).
 //
-// A folder is listed only at or below the root given, opened without
-// following a link at its last step (a folder swapped for a link is not
-// listed, and the answer looks at the entry itself), and only
-// once a look at one of its entries has gone through it. A name the listing
+// A folder is listed only at or below the source folder given (the
+// source's local path, not a document root), opened without following a
+// link at its last step (a folder swapped for a link is not listed, and
+// the answer looks at the entry itself), and only once a look at one of
+// its entries has gone through it. A name the listing
 // holds is one the source held: a later removal goes unseen, as rsync judges
 // deletions by the list it made. A name it lacks is not taken as missing:
 // the caller looks, so that what a missing entry is answered with (not
@@ -41,8 +42,8 @@ public:
     // closing separator). False when there is none yet.
     bool holds(std::string_view path) const;
     // After a look at path went through its folder: lists the folder, if
-    // it lies at or below root and is not held already.
-    void list(std::string_view path, std::string_view root);
+    // it lies at or below sourceFolder and is not held already.
+    void list(std::string_view path, std::string_view sourceFolder);
 
 private:
     struct Hash {
