@@ -112,6 +112,29 @@ uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_AC
     return 0;
 }
 
+// 0 when a name may leave the folder open as from (or a logical link's
+// file, open as from) for the folder open as to, else the reason: both must lie in roots of the same rights, as a pair
+// of paths is checked (always 0 without roots). The rename's own checks ask
+// only for reading where the name leaves and writing where it goes, which
+// let a move take a file out of a root that grants no change; a hard link
+// is held to the same rule. The folders are asked where the kernel says
+// they lie, not the names, so that a link moved or linked is judged where
+// it stands and not where it leads.
+uint16_t crossingRefusal(VuriManager& manager, int from, int to) {
+    if (!manager.hasDocumentRoots()) return 0;
+    const std::string leavingPath = VuriPathResolver::nameOfDescriptor(from);
+    const std::string joiningPath = VuriPathResolver::nameOfDescriptor(to);
+    if (leavingPath.empty() || joiningPath.empty()) return R::REASON_FILE_NOT_FOUND;
+    const std::unique_ptr<_zyr::_rt::ZyrFile> leaving(_zyr::_rt::ZyrFile::createInstance(leavingPath));
+    const std::unique_ptr<_zyr::_rt::ZyrFile> joining(_zyr::_rt::ZyrFile::createInstance(joiningPath));
+    VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
+    try {
+        return manager.acquire(*leaving, *joining, reason, false) ? 0 : refusal(reason);
+    } catch (const sefo::_rt::SefoException&) {
+        return R::REASON_FILE_NOT_FOUND;
+    }
+}
+
 bool statAt(const Place& place, struct stat& st) {
     return ::fstatat(place.fd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -281,6 +304,7 @@ uint16_t ZyrdiRenameLinkPerformer::rename(VuriManager& manager, const ZyrdiRenam
         return r;
     if (const uint16_t r = open(manager, action.target, VuriDocumentRoot::DOC_ACC_WRITE_, to, R::RENAME_ERROR_))
         return r;
+    if (const uint16_t r = crossingRefusal(manager, from.fd, to.fd)) return r;
     struct stat source {};
     if (!statAt(from, source)) return R::REASON_FILE_NOT_FOUND;
     struct stat target {};
@@ -362,6 +386,7 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
         if (action.logical) {
             if (const uint16_t r = openReached(manager, target, reached)) return r;
         }
+        if (const uint16_t r = crossingRefusal(manager, action.logical ? reached.fd : target.fd, at.fd)) return r;
         struct stat st {};
         if (action.logical ? ::fstat(reached.fd, &st) != 0 : !statAt(target, st)) return R::REASON_FILE_NOT_FOUND;
         if (S_ISDIR(st.st_mode)) return R::REASON_IS_DIR;

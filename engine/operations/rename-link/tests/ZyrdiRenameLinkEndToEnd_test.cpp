@@ -531,4 +531,54 @@ TEST(ZyrdiRenameLinkEndToEnd, ASourceSwappedForALoopOfLinksWhileAskedIsNotFound)
     EXPECT_EQ(firstLine(fixture.root() + "/b.txt"), "b");
 }
 
+// Two roots: d granting reading alone, e and f everything. A move or a
+// hard link between roots of other rights took the file out of the one
+// that grants no change (x.txt went from d), or gave it a name in a root
+// of other rights; between roots of the same rights, and within one, they
+// go on as before.
+TEST(ZyrdiRenameLinkEndToEnd, AMoveOrHardLinkBetweenRootsOfOtherRightsIsRefused) {
+    struct Row {
+        const char* name;
+        VuriRenameLinkKind kind;
+        const char* source;
+        const char* destination;
+        bool symbolic;
+        uint16_t code;
+        const char* gone;   // what the run takes away, "" for nothing
+        const char* there;  // what it leaves, "" for nothing
+    };
+    const Row rows[] = {
+        {"move out of the reading root", RENAME, "d/x.txt", "e/x.txt", false, 0xA003, "", "d/x.txt"},
+        {"hard link out of the reading root", LINK, "d/x.txt", "e/hx.txt", false, 0xA003, "e/hx.txt", "d/x.txt"},
+        {"move into the reading root", RENAME, "e/n.txt", "d/n.txt", false, 0xA003, "d/n.txt", "e/n.txt"},
+        {"move between roots of one kind", RENAME, "e/n.txt", "f/n.txt", false, 0, "e/n.txt", "f/n.txt"},
+        {"hard link between roots of one kind", LINK, "e/n.txt", "f/h.txt", false, 0, "", "f/h.txt"},
+        {"move within a root", RENAME, "e/n.txt", "e/m.txt", false, 0, "e/n.txt", "e/m.txt"},
+        {"symbolic link to the reading root", LINK, "../d/x.txt", "e/s.txt", true, 0, "", "e/s.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        zyrsesstest::BothSidesSystemScope system;
+        Fixture fixture(false);
+        std::ofstream(fixture.root() + "/e/n.txt") << "n\n";
+        _zyr::node::ZyrnResponderProperties owning;
+        owning.addDocumentRootProperty("pub", fixture.root() + "/d", false, true, false, false, false);
+        owning.addDocumentRootProperty("in", fixture.root() + "/e", false, true, true, true, true);
+        owning.addDocumentRootProperty("more", fixture.root() + "/f", false, true, true, true, true);
+        std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> options =
+            optionsFor({.kind = row.kind, .symbolic = row.symbolic});
+        zyrrenamelinktest::offerDefaults(*options);
+        options->addSource(row.source);
+        options->setDestination(row.destination);
+        Lines lines(row.kind);
+        Answers answers;
+        const uint16_t code = zyrrenamelinktest::runOverLoopback(
+            row.kind, *options, fixture.root(), {.confirmation = &answers, .output = &lines, .responder = &owning});
+        EXPECT_EQ(code, row.code);
+        struct stat st {};
+        if (*row.gone) EXPECT_NE(::lstat((fixture.root() + "/" + row.gone).c_str(), &st), 0) << row.gone;
+        EXPECT_EQ(::lstat((fixture.root() + "/" + row.there).c_str(), &st), 0) << row.there;
+    }
+}
+
 }  // namespace zyrdi_rename_link_end_to_end_test
