@@ -2361,6 +2361,36 @@ class Operations(OperationsTest):
             _, result = self.run_operation("operation_create_chattr", paths=texts(place), **change)
             self.assertEqual(result, (0x5A, 0xA00F), place[:12])
 
+    def test_a_rename_or_link_of_a_pattern_outside_or_through_a_link_out_is_refused_alike_whatever_is_there(self):
+        # A pattern's folder was listed by its path before the roots were
+        # asked: a match outside was refused (0xAFFE) where no match ended
+        # the operation well, so that a peer learnt by "?secret" which names
+        # lie outside the root.
+        outside = self.outside_behind_link()
+        os.makedirs(os.path.join(self.server.root, "dir"))
+        operations = {
+            "rename": lambda p: ("operation_create_rename", dict(sources=texts(p), destination="dir")),
+            "hard link": lambda p: ("operation_create_link", dict(targets=texts(p), link_name_or_directory="dir",
+                                                                  symbolic=0)),
+        }
+        tops = (outside, os.path.relpath(outside, self.server.root), "out")
+        for kind, make in operations.items():
+            for top, pattern, there in itertools.product(tops, ("*", "fil?", "[xyz]*"), ("file", "xsecret")):
+                with self.subTest(operation=kind, top=top, pattern=pattern, there=there):
+                    for name in set(os.listdir(outside)) - {"dir", "file"}:
+                        os.remove(os.path.join(outside, name))
+                    write_named(outside, there)
+                    name, fields = make(os.path.join(top, pattern))
+                    self.assertEqual(self.run_operation(name, **fields)[1], (0x5A, 0xAFFE))
+                    self.assertEqual(os.listdir(os.path.join(self.server.root, "dir")), [])
+        self.assertEqual(sorted(os.listdir(outside)), ["dir", "file", "xsecret"])
+        # Beneath the root a pattern stands for the matches of its folder.
+        write_named(self.server.root, "in/a.txt", "in/b.txt", "in/c.bin")
+        name, fields = operations["rename"]("in/*.txt")
+        self.assertEqual(self.run_operation(name, **fields)[1], (0, 0))
+        self.assertEqual(sorted(os.listdir(os.path.join(self.server.root, "dir"))), ["a.txt", "b.txt"])
+        self.assertEqual(os.listdir(os.path.join(self.server.root, "in")), ["c.bin"])
+
     def test_a_hard_link_swapped_in_as_files_are_replaced_takes_none_of_their_attributes(self):
         # While a mirror replaces the files of a folder, some of their names
         # are put back over and over by a hard link of a file outside the

@@ -33,12 +33,13 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
         return STEP_PROGRESS_;
     }
     if (_pattern) {
-        std::unique_ptr<_zyr::_rt::ZyrFile> match(_filter.hasNext() ? _filter.createNext() : nullptr);
-        if (match != nullptr) {
+        std::string match;
+        if (_filter.nextName(match)) {
             _pending.reset(
-                _createFile(_filter.getSpecifier(match->getName()), match->getPath(), _patternSource.index, 0));
+                _createFile(_filter.getSpecifier(match), P::join(_patternDirectory, match), _patternSource.index, 0));
             return STEP_PROGRESS_;
         }
+        _filter._m_destruct();
         _pattern = false;
     }
     ZyrdiRenameLinkSource source;
@@ -55,8 +56,7 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
     const std::string name = P::lastName(source.path);
     if (!P::isRelative(source.path)) {
         try {
-            std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(source.path));
-            _pattern = _filter.loadWildcardsPattern(name, source.specifier, *file);
+            _pattern = _filter.preparePattern(name, source.specifier);
         } catch (const sefo::_rt::SefoIllegalArgumentException&) {
             // A name that is no valid pattern (an unbalanced "[") fails
             // alone.
@@ -65,11 +65,39 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
         }
     }
     if (_pattern) {
+        // Only a folder the roots let be read is listed, from a descriptor
+        // opened beneath its root: one outside them or through a link
+        // leading out is the one refused file the pattern names, whatever
+        // it holds, so that no name found there is told back or made here.
+        const std::string directory = P::parent(source.path);
+        const uint16_t refused = _refusalOfDirectory(directory);
+        if (refused != 0 || !_filter.listBeneath(_manager, directory)) {
+            _filter._m_destruct();
+            _pattern = false;
+            // A folder that cannot be listed: nothing matches.
+            if (refused == 0) return STEP_PROGRESS_;
+            _pending.reset(_createFile(source.specifier, source.path, source.index, refused));
+            return STEP_PROGRESS_;
+        }
         _patternSource = source;
+        _patternDirectory = directory;
         return STEP_PROGRESS_;
     }
     _pending.reset(_createFile(source.specifier, source.path, source.index, 0));
     return STEP_PROGRESS_;
+}
+
+uint16_t ZyrdiRenameLinkFinder::_refusalOfDirectory(const std::string& path) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
+    VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
+    try {
+        if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_READ_, reason, false)) return 0;
+    } catch (const VuriException&) {
+        // Its place within the roots cannot be told: the listing fails.
+        return 0;
+    }
+    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::REASON_FILE_OUT_OF_DOC_ROOT
+                                                             : R::REASON_FILE_ACCESS_DENIED;
 }
 
 uint16_t ZyrdiRenameLinkFinder::_checkRoots(const std::string& from, const std::string& to) {

@@ -28,11 +28,14 @@ private:
     VuriRenameLinkFile* _createFile(const std::string& specifier, const std::string& path, uint32_t index,
                                     uint16_t reason);
     uint16_t _checkRoots(const std::string& from, const std::string& to);
+    // The reason a pattern's folder may not be listed, 0 when it may.
+    uint16_t _refusalOfDirectory(const std::string& path);
 
     ZyrdiRenameLinkManager& _manager;
     VuriWildcardsFilenameFilter _filter;
     bool _pattern = false;
     ZyrdiRenameLinkSource _patternSource;
+    std::string _patternDirectory;
     // Made but not yet taken by the full file map.
     std::unique_ptr<VuriRenameLinkFile> _pending;
 };
