@@ -49,11 +49,14 @@ public:
     virtual void notifyDirectoryRequest(bool ifMade, bool always, uint8_t attributesType, uint16_t attributesLength,
                                         const uint8_t* attributes, uint16_t pathLength, const char* path,
                                         bool includesSourceDirectoryName) = 0;
-    // One DATA CHUNK. receiveBuffer, when not null, is the whole block the
-    // chunk was received into, and data and digest point into it; otherwise
-    // data and digest are buffers of their own, handed over only when the
-    // chunk carries aligned data or the session is a loop-back. The half
-    // takes over what it is handed. A held chunk leaves the writer asleep
+    // One DATA CHUNK, or one chunk that a local copy's sending half hands
+    // straight over (ZyrpSessionResponder_::takeLocalDataChunk).
+    // receiveBuffer, when not null, is the whole block the chunk was
+    // received into, and data and digest point into it; otherwise data and
+    // digest are buffers of their own, handed over only when the chunk
+    // carries aligned data, the session is a loop-back or the sending half
+    // hands them straight over. The half takes over what it is handed. A
+    // held chunk (only one handed straight over) leaves the writer asleep
     // for a few more, until releaseHeldDataChunks.
     virtual void notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset, uint32_t length,
                                  uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize,
