@@ -46,7 +46,7 @@ public:
     // this stage encrypting them into buffers of their own that the sender
     // then copies there: set where the transport lends room for it. The
     // stage then passes them on as they are; with a compressor or a bonding
-    // filter in front it encrypts them itself as before.
+    // filter in front it encrypts them itself.
     void setSealedAtSend(bool on) { _sealedAtSend = on; }
     // Whether the sender seals a message of kind M that this stage passed on.
     template <class M>

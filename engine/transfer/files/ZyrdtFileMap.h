@@ -108,8 +108,8 @@ private:
     std::vector<Files::node_type> _spare;
     mutable std::mutex _mutex;
     // Takes the mutex back without leaving it marked contended (see
-    // ZyruWakeCondition): the woken thread no longer made the remover's
-    // next unlock a system call.
+    // ZyruWakeCondition), so that the woken thread does not make the
+    // remover's next unlock a system call.
     _zyr::util::ZyruWakeCondition _roomMade;
 };
 

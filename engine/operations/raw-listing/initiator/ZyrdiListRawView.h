@@ -20,7 +20,7 @@ namespace _zyr::driver::listraw::initiator {
 // finds nothing there, so that a link or ".." that leads out of the roots,
 // however it changes while ls looks it up, leads nowhere: ls tells of such
 // a path as of one that does not exist. What lies beneath the roots ls
-// sees, lists and names exactly as before.
+// sees, lists and names exactly as it would without the view.
 //
 // The folder above a root is the view's own: a listing of a root with -a
 // shows its ".." with the real folder's mode, owner and times, but the

@@ -387,7 +387,7 @@ void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> 
 // words first) would hold both until the session gave up on them, and end
 // it with the failed connection's reason instead of the peer's. Such a
 // chunk is dropped: the file's error has been reported. A local copy's
-// chunks count against its copy window until written, and wait as before.
+// chunks count against its copy window until written, and keep waiting.
 bool ZyrdtiDataChunkGenerator::_currentFileFailedWhileWaiting() {
     if (_window != nullptr || !_currentFile) return false;
     bool failed = false;
