@@ -973,6 +973,41 @@ class Operations(OperationsTest):
                 for name in ("one.bin", "two.bin"):
                     os.unlink(os.path.join(self.server.root, name))
 
+    def test_a_partial_folder_goes_once_empty_after_its_destination_folder_was_renamed_both_ways(self):
+        # A file written through a two-level partial folder while someone
+        # renames the folder it goes to: the file lands in the renamed folder,
+        # and the partial folder, found again by its old path to be removed,
+        # stayed there empty.
+        big = self.big_file(4)
+        saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=".partial/sub")
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                if upload:
+                    source, top = big, os.path.join(self.server.root, "up")
+                else:
+                    shutil.copyfile(big, os.path.join(self.server.root, "big.bin"))
+                    source, top = "big.bin", os.path.join(self.local, "down")
+                os.makedirs(os.path.join(top, "d"))
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=256 << 10, recv_limit=256 << 10)
+                op = self.transfer(upload, [source], "up/d" if upload else os.path.join(top, "d"),
+                                   **saving)["head"]["operation_id"]
+                self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"],
+                                 0)
+                partial = os.path.join(top, "d", ".partial", "sub", "big.bin")
+                deadline = time.monotonic() + E.TIMEOUT
+                while not os.path.exists(partial):
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.02)
+                os.rename(os.path.join(top, "d"), os.path.join(top, "e"))
+                self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=1 << 40, recv_limit=1 << 40)
+                self.assertEqual(self.wait(op), (0, 0))
+                self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"],
+                                 0)
+                self.assertEqual(os.listdir(top), ["e"])
+                self.assertEqual(os.listdir(os.path.join(top, "e")), ["big.bin"], "a partial folder stayed")
+                with open(big, "rb") as sent, open(os.path.join(top, "e", "big.bin"), "rb") as landed:
+                    self.assertEqual(sent.read(), landed.read())
+
     def test_files_with_the_longest_names_arrive_both_ways(self):
         # Names of 248 to 255 bytes, one of two-byte characters, each way,
         # written through a temporary file as the desktop client writes and

@@ -157,13 +157,26 @@ bool beneath(const std::string& root, const std::string& path) {
     return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
 }
 
+// The parent of directory: through held (the file's destination folder)
+// where it lies at or below that, so that it is found wherever someone has
+// moved the destination folder or one above it since (its descriptor still
+// leads there, where the path taken then leads nowhere); else by its path
+// beneath its root.
+std::unique_ptr<ZyrdtrBeneathDirectory> parentThrough(const ZyrdtrBeneathDirectory& directory,
+                                                      const ZyrdtrBeneathDirectory* held) {
+    const std::string parent = ZyrdtrBeneathDirectory::parentOf(directory.getPath());
+    if (held && directory.getPath() != held->getPath() && ZyrdtrBeneathDirectory::isAtOrBelow(parent, held->getPath()))
+        return held->openBelow(parent);
+    return directory.openParent();
+}
+
 // Removes directory once it is empty, and then its parents up to levels in
 // all while each is left empty; rmdir refuses a directory that still has
-// entries.
-void removeEmptyLevels(const ZyrdtrBeneathDirectory& directory, size_t levels) {
+// entries. The parents are found through held (parentThrough).
+void removeEmptyLevels(const ZyrdtrBeneathDirectory& directory, size_t levels, const ZyrdtrBeneathDirectory* held) {
     try {
         std::string name = nameOf(directory.getPath());
-        std::unique_ptr<ZyrdtrBeneathDirectory> parent = levels > 0 ? directory.openParent() : nullptr;
+        std::unique_ptr<ZyrdtrBeneathDirectory> parent = levels > 0 ? parentThrough(directory, held) : nullptr;
         for (size_t level = 0; parent && level < levels; ++level) {
             const bool deleted = parent->remove(name, true) == 0;
             if (!deleted && (errno == ENOTEMPTY || errno == EEXIST)) {
@@ -173,7 +186,7 @@ void removeEmptyLevels(const ZyrdtrBeneathDirectory& directory, size_t levels) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir done (deleted=%d).", deleted ? 1 : 0);
             if (!deleted) break;
             name = nameOf(parent->getPath());
-            if (level + 1 < levels) parent = parent->openParent();
+            if (level + 1 < levels) parent = parentThrough(*parent, held);
         }
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
@@ -594,7 +607,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     if (!partial->lookAt(".", there) || !_destinationDirectory->lookAt(".", here) || here.st_dev != there.st_dev) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial directory (%s) is not on the destination's file system.",
                      partial->getPath().c_str());
-        removeEmptyLevels(*partial, made);
+        removeEmptyLevels(*partial, made, _destinationDirectory.get());
         _partialDirectoryUnusable = true;
         return false;
     }
@@ -623,7 +636,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
         _stalePartial = error == EEXIST;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial file (%s) could not be made: %s.", path.c_str(),
                      std::strerror(error));
-        removeEmptyLevels(*partial, made);
+        removeEmptyLevels(*partial, made, _destinationDirectory.get());
         return false;
     }
     _fd = fd;
@@ -1048,7 +1061,7 @@ bool ZyrdtrFileWriter::_renameTempFileFailed(const ZyrdtrBeneathDirectory& targe
     // empty, as after a commit.
     _cleanTempFile();
     _cleanTempDir();
-    if (partial) removeEmptyLevels(*partial, madeLevels);
+    if (partial) removeEmptyLevels(*partial, madeLevels, _destinationDirectory.get());
     ioFailure(__LINE__,
               "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
               error, REASON_COMMIT_FAILED_);
@@ -1241,7 +1254,7 @@ void ZyrdtrFileWriter::_removeStalePartial() {
         // A partial directory of the file's own is removed once empty, as
         // one made for it would be; of an absolute one, the user's, only
         // what this look made again after it was removed.
-        removeEmptyLevels(*partial, std::max(made, _partialDirectoryOwnLevels));
+        removeEmptyLevels(*partial, std::max(made, _partialDirectoryOwnLevels), _destinationDirectory.get());
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
     }
@@ -1294,7 +1307,7 @@ void ZyrdtrFileWriter::_cleanTempDir() {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir skipped [not_to_clean_it_or_temp_dir_null].");
         return;
     }
-    removeEmptyLevels(*_temporaryDirectory, _temporaryDirectoryLevels);
+    removeEmptyLevels(*_temporaryDirectory, _temporaryDirectoryLevels, _destinationDirectory.get());
 }
 
 }  // namespace _zyr::driver::transfer::responder
