@@ -13,6 +13,7 @@ class ZyrpWelcomeMessage;
 }  // namespace msg
 
 class ZyrpSessionHandler;
+class ZyrpSessionProperties;
 class ZyrpString;
 
 // The requesting side's share of the handshake: what it takes from the
@@ -45,7 +46,15 @@ private:
     void _prepareRequestOnMakingAuthResponseInChallenge(msg::ZyrpRequestMessage* request);
     void _performAuthenticationOnPositiveResponseNotified(msg::ZyrpResponseMessage* response);
     void _performAuthenticationOnNonPositiveResponseNotified(msg::ZyrpResponseMessage* response);
+    // The first RESPONSE, in its steps: the protocol version, the features
+    // that version brings, the authentication's challenge and the choices;
+    // each step false once it has refused the response.
     void _notifyFirstResponseOnNegotiation(msg::ZyrpResponseMessage* response);
+    bool _takeVersionOfFirstResponse(msg::ZyrpResponseMessage& response);
+    // An isolation of the application other than the one the server's
+    // version promised before is refused.
+    bool _takeFeaturesOfFirstResponse(msg::ZyrpResponseMessage& response, ZyrpSessionProperties& props);
+    bool _loadChallengeOfFirstResponse(msg::ZyrpResponseMessage& response, ZyrpSessionProperties& props);
     // Takes the digest, compressor and cipher the first RESPONSE chose;
     // false when one was not offered or may not be used.
     bool _takeChoicesOfFirstResponse(msg::ZyrpResponseMessage& response);

@@ -128,15 +128,30 @@ void ZyrpSessionClientHandshake::_refuseResponseOnNegotiation(ZyrpResponseMessag
 
 void ZyrpSessionClientHandshake::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* response) {
     ZyrpSessionProperties& props = _session._checkProps();
-    if (!response->hasProtocolVersionFirst()) {
+    if (!_takeVersionOfFirstResponse(*response) || !_takeFeaturesOfFirstResponse(*response, props) ||
+        !_loadChallengeOfFirstResponse(*response, props) || !_takeChoicesOfFirstResponse(*response))
+        return;
+    if (response->hasSessionProperties()) {
+        props.setBufferSize(response->getSessionBufferSize());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg sess_buffer_size (%llu).",
+                      static_cast<unsigned long long>(response->getSessionBufferSize()));
+    } else {
+        props.setBufferSize(BUFFER_SIZE_UNLIMITED);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Session buffer size is unlimited.");
+    }
+    _session._messageEventListenerOnNotified(response);
+}
+
+bool ZyrpSessionClientHandshake::_takeVersionOfFirstResponse(ZyrpResponseMessage& response) {
+    if (!response.hasProtocolVersionFirst()) {
         throw ZyrpException(CLAZZ, __LINE__,
                             "The response from the server dose not include a negotiated version of protocol.", 0);
     }
-    if (response->hasProtocolVersionSecond()) {
+    if (response.hasProtocolVersionSecond()) {
         throw ZyrpException(CLAZZ, __LINE__,
                             "The response with alternative protocol version from the server is not supported.", 0);
     }
-    const uint8_t version = response->getProtocolVersionFirst();
+    const uint8_t version = response.getProtocolVersionFirst();
     _session._setNegotiatingProtocolVersion(version);
     try {
         if (!_zyr::_rt::ZyrSystem::validate(version)) {
@@ -144,11 +159,16 @@ void ZyrpSessionClientHandshake::_notifyFirstResponseOnNegotiation(ZyrpResponseM
         }
     } catch (const msg::ZyrpIncompatibleProtocolVersionException&) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Incompatible protocol version is detected.");
-        _refuseResponseOnNegotiation(response, msg::ZyrpReasonCodes::REASON_INCOMPATIBLE_VERSION);
-        return;
+        _refuseResponseOnNegotiation(&response, msg::ZyrpReasonCodes::REASON_INCOMPATIBLE_VERSION);
+        return false;
     }
     _session._setValidatedProtocolVersion(version);
+    return true;
+}
 
+bool ZyrpSessionClientHandshake::_takeFeaturesOfFirstResponse(ZyrpResponseMessage& response,
+                                                              ZyrpSessionProperties& props) {
+    const uint8_t version = response.getProtocolVersionFirst();
     const bool isolation =
         !_session._loopback &&
         ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, version);
@@ -163,48 +183,38 @@ void ZyrpSessionClientHandshake::_notifyFirstResponseOnNegotiation(ZyrpResponseM
                   isolation ? 1 : 0, _session._applicationIsolationOnSessionNegotiation ? 1 : 0, retry ? 1 : 0,
                   props.getNumberOfPasswordPrompts(), ZyrpProtocolVersion::getVersionNumber(version),
                   ZyrpProtocolVersion::getVersionRevised(version));
-    if (isolation != _session._applicationIsolationOnSessionNegotiation) {
-        const uint8_t peer = props.getPeerProtocolVersion();
+    if (isolation == _session._applicationIsolationOnSessionNegotiation) return true;
+    const uint8_t peer = props.getPeerProtocolVersion();
+    _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                 "Availabilities of application isolation on privilege separation detected from protocol "
+                 "versions the server responded were inconsistent (pre-detected=%d[ver=%u.%u], "
+                 "detected=%d[ver=%u.%u]).",
+                 _session._applicationIsolationOnSessionNegotiation ? 1 : 0,
+                 ZyrpProtocolVersion::getVersionNumber(peer), ZyrpProtocolVersion::getVersionRevised(peer),
+                 isolation ? 1 : 0, ZyrpProtocolVersion::getVersionNumber(version),
+                 ZyrpProtocolVersion::getVersionRevised(version));
+    _refuseResponseOnNegotiation(&response, ZyrpReasonCodes::REASON_INTERNAL_ERROR);
+    return false;
+}
+
+bool ZyrpSessionClientHandshake::_loadChallengeOfFirstResponse(ZyrpResponseMessage& response,
+                                                               ZyrpSessionProperties& props) {
+    if (!_session._authenticationRequired) return true;
+    if (!response.hasChallenge()) {
+        _session._finishAuthentication(false);
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                     "Availabilities of application isolation on privilege separation detected from protocol "
-                     "versions the server responded were inconsistent (pre-detected=%d[ver=%u.%u], "
-                     "detected=%d[ver=%u.%u]).",
-                     _session._applicationIsolationOnSessionNegotiation ? 1 : 0,
-                     ZyrpProtocolVersion::getVersionNumber(peer), ZyrpProtocolVersion::getVersionRevised(peer),
-                     isolation ? 1 : 0, ZyrpProtocolVersion::getVersionNumber(version),
-                     ZyrpProtocolVersion::getVersionRevised(version));
-        _refuseResponseOnNegotiation(response, ZyrpReasonCodes::REASON_INTERNAL_ERROR);
-        return;
+                     "Authentication failed since no challenge is found.\nIt might be because the user dose not "
+                     "exist on the server or the server cannot find available authentication methods for the "
+                     "user.");
+        _refuseResponseOnNegotiation(&response, ZyrpReasonCodes::REASON_AUTH_FAILED);
+        return false;
     }
-
-    if (_session._authenticationRequired) {
-        if (!response->hasChallenge()) {
-            _session._finishAuthentication(false);
-            _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                         "Authentication failed since no challenge is found.\nIt might be because the user dose not "
-                         "exist on the server or the server cannot find available authentication methods for the "
-                         "user.");
-            _refuseResponseOnNegotiation(response, ZyrpReasonCodes::REASON_AUTH_FAILED);
-            return;
-        }
-        _session._security.checkedSessClientAuthHandler().loadChallenge(
-            response->getChallengePtr(), response->getChallengeLength(), props.getPrivateKeysSearchDir(),
-            props.getPrivateKeyPathDescriptions(), props.getPrivateKeyPathDescriptionSelector(), props.getUsername());
-        _session._onChallenge = true;
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg auth_started [challenge_loaded].");
-    }
-
-    if (!_takeChoicesOfFirstResponse(*response)) return;
-
-    if (response->hasSessionProperties()) {
-        props.setBufferSize(response->getSessionBufferSize());
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg sess_buffer_size (%llu).",
-                      static_cast<unsigned long long>(response->getSessionBufferSize()));
-    } else {
-        props.setBufferSize(BUFFER_SIZE_UNLIMITED);
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Session buffer size is unlimited.");
-    }
-    _session._messageEventListenerOnNotified(response);
+    _session._security.checkedSessClientAuthHandler().loadChallenge(
+        response.getChallengePtr(), response.getChallengeLength(), props.getPrivateKeysSearchDir(),
+        props.getPrivateKeyPathDescriptions(), props.getPrivateKeyPathDescriptionSelector(), props.getUsername());
+    _session._onChallenge = true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg auth_started [challenge_loaded].");
+    return true;
 }
 
 bool ZyrpSessionClientHandshake::_takeChoicesOfFirstResponse(ZyrpResponseMessage& response) {
