@@ -874,6 +874,28 @@ class Operations(OperationsTest):
                         self.assertEqual(f.read(), "old\n")
                     self.assertEqual(os.listdir(outside), [])
 
+    def test_a_backup_or_temporary_folder_through_a_link_out_is_refused_alike_whatever_is_there(self):
+        # The folder's name was looked at through the link: a file outside
+        # was told as no folder (0xA00A), a folder or nothing there as a
+        # failed write (0xA005) and the link's own folder as outside, so that
+        # a peer learnt what lies outside the root.
+        source = os.path.join(self.local, "src")
+        write_named(source, "f.txt")
+        outside = self.outside_behind_link()
+        with open(os.path.join(self.server.root, "f.txt"), "w") as f:
+            f.write("old\n")
+        for there in ("", "file", "dir", "none", "none/deeper", "file/below"):
+            folder = os.path.join("out", there) if there else "out"
+            for kind, fields in (("backup", dict(sync_ex_backup=1, sync_ex_backup_dir=folder)),
+                                 ("temporary", dict(CLIENT_SAVING, atomic_like_saving_temp_dir=folder))):
+                with self.subTest(folder=kind, there=there):
+                    _, result = self.run_transfer(True, source + "/", ".", **RSYNC_MIRROR, **fields)
+                    self.assertEqual(result, (0x5A, 0xAFFE))
+                    with open(os.path.join(self.server.root, "f.txt")) as f:
+                        self.assertEqual(f.read(), "old\n")
+        self.assertEqual(tree_contents(outside), {"file": b"outside\n"})
+        self.assertEqual(os.listdir(os.path.join(outside, "dir")), [])
+
     def test_an_opening_the_server_refuses_without_a_reason_ends_at_once(self):
         # A files-from list on the server's standard input is no list a
         # client may name. The server refuses such an opening by ending its

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/operations/driver/VuriManager.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
@@ -125,7 +126,15 @@ bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const
     std::unique_ptr<_zyr::_rt::ZyrFile> rootFile(_zyr::_rt::ZyrFile::createInstance(backupRoot));
     if (!rootFile->exists(true)) {
         VuriManager::DOC_RJT_REASON reason = VuriManager::DOC_RJT_REASON::DOC_RJT_NONE_;
-        if (!manager.acquireMkdir(*rootFile, reason, false)) return false;
+        if (!manager.acquireMkdir(*rootFile, reason, false)) {
+            // Refused alike whatever lies there, as the file it backs up
+            // would be.
+            if (folderReason != nullptr)
+                *folderReason = reason == VuriManager::DOC_RJT_REASON::DOC_RJT_OUT_OF_ROOTS_
+                                    ? _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT
+                                    : _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED;
+            return false;
+        }
         bool made = false;
         try {
             // Backups are made only by rsync's rules, which make a missing
