@@ -2448,6 +2448,22 @@ class Operations(OperationsTest):
         self.assertEqual(sorted(os.listdir(os.path.join(self.server.root, "dir"))), ["a.txt", "b.txt"])
         self.assertEqual(os.listdir(os.path.join(self.server.root, "in")), ["c.bin"])
 
+    def test_a_working_directory_swapped_for_a_link_out_is_not_printed(self):
+        # The print resolved the working directory where its links lead now
+        # and told the peer that place outside the root.
+        outside = self.outside_behind_link()
+        os.makedirs(os.path.join(self.server.root, "d"))
+        self.assertEqual(self.run_operation("operation_create_cwd", new_work_dir="d")[1], (0, 0))
+        op, result = self.run_operation("operation_create_pwd")
+        self.assertEqual(result, (0, 0))
+        self.assertEqual([v[0] for c, v in notifications(self.e.data, op) if c == WORKING_DIR],
+                         [os.path.join(os.path.realpath(self.server.root), "d")])
+        os.rmdir(os.path.join(self.server.root, "d"))
+        os.symlink(outside, os.path.join(self.server.root, "d"))
+        op, result = self.run_operation("operation_create_pwd")
+        self.assertEqual(result, (0x5A, 0xAFFE))
+        self.assertEqual([v for c, v in notifications(self.e.data, op) if c == WORKING_DIR], [])
+
     def test_a_hard_link_swapped_in_as_files_are_replaced_takes_none_of_their_attributes(self):
         # While a mirror replaces the files of a folder, some of their names
         # are put back over and over by a hard link of a file outside the
