@@ -110,14 +110,18 @@ TEST_P(EndToEndChangingSource, TheListedSizeIsSentOrTheFileFails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, EndToEndChangingSource,
-                         ::testing::Values(Change{"grown_up", true, 64 * 1024, {}, "0x0000"},
-                                           Change{"grown_down", false, 64 * 1024, {}, "0x0000"},
-                                           Change{"shrunk_up", true, -200 * 1024, {"skip"}, "0xA008"},
-                                           Change{"shrunk_down", false, -200 * 1024, {"skip"}, "0xA008"},
-                                           Change{"grown_local", true, 64 * 1024, {}, "0x0000", true},
-                                           Change{"shrunk_local", true, -200 * 1024, {"skip"}, "0xA008", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, EndToEndChangingSource,
+    ::testing::Values(Change{"grown_up", true, 64 * 1024, {}, "0x0000"},
+                      Change{"grown_down", false, 64 * 1024, {}, "0x0000"},
+                      Change{"shrunk_up", true, -200 * 1024, {"skip"}, "0xA008"},
+                      Change{"shrunk_down", false, -200 * 1024, {"skip"}, "0xA008"},
+                      Change{"grown_local", true, 64 * 1024, {}, "0x0000", true},
+                      Change{"shrunk_local", true, -200 * 1024, {"skip"}, "0xA008", true},
+                      // Copied by the kernel from file to file: the end found
+                      // there was told as a failed write (0xA005).
+                      Change{"shrunk_local_undigested", true, -200 * 1024, {"skip", "digest=NONE"}, "0xA008", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The folder of f1 and f2 trades places with a link to a folder outside
 // the root, which holds an f2 of its own, while the server's first open of

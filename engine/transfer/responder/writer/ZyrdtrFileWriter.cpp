@@ -51,6 +51,14 @@ constexpr uint16_t REASON_NOT_LOCKED = 1;
     throw VuriException(CLAZZ, line, message, &cause, reason);
 }
 
+// A local copy's source that ended before its listed size, as a racer
+// shrinking it makes it: told as the reading side tells a file that became
+// shorter while read (0xA008), not as a failed write, which the reason a
+// failure without one gets says of a full disk.
+[[noreturn]] void sourceEnded(int line, const std::string& path) {
+    ioFailure(line, "The source of " + path + " ended while it was copied.", 0, ZyrpReasonCodes::REASON_READ_ERROR);
+}
+
 // A file that cannot be opened or made: a refused access is a security
 // failure, as the foundation's file opening reports it, so that the file
 // fails as access denied rather than as a write error.
@@ -808,8 +816,8 @@ void ZyrdtrFileWriter::_copyFrom(int source, int64_t offset, size_t length) {
         for (size_t done = 0; done < length;) {
             const ssize_t n = ::pread(source, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0)
-                ioFailure(__LINE__, "Reading the source of " + _writingPath + " was failed.", n < 0 ? errno : 0);
+            if (n < 0) ioFailure(__LINE__, "Reading the source of " + _writingPath + " was failed.", errno);
+            if (n == 0) sourceEnded(__LINE__, _writingPath);
             done += static_cast<size_t>(n);
         }
         _write(bytes.data(), length, 0);
@@ -842,7 +850,7 @@ void ZyrdtrFileWriter::_copyFrom(int source, int64_t offset, size_t length) {
                 if (n < 0) ioFailure(__LINE__, "Reading the source of " + _writingPath + " was failed.", errno);
                 if (n == 0) {
                     _writeFailed = true;
-                    ioFailure(__LINE__, "The source of " + _writingPath + " ended while it was copied.", 0);
+                    sourceEnded(__LINE__, _writingPath);
                 }
                 got += static_cast<size_t>(n);
                 from += n;

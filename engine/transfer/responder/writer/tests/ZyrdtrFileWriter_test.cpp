@@ -816,8 +816,15 @@ TEST(ZyrdtrFileWriter, ACopyFromTheSourceLandsItsBytesAndAShortSourceFails) {
     appending->_close(70003);
     EXPECT_EQ(readFile(root.file("resumed")), "abc" + bytes.substr(5, 70000));
 
+    // Told as a file that became shorter while read, as the remote roads
+    // tell it, not as a failed write (0xA005, "the disk may be full").
     auto shortened = writer(root, "short", ZyrdtrFileWriterSettings{});
-    EXPECT_THROW(shortened->_copyFrom(source, bytes.size() - 100, 4096), VuriException);
+    try {
+        shortened->_copyFrom(source, bytes.size() - 100, 4096);
+        ADD_FAILURE() << "a short source was copied";
+    } catch (const VuriException& e) {
+        EXPECT_EQ(e.getReason(), 0xA008);
+    }
     ::close(source);
 }
 
