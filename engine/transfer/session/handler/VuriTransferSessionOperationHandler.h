@@ -531,6 +531,11 @@ private:
     void _takePeerRole(bool peerSends);
     void _validateModesReceived();
     void _requestOnNotifiedLoadSyncExOptions(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // The REQUEST's paths, once its options are loaded: the sources this
+    // side sends, or the destination it writes, or those of a files-from
+    // list, and whether the sources are all supplied; answers whether any
+    // path was given.
+    bool _requestOnNotifiedTakePaths(_zyr::proto::msg::ZyrpRequestMessage& request);
     // The peer's transfer options, in steps: the option flags and words,
     // what selects the files (times, sizes, filter rules, files-from, the
     // speed limit, the most deletions), mode modifiers and user and group

@@ -125,15 +125,19 @@ void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage*
     }
     _validateModesReceived();
     _requestOnNotifiedLoadSyncExOptions(request);
+    _pathsSet = _requestOnNotifiedTakePaths(*request) || !_options.getSyncExFilesFrom.empty();
+}
 
+bool VuriTransferSessionOperationHandler::_requestOnNotifiedTakePaths(ZyrpRequestMessage& request) {
+    const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
     const auto destination = [&]() {
-        _options.getDestination = _invert(request->getDestinationPathLength(), request->getDestinationPathPtr());
+        _options.getDestination = _invert(request.getDestinationPathLength(), request.getDestinationPathPtr());
         return !_options.getDestination.empty();
     };
     const auto requestSources = [&]() {
         bool any = false;
-        for (uint16_t i = 0; i < request->getNumberOfSourcePaths(); ++i) {
-            const std::string source = _invert(request->getSourcePathLength(i), request->getSourcePathPtr(i));
+        for (uint16_t i = 0; i < request.getNumberOfSourcePaths(); ++i) {
+            const std::string source = _invert(request.getSourcePathLength(i), request.getSourcePathPtr(i));
             _appendSource(source);
             any = any || !source.empty();
         }
@@ -144,9 +148,9 @@ void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage*
     if (list.empty()) {
         if (_initiator) {
             anyPath = requestSources();
-            _options.isSourceSupplyFinished = request->hasSourceFlags(OPENING_SOURCE_SUPPLIED_) ||
-                                              (session.getPeerProtocolVersion() == 0 && !hasSequence() &&
-                                               request->hasFlags(OPENING_SOURCE_SUPPLIED_));
+            _options.isSourceSupplyFinished =
+                request.hasSourceFlags(OPENING_SOURCE_SUPPLIED_) ||
+                (session.getPeerProtocolVersion() == 0 && !hasSequence() && request.hasFlags(OPENING_SOURCE_SUPPLIED_));
         } else {
             _options.isSourceSupplyFinished = true;
             anyPath = destination();
@@ -158,7 +162,7 @@ void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage*
         if (!VuriTransferFilesFromFile::isRemotePath(list)) {
             if (_initiator) {
                 anyPath = requestSources();
-                _options.isSourceSupplyFinished = request->hasSourceFlags(OPENING_SOURCE_SUPPLIED_);
+                _options.isSourceSupplyFinished = request.hasSourceFlags(OPENING_SOURCE_SUPPLIED_);
                 _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from_s_i_no_list src_supplied=%d",
                               _options.isSourceSupplyFinished ? 1 : 0);
             } else {
@@ -177,7 +181,7 @@ void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage*
             }
         }
     }
-    _pathsSet = anyPath || !list.empty();
+    return anyPath;
 }
 
 bool VuriTransferSessionOperationHandler::_readPeerNamedFilesFrom() {
