@@ -65,7 +65,22 @@ void SefoRawOpenSSHPrivateKey::_parseBinaryRawPrivateKey() {
     }
     unsigned char* pos = _binaryPrivateKey;
     uint64_t left = _binaryPrivateKeyLength;
+    _readMagic(pos, left);
+    _readCipherAndKdf(pos, left);
+    if (_readUint32(pos, left, CLAZZ) != 1) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
+    }
+    Field publicKey;
+    _readField(pos, left, publicKey, CLAZZ);
+    _parseBinaryPublicKeyAsRFC4253(nullptr, publicKey.bytes, publicKey.length);
 
+    Field section;
+    _readField(pos, left, section, CLAZZ);
+    if (!_takePrivateSection(section)) return;
+    _parsePrivateKeyPart();
+}
+
+void SefoRawOpenSSHPrivateKey::_readMagic(unsigned char*& pos, uint64_t& left) {
     unsigned char* magic = nullptr;
     uint64_t magicLength = 0;
     unsigned char* next = Sefo_openssh_marshal_get_ntstring(pos, &left, &magic, &magicLength);
@@ -79,7 +94,9 @@ void SefoRawOpenSSHPrivateKey::_parseBinaryRawPrivateKey() {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
     pos = next;
+}
 
+void SefoRawOpenSSHPrivateKey::_readCipherAndKdf(unsigned char*& pos, uint64_t& left) {
     Field cipherName, kdfName, kdfOptions;
     _readField(pos, left, cipherName, CLAZZ);
     const std::string_view cipher(reinterpret_cast<const char*>(cipherName.bytes), cipherName.length);
@@ -107,37 +124,32 @@ void SefoRawOpenSSHPrivateKey::_parseBinaryRawPrivateKey() {
     } else if (kdfOptions.length != 0) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
+}
 
-    if (_readUint32(pos, left, CLAZZ) != 1) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
-    }
-    Field publicKey;
-    _readField(pos, left, publicKey, CLAZZ);
-    _parseBinaryPublicKeyAsRFC4253(nullptr, publicKey.bytes, publicKey.length);
-
-    Field section;
-    _readField(pos, left, section, CLAZZ);
+bool SefoRawOpenSSHPrivateKey::_takePrivateSection(Field& section) {
     if (_cipherKind == 0) {
         _releaseBuffer(_binaryPrivateKey, _binaryPrivateKeyLength);
         _binaryPrivateKey = section.bytes;
         _binaryPrivateKeyLength = section.length;
         section.bytes = nullptr;
         section.length = 0;
-    } else if (_isNoDecryption()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_raw_privkey skipped [no_decryption].");
-        return;
-    } else if (!_hasPassphrase()) {
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-    } else {
-        uint64_t outLength = _binaryPrivateKeyLength;
-        unsigned char* plain = _decrypt(section.bytes, section.length, _cipherKind, _kdfKind, _salt, _saltLength,
-                                        _rounds, nullptr, 0, 0, 0, 0, true, outLength);
-        _releaseBuffer(_binaryPrivateKey, _binaryPrivateKeyLength);
-        _binaryPrivateKey = plain;
-        _binaryPrivateKeyLength = outLength;
-        _decrypted = true;
+        return true;
     }
-    _parsePrivateKeyPart();
+    if (_isNoDecryption()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_raw_privkey skipped [no_decryption].");
+        return false;
+    }
+    if (!_hasPassphrase()) {
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    }
+    uint64_t outLength = _binaryPrivateKeyLength;
+    unsigned char* plain = _decrypt(section.bytes, section.length, _cipherKind, _kdfKind, _salt, _saltLength, _rounds,
+                                    nullptr, 0, 0, 0, 0, true, outLength);
+    _releaseBuffer(_binaryPrivateKey, _binaryPrivateKeyLength);
+    _binaryPrivateKey = plain;
+    _binaryPrivateKeyLength = outLength;
+    _decrypted = true;
+    return true;
 }
 
 void SefoRawOpenSSHPrivateKey::_parseKDFOptions(unsigned char* options, uint64_t length) {

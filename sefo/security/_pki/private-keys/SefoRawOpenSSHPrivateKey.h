@@ -30,7 +30,18 @@ private:
     SefoRawOpenSSHPrivateKey(const std::string& passphrase, int32_t loadMode);
 
     void _loadRawPrivateKey(const std::string& line);
+    // The decoded openssh-key-v1 block, in its steps: the magic, the cipher
+    // and key derivation with their options, the one public key, and the
+    // private section (decrypted where a cipher protects it), whose key
+    // part is then parsed. A malformed block gives SefoStdException.
     void _parseBinaryRawPrivateKey();
+    void _readMagic(unsigned char*& pos, uint64_t& left);
+    void _readCipherAndKdf(unsigned char*& pos, uint64_t& left);
+    // The private section as the key's bytes: as it is without a cipher,
+    // else decrypted with the pass phrase (none given:
+    // SefoIllegalArgumentException); false, leaving it unread, when the
+    // load mode asks for no decryption.
+    bool _takePrivateSection(Field& section);
     void _parseKDFOptions(unsigned char* options, uint64_t length);
     void _parsePrivateKeyPart();
     void _parseRSAPrivateKeyPart(unsigned char* pos, uint64_t left);
