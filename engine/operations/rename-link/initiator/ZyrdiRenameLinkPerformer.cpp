@@ -113,13 +113,14 @@ uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_AC
 }
 
 // 0 when a name may leave the folder open as from (or a logical link's
-// file, open as from) for the folder open as to, else the reason: both must lie in roots of the same rights, as a pair
-// of paths is checked (always 0 without roots). The rename's own checks ask
-// only for reading where the name leaves and writing where it goes, which
-// let a move take a file out of a root that grants no change; a hard link
-// is held to the same rule. The folders are asked where the kernel says
-// they lie, not the names, so that a link moved or linked is judged where
-// it stands and not where it leads.
+// file, open as from) for the folder open as to, else the reason: both
+// must lie in roots of the same rights, as a pair of paths is checked
+// (always 0 without roots). The rename's own checks ask only for reading
+// where the name leaves and writing where it goes, which would let a move
+// take a file out of a root that grants no change; a hard link is held to
+// the same rule. The folders are asked where the kernel says they lie, not
+// the names, so that a link moved or linked is judged where it stands and
+// not where it leads.
 uint16_t crossingRefusal(VuriManager& manager, int from, int to) {
     if (!manager.hasDocumentRoots()) return 0;
     const std::string leavingPath = VuriPathResolver::nameOfDescriptor(from);
