@@ -160,7 +160,8 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
     // A name given outside the roots is refused before it is looked at, so
     // that the refusal tells nothing of what is there; a match lies in a
     // directory the roots granted already, and a place the roots cannot
-    // tell (a name too long on the way) is looked at first, as it was.
+    // tell (a name too long on the way) is looked at first, so that it is
+    // told as not found when nothing is there.
     uint16_t refusal = 0;
     bool granted = false;
     if (!special && named.directory == nullptr) {
