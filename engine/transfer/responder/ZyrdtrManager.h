@@ -415,6 +415,8 @@ private:
     bool _isPreserveFileAttributesAll() const;
     // Whether the exclusions take the entry out of the one write.
     bool _isExcludedFromAll(bool d, bool l) const;
+    // chooseFileAttributes worked out from the options as they stand.
+    ZyrdtrAttributeChoice _workOutFileAttributes(bool d, bool l) const;
     void _preserveFileAttributes(ZyrdtrFile& file, bool d, bool l, bool& modeWritten, bool& ownersHandled,
                                  bool& timesHandled);
     void _modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingFileRule);
@@ -500,6 +502,13 @@ private:
     std::string _backupSuffixWithoutDefault;
     mutable std::mutex _statisticsLock;
     uint64_t _payloadBytes = 0;
+    // The choice for each kind of entry (neither a directory nor a link, a
+    // directory, a link, both),
+    // worked out at the first entry: the options it reads are set before
+    // the first offer comes and stay, and working it out anew cost about
+    // 700 instructions an entry.
+    mutable std::once_flag _attributeChoicesMade;
+    mutable ZyrdtrAttributeChoice _attributeChoices[4];
     VuriOperationFileSequenceGenerator _syncSequenceGenerator{0x7FFFFFFF, 0x80000000};
     VuriOperationFileMap _syncFileMap;
     std::atomic<uint64_t> _filesFinReceived{0};

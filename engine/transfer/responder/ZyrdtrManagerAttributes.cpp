@@ -115,7 +115,18 @@ bool ZyrdtrManager::isPreserveSetIdBits(bool d, bool l) const {
                               isPreserveFileAttributesOwner(d, l));
 }
 
+// In rsync's compatible mode the owner and group rules ask the privilege
+// rule, which logs its answer for each entry: there the choice is worked
+// out for each entry.
 ZyrdtrAttributeChoice ZyrdtrManager::chooseFileAttributes(bool d, bool l) const {
+    if (isSyncExRsyncCompatible()) return _workOutFileAttributes(d, l);
+    std::call_once(_attributeChoicesMade, [this] {
+        for (int kind = 0; kind < 4; ++kind) _attributeChoices[kind] = _workOutFileAttributes(kind & 1, kind & 2);
+    });
+    return _attributeChoices[(d ? 1 : 0) | (l ? 2 : 0)];
+}
+
+ZyrdtrAttributeChoice ZyrdtrManager::_workOutFileAttributes(bool d, bool l) const {
     ZyrdtrAttributeChoice c;
     c.all = isPreserveFileAttributesAll(d, l);
     c.mode = isPreserveFileAttributesMode(d, l);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
@@ -175,6 +177,32 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
         ZyrdtrManager fresh;
         setUp(fresh, row.accepting);
         EXPECT_EQ(predicates(fresh, row.d, row.l), row.expected);
+    }
+}
+
+// The choice is worked out once a transfer: one manager asked for every
+// kind of entry in turn, again and again, answers for each what a manager
+// asked for that kind alone does.
+TEST_F(ResponderAttributes, OneManagerAnswersEachKindOfEntryAsAFreshOne) {
+    clear();
+    v.isPreservePermission = true;
+    v.isNotPreserveModifiedForDirectory = true;
+    v.isNotPreserveModifiedForLink = true;
+    const std::pair<bool, bool> kinds[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    std::vector<std::string> alone;
+    for (const auto& [d, l] : kinds) {
+        ZyrdtrManager fresh;
+        setUp(fresh, false);
+        alone.push_back(predicates(fresh, d, l));
+    }
+    ASSERT_NE(alone[0], alone[1]) << "the options must tell a file from a directory";
+    ZyrdtrManager asked;
+    setUp(asked, false);
+    for (int round = 0; round < 2; ++round) {
+        for (size_t kind = 0; kind < 4; ++kind) {
+            EXPECT_EQ(predicates(asked, kinds[kind].first, kinds[kind].second), alone[kind])
+                << "kind " << kind << ", round " << round;
+        }
     }
 }
 
