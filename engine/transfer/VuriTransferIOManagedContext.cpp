@@ -46,13 +46,11 @@ void VuriTransferIOManagedContext::setBandwidthManagement(int64_t bitsPerSecond)
 }
 
 bool VuriTransferIOManagedContext::isBandwidthManaged() const {
-    std::lock_guard<std::mutex> guard(_mutex);
-    return _limitation != NONE_;
+    return _limitation.load(std::memory_order_relaxed) != NONE_;
 }
 
 int64_t VuriTransferIOManagedContext::getLimitation() const {
-    std::lock_guard<std::mutex> guard(_mutex);
-    return _limitation;
+    return _limitation.load(std::memory_order_relaxed);
 }
 
 // A quarter of the bytes per second, with the bits short of a whole byte

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -58,7 +59,9 @@ private:
 
     _zyr::transport::ZyrtThroughputQueue _throughput;
     mutable std::mutex _mutex;
-    int64_t _limitation = NONE_;
+    // Set under the mutex; read without it by the two queries, which every
+    // file's reader and writer ask before each read or write.
+    std::atomic<int64_t> _limitation{NONE_};
     int64_t _budget = 0;
     int64_t _periodBudget = 0;
     int64_t _carriedBits = 0;
