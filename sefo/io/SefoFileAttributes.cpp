@@ -765,6 +765,7 @@ void SefoFileAttributes::_saveAsStatPosixLook(const Target& target, StatPosixSav
                            ? ::fstat(target.descriptor, &save.st)
                            : ::fstatat(target.directory, target.at(), &save.st, _received ? AT_SYMLINK_NOFOLLOW : 0);
         if (rc != 0) save.statErrno = errno != 0 ? errno : EIO;
+        save.looked = rc == 0;
     }
     // By path the look and the change are two calls on the name, as a
     // change by path alone would meet whatever the name holds by then. A
@@ -868,6 +869,14 @@ void SefoFileAttributes::_saveAsStatPosixTimes(const Target& target, StatPosixSa
     } else {
         times[1] = save.st.st_mtim;
     }
+    // Times the entry has already are not written again, as rsync leaves
+    // them: a folder of an up-to-date mirror, set when the walk enters it and
+    // again when it leaves, had its inode changed twice for nothing on each
+    // run.
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    if (save.looked && save.held && same(times[0], save.st.st_atim) && same(times[1], save.st.st_mtim)) return;
     if (_received)
         _saveAsStatPosixLutime(target, times, save.firstErrno, save.firstCall);
     else

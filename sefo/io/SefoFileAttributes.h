@@ -204,6 +204,9 @@ private:
         struct stat st {};
         int statErrno = 0;
         bool held = false;
+        // st was looked at here, after whatever was written to the entry
+        // (not a status the caller took before).
+        bool looked = false;
         int firstErrno = 0;
         std::string firstCall;
         bool statOk() const { return statErrno == 0; }

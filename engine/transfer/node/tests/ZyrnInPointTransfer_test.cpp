@@ -145,6 +145,49 @@ TEST(ZyrnInPointTransfer, ADelayedDeletionListStaysOutOfTheRealHome) {
     }
 }
 
+// An up-to-date mirror, as rsync -a runs it, leaves the destination's
+// folders as they are: their times were written again as the walk entered
+// each folder and as it left it, two changes of its inode a folder a run,
+// where rsync makes none. Folders whose times differ still get the source's.
+TEST(ZyrnInPointTransfer, AnUpToDateMirrorLeavesItsFoldersTimesUntouched) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && mkdir -p src/a/b src/c && echo x > src/a/b/f && echo y > src/top && "
+                                   "touch -d 2020-01-01 src/a/b/f src/top src/a/b src/a src/c src",
+                                   "sh", dir.path()})
+                  .status,
+              0);
+    ZyrnInitiatorTransferProperties p = localCopy(dir.file("src/"), dir.file("dst"));
+    zyrnodetest::rsyncLike(p);
+    p.setPreservePermission(true);
+    p.setPreservePermissionMode(true);
+    p.setPreserveModified(true);
+    p.setPreservePermissionTimestampsOnDirectoryExit(true);
+    ASSERT_EQ(runCopy(p), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("dst/c").c_str(), nullptr, 0), 0);  // now: no longer the source's
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    std::map<int, std::string> watched;
+    for (const char* folder : {"dst", "dst/a", "dst/a/b", "dst/c"})
+        watched[::inotify_add_watch(watch, dir.file(folder).c_str(), IN_ATTRIB | IN_MODIFY)] = folder;
+    EXPECT_EQ(runCopy(p), 0);
+    std::map<std::string, int> changes;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof(events))) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len == 0) ++changes[watched[event->wd]];
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(changes, (std::map<std::string, int>{{"dst/c", 1}}));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("dst/c").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1577836800);
+}
+
 // Many small files travel in large bundles of chunks, whose sending side
 // learns what was sent while the receiving side takes the same messages in;
 // every file arrives whole.
