@@ -667,11 +667,12 @@ void ZyrdtrFileWriter::_lockFile(const ZyrdtrFileWriterSettings& s) {
 
 // A file found at the destination is written beside it (writeBesideFound),
 // so the lock the writer takes is on a file no one else knows of. The one it
-// replaces is locked too, until the rename is over, so that a file another
-// process holds locked is not replaced under it, as it is not written in
-// place under it. Nothing found there any more is nothing to lock. Not had,
-// it fails the file with the reason the reader gives a lock it did not get
-// (1), as a mirror written in place, which reads the file first, tells it.
+// replaces is locked too, until the rename is over (held past it, until the
+// hold is let go), so that a file another process holds locked is not
+// replaced under it, as it is not written in place under it. Nothing found
+// there any more is nothing to lock. Not had, it fails the file with the
+// reason the reader gives a lock it did not get (1), as a mirror written in
+// place, which reads the file first, tells it.
 void ZyrdtrFileWriter::_lockReplaced(const ZyrdtrFileWriterSettings& s) {
     _replacedLockFd = _destinationDirectory->openFile(_destinationName, O_RDONLY | O_NONBLOCK, 0);
     if (_replacedLockFd < 0) return;
@@ -1024,9 +1025,16 @@ bool ZyrdtrFileWriter::_renameTempFile(const ZyrdtrBeneathDirectory& target, con
         movedOutFailure(__LINE__, targetPath, cause);
     }
     // A complete file over a file: the one replaced is freed where the hold
-    // is let go, not in the rename.
-    if (!exchange && _savingCompleted && _replacesFile)
-        _replacedHold = ZyrdtrReplacedFileHold::of(target, _destinationName);
+    // is let go, not in the rename. The descriptor its lock was taken
+    // through holds it already: that one is held, and the lock, on a file no
+    // longer at the name, goes with the hold, when the file is finished.
+    if (!exchange && _savingCompleted && _replacesFile) {
+        if (_replacedLockFd < 0) {
+            _replacedHold = ZyrdtrReplacedFileHold::of(target, _destinationName);
+        } else if ((_replacedHold = ZyrdtrReplacedFileHold::taking(_replacedLockFd)).descriptor() >= 0) {
+            _replacedLockFd = -1;
+        }
+    }
     int renamed = 0, e = 0;
     const auto rename = [&] {
         renamed = exchange ? _temporaryDirectory->renameTo(_temporaryName, target, _destinationName, RENAME_EXCHANGE)

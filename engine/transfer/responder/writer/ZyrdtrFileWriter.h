@@ -331,7 +331,8 @@ private:
     bool _replacesFile = false;
     ZyrdtrReplacedFileHold _replacedHold;
     // A descriptor of the file being replaced, open only to hold its lock
-    // until the rename is over (_lockReplaced); -1 otherwise.
+    // until the rename is over (_lockReplaced), when the hold of the file
+    // replaced takes it over; -1 otherwise.
     int _replacedLockFd = -1;
     // The regular file the caller found at the destination's name, when it
     // looked (replacedLooked).

@@ -16,14 +16,23 @@ ZyrdtrReplacedFileHold& ZyrdtrReplacedFileHold::operator=(ZyrdtrReplacedFileHold
     return *this;
 }
 
+bool ZyrdtrReplacedFileHold::_reserve() {
+    if (_held.fetch_add(1, std::memory_order_relaxed) < LIMIT_) return true;
+    _held.fetch_sub(1, std::memory_order_relaxed);
+    return false;
+}
+
 ZyrdtrReplacedFileHold ZyrdtrReplacedFileHold::of(const ZyrdtrBeneathDirectory& directory, const std::string& name) {
     ZyrdtrReplacedFileHold hold;
-    if (_held.fetch_add(1, std::memory_order_relaxed) >= LIMIT_) {
-        _held.fetch_sub(1, std::memory_order_relaxed);
-        return hold;
-    }
+    if (!_reserve()) return hold;
     hold._fd = directory.openFile(name, O_PATH, 0);
     if (hold._fd < 0) _held.fetch_sub(1, std::memory_order_relaxed);
+    return hold;
+}
+
+ZyrdtrReplacedFileHold ZyrdtrReplacedFileHold::taking(int fd) {
+    ZyrdtrReplacedFileHold hold;
+    if (_reserve()) hold._fd = fd;
     return hold;
 }
 

@@ -28,14 +28,21 @@ public:
     // Holds what has name in directory now; nothing when it cannot be
     // opened or LIMIT_ holds are held.
     static ZyrdtrReplacedFileHold of(const ZyrdtrBeneathDirectory& directory, const std::string& name);
+    // Holds the file that fd, a descriptor already open on it, names: the
+    // hold owns fd from then on and closes it when let go. With LIMIT_
+    // holds held it holds nothing, and fd stays the caller's.
+    static ZyrdtrReplacedFileHold taking(int fd);
     // Lets the file go (the last close frees it, when it was unlinked).
     void release() noexcept;
-    // The descriptor held (O_PATH), -1 for none.
+    // The descriptor held, -1 for none.
     int descriptor() const { return _fd; }
     // The holds held now in the process.
     static int held() { return _held.load(std::memory_order_relaxed); }
 
 private:
+    // Counts one hold more; false, counting none, with LIMIT_ held.
+    static bool _reserve();
+
     int _fd = -1;
     static inline std::atomic<int> _held{0};
 };

@@ -30,8 +30,10 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
+#include "engine/transfer/responder/writer/ZyrdtrReplacedFileHold.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/_std/umask/umask.h"
 #include "sefo/io/SefoFile.h"
@@ -47,10 +49,12 @@ namespace zyrdtr_file_writer_test {
 
 using _zyr::driver::VuriException;
 using _zyr::driver::transfer::responder::ZyrdtrAllocationAhead;
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
 using _zyr::driver::transfer::responder::ZyrdtrLiveTemporaryFiles;
+using _zyr::driver::transfer::responder::ZyrdtrReplacedFileHold;
 using _zyr::driver::transfer::responder::ZyrdtrTemporaryName;
 using zyrtest::readFile;
 using zyrtest::TempDir;
@@ -273,6 +277,55 @@ TEST(ZyrdtrFileWriter, BesideAnExistingDestinationNothingIsTruncated) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(root.file("dest")), "abcdef");
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << "what a full disk cut short stays";
+}
+
+// The file a commit replaces is held past the rename, its data freed when
+// the hold is let go. Under a lock it stays locked while it is held: the
+// hold is the descriptor the lock was taken through. With as many holds
+// held as may be, nothing is held and the lock goes with the rename.
+TEST(ZyrdtrFileWriter, TheFileReplacedStaysLockedWhileItIsHeld) {
+    struct Row {
+        bool lock;
+        bool holdsFull;
+    };
+    for (const Row row : {Row{true, false}, Row{false, false}, Row{true, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << (row.lock ? "locked" : "not locked") << (row.holdsFull ? ", holds full" : ""));
+        TempDir root;
+        const std::string dest = root.write("dest", "the older version");
+        struct stat old {};
+        ASSERT_EQ(::stat(dest.c_str(), &old), 0);
+        const int other = ::open(dest.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        const std::unique_ptr<ZyrdtrBeneathDirectory> directory(ZyrdtrBeneathDirectory::open(root.path(), root.path()));
+        std::vector<ZyrdtrReplacedFileHold> others;
+        while (row.holdsFull && ZyrdtrReplacedFileHold::held() < ZyrdtrReplacedFileHold::LIMIT_)
+            others.push_back(ZyrdtrReplacedFileHold::of(*directory, "dest"));
+        const int heldBefore = ZyrdtrReplacedFileHold::held();
+        ZyrdtrFileWriterSettings s = atomic();
+        s.besideExisting = true;
+        s.useFileLock = row.lock;
+        auto w = writer(root, "dest", s);
+        finish(*w, "new");
+        ASSERT_TRUE(w->fixAtomicLikeSaving());
+        EXPECT_EQ(readFile(dest), "new");
+        ZyrdtrReplacedFileHold hold = w->takeReplacedHold();
+        w.reset();
+        if (row.holdsFull) {
+            EXPECT_EQ(hold.descriptor(), -1);
+        } else {
+            ASSERT_GE(hold.descriptor(), 0);
+            struct stat held {};
+            ASSERT_EQ(::fstat(hold.descriptor(), &held), 0);
+            EXPECT_EQ(held.st_ino, old.st_ino);
+            EXPECT_EQ(held.st_nlink, 0u);
+            EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB) == 0, !row.lock);
+        }
+        hold.release();
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(ZyrdtrReplacedFileHold::held(), heldBefore);
+        ::close(other);
+    }
 }
 
 // A writer whose caller took the name for free without a look makes the
