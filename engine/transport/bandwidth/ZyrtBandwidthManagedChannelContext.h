@@ -16,11 +16,11 @@ class ZyrtBandwidthManager;
 // parent (the session's bucket) and, when loaded, the process manager. Lock
 // order: this bucket, its parent, the manager.
 //
-// It refilled every quarter of a second, as the process manager does. A
-// reader at the limit takes each budget at once and then waits for the next,
-// and what the peer sent meanwhile (another operation's answer behind the
-// data) waited the rest of the quarter: a print of the working directory,
-// four answers in a row, took a second beside a download at any limit. A
+// A sixteenth, not the process manager's quarter: a reader at the limit
+// takes each budget at once and then waits for the next, and what the peer
+// sent meanwhile (another operation's answer behind the data) waits the rest
+// of the interval. With a quarter, a print of the working directory, four
+// answers in a row, would take a second beside a download at any limit; a
 // sixteenth keeps the rate and lets each answer wait a sixteenth.
 class ZyrtBandwidthManagedChannelContext : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
