@@ -256,7 +256,7 @@ void ZyrpSessionChannel::_start() {
         // A thread that could not start (no threads, or no room for a stack,
         // left) leaves those before it waiting for a stage that never runs:
         // they are halted, so that the session's join after the failure
-        // ends, where it waited for ever.
+        // ends rather than waiting for ever.
         _halt();
         throw;
     }
