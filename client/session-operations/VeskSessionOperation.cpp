@@ -602,10 +602,10 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
                                                        const QDateTime& sourceDateTime, const QString& targetPath,
                                                        int64_t targetSize, const QDateTime& targetDateTime,
                                                        const QString& destinationPath, bool& toAll) {
-    // The row's Source names the file in question, where it stayed empty
-    // until a file's transfer started: an upload whose one file the user
-    // passed over (No) or cancelled at the question ended in a row that
-    // named no file at all.
+    // The row's Source names the file in question at once, not only once a
+    // file's transfer starts: an upload whose one file the user passes over
+    // (No) or cancels at the question would otherwise end in a row that
+    // names no file at all.
     {
         QMutexLocker lock(&_mutex);
         _sourceFileName = sourcePath;
