@@ -21,11 +21,18 @@ class ZyrdtrSpareAheadLooks {
 public:
     // A spare look, or a new one when none is spare.
     std::unique_ptr<ZyrdtrAheadLook> take();
-    // Keeps look (null is nothing) for a later take, up to a few runs' worth.
+    // Keeps look (null is nothing) for a later take, up to HELD of them.
     void giveBack(std::unique_ptr<ZyrdtrAheadLook> look);
 
 private:
-    static constexpr size_t HELD = 64;
+    // As many as the looking-ahead thread has out before the judgement
+    // gives the first back: it runs up to 3,000-4,000 offers ahead in an
+    // up-to-date mirror of 50,000 files on four cores, and with 64 held
+    // about 35,000 looks were made anew, each freed on the judgement's
+    // thread after its making on the other (three blocks a look; 3,200-
+    // 3,900 are made with this many held). That keeps about 1.5 MB at most
+    // for paths of about 60 bytes.
+    static constexpr size_t HELD = 4096;
     std::mutex _lock;
     std::vector<std::unique_ptr<ZyrdtrAheadLook>> _spare;
 };
