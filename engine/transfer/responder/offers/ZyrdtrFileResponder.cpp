@@ -219,6 +219,7 @@ void ZyrdtrFileResponder::_appendWaiting(ZyrdtFileQueue& queue, const std::vecto
 void ZyrdtrFileResponder::notifyPreConfirming(ZyrdtFile* file, uint16_t abortReason) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(FILE_RESPONDER_TAG, __LINE__);
     if (abortReason != 0) file->setAbortReason(abortReason);
+    if (!_lockMode) _retired.letGoOfARun();
     _fileRecords().notifyFilePreConfirming(*file);
     if (_lookAheadWanted) {
         ++_unlookedCount;
@@ -345,9 +346,12 @@ uint8_t ZyrdtrFileResponder::_body() {
 
 bool ZyrdtrFileResponder::_answerRun(ZyrdtFileQueue& queue, bool preConfirm) {
     _run.clear();
-    const sefo::_rt::SefoScopeGuard cleared([this] { _run.clear(); });
+    const sefo::_rt::SefoScopeGuard cleared([this] {
+        _run.clear();
+        _settled.clear();
+    });
     if (queue.pollUpTo(STEP_RUN_, _run) == 0) return false;
-    for (const ZyrdtFileRef& file : _run) {
+    for (ZyrdtFileRef& file : _run) {
         // What an abort leaves of the run stays unanswered, as it would in
         // the queue.
         if (_hasAbort()) break;
@@ -355,8 +359,11 @@ bool ZyrdtrFileResponder::_answerRun(ZyrdtFileQueue& queue, bool preConfirm) {
         try {
             if (preConfirm) {
                 _statistics.startPerfPreConfirm();
-                _performPreConfirming(lock, *file);
+                const bool settled = _performPreConfirming(lock, *file);
                 _statistics.endPerfPreConfirm(file->getFileSize());
+                // Settled at its first offer, the file holds no writer, lock
+                // or temporary file that its end would let go of late.
+                if (settled && !_lockMode) _settled.push_back(std::move(file));
             } else {
                 _statistics.startPerfConfirm();
                 _performConfirming(lock, *file);
@@ -373,12 +380,14 @@ bool ZyrdtrFileResponder::_answerRun(ZyrdtFileQueue& queue, bool preConfirm) {
         // it for the rest.
         _sessionResponder().wakeForWriteAnswers(true);
     }
+    if (!_settled.empty()) _retired.retire(_settled);
     return true;
 }
 
 uint8_t ZyrdtrFileResponder::_finish(uint8_t result) {
     ZyrdtrManager& manager = _manager();
     if (_files != nullptr) _files->letWatchesGo();
+    _retired.letGo();
     manager.onModuleFinished(ZyrdtrManager::MODULE_FILE_RESPONDER_, result, _state);
     if (result == STEP_FINISHED_) manager.notifyListed();
     return result;
@@ -407,7 +416,7 @@ void ZyrdtrFileResponder::_respond(Lock& lock, Respond&& respond) {
     }
 }
 
-void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
+bool ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     ZyrdtrFileResponderFiles& files = _fileRecords();
     ZyrdtrFileOffer& offer = files.offerOf(file);
     const uint32_t sequence = file.getSequence();
@@ -445,6 +454,7 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     _respond(lock, [&] {
         return _sessionResponder().respondFileToPreConfirm(sequence, answer, position, attributes.get(), deleting);
     });
+    return !continuesToConfirm(answer);
 }
 
 void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {

@@ -15,6 +15,7 @@
 #include "engine/transfer/responder/offers/ZyrdtrFileDigestRequests.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponderStatistics.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/offers/ZyrdtrRetiredOffers.h"
 
 namespace sefo::io {
 class SefoFileAttributes;
@@ -188,7 +189,8 @@ private:
     uint8_t _finish(uint8_t result);
     template <class Judge>
     uint16_t _judge(ZyrdtFile& file, Judge&& judge);
-    void _performPreConfirming(Lock& lock, ZyrdtFile& file);
+    // True when the answer settles the file (no confirmation follows).
+    bool _performPreConfirming(Lock& lock, ZyrdtFile& file);
     void _performConfirming(Lock& lock, ZyrdtFile& file);
     // Waits while the session's file-response queue is full.
     template <class Respond>
@@ -209,6 +211,11 @@ private:
     ZyrdtFileQueue _confirm;
     // The worker's run of offers being answered (_answerRun).
     std::vector<ZyrdtFileRef> _run;
+    // The files of the run settled at their first offer, let go by the
+    // thread that offers; not in lock mode, where a file may hold a reader
+    // of its destination.
+    std::vector<ZyrdtFileRef> _settled;
+    ZyrdtrRetiredOffers _retired;
     // The offers the worker takes from _unlooked itself (_takeUnlooked).
     std::vector<ZyrdtFileRef> _taken;
     bool _lockMode = false;

@@ -207,6 +207,33 @@ TEST_F(ResponderTest, EachJudgementLetsGoOfWhereItsFileLay) {
     }
 }
 
+// The records settled at their first offer are let go by the thread that
+// offers, a run at a time, and those left by the judgement's end: none is
+// freed on the judgement's thread on the way, none outlives the end. One
+// that goes on to its confirmation is let go of by the judgement at once,
+// as its writer and locks may go with it.
+TEST_F(ResponderTest, RecordsSettledAtTheirFirstOfferAreLetGoByTheOffersAndTheEnd) {
+    setUpResponder();
+    const int before = transfertest::filesDeleted();
+    for (uint32_t sequence = 1; sequence <= 64; ++sequence) responder.notifyPreConfirming(file(sequence), 0x9006);
+    held.clear();
+    EXPECT_EQ(responder.perform(), 0);
+    EXPECT_EQ(session.answers.size(), 64u);
+    EXPECT_EQ(transfertest::filesDeleted() - before, 0);
+    responder.notifyPreConfirming(file(65), 0);
+    EXPECT_EQ(transfertest::filesDeleted() - before, 64);
+    held.clear();
+    EXPECT_EQ(responder.perform(), 0);
+    EXPECT_EQ(transfertest::filesDeleted() - before, 65);
+    responder.notifyPreConfirming(file(66), 0x9006);
+    held.clear();
+    responder.notifyFin();
+    uint8_t step = 0;
+    for (int i = 0; i < 10 && step != 127; ++i) step = responder.perform();
+    EXPECT_EQ(step, 127);
+    EXPECT_EQ(transfertest::filesDeleted() - before, 66);
+}
+
 TEST_F(ResponderTest, AnOffersAbortReasonIsItsAnswer) {
     setUpResponder();
     ZyrdtFile* f = file(3);
