@@ -16,9 +16,9 @@ void setText(ZYRTPIPC_DataArgNTS& arg, const std::string& text, const std::strin
     arg.unset = 0;
 }
 
-}  // namespace
-
-void fillConnectStart(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
+// Where the session goes and how: address, encoding, transport, time-out,
+// compression, and the digests and ciphers to offer.
+void fillConnection(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
     setText(r.host, c.hostname(), "Setting a hostname was failed.");
     fields::set(r.port, static_cast<uint16_t>(c.portNumber()));
     ZYRTPIPC_DataArgSeqUint16AddValue(&r.transport_char_encoding, static_cast<uint16_t>(c.transportCharEncoding()));
@@ -35,12 +35,6 @@ void fillConnectStart(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyr
     }
     r.crypt_method.unset = 0;
     fields::set(r.transport_timeout, static_cast<uint32_t>(c.transportTimeout()));
-    fields::set(r.require_server_cert_security, 1);
-    fields::set(r.reject_fallback_server_cert_security, 1);
-    fields::set(r.strict_host_key_checking, static_cast<uint32_t>(c.strictHostKeyChecking()));
-    fields::set(r.pam_authentication, c.passwordAuthentication() ? 1 : 0);
-    fields::set(r.win_logon_user_authentication, c.passwordAuthentication() ? 1 : 0);
-    fields::set(r.pub_key_authentication, c.pubkeyAuthentication() ? 1 : 0);
     fields::set(r.transport_protocol, c.ws() ? 3u : c.kelv() ? 2u : 1u);
     if (c.compression() > 0) {
         fields::set(r.compress, 1);
@@ -48,6 +42,18 @@ void fillConnectStart(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyr
         fields::set(r.compress_content, 1);
         fields::set(r.compress_level, static_cast<uint32_t>(c.compression()));
     }
+}
+
+// Who logs in and how the server is trusted: the checks of its key, the
+// ways to authenticate, the keys, the user's name and pass phrase, the
+// agent.
+void fillAuthentication(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
+    fields::set(r.require_server_cert_security, 1);
+    fields::set(r.reject_fallback_server_cert_security, 1);
+    fields::set(r.strict_host_key_checking, static_cast<uint32_t>(c.strictHostKeyChecking()));
+    fields::set(r.pam_authentication, c.passwordAuthentication() ? 1 : 0);
+    fields::set(r.win_logon_user_authentication, c.passwordAuthentication() ? 1 : 0);
+    fields::set(r.pub_key_authentication, c.pubkeyAuthentication() ? 1 : 0);
     if (!c.privateKeySearchDir().empty()) {
         setText(r.private_key_search_dir, c.privateKeySearchDir(), "Setting private key search directory was failed.");
     }
@@ -59,34 +65,38 @@ void fillConnectStart(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyr
     setText(r.passphrase, c.password(), "Setting a passphrase was failed.");
     fields::set(r.ssh_key_agent, c.sshKeyAgent() || c.acceptOtherKeysInAgent() ? 1 : 0);
     fields::set(r.private_key_file_bound_agent, c.acceptOtherKeysInAgent() ? 0 : 1);
-    if (c.kelv()) {
-        fields::set(r.kelv_port, c.kelvUdpPort());
-        static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
-        if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
-            const char* const mode = modes[c.kelvCongCtrl()];
-            setText(r.kelv_cong_control, mode, std::string("Setting Kelv ") + mode + " mode was failed.");
-        }
-        fields::set(r.kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
-        fields::set(r.kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
-        fields::set(r.kelv_mss, c.kelvMssAutoDetection() ? 0xFFFFFFFFu : static_cast<uint32_t>(c.kelvMss()));
+}
+
+void fillKelv(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
+    fields::set(r.kelv_port, c.kelvUdpPort());
+    static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
+    if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
+        const char* const mode = modes[c.kelvCongCtrl()];
+        setText(r.kelv_cong_control, mode, std::string("Setting Kelv ") + mode + " mode was failed.");
     }
-    if (c.ws()) {
-        fields::set(r.ws_no_secure, c.wsNoSecure() ? 1 : 0);
-        fields::set(r.wss_no_check_cert, c.wssNoCheckCertificate() ? 1 : 0);
-        fields::set(r.ws_proxy_direct, c.wsEnableProxy() ? 0 : 1);
-        if (!c.wsProxyServer().empty()) {
-            setText(r.ws_proxy, c.wsProxyServer(), "Setting proxy server address and port was failed.");
-        }
-        if (!c.wsProxyBypassList().empty()) {
-            setText(r.ws_proxy_bypass_list, c.wsProxyBypassList(), "Setting proxy bypass list was failed.");
-        }
+    fields::set(r.kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
+    fields::set(r.kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
+    fields::set(r.kelv_mss, c.kelvMssAutoDetection() ? 0xFFFFFFFFu : static_cast<uint32_t>(c.kelvMss()));
+}
+
+void fillWebSocket(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
+    fields::set(r.ws_no_secure, c.wsNoSecure() ? 1 : 0);
+    fields::set(r.wss_no_check_cert, c.wssNoCheckCertificate() ? 1 : 0);
+    fields::set(r.ws_proxy_direct, c.wsEnableProxy() ? 0 : 1);
+    if (!c.wsProxyServer().empty()) {
+        setText(r.ws_proxy, c.wsProxyServer(), "Setting proxy server address and port was failed.");
     }
-    // "Ignore validation of server certificates" promises a WSS site
-    // that the server's certificate is not validated: the session's own
-    // check of it is relaxed with the TLS layer's, since otherwise the
-    // tick still ended every connect to such a server ("A key exchange
-    // is required."). Unticked, both checks stay. The engine warns of
-    // each check relaxed.
+    if (!c.wsProxyBypassList().empty()) {
+        setText(r.ws_proxy_bypass_list, c.wsProxyBypassList(), "Setting proxy bypass list was failed.");
+    }
+}
+
+// "Ignore validation of server certificates" promises a WSS site that the
+// server's certificate is not validated: the session's own check of it is
+// relaxed with the TLS layer's, since otherwise the tick still ended every
+// connect to such a server ("A key exchange is required."). Unticked, both
+// checks stay. The engine warns of each check relaxed.
+void fillCertificateChecks(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
     const bool noCertificateCheck = c.ws() && !c.wsNoSecure() && c.wssNoCheckCertificate();
     if (noCertificateCheck) {
         qWarning("kob::zyrtpc::term::connect_start accepts the server's certificate unvalidated.");
@@ -97,6 +107,12 @@ void fillConnectStart(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyr
         qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
     }
     fields::set(r.ignore_unknown_ca, c.ignoreUnknownCa() || noCertificateCheck ? 1 : 0);
+}
+
+// The locale variables the engine's session unsets, the speed limit both
+// ways (bytes a second made bits; none below 1 or past what the field
+// holds in bits) and the most connections the session may bond.
+void fillEnvironmentAndLimits(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
     for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
                              "LC_MESSAGES", "LC_ALL", "HUMAN_BLOCKS"}) {
         ZYRTPIPC_DataArgSeqNTSAddValue(&r.env_var_mods, (std::string("unset neg ") + name).c_str());
@@ -109,6 +125,17 @@ void fillConnectStart(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyr
     fields::set(r.bandwidth_limitation_send, limit);
     fields::set(r.bandwidth_limitation_recv, limit);
     if (c.mcd() > 0) fields::set(r.mcd, static_cast<uint32_t>(c.mcd()));
+}
+
+}  // namespace
+
+void fillConnectStart(__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START& r, const fs::KobZyrSessionConfiguration& c) {
+    fillConnection(r, c);
+    fillAuthentication(r, c);
+    if (c.kelv()) fillKelv(r, c);
+    if (c.ws()) fillWebSocket(r, c);
+    fillCertificateChecks(r, c);
+    fillEnvironmentAndLimits(r, c);
 }
 
 }  // namespace zyrtpc
