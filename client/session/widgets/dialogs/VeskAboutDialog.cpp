@@ -66,7 +66,17 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
     auto* main = new QVBoxLayout(this);
     QStringList report;
     report << QLatin1Char('[') + tr("About %1").arg(kAppName) + QLatin1Char(']');
+    _addHeader(*main, report);
+    _addHelpGroup(*main, report);
+    _addSystemGroup(*main, report);
+    _addLibrariesGroup(*main, report);
+    _reportHead = report.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    veskFitInformationGroups(this);
+    _addButtons(*main);
+    _readEngineBanner();
+}
 
+void VeskAboutDialog::_addHeader(QVBoxLayout& main, QStringList& report) {
     const QString version = QStringLiteral("Version ") + QString::fromLatin1(VeskWidgetUtility::VERSION_TEXT_) +
                             QStringLiteral(" (build ") + QStringLiteral(__DATE__) + QLatin1Char(')');
     auto* header = new QHBoxLayout();
@@ -83,11 +93,13 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
     header->addLayout(names);
     header->addStretch();
     header->addWidget(image(QStringLiteral(":icons/Brand.svg"), 90, this), 0, Qt::AlignRight | Qt::AlignVCenter);
-    main->addLayout(header);
+    main.addLayout(header);
     report << version << QString();
+}
 
+void VeskAboutDialog::_addHelpGroup(QVBoxLayout& main, QStringList& report) {
     const QString helpTitle = tr("Help information");
-    QGridLayout* help = veskAddInformationGroup(main, helpTitle, this);
+    QGridLayout* help = veskAddInformationGroup(&main, helpTitle, this);
     const int edge = VeskWidgetUtility::pixmapSize(VeskWidgetUtility::pixelsForCharacters(1, this)).width();
     const QString documentation = VeskWidgetUtility::makeDocumentationUrl().toString();
     const QString support = VeskWidgetUtility::makeSupportUrl().toString();
@@ -96,9 +108,11 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
     help->addWidget(image(QStringLiteral(":icons/Help.svg"), edge, this), 1, 0);
     help->addWidget(link(support, tr("Going to the support site."), this), 1, 1);
     report << veskReportHeading(helpTitle, 43) << documentation << support << QString();
+}
 
+void VeskAboutDialog::_addSystemGroup(QVBoxLayout& main, QStringList& report) {
     const QString systemTitle = tr("System information");
-    QGridLayout* system = veskAddInformationGroup(main, systemTitle, this);
+    QGridLayout* system = veskAddInformationGroup(&main, systemTitle, this);
     const QString command =
         VeskPersistentUtility::actualAppPath() +
         (VeskPersistentUtility::hasAppLocationPrefix()
@@ -129,9 +143,11 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
         }
     }
     report << QString();
+}
 
+void VeskAboutDialog::_addLibrariesGroup(QVBoxLayout& main, QStringList& report) {
     const QString librariesTitle = tr("Linked libraries and softwares");
-    QGridLayout* libraries = veskAddInformationGroup(main, librariesTitle, this);
+    QGridLayout* libraries = veskAddInformationGroup(&main, librariesTitle, this);
     static_cast<QGroupBox*>(libraries->parentWidget())->setAlignment(Qt::AlignLeft);
     _openssl = orDash(_parseOpensslBanner(opensslVersionText()));
     _libwebsockets = orDash(_parseLibwebsocketsVersion(libwebsocketsVersionText()));
@@ -146,9 +162,9 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
     _engineLabel = addRow(libraries, 4, QStringLiteral("ZYR client proxy"), pending, this);
     _engineLabel->setObjectName(QStringLiteral("engineVersion"));
     report << veskReportHeading(librariesTitle, 29);
-    _reportHead = report.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    veskFitInformationGroups(this);
+}
 
+void VeskAboutDialog::_addButtons(QVBoxLayout& main) {
     auto* buttons = new QHBoxLayout();
     _copyButton = new QPushButton(tr("Copy to Clip Board"), this);
     _copyButton->setObjectName(QStringLiteral("copyButton"));
@@ -160,11 +176,13 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
     buttons->addWidget(_copyButton);
     buttons->addStretch();
     buttons->addWidget(ok);
-    main->addLayout(buttons);
+    main.addLayout(buttons);
     ok->setFocus();
     connect(_copyButton, &QPushButton::pressed, this, &VeskAboutDialog::_copyToClipBoardButtonOnPressed);
     connect(ok, &QPushButton::pressed, this, &QDialog::accept);
+}
 
+void VeskAboutDialog::_readEngineBanner() {
     // The engine runs on a thread of its own, which waits for it to end and
     // reaps it; the dialog takes its line when it comes.
     auto* reader = new BannerReader();

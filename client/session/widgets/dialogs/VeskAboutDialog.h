@@ -8,11 +8,13 @@
 // could not be run or printed something else. "Copy to Clip Board" copies
 // the same facts as a plain-text report, once the engine has answered.
 #include <QString>
+#include <QStringList>
 
 #include "client/shell/widgets/VeskDialog.h"
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 class VeskAboutDialog : public VeskDialog {
     Q_OBJECT
@@ -46,6 +48,17 @@ private slots:
     void _onEngineBannerRead(const QString& banner);
 
 private:
+    // The window's parts, top down, each adding its lines to the report:
+    // the name and version, the help links, the system, the libraries;
+    // then the buttons, and the engine's version line read on a thread of
+    // its own.
+    void _addHeader(QVBoxLayout& main, QStringList& report);
+    void _addHelpGroup(QVBoxLayout& main, QStringList& report);
+    void _addSystemGroup(QVBoxLayout& main, QStringList& report);
+    void _addLibrariesGroup(QVBoxLayout& main, QStringList& report);
+    void _addButtons(QVBoxLayout& main);
+    void _readEngineBanner();
+
     QString _clipboardText;
     QString _reportHead;
     bool _engineVersionsKnown = false;
