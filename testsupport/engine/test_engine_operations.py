@@ -2921,8 +2921,9 @@ class Operations(OperationsTest):
         self.assertEqual(limited["head"]["result"], 0)
         downs = []
         for name in ("one.bin", "two.bin"):
-            back = os.path.join(self.local, "back-%s.%d" % (name, self.session_port))
-            os.makedirs(back)
+            # A folder of its own each time: a later transport's server may
+            # listen on the port an earlier one had.
+            back = tempfile.mkdtemp(prefix="back-%s." % name, dir=self.local)
             downs.append(self.start_operation("operation_create_transfer", source_paths=texts(name),
                                               destination_path=back, source_host="127.0.0.1",
                                               source_port=self.session_port))
@@ -3292,8 +3293,7 @@ class Operations(OperationsTest):
         """Sets the session's limit and starts a download of down.bin."""
         limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
         self.assertEqual(limited["head"]["result"], 0)
-        back = os.path.join(self.local, "down%d.%d" % (rate, self.session_port))
-        os.makedirs(back)
+        back = tempfile.mkdtemp(prefix="down%d." % rate, dir=self.local)
         return self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
                                     destination_path=back, source_host="127.0.0.1", source_port=self.session_port)
 
