@@ -1163,7 +1163,15 @@ bool ZyrtSocketUtil::_tcp_delivered(int sock, uint64_t written, uint64_t& delive
     // acknowledged that read as 3-10 MB/s: its chunks were read ahead at
     // 512 KiB, a second or two ahead of every other message.
     delivered = (written > inSocket ? written - inSocket : 0) + room;
-    _peerWindow = room;
+    // A closed window keeps the share of the last one open: taken as no
+    // bound, it let the sends of a peer that had stopped reading for a
+    // moment (a loaded machine's reader at its limit) grow one segment of
+    // the system's largest size (40,960 bytes over loop-back), which the
+    // window the peer then opened again (26,624 bytes at 100 kB/s) never
+    // took whole: a download over WebSocket with TLS beside uploads took
+    // nothing for seconds. A system that never tells the window leaves it
+    // at 0, unbounded as before.
+    if (room != 0) _peerWindow = room;
     return true;
 }
 

@@ -441,8 +441,8 @@ private:
     bool _unsentWaitSpent = false;
     // The unsent bytes the system holds at most now; 0 before it is set.
     int _notSentLowat = 0;
-    // The window the peer offered at the last look at its drain; 0 before
-    // the first.
+    // The window the peer offered at the last look at its drain that found
+    // it open; 0 before the first.
     uint64_t _peerWindow = 0;
     // Bytes a small receive reads ahead into the receive buffer.
     size_t _recvAhead = BUFFER_SIZE_;

@@ -468,7 +468,7 @@ TEST(ZyrtSocketUtil, ABufferCutForALimitDropsNothingThePeerWasLetSend) {
 // whole, and the other download stood still while the uploads' segments
 // put off the system's probes (over WebSocket with TLS, 3 of 60 loaded
 // runs took 54-176 kB in 5 s at 100 kB/s).
-TEST(ZyrtSocketUtil, ASlowLinksSendsKeepWithinThePeersWindowAfterAFastDrain) {
+TEST(ZyrtSocketUtil, ASlowLinksSendsKeepWithinThePeersWindowAfterAFastDrainAndWhileItIsClosed) {
     struct Sending : ZyrtSocketUtil {
         using ZyrtSocketUtil::ZyrtSocketUtil;
         // The bound of the next send after a drain of the rate, the window
@@ -499,6 +499,22 @@ TEST(ZyrtSocketUtil, ASlowLinksSendsKeepWithinThePeersWindowAfterAFastDrain) {
         EXPECT_GT(segment, 0u) << rate;
         EXPECT_LE(segment, std::max<size_t>(window / 2, 4 << 10)) << rate;
     }
+    // Nor is the bound lifted while the window is closed: a peer that stops
+    // reading for a moment (a loaded machine's reader at its limit) opens
+    // it again no wider than before, and a segment grown meanwhile to the
+    // system's largest (40,960 bytes) never went (a WebSocket download
+    // with TLS beside uploads took nothing for seconds).
+    const std::vector<uint8_t> fill = pattern(4 << 10);
+    while (::send(sock, fill.data(), fill.size(), MSG_DONTWAIT) > 0) {}
+    uint64_t closed = window;
+    for (int look = 0; look < 500 && closed != 0; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(zyrt_tcp_peer_window(sock, &unsent, &closed), 0);
+    }
+    ASSERT_EQ(closed, 0u);
+    const size_t segment = util.segmentAfter(sock, 100000);
+    EXPECT_GT(segment, 0u);
+    EXPECT_LE(segment, std::max<size_t>(window / 2, 4 << 10));
 }
 
 // A receive limit lowered and raised again twenty times a second never lets
