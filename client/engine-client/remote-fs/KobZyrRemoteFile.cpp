@@ -173,6 +173,13 @@ void KobZyrRemoteFile::_parseLsText(bool escaped) {
     _modes = QString::fromLatin1(s.data() + pos, static_cast<int>(modesEnd - pos));
     pos = modesEnd;
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '.' || s[pos] == '@')) ++pos;
+    if (!_parseLsColumns(s, pos) || !_parseLsTime(s, pos)) return;
+    _parseLsName(s, pos, escaped);
+}
+
+// The links, owner and group columns, and the size (none for a device,
+// whose two numbers stand there); false when the size is no number.
+bool KobZyrRemoteFile::_parseLsColumns(const std::string& s, size_t& pos) {
     std::string c = column(s, pos);
     if (toInt(c, _links)) {
         c = column(s, pos);
@@ -188,35 +195,44 @@ void KobZyrRemoteFile::_parseLsText(bool escaped) {
         _size = 0;
     } else if (!toInt64(column(s, pos), _size)) {
         _size = 0;
-        return;
+        return false;
     }
-    // yyyy-mm-dd, then hh:mm:ss.fraction.
+    return true;
+}
+
+// The date and time columns, yyyy-mm-dd, then hh:mm:ss.fraction, then the
+// zone; false when one is not of that form or the zone is missing.
+bool KobZyrRemoteFile::_parseLsTime(const std::string& s, size_t& pos) {
     int year = 0, month = 0, day = 0, h = 0, m = 0, sec = 0;
     const std::string date = column(s, pos);
     size_t at = 0;
     if (!numberAt(date, at, year, true) || !expect(date, at, '-') || !numberAt(date, at, month, false) ||
         !expect(date, at, '-') || !numberAt(date, at, day, false) || at != date.size()) {
-        return;
+        return false;
     }
     const std::string time = column(s, pos);
     at = 0;
     if (!numberAt(time, at, h, false) || !expect(time, at, ':') || !numberAt(time, at, m, false) ||
         !expect(time, at, ':') || !numberAt(time, at, sec, false) || !expect(time, at, '.')) {
-        return;
+        return false;
     }
     int fraction = 0, digits = 0;
     for (; at < time.size() && time[at] >= '0' && time[at] <= '9'; ++at) {
         if (digits < 9) fraction = fraction * 10 + (time[at] - '0'), ++digits;
     }
-    if (at != time.size()) return;
+    if (at != time.size()) return false;
     for (; digits < 9; ++digits) fraction *= 10;
     _nanoseconds = fraction;
     _date = QDate(year, month, day);
     _time = QTime(h, m, sec);
     const std::string zone = column(s, pos);
-    if (zone.empty()) return;
-    // One blank separates the zone from the name, which may itself begin
-    // with blanks.
+    return !zone.empty();
+}
+
+// The name, which may itself begin with blanks, after the one blank that
+// follows the zone, and for a link its target after " -> "; both as ls
+// escaped them when escaped.
+void KobZyrRemoteFile::_parseLsName(const std::string& s, size_t pos, bool escaped) {
     if (pos >= s.size()) return;
     size_t p = pos + 1;
     const bool link = isSymlink();

@@ -52,6 +52,9 @@ public:
 
 private:
     void _parseLsText(bool escaped);
+    bool _parseLsColumns(const std::string& s, size_t& pos);
+    bool _parseLsTime(const std::string& s, size_t& pos);
+    void _parseLsName(const std::string& s, size_t pos, bool escaped);
     void _parseDirText(bool hidden, bool junctionAsLink, const QString& needle, int* ownerWidth);
 
     QString _errorMessage;
