@@ -73,7 +73,13 @@ VeskEPServerConfigurationTableModel::WeakSettingsAnswer VeskEPServerConfiguratio
 
 void VeskEPServerConfigurationsWidget::setup() {
     auto* grid = new QGridLayout(this);
+    _setupList(*grid);
+    _setupListButtons(*grid);
+    _setupBottomButtons(*grid);
+    _connectParts();
+}
 
+void VeskEPServerConfigurationsWidget::_setupList(QGridLayout& grid) {
     auto* listBox = new QVBoxLayout();
     view_ = new VeskEPServerConfigurationTableView(this);
     view_->setAutoScroll(true);
@@ -99,8 +105,10 @@ void VeskEPServerConfigurationsWidget::setup() {
     infoLabel_->setMinimumHeight(kInformationLines * infoLabel_->fontMetrics().lineSpacing());
     infoLayout->addWidget(infoLabel_);
     listBox->addWidget(infoGroup_);
-    grid->addLayout(listBox, 0, 0);
+    grid.addLayout(listBox, 0, 0);
+}
 
+void VeskEPServerConfigurationsWidget::_setupListButtons(QGridLayout& grid) {
     auto* buttons = new QVBoxLayout();
     newButton_ = makeListButton(tr("New..."), QStringLiteral(":icons/Add.svg"), true);
     importButton_ = makeListButton(tr("Import..."), QStringLiteral(":icons/Import.svg"), true);
@@ -119,8 +127,10 @@ void VeskEPServerConfigurationsWidget::setup() {
     buttons->addWidget(deleteButton_);
     buttons->addWidget(exportButton_);
     buttons->addStretch();
-    grid->addLayout(buttons, 0, 1);
+    grid.addLayout(buttons, 0, 1);
+}
 
+void VeskEPServerConfigurationsWidget::_setupBottomButtons(QGridLayout& grid) {
     auto* bottom = new QHBoxLayout();
     int left = 0, right = 0;
     bottom->getContentsMargins(&left, nullptr, &right, nullptr);
@@ -139,8 +149,10 @@ void VeskEPServerConfigurationsWidget::setup() {
     bottom->addStretch();
     bottom->addWidget(closeButton_);
     bottom->addStretch();
-    grid->addLayout(bottom, 1, 0, 1, 2);
+    grid.addLayout(bottom, 1, 0, 1, 2);
+}
 
+void VeskEPServerConfigurationsWidget::_connectParts() {
     using Self = VeskEPServerConfigurationsWidget;
     using View = VeskEPServerConfigurationTableView;
     connect(view_, &View::pressedByMouse, this, &Self::_siteOnPressed);

@@ -65,6 +65,12 @@ private slots:
     void _viewOnAllSelectionRequested();
 
 private:
+    // setup's parts: the site list with its information box, the list's
+    // buttons beside it, Connect and Close below, and what each reacts to.
+    void _setupList(QGridLayout& grid);
+    void _setupListButtons(QGridLayout& grid);
+    void _setupBottomButtons(QGridLayout& grid);
+    void _connectParts();
     void _doNewButtonOnPressed(QWidget* parent, const QModelIndex& index);
     void _doImportButtonOnPressed(QWidget* parent);
     void _doExportButtonOnPressed(QWidget* parent);
