@@ -3245,7 +3245,9 @@ class Operations(OperationsTest):
         self.abort_and_release(down)
         self.assertLess(took, most)
         self.assertEqual(self.wait(op), (0, 0))
-        self.assertLess(swung, 1.05)
+        # Loaded sanitized runs read 0.90-1.02 times the higher limit; the
+        # fault read 1.3 to 4.4 times it.
+        self.assertLess(swung, 1.10)
 
     def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
         # Another operation's messages waited behind a whole data chunk of
