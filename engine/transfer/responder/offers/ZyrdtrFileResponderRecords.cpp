@@ -22,6 +22,7 @@
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -80,12 +81,19 @@ std::unique_ptr<sefo::io::SefoFileAttributes> ZyrdtrFileResponderRecords::destin
     if (!_manager.useFileAttrsCounterSite(false)) return nullptr;
     const ZyrdtrDestinationKind destination = _entries.inspect(file.getPath());
     if (!destination.exists || destination.dangling) return nullptr;
-    // A link answers with its own attributes: what it names may lie outside
-    // the destination.
+    // The entry's attributes come from that look, made through its folder
+    // held beneath the destination, never from a look by its path: a folder
+    // on the way swapped for a link since leads such a look out of the
+    // destination, telling the peer of what lies there, or to nothing, a
+    // failure that ended the whole transfer. A link answers with its own
+    // attributes: what it names may lie outside the destination.
     if (destination.symlink) {
-        return std::unique_ptr<sefo::io::SefoFileAttributes>(
-            sefo::io::SefoFileAttributes::createByLoadLstat(file.getPath(), ATTRIBUTES_WITH_SIZE));
+        auto attributes = std::make_unique<sefo::io::SefoFileAttributes>();
+        attributes->loadFromStat(destination.look, false, ATTRIBUTES_WITH_SIZE);
+        return attributes;
     }
+    file.holdStatus(destination.look);
+    const sefo::_rt::SefoScopeGuard release([&file] { file.releaseStatus(); });
     file.readFileAttributes(ATTRIBUTES_WITH_SIZE);
     if (!file.hasFileAttributes()) return nullptr;
     return std::make_unique<sefo::io::SefoFileAttributes>(static_cast<uint8_t>(file.getFileAttributesType()),

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -745,10 +746,8 @@ TEST_F(BoundResponderTest, UpdateModeJudgesNoFileThroughADirectoryLinkOutOfTheDe
 // no position, and with the overwrite question the link's own attributes.
 class LinkedOfferTest : public BoundResponderTest {
 protected:
-    void offerOverLink(bool resume) {
-        outside.write("secret", std::string(4000, 's'));
-        ASSERT_EQ(::symlink(outside.file("secret").c_str(), tmp.file("x").c_str()), 0);
-        // A side that asks no local user: the question goes to the peer.
+    // A side that asks no local user: the question goes to the peer.
+    void startAskingThePeer() {
         parts.session.setNegotiatedProtocolVersion(newest());
         driver = std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
             &parts.intercepter, &parts.handler, nullptr, &parts.session, false, false, false, nullptr);
@@ -757,11 +756,20 @@ protected:
         manager.setEventListener(&events);
         records = std::make_unique<ZyrdtrFileResponderRecords>(manager);
         startResponder(records.get());
-        ZyrdtrFileRef file = manager.ensureFile("x", 1, 0, 5000, false, false);
-        file->setPath(tmp.file("x"), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+    }
+    // A regular file of 5000 bytes offered at name and judged.
+    void judgeOffer(const std::string& name, uint32_t sequence, bool resume = false) {
+        ZyrdtrFileRef file = manager.ensureFile(name, sequence, 0, 5000, false, false);
+        file->setPath(tmp.file(name), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
         file->setResumeRequested(resume);
         responder.notifyPreConfirming(file.get(), 0);
         responder.perform();
+    }
+    void offerOverLink(bool resume) {
+        outside.write("secret", std::string(4000, 's'));
+        ASSERT_EQ(::symlink(outside.file("secret").c_str(), tmp.file("x").c_str()), 0);
+        startAskingThePeer();
+        judgeOffer("x", 1, resume);
         ASSERT_EQ(session.answers.size(), 1u);
     }
     zyrtest::TempDir outside;
@@ -780,6 +788,42 @@ TEST_F(LinkedOfferTest, TheOverwriteQuestionGetsTheLinksOwnAttributes) {
     EXPECT_EQ(session.answers[0].reason, 0x2002);
     EXPECT_TRUE(session.answers[0].attributes);
     EXPECT_EQ(session.answers[0].attributesSize, outside.file("secret").size());
+}
+
+// The attributes the overwrite question sends are those of the entry the
+// look beneath the destination found, not of whatever a look by its path
+// meets after it: with the folder on the way swapped for a link out
+// meanwhile, that look told the peer of a file outside, or, where nothing
+// was there, ended the whole transfer (0xFFFE) with a file not found.
+TEST_F(LinkedOfferTest, TheOverwriteQuestionGetsTheAttributesOfTheEntryLookedAtBeneathTheDestination) {
+    constexpr int FILES = 400;
+    ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0755), 0);
+    for (int i = 0; i < FILES; ++i) {
+        tmp.write("d/x" + std::to_string(i), std::string(3000, 'x'));
+        if (i % 2 == 0) outside.write("x" + std::to_string(i), std::string(4000, 's'));
+    }
+    startAskingThePeer();
+    std::atomic<bool> stop{false};
+    std::thread racer([&] {
+        while (!stop) {
+            if (::rename(tmp.file("d").c_str(), tmp.file("d.aside").c_str()) != 0) continue;
+            (void)::symlink(outside.path().c_str(), tmp.file("d").c_str());
+            std::this_thread::yield();
+            (void)::unlink(tmp.file("d").c_str());
+            (void)::rename(tmp.file("d.aside").c_str(), tmp.file("d").c_str());
+        }
+    });
+    for (int i = 0; i < FILES; ++i) {
+        try {
+            judgeOffer("d/x" + std::to_string(i), static_cast<uint32_t>(i + 1));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "d/x" << i << ": " << e.what();
+        }
+    }
+    stop = true;
+    racer.join();
+    for (const auto& answer : session.answers)
+        if (answer.attributes) EXPECT_EQ(answer.attributesSize, 3000u) << answer.sequence;
 }
 
 TEST_F(BoundResponderTest, SyncModeGivesAConflictingDirectoryBeneathTheDestinationUpToTheFile) {
