@@ -5,6 +5,8 @@
 // the link needs, and a sender's ring holds resident little more than what is
 // in flight.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -134,7 +136,13 @@ TEST(KelvLoopback, ASendersRingHoldsResidentLittleMoreThanWhatIsQueued) {
     EXPECT_TRUE(got == stream);
     kelv_session* sender = kelv_handle_get(pair.server)->session;
     ASSERT_NE(sender, nullptr);
-    EXPECT_LT(residentBytesOf(sender->send_buf), uint64_t{12} << 20) << "of a ring of " << sender->send_buf.buf_size;
+    const uint64_t resident = residentBytesOf(sender->send_buf);
+    std::printf("[ figures ] the sender's ring of %zu bytes holds %llu resident\n",
+                static_cast<size_t>(sender->send_buf.buf_size), static_cast<unsigned long long>(resident));
+    // The system may back the ring with pages of 2 MiB, so the count moves
+    // in steps of them: 1-14 MiB in loaded sanitized runs, where the fault
+    // held 18-21.
+    EXPECT_LT(resident, uint64_t{16} << 20);
 }
 
 }  // namespace
