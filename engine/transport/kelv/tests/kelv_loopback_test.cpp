@@ -103,11 +103,15 @@ TEST(KelvLoopback, AFastLinksReceiverOffersWhatTheLinkNeedsNotItsLargestRing) {
 }
 
 // The bytes of a ring the process holds resident: the pages written so far.
+// A ring below 2 MiB comes from malloc, which need not start it on a page,
+// and the system looks only at whole pages: the pages it lies on are asked.
 uint64_t residentBytesOf(kelv_data_buf& buf) {
     pthread_mutex_lock(&buf.mutex);
-    const long page = ::sysconf(_SC_PAGESIZE);
-    std::vector<unsigned char> pages((buf.buf_size + page - 1) / page);
-    const bool read = ::mincore(buf.ring, buf.buf_size, pages.data()) == 0;
+    const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(buf.ring) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(buf.ring) + buf.buf_size;
+    std::vector<unsigned char> pages((end - start + page - 1) / page);
+    const bool read = ::mincore(reinterpret_cast<void*>(start), end - start, pages.data()) == 0;
     pthread_mutex_unlock(&buf.mutex);
     if (!read) return UINT64_MAX;
     return static_cast<uint64_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; })) *
