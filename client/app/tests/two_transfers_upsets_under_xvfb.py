@@ -77,12 +77,14 @@ def part_sizes(folder, names):
     return sizes
 
 
-def speed_box(scene, downs, keys=None):
+def speed_box(scene, downs, keys=None, header=None):
     """Opens the speed box and chooses the preset downs steps below the
     current one (the presets go from the largest down to Unlimited, the
-    last: None), or the one the keys move to."""
+    last: None), or the one the keys move to. The box is on the line
+    header, or 43 pixels above the top row with a bar."""
     _, _, width, _ = scene.x.geometry(scene.session.window)
-    header = min(y for _, _, y in scene.rows()) - 43
+    if header is None:
+        header = min(y for _, _, y in scene.rows()) - 43
     scene.x.click(scene.session.window, width - SPEED_BOX_FROM_RIGHT, header)
     time.sleep(0.6)
     scene.shoot("speed-box-open")
