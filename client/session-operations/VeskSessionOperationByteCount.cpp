@@ -5,7 +5,13 @@
 int64_t VeskSessionOperationByteCount::startFile(const QString& fileName, int64_t size) {
     QMutexLocker lock(&_mutex);
     const int64_t counted = std::min<int64_t>(_takeInterrupted(fileName), std::max<int64_t>(size, 0));
-    _countedBeforeRun = counted;
+    // The engine counts the bytes of small files after several of them
+    // started: what the file before still waits to make up for stays, as
+    // far as the destination holds parts this run, which the engine reports
+    // as written again. A file it sends nothing of (whole already) leaves
+    // nothing held, and the next file's bytes count from its start.
+    const int64_t carried = std::min(_countedBeforeRun, _heldThisRun.load());
+    _countedBeforeRun = carried + counted;
     _currentFile = fileName;
     _inFlight[fileName] = counted;
     return counted;

@@ -55,8 +55,8 @@ private:
     // complete, and what the runs before counted for the files in flight
     // when they were suspended, until a resumed run starts them again.
     QHash<QString, int64_t> _inFlight, _interrupted;
-    // What the runs before counted for the file this run is sending that
-    // its bytes in this run have not passed yet.
+    // What the runs before counted for the files this run is sending that
+    // their bytes in this run have not passed yet.
     int64_t _countedBeforeRun = 0;
     QString _currentFile;
 };

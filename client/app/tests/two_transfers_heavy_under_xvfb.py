@@ -8,6 +8,9 @@ session's speed limited), one scene a run:
   a sparse file of 1 GiB: under the limit both rows count on, each on its
   own; the tab's limit then lifted, both complete whole; so too the other
   way (small-beside-large-up);
+- small-suspended: the small files' download suspended beside the large
+  one, which goes on, and resumed: its row counts on from where it stood
+  to its whole and no further, every file whole;
 - full-destination: a download into a local folder on a small disk that
   fills beside one into a folder with room: the first fails, told in one
   box, the second completes whole.
@@ -83,6 +86,54 @@ def small_beside_large(scene):
     return f"{SMALL_COUNT} files of {SMALL_SIZE} bytes and one of {LARGE} bytes completed whole side by side"
 
 
+def small_suspended(scene):
+    """The small files' download suspended beside the large one and resumed."""
+    small = os.path.join(scene.root, "small")
+    os.makedirs(small)
+    rows_test.sh(small, f"for i in $(seq -w 1 {SMALL_COUNT}); do head -c {SMALL_SIZE} /dev/urandom > f$i; done")
+    rows_test.sh(scene.root, f"truncate -s {LARGE} large.bin")
+    small_total = SMALL_COUNT * SMALL_SIZE
+    scene.open()
+    scene.start("remote", "large.bin")
+    wait_for(lambda: corners.registered(scene) == 1, "the large download started no row", 20)
+    scene.start("remote", "small")
+    wait_for(lambda: (counts_of(scene, small_total)[-1:] or [0])[0] > small_total // 5,
+             "the small files' row did not pass a fifth", 30)
+    # The second row, the small files'.
+    row = rows_test.QUEUE_FIRST_SOURCE[1] + 18
+    scene.x.click(scene.session.window, two.QUEUE_ROW_X, row)
+    time.sleep(0.4)
+    scene.x.click(scene.session.window, two.QUEUE_BUTTONS["suspend"], rows_test.QUEUE_FIRST_SOURCE[1] - 43)
+    time.sleep(2)
+    scene.shoot("small-suspended")
+    held = counts_of(scene, small_total)[-1]
+    large = counts_of(scene, LARGE)[-1]
+    time.sleep(3)
+    check(counts_of(scene, small_total)[-1] == held, f"the suspended row went on from {held} to "
+          f"{counts_of(scene, small_total)[-1]}")
+    check(counts_of(scene, LARGE)[-1] > large, f"the large row stood still at {large} beside the suspended one")
+    scene.shoot("large-beside-suspended")
+    scene.x.click(scene.session.window, two.QUEUE_ROW_X, row)
+    time.sleep(0.4)
+    scene.x.click(scene.session.window, two.QUEUE_BUTTONS["resume"], rows_test.QUEUE_FIRST_SOURCE[1] - 43)
+    time.sleep(2)
+    scene.shoot("small-resumed")
+    upsets.speed_box(scene, None, header=rows_test.QUEUE_FIRST_SOURCE[1] - 43)
+    ends = scene.wait_ends(2, 150)
+    time.sleep(1)
+    scene.shoot("both-completed")
+    check(ends == ["4", "4"], f"the downloads ended with {ends}")
+    check(rows_test.tree(small) == rows_test.tree(os.path.join(scene.local, "small")),
+          "the small files differ from their sources (find, sha256sum)")
+    told = extremes.progress_counts(scene)
+    check(all(0 <= done <= whole and percent <= 100 for percent, done, whole in told),
+          f"a row counted past its whole: {[c for c in told if c[1] > c[2] or c[0] > 100][:3]}")
+    check(counts_of(scene, small_total)[-1] == small_total, f"the resumed row ended at {counts_of(scene, small_total)[-1]}")
+    scene.close()
+    return f"the small files' download suspended at {held} of {small_total} bytes beside the large one and resumed " \
+           "completed whole"
+
+
 def disk_of(env):
     """The small disk's folder, in the work folder beside the home."""
     return os.path.join(os.path.dirname(env["HOME"]), "disk")
@@ -124,7 +175,7 @@ def full_destination(scene):
 
 
 SCENES = {"small-beside-large": small_beside_large, "small-beside-large-up": small_beside_large,
-          "full-destination": full_destination}
+          "small-suspended": small_suspended, "full-destination": full_destination}
 
 if __name__ == "__main__":
     full = sys.argv[1] == "full-destination"

@@ -398,6 +398,31 @@ TEST(SessionOperation, EveryFileInFlightAtASuspensionIsCountedOnce) {
     EXPECT_EQ(op.transfered(), 300);
 }
 
+// A resumed run of small files starts several before the engine counts
+// their bytes in one report: the part of a file the suspended run had sent,
+// which the destination holds and the engine reports as written again, is
+// counted once, also when the next files start before that report.
+TEST(SessionOperation, AHeldPartReportedAfterTheNextFilesStartIsCountedOnce) {
+    Scripted op(Op::SESS_OP_TYPE_DOWNLOAD, 0x2);
+    op.start();
+    op.setTotalSize(300, 3, true);
+    op.startTransfer("small/a", 100);
+    op.addTransferred(100);
+    op.suspend(false);
+    op.onAborted();
+    ASSERT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
+    op.resume();
+    op.onFilesAccepted(300, 200, 3);
+    for (const char* name : {"small/a", "small/b", "small/c"}) {
+        op.startTransfer(name, 100);
+        op.onTransferCompleted(name);
+    }
+    op.addTransferred(300);
+    op.onCompleted();
+    EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(op.transfered(), 300);
+}
+
 // A tree of three files whose first run is suspended before its listing
 // ends: the totals are what the resumed run lists plus what the runs
 // before it completed, also when that run's listing ends only after it too
