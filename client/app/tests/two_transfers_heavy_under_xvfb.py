@@ -10,7 +10,8 @@ session's speed limited), one scene a run:
   way (small-beside-large-up);
 - small-suspended: the small files' download suspended beside the large
   one, which goes on, and resumed: its row counts on from where it stood
-  to its whole and no further, every file whole;
+  to its whole and no further, every file whole; so too the other way
+  (small-suspended-up);
 - full-destination: a download into a local folder on a small disk that
   fills beside one into a folder with room: the first fails, told in one
   box, the second completes whole.
@@ -87,16 +88,19 @@ def small_beside_large(scene):
 
 
 def small_suspended(scene):
-    """The small files' download suspended beside the large one and resumed."""
-    small = os.path.join(scene.root, "small")
+    """The small files' download suspended beside the large one and resumed,
+    or their upload in the scene small-suspended-up."""
+    side, source, into = ("local", scene.local, scene.root) if scene.name.endswith("-up") else \
+        ("remote", scene.root, scene.local)
+    small = os.path.join(source, "small")
     os.makedirs(small)
     rows_test.sh(small, f"for i in $(seq -w 1 {SMALL_COUNT}); do head -c {SMALL_SIZE} /dev/urandom > f$i; done")
-    rows_test.sh(scene.root, f"truncate -s {LARGE} large.bin")
+    rows_test.sh(source, f"truncate -s {LARGE} large.bin")
     small_total = SMALL_COUNT * SMALL_SIZE
     scene.open()
-    scene.start("remote", "large.bin")
-    wait_for(lambda: corners.registered(scene) == 1, "the large download started no row", 20)
-    scene.start("remote", "small")
+    scene.start(side, "large.bin")
+    wait_for(lambda: corners.registered(scene) == 1, "the large transfer started no row", 20)
+    scene.start(side, "small")
     wait_for(lambda: (counts_of(scene, small_total)[-1:] or [0])[0] > small_total // 5,
              "the small files' row did not pass a fifth", 30)
     # The second row, the small files'.
@@ -122,15 +126,15 @@ def small_suspended(scene):
     ends = scene.wait_ends(2, 150)
     time.sleep(1)
     scene.shoot("both-completed")
-    check(ends == ["4", "4"], f"the downloads ended with {ends}")
-    check(rows_test.tree(small) == rows_test.tree(os.path.join(scene.local, "small")),
+    check(ends == ["4", "4"], f"the transfers ended with {ends}")
+    check(rows_test.tree(small) == rows_test.tree(os.path.join(into, "small")),
           "the small files differ from their sources (find, sha256sum)")
     told = extremes.progress_counts(scene)
     check(all(0 <= done <= whole and percent <= 100 for percent, done, whole in told),
           f"a row counted past its whole: {[c for c in told if c[1] > c[2] or c[0] > 100][:3]}")
     check(counts_of(scene, small_total)[-1] == small_total, f"the resumed row ended at {counts_of(scene, small_total)[-1]}")
     scene.close()
-    return f"the small files' download suspended at {held} of {small_total} bytes beside the large one and resumed " \
+    return f"the small files' transfer suspended at {held} of {small_total} bytes beside the large one and resumed " \
            "completed whole"
 
 
@@ -175,7 +179,8 @@ def full_destination(scene):
 
 
 SCENES = {"small-beside-large": small_beside_large, "small-beside-large-up": small_beside_large,
-          "small-suspended": small_suspended, "full-destination": full_destination}
+          "small-suspended": small_suspended,
+          "small-suspended-up": small_suspended, "full-destination": full_destination}
 
 if __name__ == "__main__":
     full = sys.argv[1] == "full-destination"
