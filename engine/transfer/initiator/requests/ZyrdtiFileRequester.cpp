@@ -174,6 +174,17 @@ bool ZyrdtiFileRequester::_waitIdle() {
         if (_digest.size() != 0 || _underDigest || _digested.size() != 0 || _retry.size() != 0 || _toAsk.size() != 0)
             return false;
     }
+    // The wait is the step's pause: the loop adds none after it. The work
+    // often comes while the step hands its offers on (the flush; a local
+    // peer takes them right there while the finder lists on), and the wait
+    // then finds it already there: the next step takes it at once, where
+    // the loop's pause held every such file for a millisecond.
+    bool woken = false;
+    _waitInStep([this, &woken] { woken = _waitForNextWork(); });
+    return woken;
+}
+
+bool ZyrdtiFileRequester::_waitForNextWork() {
     // The next work is a pre-confirm answer while offers are out, else a
     // file the finder lists; the one wait ends as soon as it comes.
     if (_preConfirming.size() != 0) return _preConfirmed.waitForPoll(0);

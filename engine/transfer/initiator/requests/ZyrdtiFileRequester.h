@@ -155,9 +155,13 @@ private:
     bool _askHalf();
     bool _isDrained();
     // An idle step's one wait for the work most likely to come next; true
-    // when it was woken (the step then counts as progress, with no pause
-    // after it), false when the wait ran out or was not made.
+    // when it was woken (the step then counts as progress). Once a wait was
+    // made, woken or not, the loop makes no pause after the step; while a
+    // digest, a retry or a question may hand work back no wait is made and
+    // the loop's pause follows (false).
     bool _waitIdle();
+    // The wait itself, on the container the next work comes to.
+    bool _waitForNextWork();
     uint8_t _finish(uint8_t result);
     void _flushAll();
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ostream>
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ThreadFutexCalls.h"
 
 using _zyr::driver::VuriException;
 using _zyr::driver::VuriModuleState;
@@ -794,6 +797,39 @@ TEST_F(Requester, AnIdleWorkerDoesNotSpin) {
     finderDone();
     for (int i = 0; i < 200 && !requester.isFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(requester.isFinished());
+}
+
+// As in a local copy, the finder lists the next file and the peer answers
+// while the worker hands its offers on (the flush): the idle step that made
+// the flush finds the file already waiting and the worker goes on at once,
+// where it slept the loop's pause for every file.
+TEST_F(Requester, AFileListedWhileTheOffersAreHandedOnIsTakenWithoutSleeping) {
+    constexpr uint32_t FILES = 20;
+    start();
+    std::vector<ZyrdtiFileRef> files;
+    size_t answered = 0;
+    initiator.onFlushPreConfirm = [&] {
+        const std::vector<std::string> made = initiator.requestsSoFar();
+        for (; answered < made.size(); ++answered)
+            answer(static_cast<uint32_t>(std::stoul(made[answered].substr(made[answered].find(' ') + 1))), 0);
+        if (files.size() < FILES)
+            files.push_back(list(static_cast<uint32_t>(files.size() + 1)));
+        else if (!finder.isFinished())
+            finderDone();
+    };
+    files.push_back(list(1));
+    zyrtest::SleepCalls sleeps;
+    if (!sleeps.available()) GTEST_SKIP() << sleeps.reason();
+    requester.start();
+    std::mutex lock;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> held(lock);
+    for (int i = 0; i < 2000 && !requester.isFinished(); ++i) never.wait_for(held, std::chrono::milliseconds(5));
+    ASSERT_TRUE(requester.isFinished());
+    requester.stop();
+    requester.join();
+    EXPECT_EQ(requester.getFileQueueOnAccepted().size(), FILES);
+    EXPECT_EQ(sleeps.calls(), 0);
 }
 
 TEST_F(Requester, SetUpNeedsItsManagerAndSession) {
