@@ -118,10 +118,10 @@ void ZyrdtrWriteFinisher::_loop() {
                 _failed.store(true, std::memory_order_release);
             }
         }
-        _running = false;
-        _done.notify_all();
         // What the flush asked for has run: the files posted since it ran
-        // with them, and a failure waits for the settle.
+        // with them, and a failure waits for the settle. The thread counts
+        // as running until it has told so: a settle that returned earlier
+        // let the writer end, and its session go, under the call.
         const bool flushed = _flushing && !_failure;
         _flushing = false;
         if (flushed && _flushed) {
@@ -129,6 +129,8 @@ void ZyrdtrWriteFinisher::_loop() {
             _flushed();
             guard.lock();
         }
+        _running = false;
+        _done.notify_all();
     }
 }
 

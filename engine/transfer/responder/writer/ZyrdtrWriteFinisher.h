@@ -74,11 +74,13 @@ public:
     // writer asks before every file it posts.
     bool hasFailed() const { return _failed.load(std::memory_order_acquire); }
     // Whether a file posted has yet to have its step (waiting or running),
-    // or a failure waits for the settle. Only the poster adds work, so what
-    // it reads as none stays none until it posts.
+    // the end of a flushed run is yet to be told, or a failure waits for the
+    // settle. Only the poster adds work, so what it reads as none stays none
+    // until it posts.
     bool holdsWork() const;
-    // Waits until every file posted has had its step; a step that failed is
-    // handed back instead, and the files after it wait for the next settle.
+    // Waits until every file posted has had its step and the end of a
+    // flushed run has been told; a step that failed is handed back instead,
+    // and the files after it wait for the next settle.
     std::optional<Failure> settle();
     // Has the thread run every file posted, without waiting for it; a step
     // that failed still waits for the next settle.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -164,8 +165,8 @@ TEST(ZyrdtrWriteFinisher, AFlushRunsTheFilesPostedWithoutWaitingAndTellsTheirEnd
             EXPECT_NE(flushedOn.front(), std::this_thread::get_id());
             EXPECT_EQ(steps.ran, sequences(1, 3));
             guard.unlock();
-            EXPECT_FALSE(finisher.holdsWork());
             EXPECT_FALSE(finisher.settle());
+            EXPECT_FALSE(finisher.holdsWork());
             continue;
         }
         const std::optional<ZyrdtrWriteFinisher::Failure> failed = finisher.settle();
@@ -176,6 +177,39 @@ TEST(ZyrdtrWriteFinisher, AFlushRunsTheFilesPostedWithoutWaitingAndTellsTheirEnd
         const std::lock_guard<std::mutex> guard(lock);
         EXPECT_TRUE(flushedOn.empty());
     }
+}
+
+// The end of a flushed run is told from the thread: a settle made meanwhile
+// returns only once it has been told, since the writer's session may go as
+// soon as the writer's last settle returns.
+TEST(ZyrdtrWriteFinisher, ASettleWaitsForTheEndOfAFlushedRunToBeTold) {
+    Steps steps;
+    std::promise<void> entered;
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> told{false};
+    ZyrdtrWriteFinisher finisher(
+        steps.step(), [](Scope&) {},
+        [&] {
+            entered.set_value();
+            opened.wait();
+            told = true;
+        });
+    ASSERT_TRUE(finisher.post(jobOf(1)));
+    finisher.flush();
+    entered.get_future().wait();
+    // Let go only well after the settle began: one that returned at once
+    // finds the end not yet told.
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate.set_value();
+    });
+    const bool failed = finisher.settle().has_value();
+    const bool toldBySettle = told;
+    opener.join();
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(toldBySettle) << "the settle returned while the end was being told";
+    EXPECT_EQ(steps.ran, sequences(1, 1));
 }
 
 // A thread that cannot act as the user runs nothing: the poster runs the
