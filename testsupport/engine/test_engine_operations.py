@@ -1339,6 +1339,54 @@ class Operations(OperationsTest):
         self.assertEqual(reason, 0x9FFD)
         self.assertFalse(os.path.exists(os.path.join(self.server.root, "up")))
 
+    def test_a_download_again_of_a_file_whose_download_was_cancelled_ends_with_the_others_of_its_session(self):
+        # The new download writes beside the file the cancelled one wrote in
+        # place, and waits for that one's lock. The cancelled writer kept it
+        # until its transfer ended, which took the session's one receiving
+        # thread; that thread waited for room in the new download's queue,
+        # full while it waited for the lock: nothing of the session moved
+        # any more, the other download and an upload beside them with it,
+        # even once the limit was lifted (5 of 5 runs under 256 KiB/s).
+        # Without a limit the cancel ends before the new download's data
+        # fills its queue.
+        rate, size = 256 << 10, 8 << 20
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        contents = {}
+        for name in ("again.bin", "other.bin"):
+            contents[name] = os.urandom(size)
+            with open(os.path.join(self.server.root, name), "wb") as f:
+                f.write(contents[name])
+        upload = os.path.join(self.local, "up.bin")
+        with open(upload, "wb") as f:
+            f.write(os.urandom(size))
+        self.assertEqual(self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8,
+                                     recv_limit=rate * 8)["head"]["result"], 0)
+        down = lambda name: self.start_operation("operation_create_transfer", source_paths=texts(name),
+                                                 destination_path=back, **self.peer(False))
+        cancelled, other = down("again.bin"), down("other.bin")
+        up = self.start_operation("operation_create_transfer", source_paths=texts(upload),
+                                  destination_path="up.bin", **self.peer(True))
+        deadline = time.monotonic() + E.TIMEOUT
+        while not os.path.exists(os.path.join(back, "again.bin")):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+        time.sleep(1)
+        self.e.call("operation_on_abort", term_id=self.term, operation_id=cancelled, reason=0x9FFD, immediately=1)
+        again = down("again.bin")
+        time.sleep(2)
+        unlimited = (1 << 64) - 1
+        self.assertEqual(self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=unlimited,
+                                     recv_limit=unlimited)["head"]["result"], 0)
+        self.assertEqual(self.wait(cancelled)[1], 0x9FFD)
+        for op in (again, other, up):
+            self.assertEqual(self.wait(op), (0, 0))
+        for name, content in contents.items():
+            with open(os.path.join(back, name), "rb") as f:
+                self.assertEqual(f.read(), content, name)
+        with open(os.path.join(self.server.root, "up.bin"), "rb") as f, open(upload, "rb") as g:
+            self.assertEqual(f.read(), g.read())
+
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_a_mirror_with_backups_that_fills_the_disk_keeps_the_old_files_for_the_next_run_both_ways(self):
         # rsync -rt --backup (beside the file, or into a folder) over two old

@@ -302,6 +302,9 @@ public:
     void removeFileAmount(uint64_t bytes) { _workingMap.removeAmount(bytes); }
     // Lets the files' writers finish their privileged work first.
     void onPrePrivilegeSeparationReverting() { _workingMap.onPrePrivilegeSeparationReverting(); }
+    // Lets go of the files' writers once the transfer has aborted and its
+    // data-chunk writer has stopped.
+    void abandonWriters() { _workingMap.abandonWriters(); }
     // Reports the files left in the working map and, at a normal end with
     // a file left unfinished, makes 0x9FFC the reason.
     void notifyUnloaded() override;

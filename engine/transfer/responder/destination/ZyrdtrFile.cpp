@@ -695,6 +695,11 @@ void ZyrdtrFile::releaseWriter() {
     _writer.reset();
 }
 
+void ZyrdtrFile::abandonWriter() noexcept {
+    _replacedHold.release();
+    _writer.reset();
+}
+
 void ZyrdtrFile::onPrePrivilegeSeparationReverting() {
     if (_writer) _writer->onPrePrivilegeSeparationReverting();
 }

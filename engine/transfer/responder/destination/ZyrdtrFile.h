@@ -253,6 +253,10 @@ public:
     // Closes and lets go of what closeWriter left open; a failing close
     // passes through as closeWriter's would.
     void releaseWriter();
+    // Lets go of the writer of a transfer that aborted, as the record's end
+    // would (its temporary file removed or kept), and of the hold on the
+    // file it replaced: their descriptors and locks go with them.
+    void abandonWriter() noexcept;
     // The reader of the partial-directory file when there is one, else of
     // the destination, opened beneath its directory without following a
     // final link. Without a path: VuriException (reason 0).

@@ -66,4 +66,8 @@ void ZyrdtrWorkingFileMap::onPrePrivilegeSeparationReverting() {
         static_cast<ZyrdtrFile&>(*file).onPrePrivilegeSeparationReverting();
 }
 
+void ZyrdtrWorkingFileMap::abandonWriters() {
+    for (const ZyrdtFileRef& file : _filesInOrder()) static_cast<ZyrdtrFile&>(*file).abandonWriter();
+}
+
 }  // namespace _zyr::driver::transfer::responder

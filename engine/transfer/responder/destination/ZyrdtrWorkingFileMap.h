@@ -28,6 +28,8 @@ public:
     uint16_t dumpFilesRemaining(uint16_t reason, ZyrdrTransferOutputListener* listener);
     // Lets every file's writer finish its privileged work, in sequence order.
     void onPrePrivilegeSeparationReverting();
+    // Lets go of every file's writer (ZyrdtrFile::abandonWriter).
+    void abandonWriters();
 
 protected:
     void _checkOwnFile(const ZyrdtFile& file) const override;

@@ -177,8 +177,8 @@ void ZyrdtrDataChunkWriter::start() {
 
 uint8_t ZyrdtrDataChunkWriter::perform() {
     return _performFrameEnding(
-        TAG_, _state, "You have a security error during writing chunk data to a file",
-        [this] { _finish(STEP_ABORTED_); }, [this] { return _performChunk(); });
+        TAG_, _state, "You have a security error during writing chunk data to a file", [this] { _finishAborted(); },
+        [this] { return _performChunk(); });
 }
 
 void ZyrdtrDataChunkWriter::_onLoopEnded() noexcept {
@@ -595,6 +595,17 @@ void ZyrdtrDataChunkWriter::_finish(uint8_t result) {
     ZyrdtrManager& manager = _manager();
     manager.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_WRITER_, result, _state);
     manager.pauseOnFinalWriting(false);
+}
+
+// An aborted transfer writes nothing more, and its files' descriptors and
+// locks go now rather than at its end: that end can wait on the session's
+// receiving thread, and a download of the same file again in that session
+// waits for the lock of the file this one wrote in place with that thread
+// held on its full queue, so that nothing of the session moved any more.
+void ZyrdtrDataChunkWriter::_finishAborted() {
+    _settleFinished();
+    _manager().abandonWriters();
+    _finish(STEP_ABORTED_);
 }
 
 void ZyrdtrDataChunkWriter::_wakeForWriteAnswers(bool dueOnly) {

@@ -133,6 +133,7 @@ private:
     void _failWriting(ZyrdtrFile& file, const VuriException& e);
     void _removeSkippingFile();
     void _finish(uint8_t result);
+    void _finishAborted();
     // Offers until the session takes the answer or the operation aborts;
     // false after an abort.
     bool _respondWriteStarted(uint32_t sequence, uint64_t acknowledged);
