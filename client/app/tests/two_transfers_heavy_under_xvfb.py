@@ -45,13 +45,29 @@ def counts_of(scene, total):
     return [done for _, done, whole in extremes.progress_counts(scene) if whole == total]
 
 
+def make_small_files(source):
+    """The folder "small" of SMALL_COUNT random files under source."""
+    small = os.path.join(source, "small")
+    os.makedirs(small)
+    rows_test.sh(small, f"for i in $(seq -w 1 {SMALL_COUNT}); do head -c {SMALL_SIZE} /dev/urandom > f$i; done")
+    return small
+
+
+def both_completed(scene, small, into):
+    """Both rows end completed and the small files arrived whole."""
+    ends = scene.wait_ends(2, 150)
+    time.sleep(1)
+    scene.shoot("both-completed")
+    check(ends == ["4", "4"], f"the transfers ended with {ends}")
+    check(rows_test.tree(small) == rows_test.tree(os.path.join(into, "small")),
+          "the small files differ from their sources (find, sha256sum)")
+
+
 def small_beside_large(scene):
     """Downloads, or uploads in the scene small-beside-large-up."""
     up = scene.name.endswith("-up")
     side, source, into = ("local", scene.local, scene.root) if up else ("remote", scene.root, scene.local)
-    small = os.path.join(source, "small")
-    os.makedirs(small)
-    rows_test.sh(small, f"for i in $(seq -w 1 {SMALL_COUNT}); do head -c {SMALL_SIZE} /dev/urandom > f$i; done")
+    small = make_small_files(source)
     rows_test.sh(source, f"truncate -s {LARGE} large.bin && printf head | dd of=large.bin conv=notrunc 2>/dev/null")
     scene.open()
     scene.start(side, "large.bin")
@@ -73,12 +89,7 @@ def small_beside_large(scene):
     # The large row's bar is empty for minutes: the box above the first row.
     upsets.speed_box(scene, None, header=rows_test.QUEUE_FIRST_SOURCE[1] - 43)
     scene.shoot("unlimited")
-    ends = scene.wait_ends(2, 150)
-    time.sleep(1)
-    scene.shoot("both-completed")
-    check(ends == ["4", "4"], f"the transfers ended with {ends}")
-    check(rows_test.tree(small) == rows_test.tree(os.path.join(into, "small")),
-          "the small files differ from their sources (find, sha256sum)")
+    both_completed(scene, small, into)
     check(subprocess.run(["cmp", os.path.join(source, "large.bin"), os.path.join(into, "large.bin")]).returncode == 0,
           "the large file differs from its source (cmp)")
     check(counts_of(scene, small_total)[-1] == small_total and counts_of(scene, LARGE)[-1] == LARGE,
@@ -92,9 +103,7 @@ def small_suspended(scene):
     or their upload in the scene small-suspended-up."""
     side, source, into = ("local", scene.local, scene.root) if scene.name.endswith("-up") else \
         ("remote", scene.root, scene.local)
-    small = os.path.join(source, "small")
-    os.makedirs(small)
-    rows_test.sh(small, f"for i in $(seq -w 1 {SMALL_COUNT}); do head -c {SMALL_SIZE} /dev/urandom > f$i; done")
+    small = make_small_files(source)
     rows_test.sh(source, f"truncate -s {LARGE} large.bin")
     small_total = SMALL_COUNT * SMALL_SIZE
     scene.open()
@@ -123,12 +132,7 @@ def small_suspended(scene):
     time.sleep(2)
     scene.shoot("small-resumed")
     upsets.speed_box(scene, None, header=rows_test.QUEUE_FIRST_SOURCE[1] - 43)
-    ends = scene.wait_ends(2, 150)
-    time.sleep(1)
-    scene.shoot("both-completed")
-    check(ends == ["4", "4"], f"the transfers ended with {ends}")
-    check(rows_test.tree(small) == rows_test.tree(os.path.join(into, "small")),
-          "the small files differ from their sources (find, sha256sum)")
+    both_completed(scene, small, into)
     told = extremes.progress_counts(scene)
     check(all(0 <= done <= whole and percent <= 100 for percent, done, whole in told),
           f"a row counted past its whole: {[c for c in told if c[1] > c[2] or c[0] > 100][:3]}")
