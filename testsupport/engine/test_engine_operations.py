@@ -2496,6 +2496,38 @@ class Operations(OperationsTest):
         self.assertEqual(sorted(os.listdir(os.path.join(self.server.root, "dir"))), ["a.txt", "b.txt"])
         self.assertEqual(os.listdir(os.path.join(self.server.root, "in")), ["c.bin"])
 
+    def test_a_name_that_cannot_be_reached_beneath_a_root_given_through_a_link_is_told_by_its_cause(self):
+        # Beneath a root configured as a link to its folder, a missing name
+        # or one below a file was refused as outside the roots (0xAFFE) by
+        # removals, changes of attributes and renames, where beneath the
+        # folder itself each is told by its cause.
+        with open(os.path.join(self.server.root, "f"), "w") as f:
+            f.write("f\n")
+        os.makedirs(os.path.join(self.server.root, "dir"))
+        change = dict(use_mode_subst=1, mode_subst=0o700)
+        rows = [
+            ("operation_create_remove", dict(targets=texts("none")), (0x5A, 0xA001)),
+            ("operation_create_remove", dict(targets=texts("dir/none/../x")), (0x5A, 0xA001)),
+            ("operation_create_chattr", dict(paths=texts("f/."), **change), (0x5A, 0xA00F)),
+            ("operation_create_chattr", dict(paths=texts("none/../f"), **change), (0x5A, 0xA00F)),
+            ("operation_create_rename", dict(sources=texts("dir/none/../x"), destination="r"), (0x5A, 0xA001)),
+        ]
+        link = os.path.join(self.work, "root-link")
+        os.symlink(self.server.root, link)
+        for given in (self.server.root, link, link + "/"):
+            if given != self.server.root:
+                root = self.server.root
+                self.start_server(options=["root=" + given])
+                self.server.root = root
+                self.e = self.start_engine()
+                self.assertEqual(self.e.begin()["head"]["result"], 0)
+                self.term, reason = self.connect_terminal(self.e)
+                self.assertEqual(reason, 0)
+            for name, fields, expected in rows:
+                with self.subTest(root=given, operation=name, fields=str(fields)[:40]):
+                    self.assertEqual(self.run_operation(name, **fields)[1], expected)
+        self.assertEqual(sorted(os.listdir(self.server.root)), ["dir", "f"])
+
     def test_a_working_directory_swapped_for_a_link_out_is_not_printed(self):
         # The print resolved the working directory where its links lead now
         # and told the peer that place outside the root.

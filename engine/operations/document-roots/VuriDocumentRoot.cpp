@@ -196,14 +196,14 @@ VuriDocumentRoot::CheckedPath VuriDocumentRoot::_checkedPathOf(const ZyrFile& fi
 }
 
 bool VuriDocumentRoot::_includedIn(const CheckedPath& path) const {
-    const std::string root = _resolvedRoot();
+    if (!path.canonical && !_writtenWithin(path.logical)) return false;
+    return _includedInAsNormalizedPath(_resolvedRoot(), path.resolved);
+}
+
+bool VuriDocumentRoot::_writtenWithin(const std::string& logical) const {
     // A root given through a link is also written as where it lies: the
     // operations that resolve a path before they check it name it so.
-    if (!path.canonical && !_includedInAsNormalizedPath(_path, path.logical) &&
-        !_includedInAsNormalizedPath(root, path.logical)) {
-        return false;
-    }
-    return _includedInAsNormalizedPath(root, path.resolved);
+    return _includedInAsNormalizedPath(_path, logical) || _includedInAsNormalizedPath(_resolvedRoot(), logical);
 }
 
 std::string VuriDocumentRoot::_resolvedRoot() const {

@@ -96,6 +96,9 @@ public:
     static CheckedPath _checkedPathOf(const _zyr::_rt::ZyrFile& file, bool canonical, std::string resolved);
     // The checks on a path made by _checkedPathOf.
     bool _includedIn(const CheckedPath& path) const;
+    // Whether the path as written (normalized, not resolved) lies beneath
+    // the root, named by its own path or by where that leads.
+    bool _writtenWithin(const std::string& logical) const;
     // The root's location, resolved at the first call.
     std::string _resolvedRoot() const;
     bool _acquire(const CheckedPath& path, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason) const;

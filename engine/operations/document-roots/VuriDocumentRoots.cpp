@@ -149,9 +149,14 @@ std::optional<VuriDocumentRoot::CheckedPath> VuriDocumentRoots::_placeOf(const Z
     try {
         return VuriDocumentRoot::_checkedPathOf(file, canonical);
     } catch (const VuriException&) {
-        VuriDocumentRoot::CheckedPath asWritten = VuriDocumentRoot::_checkedPathOf(file, false, std::string());
-        asWritten.resolved = asWritten.logical;
-        if (_firstHolding(asWritten) != nullptr && _failsWithinRoots(file.getAbsolutePath())) throw;
+        // Only the written form is asked here, not where it leads: beneath
+        // a root given through a link the written path never lies within
+        // the root's resolved place, and a file missing there was refused
+        // as outside. Where the resolvable part lies is _failsWithinRoots'.
+        const std::string written = VuriDocumentRoot::_checkedPathOf(file, false, std::string()).logical;
+        bool within = false;
+        for (const auto& root : _roots) within = within || root->_writtenWithin(written);
+        if (within && _failsWithinRoots(file.getAbsolutePath())) throw;
         return std::nullopt;
     }
 }
