@@ -873,14 +873,18 @@ void SefoFileAttributes::_saveAsStatPosixTimes(const Target& target, StatPosixSa
     // them: a folder of an up-to-date mirror, set when the walk enters it and
     // again when it leaves, had its inode changed twice for nothing on each
     // run.
-    const auto same = [](const struct timespec& a, const struct timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    if (save.looked && save.held && same(times[0], save.st.st_atim) && same(times[1], save.st.st_mtim)) return;
+    if (save.looked && save.held && _sameTimes(times, save.st)) return;
     if (_received)
         _saveAsStatPosixLutime(target, times, save.firstErrno, save.firstCall);
     else
         _saveAsStatPosixUtime(target, times, save.firstErrno, save.firstCall);
+}
+
+bool SefoFileAttributes::_sameTimes(const struct timespec* times, const struct stat& st) {
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return same(times[0], st.st_atim) && same(times[1], st.st_mtim);
 }
 
 bool SefoFileAttributes::_saveAsStatPosixNeedsStatus() const {
@@ -927,12 +931,14 @@ void SefoFileAttributes::_saveAsLstat(const Target& target) {
         if ((!hasA || !hasM) && !statOk) {
             _handleErrorOnSave(path, statErrno, "lstat", firstErrno, firstCall, false, false);
         } else {
+            // The time the record does not carry stays as the link has it,
+            // nanoseconds too, and times the link has already are not written
+            // again, as in the stat-based way: cut to whole seconds, an
+            // up-to-date mirror wrote each link's times on every run.
             struct timespec times[2];
-            times[0].tv_sec = hasA ? static_cast<time_t>(_atime) : st.st_atim.tv_sec;
-            times[0].tv_nsec = 0;
-            times[1].tv_sec = hasM ? static_cast<time_t>(_mtime) : st.st_mtim.tv_sec;
-            times[1].tv_nsec = 0;
-            _saveAsStatPosixLutime(target, times, firstErrno, firstCall);
+            times[0] = hasA ? timespec{static_cast<time_t>(_atime), 0} : st.st_atim;
+            times[1] = hasM ? timespec{static_cast<time_t>(_mtime), 0} : st.st_mtim;
+            if (!statOk || !_sameTimes(times, st)) _saveAsStatPosixLutime(target, times, firstErrno, firstCall);
         }
     }
 

@@ -227,6 +227,8 @@ private:
     // Whether a step of the stat-based way needs the entry's status: what
     // the record leaves out is kept from it.
     bool _saveAsStatPosixNeedsStatus() const;
+    // Whether the two times (access, modification) are those st holds.
+    static bool _sameTimes(const struct timespec* times, const struct stat& st);
     void _saveAsStatPosixChmod(const Target& target, uint16_t mode, bool& modeChanged, int& firstErrno,
                                std::string& firstCall);
     // False when the change failed (and was handled as the policy says).

@@ -417,6 +417,45 @@ TEST_F(SefoFileAttributesSave, LstatRecordOnASymlink) {
     EXPECT_NE(statOf(target).st_mtim.tv_sec, 2000);
 }
 
+// A link's own times as a kind-2 record leaves them: the time it does not
+// carry keeps its nanoseconds, and times the link has already are not
+// written again (its change time stays), as for other entries. An
+// up-to-date mirror wrote each link's times on every run.
+TEST_F(SefoFileAttributesSave, LstatRecordLeavesTheLinksOwnTimesItDoesNotChange) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        time_t atime, mtime;
+        bool written;
+    };
+    const Case cases[] = {
+        {"same modification time", A::ATTR_MTIME, 0, 1100000000, false},
+        {"same times", A::ATTR_ATIME | A::ATTR_MTIME, 1000000000, 1100000000, false},
+        {"other modification time", A::ATTR_MTIME, 0, 1300000000, true},
+    };
+    const struct timespec before[2] = {{1000000000, 123456789}, {1100000000, 0}};
+    const struct timespec whole[2] = {{1000000000, 0}, {1100000000, 0}};
+    for (const Case& k : cases) {
+        const std::string link = dir.file(k.name);
+        ASSERT_EQ(::symlink("target", link.c_str()), 0);
+        const bool both = (k.flags & A::ATTR_ATIME) != 0;
+        ASSERT_EQ(::utimensat(AT_FDCWD, link.c_str(), both ? whole : before, AT_SYMLINK_NOFOLLOW), 0);
+        struct stat was {};
+        ASSERT_EQ(::lstat(link.c_str(), &was), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        auto a = values(k.flags, 0, 0, 0, k.atime, k.mtime, true);
+        ASSERT_EQ(a->getType(), A::TYPE_LSTAT);
+        a->save(link);
+        struct stat now {};
+        ASSERT_EQ(::lstat(link.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mtim.tv_sec, k.mtime) << k.name;
+        EXPECT_EQ(now.st_atim.tv_sec, was.st_atim.tv_sec) << k.name;
+        EXPECT_EQ(now.st_atim.tv_nsec, was.st_atim.tv_nsec) << k.name;
+        const bool same = now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
+        EXPECT_EQ(!same, k.written) << k.name;
+    }
+}
+
 // A received record whose path was replaced by a symbolic link changes
 // nothing of the link's target.
 TEST_F(SefoFileAttributesSave, ReceivedRecordDoesNotFollowASymlink) {
