@@ -1629,6 +1629,38 @@ class Operations(OperationsTest):
             for top, _ in rows:
                 shutil.rmtree(top, ignore_errors=True)
 
+    def test_a_backup_folder_that_climbs_out_of_the_destination_is_told_as_outside_both_ways(self):
+        # The server refuses such a folder at the opening (0xAFFE), which the
+        # start answers as failed (127) and the result names. A download,
+        # whose own side may name an absolute folder but none beneath the
+        # destination that climbs out of it, failed each file as a failed
+        # write (0xA005: "the disk may be full...").
+        rows = [(True, "../x"), (True, "a/../../x"), (True, os.path.join(self.work, "x")), (False, "../x"),
+                (False, "a/../../x")]
+        for upload, folder in rows:
+            with self.subTest(upload=upload, folder=folder):
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                top = os.path.join(self.server.root if upload else self.local, "dst")
+                write_named(source, "f")
+                write_named(top, "f")
+                with open(os.path.join(top, "f"), "w") as f:
+                    f.write("old")
+                created = self.e.call("operation_create_transfer", term_id=self.term,
+                                      source_paths=texts(source + "/" if upload else "src/"),
+                                      destination_path="dst" if upload else top, copy_in_recursive=1,
+                                      **self.peer(upload), **RSYNC_MIRROR, sync_ex_backup=1,
+                                      sync_ex_backup_dir=folder)
+                op = created["head"]["operation_id"]
+                started = self.e.call("operation_start", term_id=self.term, operation_id=op)
+                self.assertIn(started["head"]["result"], (0, 127))
+                self.assertEqual(self.wait(op), (0x5A, 0xAFFE))
+                self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"],
+                                 0)
+                self.assertEqual(tree_contents(top), {"f": b"old"})
+                self.assertFalse(os.path.exists(os.path.join(self.work, "x")))
+                self.assertFalse(os.path.exists(os.path.join(os.path.dirname(top), "x")))
+                shutil.rmtree(top)
+
     @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
     def test_the_folders_a_files_from_list_names_arrive_with_their_times_both_ways(self):
         # Names read from a files-from list keep the folders above them

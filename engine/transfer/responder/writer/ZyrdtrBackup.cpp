@@ -122,7 +122,13 @@ bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const
     const std::string r = ZyrdtrBeneathDirectory::trimmed(destination.getBeneathRoot());
     const bool absolute = !backupDirectory.empty() && backupDirectory[0] == '/';
     const std::string backupRoot = directoryRoot(destination, backupDirectory, absoluteAllowed);
-    if (backupRoot.empty()) return false;
+    if (backupRoot.empty()) {
+        // A folder that leads out of the destination is told as such, as the
+        // serving side refuses one at the opening, not as a failed write
+        // ("the disk may be full").
+        if (folderReason != nullptr) *folderReason = _zyr::proto::msg::ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT;
+        return false;
+    }
     std::unique_ptr<_zyr::_rt::ZyrFile> rootFile(_zyr::_rt::ZyrFile::createInstance(backupRoot));
     if (!rootFile->exists(true)) {
         VuriManager::DOC_RJT_REASON reason = VuriManager::DOC_RJT_REASON::DOC_RJT_NONE_;
