@@ -43,6 +43,8 @@ public:
     const std::string& getRecordingPath() const { return _recording.getPath(); }
 
 protected:
+    static std::string safe(const std::string& text) { return ZyrTerminalProxyTransferRecording::safe(text); }
+
     ZyrTerminalProxyTransferRecording _recording;
 };
 
@@ -64,17 +66,17 @@ public:
         ZYRTP_TRACE(
             TAG,
             "zyrtp::transfer::initiator::out_listener[%u, %u]::src_determined srcIndex=%u host=%s port=%u, path=%s",
-            _recording.termId(), _recording.opId(), index, host.c_str(), port, path.c_str());
+            _recording.termId(), _recording.opId(), index, safe(host).c_str(), port, safe(path).c_str());
         if (_recording.hasSeveralSources()) {
-            _recording.record("SRC%u %s\n", index, path.c_str());
+            _recording.record("SRC%u %s\n", index, safe(path).c_str());
         } else {
-            _recording.record("SRC %s\n", path.c_str());
+            _recording.record("SRC %s\n", safe(path).c_str());
         }
     }
     void onDestinationDetermined(const std::string& host, uint16_t port, const std::string& path) override {
         ZYRTP_TRACE(TAG, "zyrtp::transfer::initiator::out_listener[%u, %u]::dest_determined host=%s port=%u, path=%s",
-                    _recording.termId(), _recording.opId(), host.c_str(), port, path.c_str());
-        _recording.record("DST %s:%u:%s\n", host.c_str(), port, path.c_str());
+                    _recording.termId(), _recording.opId(), safe(host).c_str(), port, safe(path).c_str());
+        _recording.record("DST %s:%u:%s\n", safe(host).c_str(), port, safe(path).c_str());
     }
 };
 
@@ -96,17 +98,17 @@ public:
         ZYRTP_TRACE(
             TAG,
             "zyrtp::transfer::responder::out_listener[%u, %u]::src_determined srcIndex=%u host=%s port=%u, path=%s",
-            _recording.termId(), _recording.opId(), index, host.c_str(), port, path.c_str());
+            _recording.termId(), _recording.opId(), index, safe(host).c_str(), port, safe(path).c_str());
         if (_recording.hasSeveralSources()) {
-            _recording.record("SRC%u %s:%u:%s\n", index, host.c_str(), port, path.c_str());
+            _recording.record("SRC%u %s:%u:%s\n", index, safe(host).c_str(), port, safe(path).c_str());
         } else {
-            _recording.record("SRC %s:%u:%s\n", host.c_str(), port, path.c_str());
+            _recording.record("SRC %s:%u:%s\n", safe(host).c_str(), port, safe(path).c_str());
         }
     }
     void onDestinationDetermined(const std::string& host, uint16_t port, const std::string& path) override {
         ZYRTP_TRACE(TAG, "zyrtp::transfer::responder::out_listener[%u, %u]::dest_determined host=%s port=%u, path=%s",
-                    _recording.termId(), _recording.opId(), host.c_str(), port, path.c_str());
-        _recording.record("DST %s\n", path.c_str());
+                    _recording.termId(), _recording.opId(), safe(host).c_str(), port, safe(path).c_str());
+        _recording.record("DST %s\n", safe(path).c_str());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
 #include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
 #include "_zyr/_pi/terminal/operations/ZyrTerminalProxyTransferProgress.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "sefo/rt/SefoException.h"
 
 namespace _zyr::_pi::terminal {
@@ -54,6 +55,10 @@ void ZyrTerminalProxyTransferRecording::init(const char* tag, const char* side, 
     }
     ZYRTP_TRACE(_tag, "zyrtp::transfer::%s::out_listener::init term=%u, op=%u, out=%s", _side, _termId, _opId,
                 _path.c_str());
+}
+
+std::string ZyrTerminalProxyTransferRecording::safe(const std::string& text) {
+    return _zyr::driver::transfer::safe(text);
 }
 
 namespace {
@@ -134,24 +139,26 @@ void ZyrTerminalProxyTransferRecording::_fileLine(const FileKey& file, const cha
 void ZyrTerminalProxyTransferRecording::fileResult(const char* event, uint32_t sourceIndex, uint32_t sequence,
                                                    const std::string& result, uint16_t reason,
                                                    const std::string& path) {
+    const std::string name = safe(path);
     ZYRTP_TRACE(_tag, "zyrtp::transfer::%s::out_listener[%u, %u]::%s srcIndex=%u seq=%u result=%s reason=%u path=%s",
-                _side, _termId, _opId, event, sourceIndex, sequence, result.c_str(), reason, path.c_str());
+                _side, _termId, _opId, event, sourceIndex, sequence, result.c_str(), reason, name.c_str());
     const std::string line =
         hasSeveralSources()
-            ? formattedLine("%s %04X FT %08X SRC%u %s\n", result.c_str(), reason, sequence, sourceIndex, path.c_str())
-            : formattedLine("%s %04X FT %08X %s\n", result.c_str(), reason, sequence, path.c_str());
+            ? formattedLine("%s %04X FT %08X SRC%u %s\n", result.c_str(), reason, sequence, sourceIndex, name.c_str())
+            : formattedLine("%s %04X FT %08X %s\n", result.c_str(), reason, sequence, name.c_str());
     if (line.empty()) return;
     _fileLine({sourceIndex, sequence}, line.data(), line.size(), false);
 }
 
 void ZyrTerminalProxyTransferRecording::fileEnded(const char* event, uint32_t sourceIndex, uint32_t sequence,
                                                   const std::string& result, const std::string& path) {
+    const std::string name = safe(path);
     ZYRTP_TRACE(_tag, "zyrtp::transfer::%s::out_listener[%u, %u]::%s srcIndex=%u seq=%u result=%s path=%s", _side,
-                _termId, _opId, event, sourceIndex, sequence, result.c_str(), path.c_str());
+                _termId, _opId, event, sourceIndex, sequence, result.c_str(), name.c_str());
     const std::string line =
         hasSeveralSources()
-            ? formattedLine("%s ---- FT %08X SRC%u %s\n", result.c_str(), sequence, sourceIndex, path.c_str())
-            : formattedLine("%s ---- FT %08X %s\n", result.c_str(), sequence, path.c_str());
+            ? formattedLine("%s ---- FT %08X SRC%u %s\n", result.c_str(), sequence, sourceIndex, name.c_str())
+            : formattedLine("%s ---- FT %08X %s\n", result.c_str(), sequence, name.c_str());
     if (line.empty()) return;
     _fileLine({sourceIndex, sequence}, line.data(), line.size(), result == "ST");
 }

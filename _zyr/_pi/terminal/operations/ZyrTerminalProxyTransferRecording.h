@@ -41,6 +41,11 @@ public:
     bool hasSeveralSources() const { return _sources >= 2; }
 
     void record(const char* format, ...) ZYRTP_TRACE_PRINTF(2, 3);
+    // A name or path as the recording and the trace lines write it: its
+    // control characters escaped as the engine's own result records escape
+    // them, so that a name holding a line break stays on its record's line
+    // and a resume reads it back whole.
+    static std::string safe(const std::string& text);
     // The records every transfer writes for a file.
     void fileResult(const char* event, uint32_t sourceIndex, uint32_t sequence, const std::string& result,
                     uint16_t reason, const std::string& path);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationContext.h"
+#include "_zyr/_pi/terminal/operations/ZyrTerminalProxyOperationTransferOutputListeners.h"
 #include "testsupport/TempDir.h"
 
 namespace _zyr::_pi::terminal {
@@ -59,6 +61,43 @@ TEST(ZyrTerminalProxyTransferRecordingTest, ALongPathsLineIsWrittenWhole) {
     recording.fileResult("performed", 0, 2, "OK", 0, "/s/three.txt");
     EXPECT_EQ(zyrtest::readFile(recording.getPath()),
               "NG A00B FT 00000001 " + deep + "/f\nOK 0000 FT 00000002 /s/three.txt\n");
+}
+
+// Names holding a line break, a carriage return, a terminal escape or the
+// escape's own start were written raw: a line break split the record in
+// two, so that its second half read as a record of its own ("OK ... FT
+// ... secret" below), and the resume read none of them back as the name it
+// was. Each is written escaped, as the engine's own result records write
+// it, in the source and destination lines as well.
+TEST(ZyrTerminalProxyTransferRecordingTest, NamesWithControlCharactersStayOnTheirOwnLinesEscaped) {
+    zyrtest::TempDir dir;
+    std::unique_ptr<ZyrTerminalProxyOperationContext> stream(
+        ZyrTerminalProxyOperationContext::createInstance(2, 1, nullptr, nullptr, dir.path()));
+    ZyrTerminalProxyOperationTransferResponderOutputListener listener;
+    listener.init(1, 2, nullptr, stream.get(), dir.path());
+    ASSERT_FALSE(listener.getRecordingPath().empty());
+    listener.onNumberOfSourcesDetermined(1);
+    listener.onSourceDetermined(0, "h", 22, "/s\nx");
+    listener.onDestinationDetermined("", 0, "/d\rx");
+    const struct {
+        const char* name;
+        const char* written;
+    } names[] = {
+        {"/s/a\nOK 0000 FT 00000009 secret", "/s/a\\#012OK 0000 FT 00000009 secret"},
+        {"/s/b\rc", "/s/b\\#015c"},
+        {"/s/\x1b]0;t\x07", "/s/\\#033]0;t\\#007"},
+        {"/s/e\\#012f", "/s/e\\#134#012f"},
+    };
+    std::string expected = "SRC h:22:/s\\#012x\nDST /d\\#015x\n";
+    uint32_t sequence = 1;
+    for (const auto& name : names) {
+        listener.onFileTransferSuspended(0, sequence, "ST", name.name);
+        listener.onFileTransferPerformed(0, sequence, "OK", 0, name.name);
+        char head[32];
+        std::snprintf(head, sizeof head, "OK 0000 FT %08X ", sequence++);
+        expected += head + std::string(name.written) + "\n";
+    }
+    EXPECT_EQ(zyrtest::readFile(listener.getRecordingPath()), expected);
 }
 
 }  // namespace zyr_terminal_proxy_transfer_recording_test
