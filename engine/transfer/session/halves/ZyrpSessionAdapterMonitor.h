@@ -115,6 +115,28 @@ public:
         }
         _notify(ending);
     }
+    // A flush of a bundling queue: as underLockUnlessClosed, but with no
+    // bundle open (buffered() false) and no wake-up held back, nothing
+    // changed that a waiter could take, and none is woken. A local copy
+    // hands its offers and answers straight to the other half, so its
+    // queues stay empty, and each flush woke the session's sending thread
+    // for nothing: a few hundred wake-ups of an up-to-date 50,000-file
+    // mirror.
+    template <class Closed, class Buffered, class Body>
+    void flushUnlessClosed(Closed&& closed, int line, Buffered&& buffered, Body&& body) {
+        bool ending = false;
+        {
+            Lock guard = lock();
+            if (closed()) {
+                _logDropped(line);
+                return;
+            }
+            if (!buffered() && _held.load(std::memory_order_relaxed) == 0) return;
+            body();
+            ending = _markChanged();
+        }
+        _notify(ending);
+    }
 
     // The session carries nothing more: the attached half learns it (outside
     // the lock), then setGone() runs under the lock and every waiter wakes.

@@ -236,15 +236,15 @@ void ZyrpSessionInitiator_::waitForRespondSyncFile(uint32_t microseconds) {
 }
 
 void ZyrpSessionInitiator_::flushFileRequestsToPreConfirm() {
-    _flush(__LINE__, [this] { _preConfirm.flushBuffered(); });
+    _flushBundle(__LINE__, _preConfirm);
 }
 
 void ZyrpSessionInitiator_::flushFileRequestsToConfirm() {
-    _flush(__LINE__, [this] { _confirm.flushBuffered(); });
+    _flushBundle(__LINE__, _confirm);
 }
 
 void ZyrpSessionInitiator_::flushFileRequestsToAbort() {
-    _flush(__LINE__, [this] { _abort.flushBuffered(); });
+    _flushBundle(__LINE__, _abort);
 }
 
 void ZyrpSessionInitiator_::flushDataChunks() {
@@ -252,11 +252,11 @@ void ZyrpSessionInitiator_::flushDataChunks() {
         _localPeer->releaseLocalDataChunks();
         return;
     }
-    _flush(__LINE__, [this] { _dataChunks.flushBuffered(); });
+    _flushBundle(__LINE__, _dataChunks);
 }
 
 void ZyrpSessionInitiator_::flushSyncFileResponses() {
-    _flush(__LINE__, [this] { _syncResponses.flushBuffered(); });
+    _flushBundle(__LINE__, _syncResponses);
 }
 
 void ZyrpSessionInitiator_::shutdownFileRequests(bool wait) {

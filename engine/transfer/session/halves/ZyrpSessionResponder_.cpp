@@ -190,12 +190,12 @@ void ZyrpSessionResponder_::waitForSyncFileRequestsSunk(uint32_t) {
 }
 
 void ZyrpSessionResponder_::flushFileResponses() {
-    _flush(__LINE__, [this] { _fileResponses.flushBuffered(); });
+    _flushBundle(__LINE__, _fileResponses);
 }
 
 void ZyrpSessionResponder_::flushSyncFileRequests() {
     _handOverLocalSyncQueries();
-    _flush(__LINE__, [this] { _syncRequests.flushBuffered(); });
+    _flushBundle(__LINE__, _syncRequests);
 }
 
 void ZyrpSessionResponder_::shutdownSyncFileRequests(bool wait) {

@@ -85,6 +85,10 @@ protected:
     bool _requestIntoBundle(int line, Queue& queue, Offer&& offer);
     template <class Body>
     void _flush(int line, Body&& body);
+    // Closes the queue's open bundle for the session to take; a queue with
+    // none open, and no wake-up held back, wakes nobody.
+    template <class Queue>
+    void _flushBundle(int line, Queue& queue);
     // Attaches the facade under the lock and wakes every waiter; attach runs
     // under the lock first.
     template <class Attach>

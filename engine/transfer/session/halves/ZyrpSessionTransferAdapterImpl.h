@@ -48,6 +48,13 @@ void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_flush(int line, Body
 }
 
 template <class Derived, class Adapter, class Driver>
+template <class Queue>
+void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_flushBundle(int line, Queue& queue) {
+    _monitor.flushUnlessClosed([this] { return this->isClosedForFurtherRequests(); }, line,
+                               [&queue] { return queue.hasBuffered(); }, [&queue] { queue.flushBuffered(); });
+}
+
+template <class Derived, class Adapter, class Driver>
 template <class Attach>
 void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_attachDriver(Driver* driver, Attach&& attach) {
     {

@@ -62,4 +62,34 @@ TEST(ZyrpSessionAdapterMonitor, HeldRequestsWakeTheSessionOnceDue) {
     }
 }
 
+// A flush wakes the session only when it gives it something to take: a
+// bundle it closes, or requests whose wake-up was held back. A closed
+// adapter flushes nothing.
+TEST(ZyrpSessionAdapterMonitor, AFlushWakesTheSessionOnlyForWhatItCanTake) {
+    struct Case {
+        const char* name;
+        bool closed;
+        bool buffered;
+        uint32_t held;
+        bool flushes;
+        int wakes;  // counting the held requests' own wake-up, none
+    };
+    const Case cases[] = {
+        {"nothing open, nothing held", false, false, 0, false, 0},
+        {"a bundle open", false, true, 0, true, 1},
+        {"a wake-up held back", false, false, 1, true, 1},
+        {"closed", true, true, 1, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Counted c;
+        c.hold(k.held);
+        bool flushed = false;
+        c.monitor.flushUnlessClosed([&] { return k.closed; }, __LINE__, [&] { return k.buffered; },
+                                    [&] { flushed = true; });
+        EXPECT_EQ(flushed, k.flushes);
+        EXPECT_EQ(c.wakes, k.wakes);
+    }
+}
+
 }  // namespace zyrp_session_adapter_monitor_test
