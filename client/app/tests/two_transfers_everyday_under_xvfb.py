@@ -121,8 +121,7 @@ def overwrite_both(scene):
         new = (tree_digests(local), tree_digests(remote))
         files[folder] = new
         os.makedirs(os.path.join(local, "0-new"))
-        rows_test.sh(os.path.join(local, "0-new"), f"for i in $(seq -w 1 {NEW_FILES}); do head -c 512 /dev/urandom "
-                     "> f$i; done")
+        two.many_files(os.path.join(local, "0-new"), NEW_FILES, 512)
     scene.open()
     # Each row says "Listing ..." while its walk goes on: no bar yet.
     for folder in ("first", "second"):

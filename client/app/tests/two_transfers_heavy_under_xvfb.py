@@ -49,7 +49,7 @@ def make_small_files(source):
     """The folder "small" of SMALL_COUNT random files under source."""
     small = os.path.join(source, "small")
     os.makedirs(small)
-    rows_test.sh(small, f"for i in $(seq -w 1 {SMALL_COUNT}); do head -c {SMALL_SIZE} /dev/urandom > f$i; done")
+    two.many_files(small, SMALL_COUNT, SMALL_SIZE)
     return small
 
 

@@ -186,6 +186,17 @@ class Scene:
         check(self.program.wait(15) == 0, "the program did not end with status 0")
 
 
+def many_files(folder, count, size):
+    """count random files of size bytes in the folder, f1 to f<count>, the
+    numbers padded to one width as seq -w pads them. Written from here: a
+    process a file took tens of seconds for thousands of them on a loaded
+    machine, a good part of the scene's time-out."""
+    width = len(str(count))
+    for number in range(1, count + 1):
+        with open(os.path.join(folder, f"f{number:0{width}d}"), "wb") as f:
+            f.write(os.urandom(size))
+
+
 def two_downloads(scene, names=("big-one.bin", "big-two.bin"), size=SIZE):
     """Starts the downloads of the names, one after the other, until the
     queue shows a bar for each."""
