@@ -287,17 +287,29 @@ def drag(scene):
     return "the dragged upload and the download ran side by side and completed whole"
 
 
+def drag_each(scene, firsts, extend=0):
+    """Drags the local pane's row of each name (with the extend rows below
+    it) onto the remote pane, one after the other, each drop waited for
+    until its upload has a row."""
+    for count, first in enumerate(firsts, 1):
+        scene.session.pick("local", first, extend)
+        scene.session.drag("local", "remote")
+        wait_for(lambda: len(scene.rows()) == count, f"drag {count} started no upload", 20)
+
+
+def asked_nothing(scene, what):
+    """No window but the session's is open."""
+    others = [scene.x.name(w) for w in scene.x.shown() if w != scene.session.window]
+    check(not others, f"{what} asked {others}")
+
+
 def drag_twice(scene):
     scene.files((scene.local, "twice.bin", SIZE))
     scene.open()
-    for count in (1, 2):
-        scene.session.pick("local", "twice.bin")
-        scene.session.drag("local", "remote")
-        wait_for(lambda: len(scene.rows()) == count, f"drag {count} started no upload", 20)
+    drag_each(scene, ["twice.bin", "twice.bin"])
     time.sleep(1)
     scene.shoot("dragged-twice")
-    others = [scene.x.name(w) for w in scene.x.shown() if w != scene.session.window]
-    check(not others, f"the second drag of a file not yet on the server asked {others}")
+    asked_nothing(scene, "the second drag of a file not yet on the server")
     grows(scene, "two uploads of one file", [0, 1], 2)
     ends = scene.wait_ends(2)
     time.sleep(0.5)
