@@ -18,6 +18,10 @@ public:
     ZyrdtSyncFile(uint32_t sequence, std::string specifier) : _sequence(sequence), _specifier(std::move(specifier)) {}
     ZyrdtSyncFile(const _zyr::_rt::ZyrFile& file, uint32_t sequence, std::string specifier)
         : VuriOperationFile(file), _sequence(sequence), _specifier(std::move(specifier)) {}
+    // Takes the file's inner file, held status and all, where a copy would
+    // clone it.
+    ZyrdtSyncFile(_zyr::_rt::ZyrFile&& file, uint32_t sequence, std::string specifier)
+        : VuriOperationFile(std::move(file)), _sequence(sequence), _specifier(std::move(specifier)) {}
     ~ZyrdtSyncFile() override = default;
 
     uint32_t getSequence() const { return _sequence; }

@@ -235,13 +235,15 @@ bool ZyrdtrFileFinderContext::_matchesPattern(const std::string& name) const {
 uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
     const ZyrdtrManager& manager = _checkManager();
     const ZyrdtrProperties& options = manager.getProperties();
-    const std::string path = safe(entry.file->getPath());
+    // Spelt only for a debug line: escaped for every entry, it cost a copy
+    // and an escape of each path of the destination a mirror walks.
+    const auto path = [&entry] { return safe(entry.file->getPath()); };
     const auto skipped = [&](const char* why) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [%s] (%s).", why, path.c_str());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [%s] (%s).", why, path().c_str());
         return PERF_NEXT_;
     };
     if (entry.relative.size() >= MAX_PATH_LENGTH_) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [over_max_path_len] (%s, %s).", path.c_str(),
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [over_max_path_len] (%s, %s).", path().c_str(),
                       safe(entry.relative).c_str());
         return PERF_PATH_TOO_DEEP_;
     }
@@ -262,24 +264,26 @@ uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
     // it took up some of those too and an earlier run's backup was lost.
     if (!_backupDirectory.empty() && ZyrdtrBeneathDirectory::normal(entry.file->getPath()) == _backupDirectory)
         return skipped("backup_dir");
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path.c_str(), safe(entry.name).c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path().c_str(),
+                  safe(entry.name).c_str());
     return PERF_NEW_CTX_;
 }
 
-uint8_t ZyrdtrFileFinderContext::_performEndOfDirectory(const Entry& entry) {
+uint8_t ZyrdtrFileFinderContext::_performEndOfDirectory(Entry& entry) {
     const ZyrdtrManager& manager = _checkManager();
-    const std::string path = safe(entry.file->getPath());
+    const auto path = [&entry] { return safe(entry.file->getPath()); };
     if (_outOfFileSystem(*entry.file)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir skipped [out_of_file_system] (%s).",
-                      path.c_str());
+                      path().c_str());
         return PERF_NEXT_;
     }
     if (entry.empty && manager.getProperties().isNoCopyEmptyDirectory()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir skipped [no_cp_empty_dir] (%s).", path.c_str());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir skipped [no_cp_empty_dir] (%s).",
+                      path().c_str());
         return PERF_NEXT_;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir %s found_at %s (%s, r=%s)",
-                  entry.empty ? "empty_dir" : "end_of_dir", path.c_str(), safe(entry.name).c_str(),
+                  entry.empty ? "empty_dir" : "end_of_dir", path().c_str(), safe(entry.name).c_str(),
                   safe(entry.relative).c_str());
     return _offer(entry);
 }
@@ -315,13 +319,13 @@ bool ZyrdtrFileFinderContext::_isPartialDirectory(const std::string& relative) c
            relative[relative.size() - partial.size() - 1] == '/';
 }
 
-uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
+uint8_t ZyrdtrFileFinderContext::_performFile(Entry& entry) {
     ZyrdtrManager& manager = _checkManager();
     const ZyrdtrProperties& options = manager.getProperties();
     const ZyrFile& file = *entry.file;
-    const std::string path = safe(file.getPath());
+    const auto path = [&file] { return safe(file.getPath()); };
     const auto skipped = [&](const char* why) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [%s] (%s).", why, path.c_str());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [%s] (%s).", why, path().c_str());
         return PERF_NEXT_;
     };
     if (_outOfFileSystem(file)) return skipped("out_of_file_system");
@@ -339,27 +343,29 @@ uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
     if (_ownTemporaryFile(entry.name)) return skipped("own_temporary_file");
     const int64_t maximum = options.getMaximumFileSize();
     if (maximum >= 0 && file.isFile(true) && file.length() > static_cast<uint64_t>(maximum)) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [over_max_fsize] (%s, %lld).", path.c_str(),
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [over_max_fsize] (%s, %lld).", path().c_str(),
                       static_cast<long long>(maximum));
         return PERF_NEXT_;
     }
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (!manager.acquireMirroredEntry(file, VuriDocumentRoot::DOC_ACC_READ_, refusal)) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [docroot] (%s, reason=%u).", path.c_str(),
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [docroot] (%s, reason=%u).", path().c_str(),
                       static_cast<unsigned>(refusal));
         return PERF_NEXT_;
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file file found_at %s (%s, r=%s)", path.c_str(),
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file file found_at %s (%s, r=%s)", path().c_str(),
                   safe(entry.name).c_str(), safe(entry.relative).c_str());
     return _offer(entry);
 }
 
 // Handing sync files on.
 
-uint8_t ZyrdtrFileFinderContext::_offer(const Entry& entry) {
+uint8_t ZyrdtrFileFinderContext::_offer(Entry& entry) {
     ZyrdtrManager& manager = _checkManager();
     try {
-        _pendingPut.reset(ZyrdtrSyncFile::createInstance(*entry.file, manager.nextSequence(), entry.relative));
+        // The entry ends here: its file and specifier go to the record.
+        _pendingPut.reset(ZyrdtrSyncFile::createInstanceTaking(std::move(*entry.file), manager.nextSequence(),
+                                                               std::move(entry.relative)));
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }

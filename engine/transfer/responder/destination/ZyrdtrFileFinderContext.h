@@ -94,14 +94,14 @@ private:
     std::unique_ptr<ZyrdtWalkedDirectory> _openListing();
     uint8_t _performChildDirectory(const Entry& entry);
     uint8_t _enterTopFolder(Entry& entry);
-    uint8_t _performEndOfDirectory(const Entry& entry);
-    uint8_t _performFile(const Entry& entry);
+    uint8_t _performEndOfDirectory(Entry& entry);
+    uint8_t _performFile(Entry& entry);
     bool _outOfFileSystem(const _zyr::_rt::ZyrFile& file) const;
     bool _matchesPattern(const std::string& name) const;
     bool _ownTemporaryFile(const std::string& name);
     bool _isPartialDirectory(const std::string& relative) const;
     static bool _isDatedBackup(const ZyrdtrManager& manager, const std::string& name, bool directory);
-    uint8_t _offer(const Entry& entry);
+    uint8_t _offer(Entry& entry);
     bool _handOn();
 
     ZyrdtrManager* _manager;

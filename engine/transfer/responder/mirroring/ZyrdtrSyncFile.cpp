@@ -16,8 +16,17 @@ ZyrdtrSyncFile* ZyrdtrSyncFile::createInstance(const _zyr::_rt::ZyrFile& file, u
     return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtrSyncFile(file, sequence, specifier); });
 }
 
+ZyrdtrSyncFile* ZyrdtrSyncFile::createInstanceTaking(_zyr::_rt::ZyrFile&& file, uint32_t sequence,
+                                                     std::string specifier) {
+    return allocateOrThrow(CLAZZ, __LINE__,
+                           [&] { return new ZyrdtrSyncFile(std::move(file), sequence, std::move(specifier)); });
+}
+
 ZyrdtrSyncFile::ZyrdtrSyncFile(const _zyr::_rt::ZyrFile& file, uint32_t sequence, std::string specifier)
     : ZyrdtSyncFile(file, sequence, std::move(specifier)) {}
+
+ZyrdtrSyncFile::ZyrdtrSyncFile(_zyr::_rt::ZyrFile&& file, uint32_t sequence, std::string specifier)
+    : ZyrdtSyncFile(std::move(file), sequence, std::move(specifier)) {}
 
 ZyrdtrSyncFile::~ZyrdtrSyncFile() = default;
 

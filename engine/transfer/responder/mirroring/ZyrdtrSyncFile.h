@@ -28,7 +28,12 @@ public:
     // SefoStdException.
     static ZyrdtrSyncFile* createInstance(const _zyr::_rt::ZyrFile& file, uint32_t sequence,
                                           const std::string& specifier);
+    // As createInstance, taking the file and the specifier over: the
+    // destination finder hands on each entry it listed, whose look the
+    // record keeps, rather than a clone of it.
+    static ZyrdtrSyncFile* createInstanceTaking(_zyr::_rt::ZyrFile&& file, uint32_t sequence, std::string specifier);
     ZyrdtrSyncFile(const _zyr::_rt::ZyrFile& file, uint32_t sequence, std::string specifier);
+    ZyrdtrSyncFile(_zyr::_rt::ZyrFile&& file, uint32_t sequence, std::string specifier);
     ~ZyrdtrSyncFile() override;
 
     // Appends the record's line to the list, with its state and reason; the

@@ -11,6 +11,7 @@
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoScopeGuard.h"
 
 namespace _zyr::driver::transfer::session {
 
@@ -212,9 +213,10 @@ void ZyrpSessionResponder_::shutdownSyncFileRequests(bool wait) {
 void ZyrpSessionResponder_::_handOverLocalSyncQueries() {
     if (_localPeer == nullptr) return;
     const std::lock_guard<std::mutex> held(_localSyncLock);
-    std::vector<LocalSyncQuery> queries;
-    queries.swap(_localSyncQueries);
-    for (const LocalSyncQuery& query : queries)
+    // Emptied in place, whatever a hand-over throws, so that the next
+    // batch reuses the room rather than growing a new vector query by query.
+    const sefo::_rt::SefoScopeGuard emptied([this] { _localSyncQueries.clear(); });
+    for (const LocalSyncQuery& query : _localSyncQueries)
         _localPeer->takeLocalSyncQuery(query.sequence, *query.path, query.abortReason, false);
 }
 
