@@ -312,6 +312,13 @@ private:
     // refused once the descriptor is retired.
     class Use;
 
+    // What a TCP socket holds unsent at most: a sixteenth of a second of the
+    // connection's drain rate within these bounds.
+    static constexpr int64_t NOTSENT_LOWAT_LEAST_ = 4 << 10;
+    static constexpr int64_t NOTSENT_LOWAT_MOST_ = 128 << 10;
+    // The largest segment a TCP socket builds: 64 KiB, over loop-back too.
+    static constexpr uint64_t LARGEST_SEGMENT_ = 64 << 10;
+
     // Bytes that go out in order as one run: the buffered head first, then
     // the caller's pieces. consume shortens the parts in place, so part[0]
     // keeps what is left of the head.

@@ -33,7 +33,7 @@ bool writeAll(int fd, const char* data, size_t length) {
     return true;
 }
 
-void pump(int listener, std::shared_ptr<ws_relay_tunnel> shared) {
+void relayTheConnection(int listener, std::shared_ptr<ws_relay_tunnel> shared) {
     const int tunnel = shared->fd();
     pollfd waiting[2] = {{listener, POLLIN, 0}, {shared->stopped(), POLLIN, 0}};
     int local = -1;
@@ -129,7 +129,7 @@ std::thread ws_relay_start(const std::shared_ptr<ws_relay_tunnel>& tunnel, std::
         return std::thread();
     }
     try {
-        std::thread relay(pump, listener, tunnel);
+        std::thread relay(relayTheConnection, listener, tunnel);
         address = std::string("@") + name;
         return relay;
     } catch (const std::system_error&) {
