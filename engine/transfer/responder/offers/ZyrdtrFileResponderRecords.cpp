@@ -115,7 +115,7 @@ void ZyrdtrFileResponderRecords::notifyFilePreConfirmed(ZyrdtFile& file) {
     // it made free, so that look makes no call, and keeping such looks cost
     // a fresh copy more than it saved.
     if (_ownLook.made && _ownLook.kind.exists && !_look.path.empty() && _look.path == record.getPath()) {
-        std::unique_ptr<ZyrdtrAheadLook> kept = _spareLooks.take();
+        std::unique_ptr<ZyrdtrAheadLook> kept = _spareLooks.takeForJudgement();
         kept->kind = _ownLook.kind;
         swap(kept->look, _look);
         kept->questions = _ownLook.questions;
@@ -220,17 +220,17 @@ void ZyrdtrFileResponderRecords::lookAhead(const std::vector<ZyrdtFileRef>& file
     // Counted before the first look: a question asked since drops them all.
     const uint64_t questions = _questions.load();
     _aheadLooks.clear();
-    for (const ZyrdtFileRef& file : files) {
-        std::unique_ptr<ZyrdtrAheadLook> ahead = _spareLooks.take();
-        ahead->questions = questions;
-        ahead->kind = _aheadEntries.inspectUnconfirmed(_record(*file).getPath(), ahead->look);
-        _aheadLooks.push_back(std::move(ahead));
+    _spareLooks.take(files.size(), _aheadLooks);
+    for (size_t i = 0; i < files.size(); ++i) {
+        ZyrdtrAheadLook& ahead = *_aheadLooks[i];
+        ahead.questions = questions;
+        ahead.kind = _aheadEntries.inspectUnconfirmed(_record(*files[i]).getPath(), ahead.look);
     }
     // The directories' watches are read once, after every look of the run:
     // where one shows a change, no look of the run is given, and each
     // judgement looks for itself.
     if (!_aheadEntries.confirmLooks()) {
-        for (std::unique_ptr<ZyrdtrAheadLook>& ahead : _aheadLooks) _spareLooks.giveBack(std::move(ahead));
+        _spareLooks.giveBack(_aheadLooks);
         return;
     }
     for (size_t i = 0; i < files.size(); ++i) _record(*files[i]).setAheadLook(std::move(_aheadLooks[i]));
@@ -296,10 +296,10 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& pat
             swap(_look, ahead->look);
             if (own) _ownLook = {true, ahead->kind, ahead->questions};
             const ZyrdtrDestinationKind kind = ahead->kind;
-            _spareLooks.giveBack(std::move(ahead));
+            _spareLooks.giveBackFromJudgement(std::move(ahead));
             return kind;
         }
-        _spareLooks.giveBack(std::move(ahead));
+        _spareLooks.giveBackFromJudgement(std::move(ahead));
     }
     // The looks hold the directory they go through for the next file: the
     // files of one directory are judged one after another.
