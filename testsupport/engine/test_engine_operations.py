@@ -2560,6 +2560,23 @@ class Operations(OperationsTest):
                     self.assertEqual(self.run_operation(name, **fields)[1], expected)
         self.assertEqual(sorted(os.listdir(self.server.root)), ["dir", "f"])
 
+    def test_names_with_line_breaks_begin_no_line_of_their_own_in_the_engines_log(self):
+        # The engine's log wrote the texts the client hands over as they
+        # were, and a transfer's results as they came: a line break in a
+        # name began a line of the log's own.
+        forged = "a\nINJECTED OK 0000 FT 00000001 x"
+        with open(os.path.join(self.local, forged), "w") as f:
+            f.write("a\n")
+        self.assertEqual(self.run_transfer(True, os.path.join(self.local, forged), forged)[1], (0, 0))
+        self.assertEqual(self.run_operation("operation_create_mkd", paths=texts("m" + forged))[1], (0, 0))
+        self.assertEqual(self.run_operation("operation_create_rename", sources=texts(forged), destination="r" + forged)[1],
+                         (0, 0))
+        engine = self.engines[-1]
+        with open(os.path.join(engine.base, "zyr_terminal_proxy.%d.log" % engine.process.pid), "rb") as f:
+            lines = f.read().split(b"\n")
+        self.assertTrue(any(b"INJECTED" in line for line in lines))
+        self.assertEqual([line for line in lines if line.startswith(b"INJECTED")], [])
+
     def test_a_working_directory_swapped_for_a_link_out_is_not_printed(self):
         # The print resolved the working directory where its links lead now
         # and told the peer that place outside the root.

@@ -7,6 +7,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 
 struct ZYRTPLOG_HANDLE {
     bool standardOutput;
@@ -91,8 +94,11 @@ void _ZYRTPILog(const char* tag, const void*, int line, int bare, const char* fo
     va_end(values);
 }
 
-void _ZYRTPLog(ZYRTPLOG_HANDLE* handle, const char* tag, const void*, int line, int bare, const char* text) {
-    if (handle == nullptr || tag == nullptr || text == nullptr) return;
+void _ZYRTPLog(ZYRTPLOG_HANDLE* handle, const char* tag, const void*, int line, int bare, const char* given) {
+    if (handle == nullptr || tag == nullptr || given == nullptr) return;
+    const bool escaped = _zyr::_pi::terminal::hasControls(given);
+    const std::string safe = escaped ? _zyr::_pi::terminal::withoutControls(given) : std::string();
+    const char* text = escaped ? safe.c_str() : given;
     FILE* out = handle->standardOutput ? stdout : handle->stream;
     timeval now{};
     struct tm local {};
