@@ -49,19 +49,23 @@ ZyrdtLocalCopyWindow::Source::~Source() {
 void ZyrdtLocalCopyWindow::lend(uint32_t file, uint64_t offset, uint64_t size, std::shared_ptr<const Source> source) {
     std::lock_guard<std::mutex> guard(_lendingLock);
     _lent[{file, offset, size}] = Lent{std::move(source), static_cast<int64_t>(offset)};
+    _lentCount.store(_lent.size(), std::memory_order_release);
 }
 
 void ZyrdtLocalCopyWindow::forget(uint32_t file, uint64_t offset, uint64_t size) {
+    if (_lentCount.load(std::memory_order_acquire) == 0) return;
     std::lock_guard<std::mutex> guard(_lendingLock);
-    if (!_lent.empty()) _lent.erase({file, offset, size});
+    if (_lent.erase({file, offset, size}) != 0) _lentCount.store(_lent.size(), std::memory_order_release);
 }
 
 ZyrdtLocalCopyWindow::Lent ZyrdtLocalCopyWindow::take(uint32_t file, uint64_t offset, uint64_t size) {
+    if (_lentCount.load(std::memory_order_acquire) == 0) return {};
     std::lock_guard<std::mutex> guard(_lendingLock);
     const auto found = _lent.find({file, offset, size});
     if (found == _lent.end()) return {};
     Lent lent = std::move(found->second);
     _lent.erase(found);
+    _lentCount.store(_lent.size(), std::memory_order_release);
     return lent;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -113,6 +114,12 @@ private:
 
     mutable std::mutex _lendingLock;
     std::map<std::tuple<uint32_t, uint64_t, uint64_t>, Lent> _lent;
+    // The lendings held, set under the lending lock: a copy of small files
+    // reads every chunk and lends none, and its reader's forget and its
+    // writer's take then look at this alone. A chunk's lending is made
+    // before the chunk is handed on, so the writer that takes the chunk sees
+    // it counted.
+    std::atomic<size_t> _lentCount{0};
 };
 
 }  // namespace _zyr::driver::transfer

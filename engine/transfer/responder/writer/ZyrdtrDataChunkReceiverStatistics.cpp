@@ -12,24 +12,12 @@ ZyrdtrDataChunkReceiverStatistics::ZyrdtrDataChunkReceiverStatistics()
     : _clock(CLAZZ, "Initializing a data and time on a statistics for a module receiving chunk data (err=%d).") {}
 
 void ZyrdtrDataChunkReceiverStatistics::updateOnDataChunkReceived(uint64_t bytes) {
-    std::lock_guard<std::mutex> guard(_mutex);
     ++_chunks;
     _bytes += bytes;
 }
 
-void ZyrdtrDataChunkReceiverStatistics::startNotifyChunk() {
-    std::lock_guard<std::mutex> guard(_mutex);
-    _notifyChunk.begin();
-}
-
-void ZyrdtrDataChunkReceiverStatistics::endNotifyChunk(uint64_t bytes) {
-    std::lock_guard<std::mutex> guard(_mutex);
-    _notifyChunk.end(bytes);
-}
-
 void ZyrdtrDataChunkReceiverStatistics::query(ZyrdtrDataChunkReceiverStatistics& other) const {
     if (&other == this) return;
-    std::scoped_lock guard(_mutex, other._mutex);
     other._clock = _clock;
     other._chunks = _chunks;
     other._bytes = _bytes;
@@ -38,7 +26,6 @@ void ZyrdtrDataChunkReceiverStatistics::query(ZyrdtrDataChunkReceiverStatistics&
 
 void ZyrdtrDataChunkReceiverStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
-    std::lock_guard<std::mutex> guard(_mutex);
     std::printf("DataChunkReceiver %lld usec, %llu bytes/%llu chunks, notify-chunk %llu bytes/%llu usec(%f bps)\n",
                 static_cast<long long>(elapsed), static_cast<unsigned long long>(_bytes),
                 static_cast<unsigned long long>(_chunks), static_cast<unsigned long long>(_notifyChunk.bytes),
@@ -48,7 +35,6 @@ void ZyrdtrDataChunkReceiverStatistics::printToStd() const {
 
 #define ZYRDTR_RECEIVER_GETTER_(Name, Field)                   \
     uint64_t ZyrdtrDataChunkReceiverStatistics::Name() const { \
-        std::lock_guard<std::mutex> guard(_mutex);             \
         return Field;                                          \
     }
 ZYRDTR_RECEIVER_GETTER_(getNumberOfChunks, _chunks)

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "engine/transfer/statistics/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer::responder {
 
 // What the data-chunk receiver counts: the chunks and bytes received, and
-// the bytes and time of its notifications. The session thread writes it;
-// any thread may copy it.
+// the bytes and time of its notifications. The thread that hands the
+// chunks over (a session's, or a local copy's reader) writes it without a
+// lock; any thread may copy it.
 class ZyrdtrDataChunkReceiverStatistics {
 public:
     ZyrdtrDataChunkReceiverStatistics();
@@ -17,8 +17,8 @@ public:
     ZyrdtrDataChunkReceiverStatistics& operator=(const ZyrdtrDataChunkReceiverStatistics&) = delete;
 
     void updateOnDataChunkReceived(uint64_t bytes);
-    void startNotifyChunk();
-    void endNotifyChunk(uint64_t bytes);
+    void startNotifyChunk() { _notifyChunk.begin(); }
+    void endNotifyChunk(uint64_t bytes) { _notifyChunk.end(bytes); }
 
     int64_t getElapsed() const { return _clock.getElapsed(); }
     void query(ZyrdtrDataChunkReceiverStatistics& other) const;
@@ -30,10 +30,9 @@ public:
     uint64_t getNotifyChunkTime() const;
 
 private:
-    mutable std::mutex _mutex;
     ZyrdtStatisticsClock _clock;
-    uint64_t _chunks = 0;
-    uint64_t _bytes = 0;
+    ZyrdtCount _chunks;
+    ZyrdtCount _bytes;
     ZyrdtTimedActivity _notifyChunk;
 };
 

@@ -12,34 +12,12 @@ ZyrdtrDataChunkWriterStatistics::ZyrdtrDataChunkWriterStatistics()
     : _clock(CLAZZ, "Initializing a data and time on a statistics for a module writing chunk data (err=%d).") {}
 
 void ZyrdtrDataChunkWriterStatistics::updateOnDataChunkWritten(uint64_t bytes) {
-    std::lock_guard<std::mutex> guard(_mutex);
     ++_chunks;
     _bytes += bytes;
 }
 
-void ZyrdtrDataChunkWriterStatistics::startWriteChunk() {
-    std::lock_guard<std::mutex> guard(_mutex);
-    _writeChunk.begin();
-}
-
-void ZyrdtrDataChunkWriterStatistics::endWriteChunk(uint64_t bytes) {
-    std::lock_guard<std::mutex> guard(_mutex);
-    _writeChunk.end(bytes);
-}
-
-void ZyrdtrDataChunkWriterStatistics::startQueryFile() {
-    std::lock_guard<std::mutex> guard(_mutex);
-    _queryFile.begin();
-}
-
-void ZyrdtrDataChunkWriterStatistics::endQueryFile() {
-    std::lock_guard<std::mutex> guard(_mutex);
-    _queryFile.end(0);
-}
-
 void ZyrdtrDataChunkWriterStatistics::query(ZyrdtrDataChunkWriterStatistics& other) const {
     if (&other == this) return;
-    std::scoped_lock guard(_mutex, other._mutex);
     other._clock = _clock;
     other._chunks = _chunks;
     other._bytes = _bytes;
@@ -49,7 +27,6 @@ void ZyrdtrDataChunkWriterStatistics::query(ZyrdtrDataChunkWriterStatistics& oth
 
 void ZyrdtrDataChunkWriterStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
-    std::lock_guard<std::mutex> guard(_mutex);
     std::printf(
         "DataChunkWriter %lld usec, %llu bytes/%llu chunks, write-chunk %llu bytes/%llu usec(%f bps), query-file "
         "%llu times/%llu usec\n",
@@ -62,7 +39,6 @@ void ZyrdtrDataChunkWriterStatistics::printToStd() const {
 
 #define ZYRDTR_WRITER_GETTER_(Name, Field)                   \
     uint64_t ZyrdtrDataChunkWriterStatistics::Name() const { \
-        std::lock_guard<std::mutex> guard(_mutex);           \
         return Field;                                        \
     }
 ZYRDTR_WRITER_GETTER_(getNumberOfChunks, _chunks)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "engine/transfer/statistics/ZyrdtModuleTiming.h"
 
@@ -9,7 +8,8 @@ namespace _zyr::driver::transfer::responder {
 
 // What the data-chunk writer counts: the chunks and bytes written, the
 // bytes and time of its writes and the number and time of its file
-// look-ups. The writer's thread writes it; any thread may copy it.
+// look-ups. The writer's thread writes it without a lock; any thread may
+// copy it.
 class ZyrdtrDataChunkWriterStatistics {
 public:
     ZyrdtrDataChunkWriterStatistics();
@@ -17,10 +17,10 @@ public:
     ZyrdtrDataChunkWriterStatistics& operator=(const ZyrdtrDataChunkWriterStatistics&) = delete;
 
     void updateOnDataChunkWritten(uint64_t bytes);
-    void startWriteChunk();
-    void endWriteChunk(uint64_t bytes);
-    void startQueryFile();
-    void endQueryFile();
+    void startWriteChunk() { _writeChunk.begin(); }
+    void endWriteChunk(uint64_t bytes) { _writeChunk.end(bytes); }
+    void startQueryFile() { _queryFile.begin(); }
+    void endQueryFile() { _queryFile.end(0); }
 
     int64_t getElapsed() const { return _clock.getElapsed(); }
     void query(ZyrdtrDataChunkWriterStatistics& other) const;
@@ -34,10 +34,9 @@ public:
     uint64_t getQueryFileTime() const;
 
 private:
-    mutable std::mutex _mutex;
     ZyrdtStatisticsClock _clock;
-    uint64_t _chunks = 0;
-    uint64_t _bytes = 0;
+    ZyrdtCount _chunks;
+    ZyrdtCount _bytes;
     ZyrdtTimedActivity _writeChunk;
     ZyrdtTimedActivity _queryFile;
 };
