@@ -1,7 +1,7 @@
 #pragma once
 // The record of a granted whole-file advisory lock: which file, which range
 // was asked for (kept for the caller; the lock always covers the whole file)
-// and whether it is shared. The file owns the record and deletes it when the
+// and whether it is shared. The file holds the record and drops it when the
 // lock is given back or the file closes.
 #include <cerrno>
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <thread>
 
 #include "sefo/_std/log.h"
@@ -25,7 +24,6 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoScopeGuard.h"
 #include "sefo/rt/SefoSecurityException.h"
-#include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 
 using sefo::nio::channels::SefoFileChannel_;
@@ -65,9 +63,7 @@ SefoRandomAccessFile* SefoRandomAccessFile::createInstanceAsAsync(const char* pa
     return f.release();
 }
 
-SefoRandomAccessFile::SefoRandomAccessFile() {
-    _channel = new SefoFileChannel_(*this);
-}
+SefoRandomAccessFile::SefoRandomAccessFile() = default;
 
 SefoRandomAccessFile::SefoRandomAccessFile(const SefoFile& file, const char* mode, int32_t openFlags)
     : SefoRandomAccessFile(file.getPath().c_str(), mode, openFlags) {}
@@ -95,12 +91,8 @@ SefoRandomAccessFile::~SefoRandomAccessFile() {
 }
 
 void SefoRandomAccessFile::_destruct() {
-    delete _fdObject;
-    _fdObject = nullptr;
-    delete _channel;
-    _channel = nullptr;
-    delete _heldLock;
-    _heldLock = nullptr;
+    _fdObject.reset();
+    _heldLock.reset();
     delete _asyncManager;
     _asyncManager = nullptr;
 }
@@ -131,9 +123,8 @@ void SefoRandomAccessFile::_setupFp(int32_t openFlags) {
     if (fd == -1) throw SefoIOException(CLAZZ, __LINE__, "Errors in resolving a file descriptor.", errno);
     _fd = fd;
     _openFlags = openFlags;
-    _fdObject = new SefoFileDescriptor(fd);
-    _channel = new SefoFileChannel_(*this);
-    _heldLock = nullptr;
+    _fdObject.emplace(fd);
+    _heldLock.reset();
 }
 
 void SefoRandomAccessFile::_setupAsync(const char*, int32_t, int32_t, int64_t, int64_t) {
@@ -270,13 +261,11 @@ int SefoRandomAccessFile::_close__() {
     // Closing the descriptor gives up its lock as well: the descriptor is
     // this file's own (never duplicated, and closed on exec), so no
     // separate unlock is needed.
-    delete _heldLock;
-    _heldLock = nullptr;
+    _heldLock.reset();
     int r = _fclose();
     int e = errno;
     _fp = nullptr;
-    delete _fdObject;
-    _fdObject = nullptr;
+    _fdObject.reset();
     _fd = -1;
     errno = e;
     return r;
@@ -303,15 +292,8 @@ SefoFileLock_* SefoRandomAccessFile::_tryLock(int64_t position, int64_t size, bo
                                                     "Interruption signal was detected in performing file lock.");
         throw SefoIOException(CLAZZ, __LINE__, "An error occurred in performing file lock.", e);
     }
-    try {
-        _heldLock = new SefoFileLock_(*this, position, size, shared);
-    } catch (const std::bad_alloc& ba) {
-        flock(_fd, SefoFileLock_::LOCK_UN_);
-        _close__();
-        sefo::_rt::SefoStdException cause(CLAZZ, __LINE__, ba);
-        throw SefoIOException(CLAZZ, __LINE__, "Making lock object was failed.", &cause);
-    }
-    return _heldLock;
+    _heldLock.emplace(*this, position, size, shared);
+    return &*_heldLock;
 }
 
 SefoFileLock_* SefoRandomAccessFile::_lock() {
@@ -346,8 +328,7 @@ void SefoRandomAccessFile::_release__() {
     if (!_isOpen()) throw SefoIOException(CLAZZ, __LINE__, "Channel already closed.");
     if (!_heldLock) return;
     if (flock(_fd, SefoFileLock_::LOCK_UN_) != 0) return;
-    delete _heldLock;
-    _heldLock = nullptr;
+    _heldLock.reset();
 }
 
 // ---- asynchronous and pre-allocation entries -------------------------------

@@ -6,19 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "sefo/io/SefoFileChannel_.h"
+#include "sefo/io/SefoFileDescriptor.h"
+#include "sefo/io/SefoFileLock_.h"
+
 namespace sefo {
-namespace nio {
-namespace channels {
-class SefoFileChannel_;
-class SefoFileLock_;
-}  // namespace channels
-}  // namespace nio
 namespace io {
 
 class SefoFile;
-class SefoFileDescriptor;
 class SefoRandomAccessFileAsynchronousIOManager;
 
 class SefoRandomAccessFile {
@@ -65,8 +63,8 @@ public:
     sefo::nio::channels::SefoFileLock_* _tryLock(int64_t position, int64_t size, bool shared);
     void _release();
 
-    sefo::nio::channels::SefoFileChannel_& getChannel() { return *_channel; }
-    SefoFileDescriptor* getFD() { return _fdObject; }
+    sefo::nio::channels::SefoFileChannel_& getChannel() { return _channel; }
+    SefoFileDescriptor* getFD() { return _fdObject ? &*_fdObject : nullptr; }
     bool hasDirectIO() const { return true; }
     bool hasSynchronousIO() const { return true; }
     bool hasAsynchronousIO() const { return _asyncManager != nullptr; }
@@ -102,9 +100,13 @@ private:
     FILE* _fp = nullptr;
     int32_t _fd = -1;
     int32_t _openFlags = 0;
-    sefo::nio::channels::SefoFileChannel_* _channel = nullptr;
-    SefoFileDescriptor* _fdObject = nullptr;
-    sefo::nio::channels::SefoFileLock_* _heldLock = nullptr;
+    // Held in the object rather than allocated: a copy of many small files
+    // opens two of these a file, and three allocations each, freed on
+    // another thread than made them, cost more than the opening's own work
+    // in user space.
+    sefo::nio::channels::SefoFileChannel_ _channel{*this};
+    std::optional<SefoFileDescriptor> _fdObject;
+    std::optional<sefo::nio::channels::SefoFileLock_> _heldLock;
     SefoRandomAccessFileAsynchronousIOManager* _asyncManager = nullptr;
     std::string _path;
 };
