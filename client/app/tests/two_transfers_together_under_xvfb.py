@@ -14,6 +14,10 @@ run:
 - close-tab-of-two: a download in the first tab, two uploads in a second;
   the second tab closed under its two: its engine ends, both uploads keep
   their parts, and the first tab's download goes on to its end;
+- tab-limit-two-each: two downloads in the first tab, two uploads in a
+  second, the second tab's speed box turned down to 100K: its two
+  together keep under it while the first tab's two keep their 512K; both
+  tabs then unlimited, all four end whole;
 - rows-move-up: a short download above a long download and a long upload:
   once the short one has ended and left the queue, the two rows below it
   move up, keep their own colours in their order and both go on growing
@@ -38,6 +42,7 @@ import transfers_at_once_under_xvfb as at_once  # noqa: E402
 import two_transfers_everyday_under_xvfb as everyday  # noqa: E402
 import two_transfers_extremes_under_xvfb as extremes  # noqa: E402
 import two_transfers_under_xvfb as two  # noqa: E402
+import two_transfers_upsets_under_xvfb as upsets  # noqa: E402
 from program_under_xvfb import check, wait_for  # noqa: E402
 
 SIZE = two.SIZE
@@ -99,13 +104,30 @@ def two_uploads_in_a_second_tab(scene, names):
     scene.shoot("uploads-in-the-second-tab")
 
 
-UPLOADS = ["up-one.bin", "up-two.bin"]
+DOWNLOADS, UPLOADS = ["big-one.bin", "big-two.bin"], ["up-one.bin", "up-two.bin"]
+
+
+def all_four_whole(scene):
+    """The two downloads of the first tab and the two uploads of the
+    second all end completed, their files whole; the tab shown at their
+    end and the first tab then."""
+    ends = scene.wait_ends(4, 180)
+    time.sleep(0.5)
+    scene.shoot("all-ended")
+    scene.x.click(scene.session.window, *two.FIRST_TAB)
+    time.sleep(1)
+    scene.shoot("first-tab-ended")
+    check(ends == ["4"] * 4, f"the four transfers of two tabs ended with {ends}")
+    for name in DOWNLOADS:
+        scene.same(os.path.join(scene.root, name), os.path.join(scene.local, name))
+    for name in UPLOADS:
+        scene.same(os.path.join(scene.local, name), os.path.join(scene.root, name))
+    scene.close()
 
 
 def switch_tabs(scene):
-    downloads = ["big-one.bin", "big-two.bin"]
     scene.files(*[(scene.local, name, 2 * SIZE) for name in UPLOADS])
-    two.two_downloads(scene, downloads, 3 * SIZE)
+    two.two_downloads(scene, DOWNLOADS, 3 * SIZE)
     two_uploads_in_a_second_tab(scene, UPLOADS)
     second = second_tab_tab(scene)
     for turn in range(2):
@@ -114,19 +136,33 @@ def switch_tabs(scene):
             time.sleep(1)
             scene.shoot(f"{tab}-tab-shown-{turn + 1}")
             two.grows(scene, f"the {tab} tab's rows, shown again", [0, 1], 2)
-    ends = scene.wait_ends(4, 180)
-    time.sleep(0.5)
-    scene.shoot("second-tab-ended")
+    all_four_whole(scene)
+    return "two tabs of two transfers each, switched back and forth, kept every row growing and all four whole"
+
+
+def tab_limit_two_each(scene):
+    scene.files(*[(scene.local, name, 3 * SIZE) for name in UPLOADS])
+    two.two_downloads(scene, DOWNLOADS, 4 * SIZE)
+    two_uploads_in_a_second_tab(scene, UPLOADS)
+    # The presets: 100M, 10M, 1M, the preference's 512K, 100K, Unlimited.
+    upsets.speed_box(scene, 1)
+    scene.shoot("second-tab-at-100K")
+    # What was on its way when the limit fell arrives first.
+    time.sleep(4)
+    paths = [os.path.join(scene.root, name) for name in UPLOADS] + \
+        [os.path.join(scene.local, name) for name in DOWNLOADS]
+    grown = everyday.rates(scene, "second_tab_at_100K_first_at_512K", paths, 6)
+    check(all(g > 0 for g in grown), f"a transfer stood still: {grown} bytes a second")
+    check(sum(grown[:2]) <= 1.15 * 100 * 1024,
+          f"the second tab's two uploads took {grown[:2]} bytes a second under 100K")
+    check(sum(grown[2:]) > 300 * 1024,
+          f"the first tab's two downloads took only {grown[2:]} bytes a second under 512K")
+    upsets.speed_box(scene, None)
     scene.x.click(scene.session.window, *two.FIRST_TAB)
     time.sleep(1)
-    scene.shoot("first-tab-ended")
-    check(ends == ["4"] * 4, f"the four transfers of two tabs ended with {ends}")
-    for name in downloads:
-        scene.same(os.path.join(scene.root, name), os.path.join(scene.local, name))
-    for name in UPLOADS:
-        scene.same(os.path.join(scene.local, name), os.path.join(scene.root, name))
-    scene.close()
-    return "two tabs of two transfers each, switched back and forth, kept every row growing and all four whole"
+    upsets.speed_box(scene, None)
+    all_four_whole(scene)
+    return f"the second tab's two at 100K beside the first tab's two at 512K ({grown} bytes a second), all whole"
 
 
 def close_tab_of_two(scene):
@@ -207,7 +243,8 @@ def question_row_leaves(scene):
     return "the download's row left under the open question; the answer reached the upload, which completed whole"
 
 
-SCENES = {"drag-two-selections": drag_two_selections, "switch-tabs": switch_tabs, "close-tab-of-two": close_tab_of_two,
+SCENES = {"drag-two-selections": drag_two_selections, "switch-tabs": switch_tabs,
+          "close-tab-of-two": close_tab_of_two, "tab-limit-two-each": tab_limit_two_each,
           "rows-move-up": rows_move_up, "question-row-leaves": question_row_leaves}
 
 if __name__ == "__main__":
