@@ -18,6 +18,9 @@ run:
   second, the second tab's speed box turned down to 100K: its two
   together keep under it while the first tab's two keep their 512K; both
   tabs then unlimited, all four end whole;
+- cancel-two-of-three: two downloads and an upload at once, the two
+  downloads selected together and deleted: both end cancelled with their
+  parts kept, and the upload goes on to its end;
 - rows-move-up: a short download above a long download and a long upload:
   once the short one has ended and left the queue, the two rows below it
   move up, keep their own colours in their order and both go on growing
@@ -184,6 +187,44 @@ def close_tab_of_two(scene):
     return "the second tab closed under its two uploads (both parts kept); the first tab's download completed whole"
 
 
+def coloured(scene, inks, what):
+    """The queue's bars from the top down are of the inks."""
+    told = [ink for ink, _ in scene.bars()]
+    check(told == inks, f"{what} are coloured {told}")
+
+
+def upload_alone_grows(scene, what):
+    """The queue's one bar is an upload's, and it grows."""
+    coloured(scene, [at_once.UP_INK], f"the row of {what}")
+    two.grows(scene, what, [0])
+
+
+def cancel_two_of_three(scene):
+    scene.files((scene.local, "up.bin", 3 * SIZE))
+    two.two_downloads(scene, DOWNLOADS, 3 * SIZE)
+    scene.start("local", "up.bin")
+    wait_for(lambda: len(scene.rows()) == 3, "the queue shows no three rows", 20)
+    scene.select_row(0)
+    everyday.select_also(scene, scene.rows()[1][2])
+    scene.shoot("two-downloads-selected")
+    scene.queue_button("delete")
+    ends = scene.wait_ends(2, 20)
+    time.sleep(1)
+    scene.shoot("two-cancelled")
+    check(ends == ["1", "1"], f"the two deleted downloads ended with {ends}")
+    # The cancelled rows leave after their five seconds.
+    wait_for(lambda: len(scene.rows()) == 1, f"the cancelled rows stayed: {scene.rows()}", 15)
+    upload_alone_grows(scene, "the upload beside the two cancelled")
+    ends = scene.wait_ends(3)
+    time.sleep(0.5)
+    scene.shoot("upload-completed")
+    check(ends[2] == "4", f"the upload ended with {ends[2]}")
+    scene.same(os.path.join(scene.local, "up.bin"), os.path.join(scene.root, "up.bin"))
+    scene.kept_parts(scene.local, ["up.bin"], [os.path.join(scene.root, name) for name in DOWNLOADS])
+    scene.close()
+    return "two of three transfers deleted together kept their parts; the third completed whole"
+
+
 def rows_move_up(scene):
     scene.files((scene.root, "short.bin", SIZE // 2), (scene.root, "long.bin", 2 * SIZE),
                 (scene.local, "up.bin", 2 * SIZE))
@@ -193,15 +234,13 @@ def rows_move_up(scene):
     wait_for(lambda: len(scene.rows()) == 3, "the queue shows no three rows", 20)
     time.sleep(1)
     scene.shoot("three-rows")
-    inks = [ink for ink, _ in scene.bars()]
-    check(inks == [at_once.DOWN_INK, at_once.DOWN_INK, at_once.UP_INK], f"the three rows' colours are {inks}")
+    coloured(scene, [at_once.DOWN_INK, at_once.DOWN_INK, at_once.UP_INK], "the three rows")
     check(scene.wait_ends(1, 90) == ["4"], f"the short download ended with {scene.ends()}")
     # The finished row leaves after its five seconds.
     wait_for(lambda: len(scene.rows()) == 2, f"the ended row stayed: {scene.rows()}", 15)
     time.sleep(0.5)
     scene.shoot("two-rows-moved-up")
-    inks = [ink for ink, _ in scene.bars()]
-    check(inks == [at_once.DOWN_INK, at_once.UP_INK], f"the rows that moved up are coloured {inks}")
+    coloured(scene, [at_once.DOWN_INK, at_once.UP_INK], "the rows that moved up")
     two.grows(scene, "the rows that moved up", [0, 1])
     ends = scene.wait_ends(3)
     time.sleep(0.5)
@@ -230,9 +269,7 @@ def question_row_leaves(scene):
     everyday.answered(scene, box, "y")
     wait_for(lambda: len(scene.rows()) == 1, "the answered upload shows no bar", 20)
     scene.shoot("answered-upload-moved-up")
-    inks = [ink for ink, _ in scene.bars()]
-    check(inks == [at_once.UP_INK], f"the row left is coloured {inks}")
-    two.grows(scene, "the answered upload", [0])
+    upload_alone_grows(scene, "the answered upload")
     ends = scene.wait_ends(2)
     time.sleep(0.5)
     scene.shoot("upload-completed")
@@ -245,7 +282,8 @@ def question_row_leaves(scene):
 
 SCENES = {"drag-two-selections": drag_two_selections, "switch-tabs": switch_tabs,
           "close-tab-of-two": close_tab_of_two, "tab-limit-two-each": tab_limit_two_each,
-          "rows-move-up": rows_move_up, "question-row-leaves": question_row_leaves}
+          "cancel-two-of-three": cancel_two_of_three, "rows-move-up": rows_move_up,
+          "question-row-leaves": question_row_leaves}
 
 if __name__ == "__main__":
     sys.exit(two.run(SCENES))
