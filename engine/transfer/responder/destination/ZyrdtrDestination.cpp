@@ -152,7 +152,7 @@ std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::getBeneathDirect
 }
 
 std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::openHeldDirectory(const std::string& path) const {
-    return getBeneathDirectories(getBeneathRoot())->open(path);
+    return _rootDirectories()->open(path);
 }
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::makeHeldDirectory(const std::string& path, size_t* created,
@@ -184,14 +184,19 @@ size_t ZyrdtrDestination::_makeMissingRoot(const std::string& root) const {
 }
 
 ZyrdtrBeneathEntry ZyrdtrDestination::openBeneathEntry(const std::string& path) const {
-    return ZyrdtrBeneathEntry::open(*getBeneathDirectories(getBeneathRoot()), path);
+    return ZyrdtrBeneathEntry::open(*_rootDirectories(), path);
+}
+
+std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_rootDirectories() const {
+    // Without spelling the root again: the writer and the finisher ask for
+    // each file.
+    if (std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldAsRoot()) return held;
+    return getBeneathDirectories(getBeneathRoot());
 }
 
 std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldDirectories() const {
-    // Without spelling the root again: the writer asks for each file.
-    if (std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldAsRoot()) return held;
     try {
-        return getBeneathDirectories(getBeneathRoot());
+        return _rootDirectories();
     } catch (const sefo::_rt::SefoException&) {
         return nullptr;
     }

@@ -124,8 +124,10 @@ protected:
         : ZyrFile(&other), _rootOpener(other._rootOpener), _keepsDirectoryLinks(other._keepsDirectoryLinks) {}
 
 private:
-    // The directories held beneath getBeneathRoot(); null when it cannot be
-    // opened.
+    // The directories held beneath getBeneathRoot(); what getting them
+    // throws passes through.
+    std::shared_ptr<ZyrdtrBeneathDirectoryCache> _rootDirectories() const;
+    // As _rootDirectories, null when the root cannot be opened.
     std::shared_ptr<ZyrdtrBeneathDirectoryCache> _heldDirectories() const;
     // The directories held, where the destination itself is their root;
     // null otherwise.
