@@ -21,6 +21,11 @@ run:
 - cancel-two-of-three: two downloads and an upload at once, the two
   downloads selected together and deleted: both end cancelled with their
   parts kept, and the upload goes on to its end;
+- same-file-asked-twice: one file the local folder holds already,
+  downloaded twice, each asking to overwrite it and answered Yes, the
+  second started once the first's question is answered: both run side by
+  side over one file, and the folder ends with the server's file whole
+  and nothing else;
 - rows-move-up: a short download above a long download and a long upload:
   once the short one has ended and left the queue, the two rows below it
   move up, keep their own colours in their order and both go on growing
@@ -225,6 +230,22 @@ def cancel_two_of_three(scene):
     return "two of three transfers deleted together kept their parts; the third completed whole"
 
 
+def same_file_asked_twice(scene):
+    scene.files((scene.root, "twice.bin", 2 * SIZE), (scene.local, "twice.bin", SIZE // 2))
+    scene.open()
+    for count in (1, 2):
+        scene.start("remote", "twice.bin")
+        box = everyday.question(scene)
+        scene.shoot(f"question-{count}", box)
+        everyday.answered(scene, box, "y")
+        wait_for(lambda: len(scene.rows()) == count, f"download {count} of one file shows no bar", 20)
+    time.sleep(1)
+    scene.shoot("one-file-twice")
+    two.grows(scene, "one file downloaded twice over its old copy", [0, 1])
+    two.one_file_whole(scene, ["4", "4"])
+    return "one file downloaded twice over its old copy, each overwrite answered Yes: the file is whole, nothing left"
+
+
 def rows_move_up(scene):
     scene.files((scene.root, "short.bin", SIZE // 2), (scene.root, "long.bin", 2 * SIZE),
                 (scene.local, "up.bin", 2 * SIZE))
@@ -283,7 +304,7 @@ def question_row_leaves(scene):
 SCENES = {"drag-two-selections": drag_two_selections, "switch-tabs": switch_tabs,
           "close-tab-of-two": close_tab_of_two, "tab-limit-two-each": tab_limit_two_each,
           "cancel-two-of-three": cancel_two_of_three, "rows-move-up": rows_move_up,
-          "question-row-leaves": question_row_leaves}
+          "same-file-asked-twice": same_file_asked_twice, "question-row-leaves": question_row_leaves}
 
 if __name__ == "__main__":
     sys.exit(two.run(SCENES))
