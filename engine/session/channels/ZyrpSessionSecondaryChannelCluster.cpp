@@ -303,9 +303,9 @@ void ZyrpSessionSecondaryChannelCluster::setReceiveBandwidthExempt(bool exempt) 
     }
 }
 
-void ZyrpSessionSecondaryChannelCluster::exemptWriting(uint16_t operationSequence) {
+void ZyrpSessionSecondaryChannelCluster::exemptWriting() {
     for (ZyrpSessionSecondaryChannel* channel : _channels) {
-        if (ZyrpSessionSender* sender = channel->getSender()) sender->exemptWriting(operationSequence);
+        if (ZyrpSessionSender* sender = channel->getSender()) sender->exemptWriting();
     }
 }
 
