@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/engine-client/KobZyrFileConfirmation.h"
+#include "client/engine-client/KobZyrTransferFlags.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
 namespace fs {
