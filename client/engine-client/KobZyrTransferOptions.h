@@ -8,7 +8,6 @@
 #include <string>
 
 #include "client/engine-client/KobZyrFileConfirmation.h"
-#include "client/engine-client/KobZyrTransferFlags.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
 namespace fs {

@@ -390,8 +390,8 @@ void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) 
         qCDebug(kobLog,
                 "kob::cmdr::sess_op::start_file_transfer try_to_reset (temp_file=%d, suspendedFileTransferred=%lld, "
                 "size=%lld, transfered=%lld).",
-                _options.hasFlags(fs::copy_flags::kTemporaryFile) ? 1 : 0, static_cast<long long>(counted),
-                static_cast<long long>(size), static_cast<long long>(_byteCount.transfered()));
+                _options.hasFlags(0x2) ? 1 : 0, static_cast<long long>(counted), static_cast<long long>(size),
+                static_cast<long long>(_byteCount.transfered()));
         qCDebug(kobLog, "kob::cmdr::sess_op::start_file_transfer total_transferred=%lld",
                 static_cast<long long>(_byteCount.transfered()));
     }

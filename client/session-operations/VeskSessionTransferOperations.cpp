@@ -50,9 +50,12 @@ void runLogged(const char* tag, VeskSessionOperation::Progress* progress, Call c
     qDebug("kob::cmdr::%s::thread::run done.", tag);
 }
 
+// The run only lists what it would do.
+constexpr uint32_t kListingOnly = 0x10;
+
 // Whether a synchronisation makes links (as links, or what they lead to).
 bool keepsLinks(const fs::KobZyrTransferOptions& options) {
-    return options.hasFlags(fs::sync_flags::kCopyLinks) || options.hasFlags(fs::sync_flags::kCopyDirLinks);
+    return options.hasFlags(0x20000) || options.hasFlags(0x40000);
 }
 
 // What a synchronisation leaves out, by its options: the hidden entries
@@ -60,10 +63,10 @@ bool keepsLinks(const fs::KobZyrTransferOptions& options) {
 // devices and the FIFOs and sockets without theirs.
 PassedOverRule leftOutBy(const fs::KobZyrTransferOptions& options) {
     PassedOverRule rule;
-    rule.hidden = !options.hasFlags(fs::sync_flags::kHiddenFiles) && !options.hasFlags(fs::sync_flags::kSystemFiles);
+    rule.hidden = !options.hasFlags(0x2000) && !options.hasFlags(0x4000);
     rule.everyLink = !keepsLinks(options);
-    rule.devices = !options.hasFlags(fs::sync_flags::kDevices);
-    rule.specials = !options.hasFlags(fs::sync_flags::kSpecials);
+    rule.devices = !options.hasFlags(0x10000000);
+    rule.specials = !options.hasFlags(0x20000000);
     return rule;
 }
 
@@ -173,11 +176,11 @@ protected:
                 }
             }
             _operation->setTotalSize(total, _sources.size(), determined);
-            if (!determined) options.addFlags(fs::copy_flags::kListAhead);
+            if (!determined) options.addFlags(0x8);
             if (_fileSystem == nullptr) return _progress->onDisconnected();
             // The hidden entries the run leaves out are counted, so that its
             // end can say so.
-            if (!options.hasFlags(fs::copy_flags::kHiddenFiles) && !options.hasFlags(fs::copy_flags::kSystemFiles)) {
+            if (!options.hasFlags(0x10) && !options.hasFlags(0x20)) {
                 PassedOver passedOver;
                 std::vector<std::pair<std::string, std::string>> remoteFolders;
                 for (const QFileItem* item : _sources) {
@@ -252,7 +255,7 @@ protected:
     void run() override {
         runLogged(_toRemote ? "sync2remote_op" : "sync2local_op", _progress, [this] {
             fs::KobZyrTransferOptions options = _options;
-            if (_totalUnknown) options.addFlags(fs::sync_flags::kListAhead);
+            if (_totalUnknown) options.addFlags(0x1000);
             const std::string source = utf8(VeskUtility::ensureEndingCommonPathSeparator(_source));
             const std::string destination = utf8(VeskUtility::ensureEndingCommonPathSeparator(_destination));
             if (_fileSystem == nullptr) return _progress->onDisconnected();
@@ -260,14 +263,14 @@ protected:
             const PassedOverRule rule = leftOutBy(options);
             // The remote folder comes first in both calls.
             if (_toRemote) {
-                if (!options.hasFlags(fs::sync_flags::kListingOnly)) makeLastFolder(*_fileSystem, utf8(_destination));
+                if (!options.hasFlags(kListingOnly)) makeLastFolder(*_fileSystem, utf8(_destination));
                 // The entries the run leaves out are counted, so that its
                 // end can say so.
-                if (!options.hasFlags(fs::sync_flags::kListingOnly) && rule.any())
+                if (!options.hasFlags(kListingOnly) && rule.any())
                     _operation->setPassedOver(countPassedOver(_operation->sourcePrefix(), rule), rule);
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
-                if (!options.hasFlags(fs::sync_flags::kListingOnly) && rule.any()) {
+                if (!options.hasFlags(kListingOnly) && rule.any()) {
                     countPassedOverAtCompletion("sync2local_op", _progress, _operation, _fileSystem,
                                                 {{source, utf8(_destination)}}, rule);
                 }

@@ -6,14 +6,13 @@
 
 fs::KobZyrTransferOptions transferOptionsFromPreferences(const VeskPreferences& prefs) {
     fs::KobZyrTransferOptions options;
-    if (!prefs.transferControlOverwriteFileWithoutConfirmation()) options.addFlags(fs::copy_flags::kAskBeforeOverwrite);
-    if (prefs.transferControlCopySymlink())
-        options.addFlags(fs::copy_flags::kCopySymbolicLinks | fs::copy_flags::kFollowSymbolicLinks);
-    if (prefs.transferControlUseTemporaryFile()) options.addFlags(fs::copy_flags::kTemporaryFile);
-    if (prefs.hasTransferControlFilter()) options.addFlags(fs::copy_flags::kFileFilter);
-    if (prefs.transferControlSkipZyrFile()) options.addFlags(fs::copy_flags::kSkipZyrFiles);
-    if (prefs.fileViewerShowHiddenFiles()) options.addFlags(fs::copy_flags::kHiddenFiles);
-    if (prefs.fileViewerShowSystemFiles()) options.addFlags(fs::copy_flags::kSystemFiles);
+    if (!prefs.transferControlOverwriteFileWithoutConfirmation()) options.addFlags(0x001);
+    if (prefs.transferControlCopySymlink()) options.addFlags(0x0C0);
+    if (prefs.transferControlUseTemporaryFile()) options.addFlags(0x002);
+    if (prefs.hasTransferControlFilter()) options.addFlags(0x004);
+    if (prefs.transferControlSkipZyrFile()) options.addFlags(0x100);
+    if (prefs.fileViewerShowHiddenFiles()) options.addFlags(0x010);
+    if (prefs.fileViewerShowSystemFiles()) options.addFlags(0x020);
     options.setPartialDir(prefs.transferControlPartialFileDir().toStdString());
     options.setIncludeExcludeFilters(prefs.transferControlFilterIncludeFiles().toStdString(),
                                      prefs.transferControlFilterExcludeFiles().toStdString(),

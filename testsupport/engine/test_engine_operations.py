@@ -1339,6 +1339,57 @@ class Operations(OperationsTest):
         self.assertEqual(reason, 0x9FFD)
         self.assertFalse(os.path.exists(os.path.join(self.server.root, "up")))
 
+    def test_a_transfer_waiting_for_a_lock_another_process_holds_leaves_the_others_of_its_session_going(self):
+        # The writer waited for the lock (until had, by default) once the
+        # file's data came; the data filled its queue, and then the session's
+        # one receiving thread waited for room there: every other transfer
+        # of the session stood still, and the engine answered no new
+        # operation of it within its client's time-out, until the other
+        # process let go. Both ways, written beside the file and in place.
+        size = 16 << 20
+        other = os.urandom(size)
+        for upload in (False, True):
+            if upload:
+                # The server locks what it writes only when told to.
+                self.start_server(options=["file-lock"])
+                self.e = self.start_engine()
+                self.assertEqual(self.e.begin()["head"]["result"], 0)
+                self.term, reason = self.connect_terminal(self.e)
+                self.assertEqual(reason, 0)
+            for kind, fields in (("beside", {}), ("in place", dict(RSYNC_MIRROR, sync_ex_inplace=1))):
+                with self.subTest(upload=upload, kind=kind):
+                    source_top = self.local if upload else self.server.root
+                    destination_top = os.path.join(self.server.root if upload else self.local, "in")
+                    shutil.rmtree(destination_top, ignore_errors=True)
+                    os.makedirs(destination_top)
+                    new = os.urandom(size)
+                    for name, data in (("locked.bin", new), ("other.bin", other)):
+                        with open(os.path.join(source_top, name), "wb") as f:
+                            f.write(data)
+                    source = lambda name: os.path.join(source_top, name) if upload else name
+                    destination = "in" if upload else destination_top
+                    found = os.path.join(destination_top, "locked.bin")
+                    with open(found, "w") as f:
+                        f.write("old\n")
+                    os.utime(found, (1e9, 1e9))
+                    with open(found, "rb") as held:
+                        fcntl.flock(held, fcntl.LOCK_EX)
+                        waiting = self.start_operation("operation_create_transfer",
+                                                       source_paths=texts(source("locked.bin")),
+                                                       destination_path=destination, use_file_lock=1,
+                                                       **self.peer(upload), **fields)
+                        # Room for the waiting file's data to fill its queue.
+                        time.sleep(2)
+                        _, result = self.run_transfer(upload, source("other.bin"), destination)
+                        self.assertEqual(result, (0, 0))
+                        with open(os.path.join(destination_top, "other.bin"), "rb") as f:
+                            self.assertEqual(f.read(), other)
+                        with open(found) as f:
+                            self.assertEqual(f.read(), "old\n")
+                    self.assertEqual(self.wait(waiting), (0, 0))
+                    with open(found, "rb") as f:
+                        self.assertEqual(f.read(), new)
+
     def test_a_download_again_of_a_file_whose_download_was_cancelled_ends_with_the_others_of_its_session(self):
         # The new download writes beside the file the cancelled one wrote in
         # place, and waits for that one's lock. The cancelled writer kept it

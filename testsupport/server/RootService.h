@@ -39,6 +39,9 @@ public:
     // What the session receives is written at most at this many bits a
     // second; before prepare.
     void limitWrites(int64_t bitsPerSecond) { _responder.setRateLimitationWrite(bitsPerSecond); }
+    // The files the session writes are locked, each lock waited for until
+    // had; before prepare.
+    void lockFiles() { _responder.setUseFileLock(true); }
 
 protected:
     // Loads the root into the session properties.

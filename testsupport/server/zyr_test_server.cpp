@@ -87,6 +87,8 @@
 //   write-limit=N
 //                with root=DIR: write what a session receives at most at N
 //                bits a second (default: no limit)
+//   file-lock    with root=DIR: lock the files a session writes, each lock
+//                waited for until had (default: no locks)
 //   callback-store=DIR
 //                run /bin/true as each operation's callback script, its
 //                parameter and result files kept in DIR
@@ -226,6 +228,7 @@ struct Options {
     uint32_t helloTimeout = 0;      // 0: the engine's
     zyrtest::AdmissionSettings admission;
     bool timeoutFirstOnly = false;
+    bool fileLock = false;
     zyrtest::ListenerPorts listeners;
     std::string authorizedKeys;  // empty: passwords only
     uint32_t channels = 1;
@@ -245,6 +248,7 @@ bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "atomic")) return options.atomic = true;
     if (zyrtest::isFlag(word, "terminal")) return options.terminal = true;
     if (zyrtest::isFlag(word, "timeout-first-only")) return options.timeoutFirstOnly = true;
+    if (zyrtest::isFlag(word, "file-lock")) return options.fileLock = true;
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
            zyrtest::isNumber(word, "handshake-timeout", options.handshakeTimeout) ||
@@ -314,6 +318,7 @@ void serve(int session, zyrtest::Connection connection, zyrtest::TestListeners& 
     zyrtest::EchoOperation operation(false, 0, 0);
     std::unique_ptr<zyrtest::RootService> served = rootService(session, options);
     if (served && options.writeLimit != 0) served->limitWrites(options.writeLimit);
+    if (served && options.fileLock) served->lockFiles();
     uint16_t channels = 0;
     bool secondary = false;
     {

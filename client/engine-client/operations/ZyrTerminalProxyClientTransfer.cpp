@@ -21,8 +21,6 @@ using _zyr::proto::msg::ZyrpReasonCodes;
 namespace zyrtpc {
 
 using namespace fields;
-namespace copy_flags = fs::copy_flags;
-namespace sync_flags = fs::sync_flags;
 
 namespace {
 
@@ -101,17 +99,17 @@ void ZyrTerminalProxyClientTransfer::_createOperation() {
     const fs::KobZyrTransferOptions& o = _options;
     bool atomic, keepOnAbort, ahead, showHidden, noContent;
     if (!_synchronise) {
-        atomic = o.hasFlags(copy_flags::kTemporaryFile);
-        keepOnAbort = o.hasFlags(copy_flags::kTemporaryFile) && !o.partialDir().empty();
-        ahead = o.hasFlags(copy_flags::kListAhead);
-        showHidden = o.hasFlags(copy_flags::kHiddenFiles) || o.hasFlags(copy_flags::kSystemFiles);
+        atomic = o.hasFlags(0x2);
+        keepOnAbort = o.hasFlags(0x2) && !o.partialDir().empty();
+        ahead = o.hasFlags(0x8);
+        showHidden = o.hasFlags(0x10) || o.hasFlags(0x20);
         noContent = false;
     } else {
-        atomic = !o.hasFlags(sync_flags::kInPlace);
-        keepOnAbort = o.hasFlags(sync_flags::kPartial);
-        ahead = o.hasFlags(sync_flags::kListAhead);
-        showHidden = o.hasFlags(sync_flags::kHiddenFiles) || o.hasFlags(sync_flags::kSystemFiles);
-        noContent = o.hasFlags(sync_flags::kListingOnly);
+        atomic = !o.hasFlags(0x400);
+        keepOnAbort = o.hasFlags(0x800);
+        ahead = o.hasFlags(0x1000);
+        showHidden = o.hasFlags(0x2000) || o.hasFlags(0x4000);
+        noContent = o.hasFlags(0x10);
     }
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), true, atomic, keepOnAbort, o.partialDir(),
                           noContent);
@@ -138,9 +136,9 @@ void ZyrTerminalProxyClientTransfer::_createOperation() {
     if (_synchronise) {
         _createOperationSetupRsyncCompatible(r);
     } else {
-        setBool(r->copy_symbolic_link, o.hasFlags(copy_flags::kCopySymbolicLinks));
-        setBool(r->follow_symbolic_link, o.hasFlags(copy_flags::kFollowSymbolicLinks));
-        set(r->overwrite_mode, static_cast<uint32_t>(o.hasFlags(copy_flags::kAskBeforeOverwrite) ? 11 : 12));
+        setBool(r->copy_symbolic_link, o.hasFlags(0x40));
+        setBool(r->follow_symbolic_link, o.hasFlags(0x80));
+        set(r->overwrite_mode, static_cast<uint32_t>(o.hasFlags(0x1) ? 11 : 12));
         setBool(r->verify_payload, false);
         if (!o.resumeInfoPath().empty()) {
             if (!setText(r->resuming_info_path, o.resumeInfoPath())) {
@@ -148,8 +146,8 @@ void ZyrTerminalProxyClientTransfer::_createOperation() {
             }
             setBool(r->resuming, true);
         }
-        setBool(r->use_file_filter, o.hasFlags(copy_flags::kFileFilter));
-        setBool(r->skip_zyr_file, o.hasFlags(copy_flags::kSkipZyrFiles));
+        setBool(r->use_file_filter, o.hasFlags(0x4));
+        setBool(r->skip_zyr_file, o.hasFlags(0x100));
     }
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
@@ -161,14 +159,14 @@ void ZyrTerminalProxyClientTransfer::_createOperationSetupRsyncCompatible(void* 
     setBool(r->sync_ex_rsync_compat, true);
     setBool(r->copy_in_recursive, true);
     setBool(r->sync_ex_and_includes, false);
-    const bool ignoreTimes = o.hasFlags(sync_flags::kIgnoreTimes);
+    const bool ignoreTimes = o.hasFlags(0x40);
     setBool(r->sync_ex_include_modified_newer, false);
     setBool(r->sync_ex_include_modified_ident, false);
     setBool(r->sync_ex_include_modified_older, false);
     setBool(r->sync_ex_include_size_ident, true);
     setBool(r->sync_ex_include_size_different, true);
     setBool(r->sync_ex_exclude_modified_size_ident, !ignoreTimes);
-    if (o.hasFlags(sync_flags::kUpdate)) {
+    if (o.hasFlags(0x20)) {
         setBool(r->sync_ex_include_modified_newer, true);
         setBool(r->sync_ex_include_modified_ident, true);
         setBool(r->sync_ex_include_size_ident, false);
@@ -176,54 +174,54 @@ void ZyrTerminalProxyClientTransfer::_createOperationSetupRsyncCompatible(void* 
             setBool(r->sync_ex_include_size_different, false);
         } else {
             setBool(r->sync_ex_exclude_modified_older, true);
-            setBool(r->sync_ex_use_checksum, o.hasFlags(sync_flags::kChecksum));
+            setBool(r->sync_ex_use_checksum, o.hasFlags(0x80));
         }
-    } else if (o.hasFlags(sync_flags::kSizeOnly)) {
+    } else if (o.hasFlags(0x2)) {
         setBool(r->sync_ex_exclude_modified_size_ident, false);
         setBool(r->sync_ex_include_size_ident, false);
     } else if (!ignoreTimes) {
-        setBool(r->sync_ex_use_checksum, o.hasFlags(sync_flags::kChecksum));
+        setBool(r->sync_ex_use_checksum, o.hasFlags(0x80));
     }
-    setBool(r->sync_ex_ignore_existing, o.hasFlags(sync_flags::kIgnoreExisting));
-    setBool(r->sync_ex_ignore_new, o.hasFlags(sync_flags::kExistingOnly));
+    setBool(r->sync_ex_ignore_existing, o.hasFlags(0x100));
+    setBool(r->sync_ex_ignore_new, o.hasFlags(0x4));
     set(r->sync_ex_maximum_file_size, static_cast<uint64_t>(o.maxSize()));
     set(r->sync_ex_minimum_file_size, static_cast<uint64_t>(o.minSize()));
-    setBool(r->no_copy_empty_directory, o.hasFlags(sync_flags::kNoEmptyDirs));
+    setBool(r->no_copy_empty_directory, o.hasFlags(0x200));
     // A listing that transfers nothing (an estimate) deletes nothing either.
-    const bool deletes = o.hasFlags(sync_flags::kDelete) && !o.hasFlags(sync_flags::kListingOnly);
+    const bool deletes = o.hasFlags(0x8) && !o.hasFlags(0x10);
     setBool(r->sync_ex_delete_extraneous_from_destination, deletes);
     if (deletes) setBool(r->sync_ex_delete_during, true);
-    const bool owner = o.hasFlags(sync_flags::kOwner) || !o.usermap().empty();
-    const bool group = o.hasFlags(sync_flags::kGroup) || !o.groupmap().empty();
-    setBool(r->preserve_permission, o.hasFlags(sync_flags::kTimes) || o.hasFlags(sync_flags::kPerms) ||
-                                        o.hasFlags(sync_flags::kExecutability) || owner || group);
-    setBool(r->preserve_permission_mode, o.hasFlags(sync_flags::kPerms));
-    setBool(r->preserve_executability, o.hasFlags(sync_flags::kExecutability));
+    const bool owner = o.hasFlags(0x4000000) || !o.usermap().empty();
+    const bool group = o.hasFlags(0x8000000) || !o.groupmap().empty();
+    setBool(r->preserve_permission,
+            o.hasFlags(0x100000) || o.hasFlags(0x1000000) || o.hasFlags(0x2000000) || owner || group);
+    setBool(r->preserve_permission_mode, o.hasFlags(0x1000000));
+    setBool(r->preserve_executability, o.hasFlags(0x2000000));
     setBool(r->preserve_owner, owner);
     setBool(r->preserve_group, group);
-    setBool(r->preserve_modified, o.hasFlags(sync_flags::kTimes));
-    setBool(r->preserve_permission_timestamps_on_dir_exit, o.hasFlags(sync_flags::kTimes));
-    setBool(r->preserve_by_names, !o.hasFlags(sync_flags::kNumericIds));
-    setBool(r->preserve_modified_for_dir, o.hasFlags(sync_flags::kOmitDirTimes));
-    setBool(r->preserve_modified_for_link, o.hasFlags(sync_flags::kOmitLinkTimes));
+    setBool(r->preserve_modified, o.hasFlags(0x100000));
+    setBool(r->preserve_permission_timestamps_on_dir_exit, o.hasFlags(0x100000));
+    setBool(r->preserve_by_names, !o.hasFlags(0x40000000));
+    setBool(r->preserve_modified_for_dir, o.hasFlags(0x200000));
+    setBool(r->preserve_modified_for_link, o.hasFlags(0x400000));
     if (!o.chmod().empty() && !setText(r->mode_modifiers, o.chmod())) failed(r, "Setting chmod was failed.");
     if (!o.usermap().empty() && !setText(r->usermap, o.usermap())) failed(r, "Setting usermap was failed.");
     if (!o.groupmap().empty() && !setText(r->groupmap, o.groupmap())) failed(r, "Setting groupmap was failed.");
-    if (o.hasFlags(sync_flags::kBackup)) {
+    if (o.hasFlags(0x800000)) {
         setBool(r->sync_ex_backup, true);
         if (!setText(r->sync_ex_backup_dir, o.backupDir())) failed(r, "Setting a backup directory was failed.");
         if (!setText(r->sync_ex_backup_suffix, o.backupSuffix())) failed(r, "Setting a backup suffix was failed.");
     }
-    setBool(r->sync_ex_inplace, o.hasFlags(sync_flags::kInPlace));
-    setBool(r->sync_ex_partial, o.hasFlags(sync_flags::kPartial));
-    setBool(r->sync_ex_devices, o.hasFlags(sync_flags::kDevices));
-    setBool(r->sync_ex_specials, o.hasFlags(sync_flags::kSpecials));
-    setBool(r->sync_ex_make_filelinks, o.hasFlags(sync_flags::kLinks));
-    setBool(r->sync_ex_make_dirlinks, o.hasFlags(sync_flags::kLinks));
-    setBool(r->copy_symbolic_link, o.hasFlags(sync_flags::kCopyLinks));
-    setBool(r->follow_symbolic_link, o.hasFlags(sync_flags::kCopyLinks) || o.hasFlags(sync_flags::kCopyDirLinks));
-    setBool(r->sync_ex_copy_unsafe_links, o.hasFlags(sync_flags::kCopyUnsafeLinks));
-    setBool(r->sync_ex_safe_links, o.hasFlags(sync_flags::kSafeLinks));
+    setBool(r->sync_ex_inplace, o.hasFlags(0x400));
+    setBool(r->sync_ex_partial, o.hasFlags(0x800));
+    setBool(r->sync_ex_devices, o.hasFlags(0x10000000));
+    setBool(r->sync_ex_specials, o.hasFlags(0x20000000));
+    setBool(r->sync_ex_make_filelinks, o.hasFlags(0x8000));
+    setBool(r->sync_ex_make_dirlinks, o.hasFlags(0x8000));
+    setBool(r->copy_symbolic_link, o.hasFlags(0x20000));
+    setBool(r->follow_symbolic_link, o.hasFlags(0x20000) || o.hasFlags(0x40000));
+    setBool(r->sync_ex_copy_unsafe_links, o.hasFlags(0x80000));
+    setBool(r->sync_ex_safe_links, o.hasFlags(0x10000));
     for (const std::string& filter : o.filters()) {
         if (!addText(r->filters, filter)) failed(r, "Adding filter to a sequence in the request was failed.");
     }

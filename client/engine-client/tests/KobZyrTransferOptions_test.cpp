@@ -85,11 +85,10 @@ TEST(KobZyrTransferOptions, ACopyCarriesEveryFieldAndFlagsAreTestedTogether) {
     EXPECT_EQ(fresh.minSize(), -1);
     EXPECT_TRUE(fresh.hasFlags(0));
     KobZyrTransferOptions o;
-    constexpr uint32_t links = fs::copy_flags::kCopySymbolicLinks | fs::copy_flags::kFollowSymbolicLinks;
-    o.addFlags(fs::copy_flags::kCopySymbolicLinks);
-    EXPECT_FALSE(o.hasFlags(links));
-    o.addFlags(fs::copy_flags::kFollowSymbolicLinks | fs::copy_flags::kSkipZyrFiles);
-    EXPECT_TRUE(o.hasFlags(links));
+    o.addFlags(0x40);
+    EXPECT_FALSE(o.hasFlags(0x40 | 0x80));
+    o.addFlags(0x80 | 0x800000);
+    EXPECT_TRUE(o.hasFlags(0x40 | 0x80));
     o.setResumeInfoPath("r");
     o.setIncludeExcludeFilters("if", "ef", "id", "ed");
     o.setMaxSize(9);

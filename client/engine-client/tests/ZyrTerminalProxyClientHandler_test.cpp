@@ -1349,8 +1349,7 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
              EXPECT_NE(r.head.use_atomic_like_saving.unset, 0);
          },
          "ZYR transfer (server -> client)"},
-        {"an upload that asks, shows hidden files and saves through a temporary file", false, true,
-         fs::copy_flags::kAskBeforeOverwrite | fs::copy_flags::kTemporaryFile | fs::copy_flags::kHiddenFiles,
+        {"an upload that asks, shows hidden files and saves through a temporary file", false, true, 0x1 | 0x2 | 0x10,
          [](fs::KobZyrTransferOptions& o) {
              o.setResumeInfoPath("/r");
              o.setPartialDir("/part");
@@ -1369,8 +1368,7 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
              EXPECT_TRUE(isText(r.head.atomic_like_saving_part_dir, "/part"));
          },
          "ZYR transfer (client -> server)"},
-        {"a synchronisation by update that ignores times, with a user map", true, true,
-         fs::sync_flags::kUpdate | fs::sync_flags::kIgnoreTimes | fs::sync_flags::kChecksum,
+        {"a synchronisation by update that ignores times, with a user map", true, true, 0x20 | 0x40 | 0x80,
          [](fs::KobZyrTransferOptions& o) { o.setUsermap("a:b"); },
          [](const Request& r) {
              EXPECT_TRUE(isSetTo(r.sync_ex, 1));
@@ -1392,7 +1390,7 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
              EXPECT_TRUE(isSetTo(r.head.use_atomic_like_saving, 1));
          },
          "ZYR synchronize (client -> server)"},
-        {"a synchronisation that deletes extraneous files", true, false, fs::sync_flags::kDelete, nullptr,
+        {"a synchronisation that deletes extraneous files", true, false, 0x8, nullptr,
          [](const Request& r) {
              EXPECT_TRUE(isSetTo(r.sync_ex_delete_extraneous_from_destination, 1));
              EXPECT_TRUE(isSetTo(r.sync_ex_delete_during, 1));
@@ -1400,8 +1398,7 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
          },
          "ZYR synchronize (server -> client)"},
         // An estimate transfers nothing, so it deletes nothing either.
-        {"an estimate of a synchronisation that would delete", true, false,
-         fs::sync_flags::kDelete | fs::sync_flags::kListingOnly, nullptr,
+        {"an estimate of a synchronisation that would delete", true, false, 0x8 | 0x10, nullptr,
          [](const Request& r) {
              EXPECT_TRUE(isSetTo(r.sync_ex_delete_extraneous_from_destination, 0));
              EXPECT_NE(r.sync_ex_delete_during.unset, 0);

@@ -37,7 +37,7 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     VeskSessionOperationQueueModel model;
     QSignalSpy entered(&model, &VeskSessionOperationQueueModel::operationEntered);
     fs::KobZyrTransferOptions hidden;
-    hidden.addFlags(fs::copy_flags::kHiddenFiles);
+    hidden.addFlags(0x10);
 
     // A plain file: its total is known from the start.
     auto* one = new VeskSessionUploadOperation(nullptr);
@@ -101,7 +101,7 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     sh(local, "echo changed > up/sub/a && rm up/zero && head -c 7000 /dev/urandom > up/sub/new");
     auto* toRemote = new VeskSessionSynchronizeToRemoteOperation(nullptr);
     fs::KobZyrTransferOptions syncOptions;
-    syncOptions.addFlags(fs::sync_flags::kTimes | fs::sync_flags::kPerms);  // recursive, with times and modes
+    syncOptions.addFlags(0x100000 | 0x1000000);  // recursive, with times and modes
     toRemote->setParameters(fsys, QString(), QString::fromStdString(local + "/up"),
                             QString::fromStdString(root + "/up"), syncOptions);
     model.registerOperation(toRemote);
@@ -416,7 +416,7 @@ TEST_F(Session, ASuspensionUnderAnOverwriteQuestionLeavesTheFileToTheResumedRuns
             sh(to, "mkdir " + name + " && echo old > " + name + "/a");
             VeskSessionOperationQueueModel model;
             fs::KobZyrTransferOptions ask;
-            ask.addFlags(fs::copy_flags::kAskBeforeOverwrite);  // asks before it overwrites
+            ask.addFlags(0x1);  // asks before it overwrites
             Op* op = c.upload ? static_cast<Op*>(uploadOf(model, name, ask)) : downloadOf(model, name, local, ask);
             int asked = 0;
             QObject::connect(op, &Op::overwriteConfirmationRequested, &model, [&](Op* o) {
@@ -483,7 +483,7 @@ TEST_F(Session, TwoDownloadsAskingAtOnceAreEachAnsweredByThePrompt) {
             }
         }
         fs::KobZyrTransferOptions ask;
-        ask.addFlags(fs::copy_flags::kAskBeforeOverwrite);  // asks before it overwrites
+        ask.addFlags(0x1);  // asks before it overwrites
         op->setParameters(fsys, item->directory(), sources, QString::fromStdString(local + "/" + name), ask);
         answers[op] = answer;
         // The queue's prompt: it answers on the GUI thread, later.

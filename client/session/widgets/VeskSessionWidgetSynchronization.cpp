@@ -24,6 +24,9 @@
 
 namespace {
 
+constexpr uint32_t kListingOnly = 0x10;
+constexpr uint32_t kDelete = 0x8;
+
 std::string utf8Of(const QString& text) {
     return text.toUtf8().toStdString();
 }
@@ -31,31 +34,31 @@ std::string utf8Of(const QString& text) {
 // The option flags of the run's settings.
 uint32_t flagsOf(const VeskSyncRunSettings& s) {
     const std::pair<bool, uint32_t> flags[] = {
-        {!s.runAccepted(), fs::sync_flags::kListingOnly},
-        {s.ignoreTimes(), fs::sync_flags::kIgnoreTimes},
-        {s.update(), fs::sync_flags::kUpdate},
-        {s.sizeOnly(), fs::sync_flags::kSizeOnly},
-        {s.hasDeleteFiles(), fs::sync_flags::kDelete},
-        {s.existingOnly(), fs::sync_flags::kExistingOnly},
-        {s.ignoreExisting(), fs::sync_flags::kIgnoreExisting},
-        {s.noEmptyDirs(), fs::sync_flags::kNoEmptyDirs},
-        {s.useChecksum(), fs::sync_flags::kChecksum},
-        {s.preserveModificationTimestamp(), fs::sync_flags::kTimes},
-        {s.omitDirModificationTimesampPreservation(), fs::sync_flags::kOmitDirTimes},
-        {s.omitLinkModificationTimesampPreservation(), fs::sync_flags::kOmitLinkTimes},
-        {s.useBackup(), fs::sync_flags::kBackup},
-        {s.zsyncOptionsLinks(), fs::sync_flags::kLinks},
-        {s.zsyncOptionsSafeLinks(), fs::sync_flags::kSafeLinks},
-        {s.zsyncOptionsCopyLinks(), fs::sync_flags::kCopyLinks},
-        {s.zsyncOptionsCopyDirlinks(), fs::sync_flags::kCopyDirLinks},
-        {s.zsyncOptionsCopyUnsafeLinks(), fs::sync_flags::kCopyUnsafeLinks},
-        {s.zsyncOptionsPerms(), fs::sync_flags::kPerms},
-        {s.zsyncOptionsExecutability(), fs::sync_flags::kExecutability},
-        {s.zsyncOptionsOwner(), fs::sync_flags::kOwner},
-        {s.zsyncOptionsGroup(), fs::sync_flags::kGroup},
-        {s.zsyncOptionsDevices(), fs::sync_flags::kDevices},
-        {s.zsyncOptionsSpecials(), fs::sync_flags::kSpecials},
-        {s.zsyncOptionsNumericIds(), fs::sync_flags::kNumericIds},
+        {!s.runAccepted(), kListingOnly},
+        {s.ignoreTimes(), 0x40},
+        {s.update(), 0x20},
+        {s.sizeOnly(), 0x2},
+        {s.hasDeleteFiles(), kDelete},
+        {s.existingOnly(), 0x4},
+        {s.ignoreExisting(), 0x100},
+        {s.noEmptyDirs(), 0x200},
+        {s.useChecksum(), 0x80},
+        {s.preserveModificationTimestamp(), 0x100000},
+        {s.omitDirModificationTimesampPreservation(), 0x200000},
+        {s.omitLinkModificationTimesampPreservation(), 0x400000},
+        {s.useBackup(), 0x800000},
+        {s.zsyncOptionsLinks(), 0x8000},
+        {s.zsyncOptionsSafeLinks(), 0x10000},
+        {s.zsyncOptionsCopyLinks(), 0x20000},
+        {s.zsyncOptionsCopyDirlinks(), 0x40000},
+        {s.zsyncOptionsCopyUnsafeLinks(), 0x80000},
+        {s.zsyncOptionsPerms(), 0x1000000},
+        {s.zsyncOptionsExecutability(), 0x2000000},
+        {s.zsyncOptionsOwner(), 0x4000000},
+        {s.zsyncOptionsGroup(), 0x8000000},
+        {s.zsyncOptionsDevices(), 0x10000000},
+        {s.zsyncOptionsSpecials(), 0x20000000},
+        {s.zsyncOptionsNumericIds(), 0x40000000},
     };
     uint32_t word = 0;
     for (const auto& [on, flag] : flags) {
@@ -113,10 +116,9 @@ VeskSessionOperation* VeskSessionWidget::createDeletionListingOperation(const Ve
     // like files; conditions on times and sizes choose what to send, never
     // what to delete.
     fs::KobZyrTransferOptions options;
-    options.addFlags(fs::sync_flags::kListingOnly | fs::sync_flags::kIgnoreExisting | fs::sync_flags::kLinks |
-                     fs::sync_flags::kDevices | fs::sync_flags::kSpecials);
-    if (preferences->fileViewerShowHiddenFiles()) options.addFlags(fs::sync_flags::kHiddenFiles);
-    if (preferences->fileViewerShowSystemFiles()) options.addFlags(fs::sync_flags::kSystemFiles);
+    options.addFlags(kListingOnly | 0x100 | 0x8000 | 0x10000000 | 0x20000000);
+    if (preferences->fileViewerShowHiddenFiles()) options.addFlags(0x2000);
+    if (preferences->fileViewerShowSystemFiles()) options.addFlags(0x4000);
     std::list<std::string> filters, reversed;
     s.queryFilters(filters, true);
     for (const std::string& rule : filters) {
@@ -141,7 +143,7 @@ VeskSessionOperation* VeskSessionWidget::_newSynchronizeOperation(bool toLocal, 
     }
     // A run that deletes on the server leaves the destination's cached
     // listings, and those below it, out of date.
-    if (!options.hasFlags(fs::sync_flags::kListingOnly) && options.hasFlags(fs::sync_flags::kDelete)) {
+    if (!options.hasFlags(kListingOnly) && options.hasFlags(kDelete)) {
         const QString cachePath = VeskUtility::makeCachePath(destination);
         qDebug().noquote() << "kob::cmdr::sess_wdgt::create_sync_op clear_cache_of_files " << cachePath << " ...";
         if (!cachePath.isEmpty()) _remoteModel->clearCache(cachePath, true);
@@ -193,14 +195,14 @@ VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskS
     options.setMinSize(s.minSize());
     if (s.partialResuming()) {
         const QString partialDir = s.partialDir();
-        options.addFlags(partialDir.isEmpty() ? fs::sync_flags::kInPlace : fs::sync_flags::kPartial);
+        options.addFlags(partialDir.isEmpty() ? 0x400 : 0x800);
         options.setPartialDir(utf8Of(partialDir));
     }
     std::list<std::string> filters;
     s.queryFilters(filters, true);
     options.setFilters(filters);
-    if (preferences->fileViewerShowHiddenFiles()) options.addFlags(fs::sync_flags::kHiddenFiles);
-    if (preferences->fileViewerShowSystemFiles()) options.addFlags(fs::sync_flags::kSystemFiles);
+    if (preferences->fileViewerShowHiddenFiles()) options.addFlags(0x2000);
+    if (preferences->fileViewerShowSystemFiles()) options.addFlags(0x4000);
 
     VeskSessionOperation* operation =
         _newSynchronizeOperation(s.hasRemoteAsSource(), s.sourceDirectory(), s.destinationDirectory(), options);

@@ -56,8 +56,8 @@ protected:
         VeskSyncZsyncOptionParser::queryFilters(filters, fields, multiPlatform, true);
         fs::KobZyrTransferOptions options;
         // Hidden and system files shown, as rsync sees every file.
-        options.addFlags(fs::sync_flags::kHiddenFiles | fs::sync_flags::kSystemFiles);
-        if (deleting) options.addFlags(fs::sync_flags::kDelete);
+        options.addFlags(0x2000 | 0x4000);
+        if (deleting) options.addFlags(0x8);
         options.setFilters(filters);
         std::vector<std::string> rsync;
         if (deleting) rsync.push_back("--delete");

@@ -39,7 +39,7 @@ fs::KobZyrTransferOptions optionsOf(const QString& line) {
         {&P::ZSYNC_OPT_SPEC_, 0x20000000},
         {&P::ZSYNC_OPT_NUMID_, 0x40000000},
     };
-    o.addFlags(fs::sync_flags::kHiddenFiles | fs::sync_flags::kSystemFiles);
+    o.addFlags(0x2000 | 0x4000);
     for (const auto& [option, flag] : switches) {
         if (P::hasSwitch(line, *option)) o.addFlags(flag);
     }

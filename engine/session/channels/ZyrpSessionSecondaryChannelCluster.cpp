@@ -303,9 +303,9 @@ void ZyrpSessionSecondaryChannelCluster::setReceiveBandwidthExempt(bool exempt) 
     }
 }
 
-void ZyrpSessionSecondaryChannelCluster::exemptWriting() {
+void ZyrpSessionSecondaryChannelCluster::exemptWriting(uint16_t operationSequence) {
     for (ZyrpSessionSecondaryChannel* channel : _channels) {
-        if (ZyrpSessionSender* sender = channel->getSender()) sender->exemptWriting();
+        if (ZyrpSessionSender* sender = channel->getSender()) sender->exemptWriting(operationSequence);
     }
 }
 

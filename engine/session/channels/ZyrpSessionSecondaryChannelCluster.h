@@ -125,7 +125,7 @@ public:
     void setReceiveBandwidthExempt(bool exempt);
     // Every channel's sender takes a begun exemption for what it writes now
     // (ZyrpSessionSender::exemptWriting).
-    void exemptWriting();
+    void exemptWriting(uint16_t operationSequence);
     // Every channel measures its drain afresh (ZyrpSessionHub::restartSendPace).
     void restartSendPace();
     uint32_t getStatisticsRecordingInterval() const;

@@ -80,9 +80,9 @@ void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t
 void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence) {
     _exemptions.begin(operationSequence);
     if (_primaryChannel != nullptr) {
-        if (ZyrpSessionSender* sender = _primaryChannel->getSender()) sender->exemptWriting();
+        if (ZyrpSessionSender* sender = _primaryChannel->getSender()) sender->exemptWriting(operationSequence);
     }
-    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->exemptWriting();
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->exemptWriting(operationSequence);
 }
 
 void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence) {

@@ -381,23 +381,17 @@ void ZyrpSessionSender::_exemptFor(const msg::ZyrpMessage& message) {
     // seen here or sees this message.
     const std::lock_guard<std::mutex> held(_exemptLock);
     const bool exempt = _handler->isBandwidthExempt(sequence, true);
+    _writingSequence = sequence;
     if (exempt == _exempt) return;
     _tep->setBandwidthExempt(exempt);
     _exempt = exempt;
 }
 
-void ZyrpSessionSender::exemptWriting() {
+void ZyrpSessionSender::exemptWriting(uint16_t operationSequence) {
     const std::lock_guard<std::mutex> held(_exemptLock);
-    // Whatever operation the message being written belongs to, it stands in
-    // the way of the exempt one's: a message of an operation that had ended
-    // its own cancel's exemption (a start cancelled while it waited for the
-    // peer sends its operation's next message after its negotiation) waited
-    // under a limit of nothing for ever, and every later message of the
-    // session behind it, so that the next start's cancel, which lets only
-    // its own and the session's messages pass, was never answered. Under a
-    // limit the rest of that message is owed to the buckets like every
-    // exempt send, and is at most an eighth of a second of the limit.
-    if (_exempt || _tep == nullptr) return;
+    if (_exempt || _tep == nullptr ||
+        (operationSequence != 0 && operationSequence != _writingSequence && _writingSequence != 0))
+        return;
     _tep->setBandwidthExempt(true);
     _exempt = true;
 }

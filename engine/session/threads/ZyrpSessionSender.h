@@ -70,10 +70,10 @@ public:
     // Bits per second of the content messages written.
     float getThroughputOfContent() const;
     // An exemption that began for an operation (0: for every message) also
-    // covers the message being written now, of whichever operation, which
-    // the transport may be holding back for its grants and which stands in
-    // the way of the exempt operation's: what is left of it goes unmetered.
-    void exemptWriting();
+    // covers the message of it, or of the session's own, being written now,
+    // which the transport may be holding back for its grants: what is left
+    // of it goes unmetered.
+    void exemptWriting(uint16_t operationSequence);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -117,10 +117,12 @@ private:
     // The keep-alive of this connection in the turn being written: it goes
     // out plain, as the encrypter never had it.
     const msg::ZyrpNopMessage* _ownKeepAlive = nullptr;
-    // Whether the transport is exempt; under _exemptLock, as an exemption's
-    // begin sets it from another thread.
+    // Whether the transport is exempt, and the operation of the message
+    // being written; under _exemptLock, as an exemption's begin sets them
+    // from another thread.
     std::mutex _exemptLock;
     bool _exempt = false;
+    uint16_t _writingSequence = 0;
     Clock::time_point _idleStart{};
     Clock::time_point _lastIdling{};
     ZyrpContentThroughput _content;

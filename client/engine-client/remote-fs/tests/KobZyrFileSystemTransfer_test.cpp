@@ -91,7 +91,7 @@ TEST_F(RemoteFileSystem, AFileAndATreeGoUpAndComeBackAsTheyWere) {
     // A tree up.
     RecordingProgress p2;
     fs::KobZyrTransferOptions options;
-    options.addFlags(fs::copy_flags::kListAhead | fs::copy_flags::kHiddenFiles);
+    options.addFlags(0x8 | 0x10);  // a folder among the sources; hidden files too
     std::list<std::string> tree = {local + "/up"};
     fsys->copyTo(root, &tree, &options, &p2);
     EXPECT_EQ(p2.completed, 1);
@@ -120,7 +120,7 @@ TEST_F(RemoteFileSystem, AFileThatGrewWhileItWasUploadedIsToldToTheClient) {
     if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
     RecordingProgress p;
     fs::KobZyrTransferOptions options;
-    options.addFlags(fs::copy_flags::kListAhead);
+    options.addFlags(0x8);
     std::list<std::string> tree = {local + "/up"};
     fsys->copyTo(root, &tree, &options, &p);
     EXPECT_TRUE(hold.changed());
@@ -150,7 +150,7 @@ public:
 TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
     sh(local, "mkdir up && for i in $(seq -w 1 12); do head -c 3000000 /dev/urandom > up/f$i; done");
     fs::KobZyrTransferOptions options;
-    options.addFlags(fs::copy_flags::kListAhead);
+    options.addFlags(0x8);
     std::list<std::string> tree = {local + "/up"};
     KillingProgress first;
     first.engine = fsys->client()->enginePid();
@@ -283,7 +283,7 @@ TEST_F(RemoteFileSystem, OverwriteQuestionsReachTheRelayAndItsAnswerHolds) {
     sh(local, "echo newer > f && touch -d '2024-02-29 13:05:07' f");
     sh(root, "echo old > f && touch -d '2023-01-02 03:04:05' f");
     fs::KobZyrTransferOptions ask;
-    ask.addFlags(fs::copy_flags::kAskBeforeOverwrite);
+    ask.addFlags(0x1);
     std::list<std::string> one = {local + "/f"};
     for (const bool answer : {false, true}) {
         SCOPED_TRACE(answer);
@@ -305,7 +305,7 @@ TEST_F(RemoteFileSystem, OverwriteQuestionsReachTheRelayAndItsAnswerHolds) {
 TEST_F(RemoteFileSystem, FileFilterQuestionsDecideWhatIsTransferred) {
     sh(local, "mkdir up && echo 1 > up/keep-1 && echo 2 > up/drop-2 && echo 3 > up/keep-3");
     fs::KobZyrTransferOptions filtered;
-    filtered.addFlags(fs::copy_flags::kFileFilter | fs::copy_flags::kListAhead);
+    filtered.addFlags(0x4 | 0x8);
     RecordingProgress p;
     p.pass = "keep";
     std::list<std::string> tree = {local + "/up"};
@@ -336,7 +336,7 @@ TEST_F(RemoteFileSystem, TwoTransfersThatBothAskAreBothAnswered) {
     sh(local, "mkdir a b && echo new-a > a/f && echo new-b > b/g");
     sh(root, "echo old-a > f && echo old-b > g");
     fs::KobZyrTransferOptions ask;
-    ask.addFlags(fs::copy_flags::kAskBeforeOverwrite);
+    ask.addFlags(0x1);
     StartingOtherProgress pa;
     RecordingProgress pb;
     pa.overwriteAnswer = pb.overwriteAnswer = true;

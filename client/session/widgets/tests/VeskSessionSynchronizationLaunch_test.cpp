@@ -113,13 +113,13 @@ TEST(SessionSynchronizationLaunch, PartialResumingNamesItsFolderOrResumesInPlace
     EXPECT_FALSE(none->options().flags() & (0x400 | 0x800));
     s.partial = true;
     std::unique_ptr<VeskSessionOperation> inPlace(widget->createSynchronizeOperation(&s));
-    EXPECT_TRUE(inPlace->options().hasFlags(fs::sync_flags::kInPlace));
-    EXPECT_FALSE(inPlace->options().hasFlags(fs::sync_flags::kPartial));
+    EXPECT_TRUE(inPlace->options().hasFlags(0x400));
+    EXPECT_FALSE(inPlace->options().hasFlags(0x800));
     EXPECT_EQ(inPlace->options().partialDir(), "");
     s.partialFolder = QStringLiteral(".partial");
     std::unique_ptr<VeskSessionOperation> folder(widget->createSynchronizeOperation(&s));
-    EXPECT_TRUE(folder->options().hasFlags(fs::sync_flags::kPartial));
-    EXPECT_FALSE(folder->options().hasFlags(fs::sync_flags::kInPlace));
+    EXPECT_TRUE(folder->options().hasFlags(0x800));
+    EXPECT_FALSE(folder->options().hasFlags(0x400));
     EXPECT_EQ(folder->options().partialDir(), ".partial");
 }
 
@@ -134,8 +134,7 @@ TEST(SessionSynchronizationLaunch, AnEstimateAndItsRunDifferOnlyInTheListingFlag
         ASSERT_NE(estimate, nullptr);
         EXPECT_EQ(estimate->type(), toLocal ? VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_LOCAL
                                             : VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE);
-        using namespace fs::sync_flags;
-        EXPECT_EQ(estimate->options().flags(), kListingOnly | kUpdate | kDelete | kLinks | kNumericIds);
+        EXPECT_EQ(estimate->options().flags(), 0x10u | 0x20 | 0x8 | 0x8000 | 0x40000000);
         EXPECT_TRUE(estimate->totalSizeUnknown());
         // The engine takes the built-in exclusion twice in its multi-platform
         // form.

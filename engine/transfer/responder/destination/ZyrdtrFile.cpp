@@ -92,6 +92,12 @@ std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, cons
     }
 }
 
+// Whether a file of size is written through a temporary file: asked, and
+// not below the threshold (negative: none is).
+bool savesAtomicallyAt(bool asked, int64_t threshold, uint64_t size) {
+    return asked && threshold >= 0 && (static_cast<int64_t>(size) < 0 || size >= static_cast<uint64_t>(threshold));
+}
+
 // A destination that exists is not truncated before its new contents are
 // complete: they are written beside it and renamed over it, with file locks
 // on as well (the file being written is locked, and so is the one it
@@ -477,6 +483,28 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     return _writer.get();
 }
 
+bool ZyrdtrFile::lockAhead(const WriterSetup& setup) {
+    const ZyrdtrFileWriterSettings& s = setup.settings;
+    if (!s.useFileLock || s.noApplicationIO || !_loaded || _destination == nullptr) return true;
+    // As _takeWriterSetup and getWriterPtr decide the file's way.
+    const uint64_t size = getFileSize();
+    const int64_t threshold = setup.atomicLikeSavingThreshold;
+    const bool temporary =
+        savesAtomicallyAt(s.atomicLikeSaving, threshold, size) || (_resume.position() != 0 && !_leftoverName.empty());
+    const bool backupFirst = (_backup.byRenaming || _backup.byMoving) && !_backup.rsyncCompatible;
+    // The judgement of the go looked at the name just now (noteLook): where
+    // it found no regular file, the writer makes one or meets another kind,
+    // and waits for no lock another may hold.
+    if (temporary || backupFirst || !_judgedLookKnown || !S_ISREG(_judgedLook.st_mode)) return true;
+    const std::string path = getPath();
+    const std::shared_ptr<const ZyrdtrBeneathDirectory> directory =
+        _destination->tryOpenHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
+    const int fd = directory ? directory->openFile(ZyrdtrBeneathDirectory::nameOf(path), O_RDONLY | O_NONBLOCK, 0) : -1;
+    if (fd < 0) return true;
+    if (!_lockedAhead) _lockedAhead = std::make_unique<ZyrdtrDestinationLock>();
+    return _lockedAhead->waitFor(fd, s.lockRetries, s.lockRetryInterval, s.stopped) != ZyrdtFileLockOutcome::STOPPED;
+}
+
 void ZyrdtrFile::_takeWriterSetup(const WriterSetup& setup) {
     _committedStatusKnown = false;
     _committedDirectory.reset();
@@ -485,8 +513,7 @@ void ZyrdtrFile::_takeWriterSetup(const WriterSetup& setup) {
 
     const uint64_t size = getFileSize();
     const int64_t threshold = setup.atomicLikeSavingThreshold;
-    _atomicLikeSaving = requested.atomicLikeSaving && threshold >= 0 &&
-                        (static_cast<int64_t>(size) < 0 || size >= static_cast<uint64_t>(threshold));
+    _atomicLikeSaving = savesAtomicallyAt(requested.atomicLikeSaving, threshold, size);
     if (requested.atomicLikeSaving && !_atomicLikeSaving) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_writer als_skipped [threshold_conf] (%lld, filesize=%llu).",
                       static_cast<long long>(threshold), static_cast<unsigned long long>(size));
@@ -528,6 +555,7 @@ ZyrdtrFileWriterSettings ZyrdtrFile::_settingsForWriter(const ZyrdtrFileWriterSe
     ZyrdtrFileWriterSettings settings = requested;
     settings.resumed = _resume.position() != 0;
     settings.expectedSize = getOfferedSize();
+    settings.lockedAhead = _lockedAhead.get();
     if (!_modeAbsent) settings.newFileMode = static_cast<mode_t>(_sourceMode & 0777);
     if (!_leftoverName.empty()) {
         // What an earlier run left beside the destination is continued, or
@@ -690,6 +718,11 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
 void ZyrdtrFile::releaseWriter() {
     _committedDirectory.reset();
     _replacedHold.release();
+    // The lock had ahead outlasts the writer's own use of it, as the lock the
+    // writer takes itself does: the in-place descriptor, the hold.
+    const sefo::_rt::SefoScopeGuard unlocked([this] {
+        if (_lockedAhead) _lockedAhead->release();
+    });
     if (!_writer) return;
     _writer->_close(static_cast<int64_t>(getFileSize()));
     _writer.reset();
@@ -698,6 +731,9 @@ void ZyrdtrFile::releaseWriter() {
 void ZyrdtrFile::abandonWriter() noexcept {
     _replacedHold.release();
     _writer.reset();
+    // Made before the file was admitted (lockAhead), on another thread: read
+    // only once it was.
+    if (isDataAdmitted() && _lockedAhead) _lockedAhead->release();
 }
 
 void ZyrdtrFile::onPrePrivilegeSeparationReverting() {

@@ -226,6 +226,16 @@ public:
     // that takes the peer's chunks.
     void admitData() { _dataAdmitted.store(true, std::memory_order_release); }
     bool isDataAdmitted() const { return _dataAdmitted.load(std::memory_order_acquire); }
+    // Waits for the lock on the regular file found at the destination that
+    // the writer will write in place or rename the new file over, as the
+    // writer would (setup's retries and stop), and keeps it for the writer
+    // (ZyrdtrDestinationLock): on the file responder's thread, before the
+    // file is answered with a go and admitData. Nothing without file locks,
+    // without application I/O, for a file written through a temporary file
+    // (atomic-like saving, a leftover continued) or one a backup moves away
+    // first: their writers wait for no lock of a file another may hold.
+    // False when the transfer stopped meanwhile.
+    bool lockAhead(const WriterSetup& setup);
 
     // The writer, made on the first call: the destination's missing parents
     // are made (when the manager's document roots allow) beneath the
@@ -390,6 +400,8 @@ private:
     // The file the commit replaced, until the writer is released: its last
     // close frees it there, after the file's last step.
     ZyrdtrReplacedFileHold _replacedHold;
+    // lockAhead's, made by it; let go with the writer.
+    std::unique_ptr<ZyrdtrDestinationLock> _lockedAhead;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;
     uint64_t _written64 = 0;

@@ -416,6 +416,20 @@ void ZyrdtrFileResponder::_respond(Lock& lock, Respond&& respond) {
     }
 }
 
+// The lock of the file found at the destination is waited for before the
+// go: once the go has left, the peer's data comes, and had the writer waited
+// for the lock then, the data would have filled the file's queue and held
+// the session's receiving thread, and every other transfer of the session
+// with it. Waited for here, it holds up this transfer's answers alone. The
+// responder's lock goes meanwhile, as it goes while an answer waits for room.
+void ZyrdtrFileResponder::_lockAhead(Lock& lock, ZyrdtFile& file) {
+    const bool held = lock.owns_lock();
+    if (held) lock.unlock();
+    const bool locked = _fileRecords().lockAhead(file);
+    if (held) lock.lock();
+    if (!locked) throw VuriException(FILE_RESPONDER_TAG, __LINE__, true);
+}
+
 bool ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     ZyrdtrFileResponderFiles& files = _fileRecords();
     ZyrdtrFileOffer& offer = files.offerOf(file);
@@ -474,6 +488,7 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
     if (answer == R::REASON_ALREADY_DONE) {
         files.notifyFileCompleted(file, answer);
     } else if (answer == 0 || answer == R::REASON_RESUME) {
+        if (!_manager().getProperties().getNoContentTransmission()) _lockAhead(lock, file);
         files.admitData(file);
         files.notifyFileAccepted(file);
         _statistics.updateOnFileForAccepted(file.getFileSize());

@@ -51,6 +51,11 @@ public:
     virtual void notifyFilePreConfirmed(ZyrdtFile& file) = 0;
     virtual void notifyFileConfirming(ZyrdtFile& file) = 0;
     virtual void notifyFileAccepted(ZyrdtFile& file) = 0;
+    // Before the file is answered with a go: waits for the lock its writer
+    // will take on the file found at its destination, so that the peer
+    // sends nothing meanwhile (ZyrdtrFile::lockAhead); false when the
+    // transfer stopped meanwhile.
+    virtual bool lockAhead(ZyrdtFile& /*file*/) { return true; }
     // The file takes the peer's data from now on.
     virtual void admitData(ZyrdtFile& file) = 0;
     virtual void notifyFileCompleted(ZyrdtFile& file, uint16_t reason) = 0;
@@ -192,6 +197,9 @@ private:
     // True when the answer settles the file (no confirmation follows).
     bool _performPreConfirming(Lock& lock, ZyrdtFile& file);
     void _performConfirming(Lock& lock, ZyrdtFile& file);
+    // Waits for the lock of the file's destination before its go; throws
+    // VuriException (abort) when the transfer stops meanwhile.
+    void _lockAhead(Lock& lock, ZyrdtFile& file);
     // Waits while the session's file-response queue is full.
     template <class Respond>
     void _respond(Lock& lock, Respond&& respond);

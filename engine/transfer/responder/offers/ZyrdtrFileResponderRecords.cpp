@@ -131,6 +131,11 @@ void ZyrdtrFileResponderRecords::notifyFileConfirming(ZyrdtFile& file) {
 void ZyrdtrFileResponderRecords::notifyFileAccepted(ZyrdtFile& file) {
     _manager.notifyFileAccepted(&_record(file));
 }
+bool ZyrdtrFileResponderRecords::lockAhead(ZyrdtFile& file) {
+    if (!_manager.useFileLock()) return true;
+    if (!_writerSetup) _writerSetup = std::make_unique<ZyrdtrFile::WriterSetup>(writerSetupOf(_manager));
+    return _record(file).lockAhead(*_writerSetup);
+}
 void ZyrdtrFileResponderRecords::admitData(ZyrdtFile& file) {
     _record(file).admitData();
 }

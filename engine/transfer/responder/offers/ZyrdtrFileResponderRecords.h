@@ -12,6 +12,7 @@
 #include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
 #include "engine/transfer/responder/offers/ZyrdtrSpareAheadLooks.h"
+#include "engine/transfer/responder/writer/ZyrdtrWriterSetup.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -42,6 +43,7 @@ public:
     void notifyFilePreConfirmed(ZyrdtFile& file) override;
     void notifyFileConfirming(ZyrdtFile& file) override;
     void notifyFileAccepted(ZyrdtFile& file) override;
+    bool lockAhead(ZyrdtFile& file) override;
     void admitData(ZyrdtFile& file) override;
     void notifyFileCompleted(ZyrdtFile& file, uint16_t reason) override;
     void notifyFileRejected(ZyrdtFile& file, uint16_t reason) override;
@@ -79,6 +81,9 @@ private:
     static ZyrdtrFile& _record(const ZyrdtrFileOffer& offer);
 
     ZyrdtrManager& _manager;
+    // How the writer will wait for file locks, for lockAhead: made at its
+    // first need.
+    std::unique_ptr<ZyrdtrFile::WriterSetup> _writerSetup;
     ZyrdtrDestinationEntries _entries;
     ZyrdtrEarlierTemporaryFiles _earlierTemporaryFiles;
     // The looking-ahead thread's own: its held directories and watches, and

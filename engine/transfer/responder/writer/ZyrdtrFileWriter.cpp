@@ -674,6 +674,11 @@ void ZyrdtrFileWriter::_lockFile(const ZyrdtrFileWriterSettings& s) {
 // reason the reader gives a lock it did not get (1), as a mirror written in
 // place, which reads the file first, tells it.
 void ZyrdtrFileWriter::_lockReplaced(const ZyrdtrFileWriterSettings& s) {
+    // The lock had before the data was asked for is held on through the
+    // descriptor it was had through, as the writer's own would be.
+    if (s.lockedAhead != nullptr &&
+        (_replacedLockFd = s.lockedAhead->takeIfNamed(*_destinationDirectory, _destinationName)) >= 0)
+        return;
     _replacedLockFd = _destinationDirectory->openFile(_destinationName, O_RDONLY | O_NONBLOCK, 0);
     if (_replacedLockFd < 0) return;
     if (!_lockExclusively(_replacedLockFd, _destinationDirectory->pathOf(_destinationName), s))
@@ -686,6 +691,13 @@ void ZyrdtrFileWriter::_releaseReplacedLock() noexcept {
 }
 
 bool ZyrdtrFileWriter::_lockExclusively(int fd, const std::string& path, const ZyrdtrFileWriterSettings& s) {
+    const ZyrdtrDestinationLock::Cover ahead =
+        s.lockedAhead != nullptr ? s.lockedAhead->covers(fd) : ZyrdtrDestinationLock::Cover::NONE;
+    if (ahead != ZyrdtrDestinationLock::Cover::NONE) {
+        const bool held = ahead == ZyrdtrDestinationLock::Cover::HELD;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel done [ahead] : flock=%d.", held ? 1 : 0);
+        return held;
+    }
     const ZyrdtFileLockWait wait = waitForFileLock(
         [&] {
             while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/transfer/reading/ZyrdtFileLockWait.h"
+#include "engine/transfer/responder/writer/ZyrdtrDestinationLock.h"
 #include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/writer/ZyrdtrAllocationAhead.h"
 #include "engine/transfer/responder/writer/ZyrdtrReplacedFileHold.h"
@@ -40,6 +41,11 @@ struct ZyrdtrFileWriterSettings {
     // The transfer's stop: a wait for a file lock another process holds
     // gives up at it. Waited on only while the writer is made.
     ZyrdtStopWait stopped;
+    // The lock waited for on the file found at the destination before its
+    // data was asked for, if any (owned by the file's record): the file it
+    // covers is taken as locked, or as refused, without a wait of its own;
+    // the file replaced keeps it through its descriptor, taken over.
+    ZyrdtrDestinationLock* lockedAhead = nullptr;
     bool atomicLikeSaving = false;  // for this file
     std::string temporaryPrefix;
     std::string temporarySuffix;

@@ -48,9 +48,11 @@
 namespace zyrdtr_file_writer_test {
 
 using _zyr::driver::VuriException;
+using _zyr::driver::transfer::ZyrdtFileLockOutcome;
 using _zyr::driver::transfer::responder::ZyrdtrAllocationAhead;
 using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
+using _zyr::driver::transfer::responder::ZyrdtrDestinationLock;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
 using _zyr::driver::transfer::responder::ZyrdtrLiveTemporaryFiles;
@@ -1067,6 +1069,51 @@ TEST(ZyrdtrFileWriter, LockAndBudget) {
     finish(limited, data);
     ASSERT_TRUE(limited.fixAtomicLikeSaving());
     EXPECT_EQ(readFile(root.file("dest")), data);
+}
+
+// The lock waited for before the file's data was asked for is the writer's:
+// the file it covers, written in place or replaced, is taken as locked and
+// written (the writer's own try met that lock as another's and failed after
+// its tries), and stays locked meanwhile; one refused there through every
+// try fails the writer at once, the file as it was, though the other
+// process has let go since.
+TEST(ZyrdtrFileWriter, TheLockHadAheadIsTheWritersOwn) {
+    struct Row {
+        bool inPlace;
+        bool refused;
+    };
+    for (const Row row : {Row{true, false}, Row{false, false}, Row{true, true}, Row{false, true}}) {
+        SCOPED_TRACE(::testing::Message() << (row.inPlace ? "in place" : "beside") << (row.refused ? ", refused" : ""));
+        TempDir root;
+        const std::string path = root.write("dest", "old");
+        const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        if (row.refused) ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        ZyrdtrDestinationLock ahead;
+        EXPECT_EQ(ahead.waitFor(::open(path.c_str(), O_RDONLY | O_CLOEXEC), 1, 0, nullptr),
+                  row.refused ? ZyrdtFileLockOutcome::NOT_LOCKED : ZyrdtFileLockOutcome::LOCKED);
+        if (row.refused) ASSERT_EQ(::flock(other, LOCK_UN), 0);
+        ZyrdtrFileWriterSettings s = row.inPlace ? ZyrdtrFileWriterSettings{} : atomic();
+        s.besideExisting = !row.inPlace;
+        s.useFileLock = true;
+        s.lockRetries = 1;
+        s.lockedAhead = &ahead;
+        if (row.refused) {
+            EXPECT_THROW(writer(root, "dest", s), VuriException);
+            EXPECT_EQ(readFile(path), "old");
+            EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+        } else {
+            auto w = writer(root, "dest", s);
+            EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+            finish(*w, "new");
+            if (!row.inPlace) ASSERT_TRUE(w->fixAtomicLikeSaving());
+            EXPECT_EQ(readFile(path), "new");
+            w.reset();
+            ahead.release();
+        }
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ::close(other);
+    }
 }
 
 // Disk full (the file-size limit of a child): the write fails, and the
