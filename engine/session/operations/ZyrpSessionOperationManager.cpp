@@ -675,6 +675,18 @@ void ZyrpSessionOperationManager::_turnTaken(const ZyrpSessionOperationHandler* 
     _sendRotation.turnTaken(handler, bytes, _lastChunk);
 }
 
+namespace {
+
+// The operations a sender waits on, each held until the wait is over.
+struct HeldHandlers {
+    std::vector<ZyrpSessionOperationHandler*> handlers;
+    ~HeldHandlers() {
+        for (ZyrpSessionOperationHandler* handler : handlers) handler->release();
+    }
+};
+
+}  // namespace
+
 void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& code) {
     ZyrpSessionOperationHandler* first = _step(_waitRotation, nullptr);
     if (first == nullptr) {
@@ -687,29 +699,8 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
         return;
     }
     ZyrpRetainedHandler firstHeld(first);
-    // The operations to wait on, each held until the wait is over.
-    struct Asking {
-        std::vector<ZyrpSessionOperationHandler*> handlers;
-        ~Asking() {
-            for (ZyrpSessionOperationHandler* handler : handlers) handler->release();
-        }
-    } asking;
-    for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
-        {
-            ZyrpRetainedHandler held(handler);
-            // An operation whose half will ask for nothing more has nothing
-            // left to wait for: what its session still sends (the closing
-            // answers, a NOP) the session makes itself, and the wait is the
-            // session's, which hears of them.
-            int doneCode = 0;
-            const bool done = !handler->isSessionLevel() && handler->isNotAnyMoreRequestesPerformed(doneCode);
-            if (!handler->isSessionLevel() && !(done && doneCode == 0) && handler->retain())
-                asking.handlers.push_back(handler);
-        }
-        _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _hasOperation : %u", first->getSequence());
-        if (!_hasOperation(first, false)) break;
-        handler = _step(_waitRotation, first);
-    }
+    HeldHandlers asking;
+    _holdOperationsAsking(first, asking.handlers);
     if (asking.handlers.empty()) {
         code = ZFMP_SESS_DRIVER_NOT_HANDLED_;
         return;
@@ -728,15 +719,38 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
         thrown.dismiss();
         return;
     }
-    // A half's wait wakes only on its own adapter's changes: a message that
-    // another operation queued meanwhile waited out the whole wait (a
-    // printing beside a listing, up to twice 64 ms a step). Over several
-    // operations the sender waits on the one wake-up that every driver is
-    // handed and calls on its changes. A driver that takes it only now may
-    // have changed unheard since the sender looked at it: the sender looks
-    // again at once.
+    _waitForSenderWake(asking.handlers, firstHeld, waitMicroseconds, code);
+}
+
+void ZyrpSessionOperationManager::_holdOperationsAsking(ZyrpSessionOperationHandler* first,
+                                                        std::vector<ZyrpSessionOperationHandler*>& asking) {
+    for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
+        {
+            ZyrpRetainedHandler held(handler);
+            // An operation whose half will ask for nothing more has nothing
+            // left to wait for: what its session still sends (the closing
+            // answers, a NOP) the session makes itself, and the wait is the
+            // session's, which hears of them.
+            int doneCode = 0;
+            const bool done = !handler->isSessionLevel() && handler->isNotAnyMoreRequestesPerformed(doneCode);
+            if (!handler->isSessionLevel() && !(done && doneCode == 0) && handler->retain()) asking.push_back(handler);
+        }
+        _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _hasOperation : %u", first->getSequence());
+        if (!_hasOperation(first, false)) break;
+        handler = _step(_waitRotation, first);
+    }
+}
+
+// A half's wait wakes only on its own adapter's changes: a message that
+// another operation queued meanwhile waited out the whole wait (a printing
+// beside a listing, up to twice 64 ms a step). Over several operations the
+// sender waits on the one wake-up that every driver is handed and calls on
+// its changes. A driver that takes it only now may have changed unheard
+// since the sender looked at it: the sender looks again at once.
+void ZyrpSessionOperationManager::_waitForSenderWake(std::vector<ZyrpSessionOperationHandler*>& asking,
+                                                     ZyrpRetainedHandler& firstHeld, int waitMicroseconds, int& code) {
     bool unheard = false;
-    for (ZyrpSessionOperationHandler* handler : asking.handlers) {
+    for (ZyrpSessionOperationHandler* handler : asking) {
         if (!_hasOperation(handler, false)) continue;
         sefo::_rt::SefoScopeGuard thrown([&] { code = ZFMP_SESS_DRIVER_THROWN_; });
         unheard = handler->giveSenderWake(&_wakeSender, this, code) || unheard;
@@ -745,8 +759,8 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
     }
     // Held while the sender waits, the operations could not be unloaded:
     // the wake-up needs none of them.
-    for (ZyrpSessionOperationHandler* handler : asking.handlers) handler->release();
-    asking.handlers.clear();
+    for (ZyrpSessionOperationHandler* handler : asking) handler->release();
+    asking.clear();
     firstHeld.letGo();
     // The wake-up is taken under the lock the wait ended in: one that comes
     // after it ends the next wait.

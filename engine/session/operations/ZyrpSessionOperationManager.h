@@ -43,6 +43,7 @@ class ZyrpOperationEventListener;
 class ZyrpSessionHub;
 class ZyrpSessionStringConverter;
 class ZyrpSessionOperationHandler;
+class ZyrpRetainedHandler;
 class ZyrpSessionPauseHandler;
 class ZyrpSessionSettings;
 
@@ -173,6 +174,12 @@ private:
     // The wake-up the operations' drivers share (ZFMP_SESS_WAKE_FN, the
     // manager its context): the sender's current or next shared wait ends.
     static void _wakeSender(void* manager);
+    // The steps of waitForNextMessage: each operation of the rotation from
+    // first that still asks for something, held; then, over several of
+    // them, the wait on their shared wake-up.
+    void _holdOperationsAsking(ZyrpSessionOperationHandler* first, std::vector<ZyrpSessionOperationHandler*>& asking);
+    void _waitForSenderWake(std::vector<ZyrpSessionOperationHandler*>& asking, ZyrpRetainedHandler& firstHeld,
+                            int waitMicroseconds, int& code);
     std::string _registryFigures() const;
 
     std::mutex _lock;
