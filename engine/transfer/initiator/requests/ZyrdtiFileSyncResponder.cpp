@@ -282,8 +282,10 @@ const ZyrdtiFileSyncResponder::SourceMapping& ZyrdtiFileSyncResponder::_mappingO
     return _mappings.emplace(&source, std::move(mapping)).first->second;
 }
 
+// A query is answered in three steps: refused when its specifier could
+// climb out of the source, else looked for in each source in turn, and
+// else, when a source sent as a folder should hold it, judged for deletion.
 void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
-    ZyrdtiManager& manager = _manager();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp %s ...", ZyrdtSafeName::escape(file.getSpecifier()).c_str());
     if (climbsOut(file.getSpecifier())) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp refused [out_of_src].");
@@ -291,47 +293,72 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
         return;
     }
     _waitForSources();
+    switch (_answerFromSources(file)) {
+        case SourcesAnswer::ANSWERED:
+            return;
+        case SourcesAnswer::NOT_BELOW_A_FOLDER:
+            // No source sent as a folder could hold the entry, so whether it
+            // belongs is not known: the peer keeps it.
+            _complete(file, 0, "make_fsync_resp done (not_determined_in_existence, unknown_source_index).");
+            return;
+        case SourcesAnswer::MISSING:
+            _answerMissing(file);
+            return;
+    }
+}
 
-    bool underDirectory = false;
+// The sources are tried in the order they were given, as the walk sent
+// them: the first that holds the entry answers it, so the peer keeps it.
+ZyrdtiFileSyncResponder::SourcesAnswer ZyrdtiFileSyncResponder::_answerFromSources(ZyrdtiSyncFile& file) {
+    bool belowAFolder = false;
     _sources.resetIterator();
     while (_sources.hasNext()) {
         const ZyrdtiSource* source = _sources.next();
         if (source == nullptr) continue;
         const SourceMapping& mapping = _mappingOf(*source);
-        const bool asDirectory = mapping.asDirectory;
-        if (!(asDirectory ? file.setSourceBelow(*source, mapping.below) : file.setSource(*source, false))) {
+        if (!(mapping.asDirectory ? file.setSourceBelow(*source, mapping.below) : file.setSource(*source, false))) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp set_src_failed");
             continue;
         }
-        underDirectory = underDirectory || asDirectory;
-        const SourceLook look = lookAtSource(
-            file.getPath(), asDirectory ? std::string_view(mapping.below.local) : std::string_view(), _folderNames);
-        if (look.behindANonDirectory) continue;
-        // A path the source could not be looked at for may well be there:
-        // the peer keeps its entry, told why, as rsync deletes nothing after
-        // such a failure. Answered as missing, a mirror by a user who may
-        // not enter a folder of the source would delete that folder's
-        // contents on the destination.
-        if (look.error != 0) {
-            _reject(file, look.error == EACCES ? ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED
-                                               : ZyrpReasonCodes::REASON_READ_ERROR);
-            return;
-        }
-        if (const uint16_t refused = _refusal(file); refused != 0) {
-            _reject(file, refused);
-            return;
-        }
-        if (_existsOrOutOfFileSystem(file, *source, look.exists) && !manager.isNoApplicationIO()) {
-            file.fixSourceIndex();
-            _complete(file, 0, "make_fsync_resp done.");
-            return;
-        }
+        belowAFolder = belowAFolder || mapping.asDirectory;
+        if (_answerFromSource(file, *source, mapping)) return SourcesAnswer::ANSWERED;
     }
-    if (!underDirectory) {
-        _complete(file, 0, "make_fsync_resp done (not_determined_in_existence, unknown_source_index).");
-        return;
-    }
+    return belowAFolder ? SourcesAnswer::MISSING : SourcesAnswer::NOT_BELOW_A_FOLDER;
+}
 
+// The query is mapped onto this source already. Answers it and says so when
+// the source holds the entry, or when the look or the document roots leave
+// no other answer; false sends the query on to the next source.
+bool ZyrdtiFileSyncResponder::_answerFromSource(ZyrdtiSyncFile& file, const ZyrdtiSource& source,
+                                                const SourceMapping& mapping) {
+    const SourceLook look = lookAtSource(
+        file.getPath(), mapping.asDirectory ? std::string_view(mapping.below.local) : std::string_view(), _folderNames);
+    if (look.behindANonDirectory) return false;
+    // A path the source could not be looked at for may well be there:
+    // the peer keeps its entry, told why, as rsync deletes nothing after
+    // such a failure. Answered as missing, a mirror by a user who may
+    // not enter a folder of the source would delete that folder's
+    // contents on the destination.
+    if (look.error != 0) {
+        _reject(file,
+                look.error == EACCES ? ZyrpReasonCodes::REASON_FILE_ACCESS_DENIED : ZyrpReasonCodes::REASON_READ_ERROR);
+        return true;
+    }
+    if (const uint16_t refused = _refusal(file); refused != 0) {
+        _reject(file, refused);
+        return true;
+    }
+    if (!_existsOrOutOfFileSystem(file, source, look.exists) || _manager().isNoApplicationIO()) return false;
+    file.fixSourceIndex();
+    _complete(file, 0, "make_fsync_resp done.");
+    return true;
+}
+
+// No source holds the entry: the peer may delete it, unless an earlier
+// step marked it with a reason, the deletion limit is reached, or a filter
+// rule keeps it. Every deletion allowed counts toward the limit.
+void ZyrdtiFileSyncResponder::_answerMissing(ZyrdtiSyncFile& file) {
+    ZyrdtiManager& manager = _manager();
     const uint16_t abortReason = file.getAbortReason();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp not_found_in_any_sources_as_dir");
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp check_delete_limit (count=%lld, max=%lld, abort=%u) ...",

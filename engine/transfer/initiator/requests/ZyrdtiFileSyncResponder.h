@@ -90,6 +90,13 @@ private:
     uint8_t _step();
     void _waitForSources();
     void _answer(ZyrdtiSyncFile& file);
+    // What trying the sources came to: one of them answered the query, no
+    // source sent as a folder could hold the entry, or none holds it.
+    enum class SourcesAnswer { ANSWERED, NOT_BELOW_A_FOLDER, MISSING };
+    struct SourceMapping;
+    SourcesAnswer _answerFromSources(ZyrdtiSyncFile& file);
+    bool _answerFromSource(ZyrdtiSyncFile& file, const ZyrdtiSource& source, const SourceMapping& mapping);
+    void _answerMissing(ZyrdtiSyncFile& file);
     // The reason a mapped query is refused for before its local path is
     // looked up: the document roots do not grant it for reading; 0 when
     // they do.
