@@ -12,20 +12,19 @@ void ZyrdiTransferOutputListenerAPI::onDestinationDetermined(const std::string& 
 }
 void ZyrdiTransferOutputListenerAPI::onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
                                                          const std::string& path, const std::string&,
-                                                         const std::string&, bool hasSourceIndex,
-                                                         uint32_t sourceIndex) {
+                                                         bool hasSourceIndex, uint32_t sourceIndex) {
     if (_listener != nullptr)
         _listener->onFileSyncPerformed(sequence, status, reason, path, hasSourceIndex, sourceIndex);
 }
 void ZyrdiTransferOutputListenerAPI::onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                        const std::string& path, const std::string&, const std::string&,
+                                                        const std::string& path, const std::string&,
                                                         bool hasSourceIndex, uint32_t sourceIndex) {
     if (_listener != nullptr)
         _listener->onFileSyncRejected(sequence, status, reason, path, hasSourceIndex, sourceIndex);
 }
 void ZyrdiTransferOutputListenerAPI::onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                     const std::string& path, const std::string&, const std::string&,
-                                                     bool hasSourceIndex, uint32_t sourceIndex) {
+                                                     const std::string& path, const std::string&, bool hasSourceIndex,
+                                                     uint32_t sourceIndex) {
     if (_listener != nullptr) _listener->onFileSyncFailed(sequence, status, reason, path, hasSourceIndex, sourceIndex);
 }
 

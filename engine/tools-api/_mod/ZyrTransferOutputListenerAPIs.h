@@ -88,12 +88,11 @@ public:
     void onFileWriteFinished(uint32_t, uint32_t, const std::string&, const std::string&, const std::string&, int64_t,
                              int64_t, int64_t) override {}
     void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                             const std::string&, const std::string&, bool hasSourceIndex,
-                             uint32_t sourceIndex) override;
+                             const std::string&, bool hasSourceIndex, uint32_t sourceIndex) override;
     void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                            const std::string&, const std::string&, bool hasSourceIndex, uint32_t sourceIndex) override;
+                            const std::string&, bool hasSourceIndex, uint32_t sourceIndex) override;
     void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                         const std::string&, const std::string&, bool hasSourceIndex, uint32_t sourceIndex) override;
+                         const std::string&, bool hasSourceIndex, uint32_t sourceIndex) override;
 };
 
 // The receiving side knows its source and destination by path alone: host

@@ -422,7 +422,7 @@ private:
     static ZyrdtiFileRef _hold(ZyrdtiFile* file, int line);
     static ZyrdtiSyncFile& _checkSyncFile(ZyrdtiSyncFile* file, int line);
     using SyncOutput = void (ZyrdiTransferOutputListener::*)(uint32_t, const std::string&, uint16_t, const std::string&,
-                                                             const std::string&, const std::string&, bool, uint32_t);
+                                                             const std::string&, bool, uint32_t);
     using SyncEvent = void (ZyrdtiEventListener::*)(const ZyrdtiSyncFileEvent&);
     using FileEventCall = void (ZyrdtiEventListener::*)(const ZyrdtiFileEvent&);
     void _notifyFileStep(ZyrdtiFile* file, uint8_t state, FileEventCall call, int line);

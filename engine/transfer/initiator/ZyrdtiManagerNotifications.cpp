@@ -374,15 +374,10 @@ void ZyrdtiManager::_finishSyncFile(ZyrdtiSyncFile& file, uint8_t state, uint16_
     const std::unique_ptr<ZyrdtiSyncFile> owned(&file);
     file.updateState(state, reason);
     const ZyrdtiSyncFileEvent values = syncEventOf(file, reason);
-    std::string path;
-    std::string normalizedPath;
-    if (file.isSubstantial()) {
-        path = file.getPath();
-        normalizedPath = file.getNormalizedPath();
-    }
+    const std::string path = file.isSubstantial() ? file.getPath() : std::string();
     const bool fixed = file.hasFixedSourceIndex();
-    (_outputListener.load()->*output)(file.getSequence(), status, reason, path, normalizedPath, file.getSpecifier(),
-                                      fixed, fixed ? file.getFixedSourceIndex() : 0);
+    (_outputListener.load()->*output)(file.getSequence(), status, reason, path, file.getSpecifier(), fixed,
+                                      fixed ? file.getFixedSourceIndex() : 0);
     (_eventListener.load()->*event)(values);
 }
 

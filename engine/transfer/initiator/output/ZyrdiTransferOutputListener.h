@@ -31,14 +31,13 @@ public:
     // Mirroring entries; the flag and the value are the sync file's fixed
     // source index (whether it has one, and which).
     virtual void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
-                                     const std::string& path, const std::string& normalizedPath,
-                                     const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) = 0;
+                                     const std::string& path, const std::string& specifier, bool hasSourceIndex,
+                                     uint32_t sourceIndex) = 0;
     virtual void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
-                                    const std::string& path, const std::string& normalizedPath,
-                                    const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) = 0;
+                                    const std::string& path, const std::string& specifier, bool hasSourceIndex,
+                                    uint32_t sourceIndex) = 0;
     virtual void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                                 const std::string& normalizedPath, const std::string& specifier, bool hasSourceIndex,
-                                 uint32_t sourceIndex) = 0;
+                                 const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) = 0;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -43,20 +43,18 @@ void ZyrdiTransferOutputListenerImpl::onFileWriteFinished(uint32_t, uint32_t, co
 }
 
 void ZyrdiTransferOutputListenerImpl::onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                          const std::string& path, const std::string&,
-                                                          const std::string& specifier, bool, uint32_t) {
+                                                          const std::string& path, const std::string& specifier, bool,
+                                                          uint32_t) {
     _syncFileCompleted(sequence, status, reason, path, specifier, false);
 }
 
 void ZyrdiTransferOutputListenerImpl::onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                         const std::string& path, const std::string&,
-                                                         const std::string&, bool, uint32_t) {
+                                                         const std::string& path, const std::string&, bool, uint32_t) {
     _syncFileFailed("on_sync_file_rejected", sequence, status, reason, path);
 }
 
 void ZyrdiTransferOutputListenerImpl::onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                      const std::string& path, const std::string&, const std::string&,
-                                                      bool, uint32_t) {
+                                                      const std::string& path, const std::string&, bool, uint32_t) {
     _syncFileFailed("on_sync_file_error", sequence, status, reason, path);
 }
 

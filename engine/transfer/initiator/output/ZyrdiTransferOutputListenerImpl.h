@@ -34,14 +34,11 @@ public:
                              int64_t resumePosition, int64_t writtenPosition) override;
 
     void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                             const std::string& normalizedPath, const std::string& specifier, bool hasSourceIndex,
-                             uint32_t sourceIndex) override;
+                             const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) override;
     void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                            const std::string& normalizedPath, const std::string& specifier, bool hasSourceIndex,
-                            uint32_t sourceIndex) override;
+                            const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) override;
     void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                         const std::string& normalizedPath, const std::string& specifier, bool hasSourceIndex,
-                         uint32_t sourceIndex) override;
+                         const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) override;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -225,27 +225,24 @@ public:
                         std::to_string(written));
     }
     void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                             const std::string& normalizedPath, const std::string& specifier, bool fixed,
-                             uint32_t index) override {
-        sync("sync-completed", sequence, status, reason, path, normalizedPath, specifier, fixed, index);
+                             const std::string& specifier, bool fixed, uint32_t index) override {
+        sync("sync-completed", sequence, status, reason, path, specifier, fixed, index);
     }
     void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                            const std::string& normalizedPath, const std::string& specifier, bool fixed,
-                            uint32_t index) override {
-        sync("sync-rejected", sequence, status, reason, path, normalizedPath, specifier, fixed, index);
+                            const std::string& specifier, bool fixed, uint32_t index) override {
+        sync("sync-rejected", sequence, status, reason, path, specifier, fixed, index);
     }
     void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-                         const std::string& normalizedPath, const std::string& specifier, bool fixed,
-                         uint32_t index) override {
-        sync("sync-error", sequence, status, reason, path, normalizedPath, specifier, fixed, index);
+                         const std::string& specifier, bool fixed, uint32_t index) override {
+        sync("sync-error", sequence, status, reason, path, specifier, fixed, index);
     }
 
 private:
     void sync(const char* call, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
-              const std::string& normalizedPath, const std::string& specifier, bool fixed, uint32_t index) {
+              const std::string& specifier, bool fixed, uint32_t index) {
         calls.push_back(std::string(call) + " " + std::to_string(sequence) + " " + status + " " +
-                        std::to_string(reason) + " [" + path + "] [" + normalizedPath + "] " + specifier + " " +
-                        (fixed ? "fixed " : "free ") + std::to_string(index));
+                        std::to_string(reason) + " [" + path + "] " + specifier + " " + (fixed ? "fixed " : "free ") +
+                        std::to_string(index));
     }
 };
 

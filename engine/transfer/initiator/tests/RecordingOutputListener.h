@@ -85,12 +85,12 @@ public:
         r.count = count;
         reports.push_back(r);
     }
-    void onSyncFileCompleted(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&,
-                             const std::string&, bool, uint32_t) override {}
-    void onSyncFileRejected(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&,
-                            const std::string&, bool, uint32_t) override {}
-    void onSyncFileError(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&,
-                         const std::string&, bool, uint32_t) override {}
+    void onSyncFileCompleted(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&, bool,
+                             uint32_t) override {}
+    void onSyncFileRejected(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&, bool,
+                            uint32_t) override {}
+    void onSyncFileError(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&, bool,
+                         uint32_t) override {}
 
 private:
     static OutputReport outcome(const char* call, uint32_t sourceIndex, uint32_t sequence, const std::string& status,

@@ -61,8 +61,8 @@ TEST(SendingOutputListener, RecordsReachTheResultFileAndTheCallbackResult) {
     l.onFileTransfer(0, 6, "ST", "/s0/d", "/s0/d", "d", false, true);
     // A newline in a name cannot forge a record of its own.
     l.onFileError(0, 8, "NG", 0xA001, "/s0/n\nOK 0000 FT 00000009 SRC0 /s0/forged", "", "", "", false, false);
-    l.onSyncFileCompleted(7, "OK", 0x2C0C, "/d/old", "/d/old", "old", false, 0);
-    l.onSyncFileError(0xA, "NG", 0xA00C, "/d/busy", "/d/busy", "busy", false, 0);
+    l.onSyncFileCompleted(7, "OK", 0x2C0C, "/d/old", "old", false, 0);
+    l.onSyncFileError(0xA, "NG", 0xA00C, "/d/busy", "busy", false, 0);
     l.onFileOmitted(1200);
     const std::string expected =
         "OK 0000 FT 0000001A SRC1 /s1/a\n"
@@ -110,7 +110,7 @@ TEST(SendingOutputListener, ServerLogsCompletionsInItsFileOperationLog) {
     completed(l, 0, 1, "/s/a b");
     completed(l, 0, 2, "/s/dir", true);
     l.onFileReadFinished(0, 1, "/s/a b", "/s/a b", "a b", false, false);
-    l.onSyncFileCompleted(3, "OK", 0x2C0C, "/d/old", "/d/old", "old", false, 0);
+    l.onSyncFileCompleted(3, "OK", 0x2C0C, "/d/old", "old", false, 0);
     completed(l, 0, 4, "/s/\x1b]0;owned\x07");
     EXPECT_EQ(result.text(),
               "OK 0000 FT 00000001 /s/a b\nOK 0000 DE 00000002 /s/dir\nOK 2C0C FS 00000003 /d/old\n"
@@ -292,7 +292,7 @@ TEST(SendingOutputListener, RsyncStyleMessagesAreRsyncs) {
         l.onFileRejected(0, 4, "OK", 0x2C09, "/s/b.txt", "/s/b.txt", "b.txt", "", false, false);
         l.onFileRejected(0, 5, "OK", 0x2C10, "/s/link", "/s/link", "link", "", false, false);
         l.onFileRejected(0, 6, "NG", 0xA010, "/s/d", "/s/d", "d", "a.txt", false, false);
-        l.onSyncFileCompleted(7, "OK", 0xA018, "/d/e", "/d/e", "e", false, 0);
+        l.onSyncFileCompleted(7, "OK", 0xA018, "/d/e", "e", false, 0);
         // Neither a directory boundary nor an entry without a name is told.
         l.onFileRejected(0, 8, "OK", 0x2C0A, "/s/sub", "/s/sub", "sub", "", true, false);
         l.onFileRejected(0, 9, "OK", 0x2C0A, "/s/x", "/s/x", "", "", false, false);

@@ -379,11 +379,10 @@ TEST_F(Notifications, SyncFilesReportTheirOutcomeAndLeaveTheMap) {
 
     const std::string root = tmp.file("");
     const std::string mappedPath = root.substr(0, root.size() - 1) + "/a/b";
-    EXPECT_EQ(output.calls,
-              (std::vector<std::string>{
-                  "sync-completed 1 OK 0 [" + mappedPath + "] [" + mappedPath + "] a/b fixed 0",
-                  "sync-completed 2 OK 0 [] [] ./x free 0", "sync-rejected 3 OK 12286 [] [] ./y free 0",
-                  "sync-rejected 4 NG 40963 [] [] ./z free 0", "sync-error 5 NG 40963 [] [] ./w free 0"}));
+    EXPECT_EQ(output.calls, (std::vector<std::string>{
+                                "sync-completed 1 OK 0 [" + mappedPath + "] a/b fixed 0",
+                                "sync-completed 2 OK 0 [] ./x free 0", "sync-rejected 3 OK 12286 [] ./y free 0",
+                                "sync-rejected 4 NG 40963 [] ./z free 0", "sync-error 5 NG 40963 [] ./w free 0"}));
     EXPECT_EQ(events.calls(),
               (std::vector<std::string>{"sync-confirming 1 0", "sync-confirmed 1 0", "sync-syncing 1 0",
                                         "sync-completed 1 0", "sync-completed 2 0", "sync-rejected 3 12286",
