@@ -389,55 +389,66 @@ bool ZyrdtrFileSyncDeleter::_backUp(ZyrdtrSyncFile& file, bool& held) const {
     return moved;
 }
 
+// One deletion the peer allowed: the entry removed (or backed up), the
+// outcome told back to a peer that keeps rsync's results, and the sync
+// file closed. A run without application I/O removes nothing and counts
+// the entry as deleted.
 void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
     ZyrdtrManager& manager = _manager();
-    const bool rsync = manager.isSyncExRsyncCompatible();
     bool deleted = false;
-    bool held = false;
     uint16_t reason = 0;
     if (manager.getProperties().isNoApplicationIO()) {
         deleted = true;
     } else {
+        bool held = false;
         int error = 0;
-        try {
-            if (!_root.empty() &&
-                manager.getReplacedDirectories().above(_root, ZyrdtrDestination::_checkPeerPath(file.getSpecifier())) ==
-                    ZyrdtrReplacedDirectories::Above::REPLACED) {
-                // Beneath a directory a file on its way replaces: the file's
-                // commit removes the whole tree, which stays whole until then.
-                deleted = true;
-            } else if (rsync && manager.getProperties().isSyncExBackup()) {
-                deleted = _backUp(file, held);
-                if (!deleted) error = errno;
-            } else {
-                deleted = _deleteBeneath(file, held);
-                if (!deleted) error = errno;
-            }
-        } catch (const sefo::_rt::SefoException& e) {
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
-        }
-        const std::string specifier = ZyrdtSafeName::escape(file.getSpecifier());
-        if (deleted) {
-            reason = ZyrpReasonCodes::REASON_DELETED;
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file deleting %s", specifier.c_str());
-        } else if (held) {
-            // The run's own, as the listing would have found it now: kept,
-            // and neither a failure nor a deletion to tell.
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [own_temporary_file] %s", specifier.c_str());
-        } else if (!rsync) {
-            reason = REASON_NOT_DELETED_;
-        } else if (error == ENOTEMPTY || error == EEXIST) {
-            reason = ZyrpReasonCodes::REASON_DIRECTORY_NOT_EMPTY;
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [cannot_del_non_empty_dir] %s",
-                          specifier.c_str());
-        } else {
-            reason = ZyrpReasonCodes::REASON_DELETE_ERROR;
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [del_error] %s", specifier.c_str());
-        }
-        if (rsync) _notify(file, reason);
+        deleted = _remove(file, held, error);
+        reason = _outcomeOf(file, deleted, held, error);
+        if (manager.isSyncExRsyncCompatible()) _notify(file, reason);
     }
     _statistics.updateOnFileForCompleted(0);
     manager.notifySyncFileCompleted(&file, deleted, reason);
+}
+
+bool ZyrdtrFileSyncDeleter::_remove(ZyrdtrSyncFile& file, bool& held, int& error) const {
+    ZyrdtrManager& manager = _manager();
+    try {
+        // Beneath a directory a file on its way replaces: the file's commit
+        // removes the whole tree, which stays whole until then.
+        if (!_root.empty() &&
+            manager.getReplacedDirectories().above(_root, ZyrdtrDestination::_checkPeerPath(file.getSpecifier())) ==
+                ZyrdtrReplacedDirectories::Above::REPLACED)
+            return true;
+        const bool backUp = manager.isSyncExRsyncCompatible() && manager.getProperties().isSyncExBackup();
+        const bool removed = backUp ? _backUp(file, held) : _deleteBeneath(file, held);
+        if (!removed) error = errno;
+        return removed;
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+        return false;
+    }
+}
+
+uint16_t ZyrdtrFileSyncDeleter::_outcomeOf(const ZyrdtrSyncFile& file, bool deleted, bool held, int error) const {
+    const std::string specifier = ZyrdtSafeName::escape(file.getSpecifier());
+    if (deleted) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file deleting %s", specifier.c_str());
+        return ZyrpReasonCodes::REASON_DELETED;
+    }
+    if (held) {
+        // The run's own, as the listing would have found it now: kept,
+        // and neither a failure nor a deletion to tell.
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [own_temporary_file] %s", specifier.c_str());
+        return 0;
+    }
+    // Only a peer that keeps rsync's results tells one failure from another.
+    if (!_manager().isSyncExRsyncCompatible()) return REASON_NOT_DELETED_;
+    if (error == ENOTEMPTY || error == EEXIST) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [cannot_del_non_empty_dir] %s", specifier.c_str());
+        return ZyrpReasonCodes::REASON_DIRECTORY_NOT_EMPTY;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [del_error] %s", specifier.c_str());
+    return ZyrpReasonCodes::REASON_DELETE_ERROR;
 }
 
 void ZyrdtrFileSyncDeleter::_notify(ZyrdtrSyncFile& file, uint16_t reason) {

@@ -94,6 +94,12 @@ private:
     void _line(ZyrdtrSyncFile& file);
     bool _waitsForAnOffer(const ZyrdtrSyncFile& file);
     void _delete(ZyrdtrSyncFile& file);
+    // Removes the entry, or backs it up where rsync-compatible backups are
+    // asked for; false with errno in error when it is not removed (a throw
+    // leaves error 0), held set when the run holds it as its own by now.
+    bool _remove(ZyrdtrSyncFile& file, bool& held, int& error) const;
+    // The reason the peer is told and the sync file closed with, logged.
+    uint16_t _outcomeOf(const ZyrdtrSyncFile& file, bool deleted, bool held, int error) const;
     // Removes the path the specifier names beneath the walked directory;
     // false with errno when it is not removed, and held set when the run
     // holds it as its own by now.
