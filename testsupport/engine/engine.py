@@ -67,12 +67,13 @@ def set_fields(fields, field_list, values):
 class Engine:
     """One engine process and the client's end of its socket."""
 
-    def __init__(self, work, args=None, env=None):
+    def __init__(self, work, args=None, env=None, with_base=True):
+        """with_base False: the engine starts without its base directory."""
         self.work = work
         self.data_home = os.path.join(work, "data")
         self.home = os.path.join(work, "home")
         self.base = base_dir(self.data_home)
-        for d in (self.data_home, self.home, self.base):
+        for d in (self.data_home, self.home) + ((self.base,) if with_base else ()):
             os.makedirs(d, exist_ok=True)
         # The socket goes into the runtime folder, which is the test's own
         # and handed over: an engine killed by a test leaves nothing behind

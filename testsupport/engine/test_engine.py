@@ -604,9 +604,10 @@ class Logs(EngineTest):
         self.assertTrue(lines[-1].endswith("Client monitoring and processing loop is finished."))
 
     def test_a_missing_base_directory_leaves_the_engine_without_logs(self):
-        e = E.Engine(os.path.join(self.work, "engine"))
+        # The folder is never made: removed after the start, it could hold
+        # what the starting engine had written there already.
+        e = E.Engine(os.path.join(self.work, "engine"), with_base=False)
         self.engines.append(e)
-        os.rmdir(e.base)
         e.connect()
         e.begin()
         e.call("term_create")
