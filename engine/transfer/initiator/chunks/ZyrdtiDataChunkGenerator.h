@@ -112,6 +112,10 @@ private:
     std::function<int()> _beneathRootOpener(const ZyrdtiFile& file, const ZyrdtiFile::ReaderOptions& options);
     void _failCurrentFile(uint16_t reason);
     size_t _readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end);
+    // The first step of a chunk: the block size, announced to the peer once
+    // it changed, cut to the send limit; the queue's capacity follows the
+    // session's send pace.
+    size_t _chunkRequest();
     // Whether a local copy lends this transfer's chunks to the writer
     // instead of reading them: nothing on the way needs their bytes.
     bool _lendsChunks() const;

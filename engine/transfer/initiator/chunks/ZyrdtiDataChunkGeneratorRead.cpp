@@ -157,9 +157,7 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
     }
 }
 
-// One chunk at the current position: the bytes read (0 at the end of the
-// file), with end set once the file has ended.
-size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end) {
+size_t ZyrdtiDataChunkGenerator::_chunkRequest() {
     uint32_t blockSize = 0;
     bool announce = false;
     {
@@ -170,7 +168,7 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
     }
     if (announce) _session().requestContentBlockSizeUsing(blockSize);
 
-    size_t request = _session().cutToSendLimit(std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_));
+    const size_t request = _session().cutToSendLimit(std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_));
     if (!_skipSupplier) {
         const uint64_t ahead = _session().aheadAtSendPace(_chunkCapacity);
         if (ahead != _chunkCapacityInForce) {
@@ -178,6 +176,13 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
             _chunks.setCapacity(ahead);
         }
     }
+    return request;
+}
+
+// One chunk at the current position: the bytes read (0 at the end of the
+// file), with end set once the file has ended.
+size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end) {
+    size_t request = _chunkRequest();
     // A small file that one chunk holds whole is read into it rather than
     // lent: its writer, the copy's busiest thread, then writes it from
     // memory, which costs it less than copying so few bytes in the kernel
