@@ -182,29 +182,11 @@ void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
         return;
     }
     try {
-        const std::string name = source.getName();
         const bool regex = manager.isUseRegularExpression();
-        if (regex || VuriUtility::hasWildcards(name)) {
-            _walkedFile.reset(source.createParent());
-            if (!_walkedFile) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-            try {
-                _pattern = std::make_shared<const boost::regex>(regex ? name : VuriUtility::makeRegexAsWildcard(name));
-            } catch (const boost::regex_error& e) {
-                throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, e.what());
-            }
+        if (regex || VuriUtility::hasWildcards(source.getName())) {
+            _setupPattern(source, regex);
         } else {
-            _walkedFile = cloneOf(source);
-            _holdRootStatus(manager);
-            _determineWithSrcDirName(source.getPath());
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct src_path %d, %d, %s", _sourceIsDirectory ? 1 : 0,
-                          _includeSourceDirectoryName ? 1 : 0, safe(source.getPath()).c_str());
-            if (_includeSourceDirectoryName) {
-                additionalName = SefoFile::endsWithSeparator(source.getPath())
-                                     ? boost::filesystem::path(parentOf(source.getPath() + ".")).filename().string()
-                                     : _walkedFile->getName();
-                _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct additional_dir_path %s", safe(additionalName).c_str());
-            }
-            _skipZyrFiles = manager.getSkipZyrFile();
+            additionalName = _setupNamedRoot(source);
         }
         if (manager.keepsTransferInOneFileSystem()) _findBase = cloneOf(*_walkedFile);
     } catch (const sefo::_rt::SefoSecurityException&) {
@@ -225,6 +207,40 @@ void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
     _enterWalkedDirectory();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s (%s)", safe(_walkedFile->getPath()).c_str(),
                   safe(_relativePath).c_str());
+}
+
+// A source whose name is a pattern walks its parent folder for the names
+// the pattern matches.
+void ZyrdtiFileFinderContext::_setupPattern(const ZyrdtiSource& source, bool regex) {
+    const std::string name = source.getName();
+    _walkedFile.reset(source.createParent());
+    if (!_walkedFile) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    try {
+        _pattern = std::make_shared<const boost::regex>(regex ? name : VuriUtility::makeRegexAsWildcard(name));
+    } catch (const boost::regex_error& e) {
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, e.what());
+    }
+}
+
+// A source named as it is walks itself. Where the walk sends the source
+// folder's own name too (as _determineWithSrcDirName judges), that name is
+// given back: every relative path the walk sends begins with it.
+std::string ZyrdtiFileFinderContext::_setupNamedRoot(const ZyrdtiSource& source) {
+    ZyrdtiManager& manager = _checkManager();
+    std::string additionalName;
+    _walkedFile = cloneOf(source);
+    _holdRootStatus(manager);
+    _determineWithSrcDirName(source.getPath());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct src_path %d, %d, %s", _sourceIsDirectory ? 1 : 0,
+                  _includeSourceDirectoryName ? 1 : 0, safe(source.getPath()).c_str());
+    if (_includeSourceDirectoryName) {
+        additionalName = SefoFile::endsWithSeparator(source.getPath())
+                             ? boost::filesystem::path(parentOf(source.getPath() + ".")).filename().string()
+                             : _walkedFile->getName();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct additional_dir_path %s", safe(additionalName).c_str());
+    }
+    _skipZyrFiles = manager.getSkipZyrFile();
+    return additionalName;
 }
 
 void ZyrdtiFileFinderContext::_determineWithSrcDirName(const std::string& sourcePath) {

@@ -99,6 +99,9 @@ private:
 
     // Set-up.
     void _setupRoot(const ZyrdtiSource& source);
+    void _setupPattern(const ZyrdtiSource& source, bool regex);
+    // The name the relative paths begin with, empty for none.
+    std::string _setupNamedRoot(const ZyrdtiSource& source);
     // The named source's status, taken beneath its document root under
     // roots; none is held when it cannot be taken there, and the file's
     // check before it is offered refuses it.
