@@ -198,21 +198,28 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
             return STEP_PROGRESS_;
         }
     }
-    if (!S_ISDIR(st.st_mode)) {
-        if (!named.matched && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-            _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
-            return STEP_PROGRESS_;
-        }
-        // A match is an entry of the pattern's directory, found at "./name".
-        if (!named.matched)
-            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "construct find_at %s", VuriSafeName::escape(named.path).c_str());
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_file file found_at %s (%s, r=%s%s)",
-                      VuriSafeName::escape(named.path).c_str(), VuriSafeName::escape(name).c_str(),
-                      named.matched ? "./" : "", VuriSafeName::escape(name).c_str());
-        _pending.reset(_makeFile(named.path, named.specifier, false, false, _canWrite(named.path)));
-        _pending->directory = directory;
+    if (!S_ISDIR(st.st_mode)) return _takeNamedFile(named, name, st, std::move(directory));
+    return _takeNamedFolder(named, std::move(directory));
+}
+
+uint8_t ZyrdriFileFinder::_takeNamedFile(const Named& named, const std::string& name, const struct stat& st,
+                                         std::shared_ptr<const VuriRemoveDirectory> directory) {
+    if (!named.matched && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        _abort(R::REASON_FILE_NOT_FOUND, NOT_FOUND);
         return STEP_PROGRESS_;
     }
+    // A match is an entry of the pattern's directory, found at "./name".
+    if (!named.matched)
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "construct find_at %s", VuriSafeName::escape(named.path).c_str());
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "perform_file file found_at %s (%s, r=%s%s)",
+                  VuriSafeName::escape(named.path).c_str(), VuriSafeName::escape(name).c_str(),
+                  named.matched ? "./" : "", VuriSafeName::escape(name).c_str());
+    _pending.reset(_makeFile(named.path, named.specifier, false, false, _canWrite(named.path)));
+    _pending->directory = directory;
+    return STEP_PROGRESS_;
+}
+
+uint8_t ZyrdriFileFinder::_takeNamedFolder(const Named& named, std::shared_ptr<const VuriRemoveDirectory> directory) {
     if (!_manager.hasOption(B::RECURSIVE_)) {
         const bool empty = VuriOperationPaths::isDirectoryNotFollowing(named.path) &&
                            _manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
@@ -76,6 +77,12 @@ private:
 
     uint8_t _takeTarget();
     uint8_t _takeNamed(const Named& named);
+    // The steps of _takeNamed once the entry is granted and looked at: a
+    // file (or link) is removed alone; a folder only under the recursive
+    // option, or empty with its option, by its levels.
+    uint8_t _takeNamedFile(const Named& named, const std::string& name, const struct stat& st,
+                           std::shared_ptr<const VuriRemoveDirectory> directory);
+    uint8_t _takeNamedFolder(const Named& named, std::shared_ptr<const VuriRemoveDirectory> directory);
     uint8_t _takeSynthetic(const ZyrdriTarget& target);
     uint8_t _takeMatch();
     // The directory at path as open at fd (reached from parent), or opened
