@@ -11,6 +11,7 @@
 #include "engine/operations/files/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/statistics/ZyrdtFileCounts.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
@@ -464,14 +465,7 @@ private:
     // session hears it once.
     bool _noFurtherRequestsTold = false;
     bool _properCopyAndSync = false;
-    mutable std::mutex _counterLock;
-    uint64_t _filesCompleted = 0;
-    uint64_t _directoriesInFilesCompleted = 0;
-    uint64_t _regularFilesCompleted = 0;
-    uint64_t _directoriesMade = 0;
-    uint64_t _filesRejected = 0;
-    uint64_t _filesError = 0;
-    uint64_t _payloadBytes = 0;
+    ZyrdtFileCounts _counts;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -255,16 +255,14 @@ void ZyrdtiManager::_endFileCompleted(ZyrdtiFile* file, uint16_t reason, const Z
     if (record == nullptr) {
         removeFile(file->getSequence());
         if (reason == 0 && !isMarker(*file)) {
-            std::lock_guard<std::mutex> guard(_counterLock);
-            ++_filesCompleted;
-            if (file->isToPerformAsDirectoryNonReferent()) ++_directoriesInFilesCompleted;
-            if (file->isToPerformAsRegularFile()) ++_regularFilesCompleted;
+            ++_counts.filesCompleted;
+            if (file->isToPerformAsDirectoryNonReferent()) ++_counts.directoriesInFilesCompleted;
+            if (file->isToPerformAsRegularFile()) ++_counts.regularFilesCompleted;
             if (_properties.getNoContentTransmission() && sizeOf(*file) >= 0) {
-                _payloadBytes += static_cast<uint64_t>(sizeOf(*file));
+                _counts.payloadBytes += static_cast<uint64_t>(sizeOf(*file));
             }
         } else if (reason == 0 && file->isDirectoryEnter()) {
-            std::lock_guard<std::mutex> guard(_counterLock);
-            ++_directoriesMade;
+            ++_counts.directoriesMade;
         }
     }
     _eventListener.load()->fileOnCompleted(event);
@@ -278,8 +276,7 @@ void ZyrdtiManager::notifyFileRejected(ZyrdtiFile* file, uint16_t reason) {
     ZyrdtiFileReport::rejected(*_outputListener.load(), *file, names, reason);
     removeFile(file->getSequence());
     if (!isMarker(*file)) {
-        std::lock_guard<std::mutex> guard(_counterLock);
-        ++_filesRejected;
+        ++_counts.filesRejected;
     }
     _eventListener.load()->fileOnRejected(event);
 }
@@ -297,8 +294,7 @@ void ZyrdtiManager::notifyFileError(ZyrdtiFile* file, uint16_t reason, bool wait
     ZyrdtiFileReport::error(*_outputListener.load(), *file, names, reason);
     if (!retain) removeFile(file->getSequence());
     if (!isMarker(*file)) {
-        std::lock_guard<std::mutex> guard(_counterLock);
-        ++_filesError;
+        ++_counts.filesError;
     }
     _eventListener.load()->fileOnError(event);
     if (wait) file->waitForNoReadingReference();
@@ -384,43 +380,35 @@ void ZyrdtiManager::_finishSyncFile(ZyrdtiSyncFile& file, uint8_t state, uint16_
 // Counters.
 
 uint64_t ZyrdtiManager::getNumberOfFilesCompleted() const {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    return _filesCompleted;
+    return _counts.filesCompleted;
 }
 
 uint64_t ZyrdtiManager::getNumberOfDirectoriesInFilesCompleted() const {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    return _directoriesInFilesCompleted;
+    return _counts.directoriesInFilesCompleted;
 }
 
 uint64_t ZyrdtiManager::getNumberOfRegularFilesCompleted() const {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    return _regularFilesCompleted;
+    return _counts.regularFilesCompleted;
 }
 
 uint64_t ZyrdtiManager::getNumberOfDirectoriesMade() const {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    return _directoriesMade;
+    return _counts.directoriesMade;
 }
 
 uint64_t ZyrdtiManager::getNumberOfFilesRejected() const {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    return _filesRejected;
+    return _counts.filesRejected;
 }
 
 uint64_t ZyrdtiManager::getNumberOfFilesError() const {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    return _filesError;
+    return _counts.filesError;
 }
 
 uint64_t ZyrdtiManager::getNumberOfPayloadBytes() const {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    return _payloadBytes;
+    return _counts.payloadBytes;
 }
 
 void ZyrdtiManager::updateNumberOfPayloadBytes(uint32_t bytes) {
-    std::lock_guard<std::mutex> guard(_counterLock);
-    _payloadBytes += bytes;
+    _counts.payloadBytes += bytes;
 }
 
 // The end dump.

@@ -199,13 +199,11 @@ ZyrdtrManager::ZyrpSessionResponder_& ZyrdtrManager::_checkResponder(int line) c
 // Statistics.
 
 uint64_t ZyrdtrManager::getNumberOfPayloadBytes() const {
-    std::lock_guard<std::mutex> guard(_statisticsLock);
-    return _payloadBytes;
+    return _counts.payloadBytes;
 }
 
 void ZyrdtrManager::updateNumberOfPayloadBytes(uint32_t bytes) {
-    std::lock_guard<std::mutex> guard(_statisticsLock);
-    _payloadBytes += bytes;
+    _counts.payloadBytes += bytes;
 }
 
 // Questions and options.

@@ -11,6 +11,7 @@
 #include "engine/operations/files/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/statistics/ZyrdtFileCounts.h"
 #include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
@@ -359,16 +360,16 @@ public:
 
     uint64_t getNumberOfFilesFinReceived() const { return _filesFinReceived; }
     uint64_t getNumberOfFilesWriteFinished() const { return _filesWriteFinished; }
-    uint64_t getNumberOfFilesCompleted() const { return _filesCompleted; }
-    uint64_t getNumberOfDirectoriesInFilesCompleted() const { return _directoriesInFilesCompleted; }
+    uint64_t getNumberOfFilesCompleted() const { return _counts.filesCompleted; }
+    uint64_t getNumberOfDirectoriesInFilesCompleted() const { return _counts.directoriesInFilesCompleted; }
     // What the rsync-style summary counts as rsync does: the completed
     // entries that were regular files, and the folders made here (a folder
     // walked into completes its enter marker only when it was made; one
     // that was there is passed over).
-    uint64_t getNumberOfRegularFilesCompleted() const { return _regularFilesCompleted; }
-    uint64_t getNumberOfDirectoriesMade() const { return _directoriesMade; }
-    uint64_t getNumberOfFilesRejected() const { return _filesRejected; }
-    uint64_t getNumberOfFilesError() const { return _filesError; }
+    uint64_t getNumberOfRegularFilesCompleted() const { return _counts.regularFilesCompleted; }
+    uint64_t getNumberOfDirectoriesMade() const { return _counts.directoriesMade; }
+    uint64_t getNumberOfFilesRejected() const { return _counts.filesRejected; }
+    uint64_t getNumberOfFilesError() const { return _counts.filesError; }
 
     bool requestConfirmUI(const std::string& path, const QuestionFile& source,
                           const QuestionFile& destination) override;
@@ -503,8 +504,6 @@ private:
     std::string _backupDirSuffix;
     std::string _backupSuffix;
     std::string _backupSuffixWithoutDefault;
-    mutable std::mutex _statisticsLock;
-    uint64_t _payloadBytes = 0;
     // The choice for each kind of entry (neither a directory nor a link, a
     // directory, a link, both),
     // worked out at the first entry: the options it reads are set before
@@ -516,12 +515,7 @@ private:
     VuriOperationFileMap _syncFileMap;
     std::atomic<uint64_t> _filesFinReceived{0};
     std::atomic<uint64_t> _filesWriteFinished{0};
-    std::atomic<uint64_t> _filesCompleted{0};
-    std::atomic<uint64_t> _directoriesInFilesCompleted{0};
-    std::atomic<uint64_t> _regularFilesCompleted{0};
-    std::atomic<uint64_t> _directoriesMade{0};
-    std::atomic<uint64_t> _filesRejected{0};
-    std::atomic<uint64_t> _filesError{0};
+    ZyrdtFileCounts _counts;
     ZyrdtrWorkingFileMap _listingMap;
     ZyrdtrWorkingFileMap _workingMap;
 };

@@ -240,15 +240,13 @@ void ZyrdtrManager::notifyFileCompleted(ZyrdtrFile* file, uint16_t reason) {
 
 void ZyrdtrManager::_endFileCompleted(ZyrdtrFile& file, uint16_t reason, const ZyrdtrFileEvent& event) {
     if (reason == 0 && !isMarker(file)) {
-        std::lock_guard<std::mutex> guard(_statisticsLock);
-        ++_filesCompleted;
-        if (file.isToPerformAsDirectoryNonReferent()) ++_directoriesInFilesCompleted;
-        if (file.isToPerformAsRegularFile()) ++_regularFilesCompleted;
+        ++_counts.filesCompleted;
+        if (file.isToPerformAsDirectoryNonReferent()) ++_counts.directoriesInFilesCompleted;
+        if (file.isToPerformAsRegularFile()) ++_counts.regularFilesCompleted;
         if (_properties.getNoContentTransmission() && sizeOf(file) >= 0)
-            _payloadBytes += static_cast<uint64_t>(sizeOf(file));
+            _counts.payloadBytes += static_cast<uint64_t>(sizeOf(file));
     } else if (reason == 0 && file.isDirectoryEnter()) {
-        std::lock_guard<std::mutex> guard(_statisticsLock);
-        ++_directoriesMade;
+        ++_counts.directoriesMade;
     }
     _eventListener.load()->fileOnCompleted(event);
     _forget(file);
@@ -260,7 +258,7 @@ void ZyrdtrManager::notifyFileRejected(ZyrdtrFile* file, uint16_t reason) {
     const Names& names = file->getNames();
     if (!_properties.isLoopback() && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
         ZyrdtrFileReport::rejected(*_outputListener.load(), *file, names, reason);
-    if (!isMarker(*file)) ++_filesRejected;
+    if (!isMarker(*file)) ++_counts.filesRejected;
     _eventListener.load()->fileOnRejected(eventOf(*file, names, reason));
     _forget(*file);
 }
@@ -270,7 +268,7 @@ void ZyrdtrManager::notifyNameRejected(uint32_t sourceIndex, uint32_t sequence, 
     ZyrdtrFileEvent event;
     event.setValues(sourceIndex, sequence, false, false, isLink, isDirectory, false, false, peerName, peerName,
                     peerName, reason, 0, 0, 0);
-    ++_filesRejected;
+    ++_counts.filesRejected;
     _eventListener.load()->fileOnRejected(event);
 }
 
@@ -281,7 +279,7 @@ void ZyrdtrManager::notifyFileError(ZyrdtrFile* file, uint16_t reason, bool keep
     const Names& names = file->getNames();
     if (!_properties.isLoopback() && reason != ZyrpReasonCodes::REASON_FILE_OUT_OF_DOC_ROOT)
         ZyrdtrFileReport::error(*_outputListener.load(), *file, names, reason);
-    if (!isMarker(*file)) ++_filesError;
+    if (!isMarker(*file)) ++_counts.filesError;
     _eventListener.load()->fileOnError(eventOf(*file, names, reason));
     if (!keep) _forget(*file);
 }
