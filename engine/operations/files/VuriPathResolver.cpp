@@ -127,6 +127,112 @@ std::string kernelResolved(const std::string& path) {
     return resolved;
 }
 
+// One walk of a path, a component at a time from "/": what is left to take
+// (a link's text goes in front of it), the names resolved so far and the
+// directory they lead to.
+class Walk {
+public:
+    explicit Walk(const std::string& path) : _path(path) {
+        if (int e = _current.open("/"); e != 0) {
+            fail(_path, e, __LINE__);
+        }
+        split(_path, _pending, false);
+    }
+
+    // Takes the next component; false once none is left.
+    bool step() {
+        if (_pending.empty()) return false;
+        const std::string name = _pending.front();
+        _pending.pop_front();
+        if (name == ".") {
+            if (_leaf) {
+                fail(_path, ENOTDIR, __LINE__);
+            }
+            return true;
+        }
+        if (_leaf) {
+            fail(_path, ENOTDIR, __LINE__);
+        }
+        if (_missing) {
+            if (name == "..") {
+                fail(_path, ENOENT, __LINE__);
+            }
+            _resolved.push_back(name);
+            return true;
+        }
+        if (name == "..") {
+            if (!_resolved.empty()) {
+                if (int e = _current.open(".."); e != 0) {
+                    fail(_path, e, __LINE__);
+                }
+                _resolved.pop_back();
+            }
+            return true;
+        }
+        _takeEntry(name);
+        return true;
+    }
+
+    std::string joined() const {
+        std::string result;
+        for (const std::string& name : _resolved) {
+            result += "/";
+            result += name;
+        }
+        return result.empty() ? "/" : result;
+    }
+
+private:
+    // A name that is neither "." nor "..", looked at in the current directory.
+    void _takeEntry(const std::string& name) {
+        struct stat st {};
+        if (::fstatat(_current.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                fail(_path, errno, __LINE__);
+            }
+            _missing = true;
+            _resolved.push_back(name);
+            return;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            _follow(name);
+            return;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            // A directory swapped for a link since fstatat fails here.
+            if (int e = _current.open(name.c_str()); e != 0) {
+                fail(_path, e, __LINE__);
+            }
+        } else {
+            _leaf = true;
+        }
+        _resolved.push_back(name);
+    }
+
+    // A link's text is walked in its place, from "/" when it is absolute.
+    void _follow(const std::string& name) {
+        if (++_links > kMaximumLinks) {
+            fail(_path, ELOOP, __LINE__);
+        }
+        const std::string target = readLink(_current.fd(), name, _path);
+        if (!target.empty() && target[0] == '/') {
+            if (int e = _current.open("/"); e != 0) {
+                fail(_path, e, __LINE__);
+            }
+            _resolved.clear();
+        }
+        split(target, _pending, true);
+    }
+
+    const std::string& _path;
+    Directory _current;
+    std::deque<std::string> _pending;
+    std::vector<std::string> _resolved;
+    int _links = 0;
+    bool _missing = false;  // a component was not found: the rest is appended
+    bool _leaf = false;     // the last component is no directory
+};
+
 }  // namespace
 
 std::string VuriPathResolver::resolve(const std::string& path) {
@@ -167,83 +273,9 @@ std::string VuriPathResolver::walk(const std::string& path) {
     if (path.empty() || path[0] != '/') {
         fail(path, EINVAL, __LINE__);
     }
-    Directory current;
-    if (int e = current.open("/"); e != 0) {
-        fail(path, e, __LINE__);
-    }
-    std::deque<std::string> pending;
-    split(path, pending, false);
-    std::vector<std::string> resolved;
-    int links = 0;
-    bool missing = false;  // a component was not found: the rest is appended
-    bool leaf = false;     // the last component is no directory
-    while (!pending.empty()) {
-        const std::string name = pending.front();
-        pending.pop_front();
-        if (name == ".") {
-            if (leaf) {
-                fail(path, ENOTDIR, __LINE__);
-            }
-            continue;
-        }
-        if (leaf) {
-            fail(path, ENOTDIR, __LINE__);
-        }
-        if (missing) {
-            if (name == "..") {
-                fail(path, ENOENT, __LINE__);
-            }
-            resolved.push_back(name);
-            continue;
-        }
-        if (name == "..") {
-            if (!resolved.empty()) {
-                if (int e = current.open(".."); e != 0) {
-                    fail(path, e, __LINE__);
-                }
-                resolved.pop_back();
-            }
-            continue;
-        }
-        struct stat st {};
-        if (::fstatat(current.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) {
-                fail(path, errno, __LINE__);
-            }
-            missing = true;
-            resolved.push_back(name);
-            continue;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            if (++links > kMaximumLinks) {
-                fail(path, ELOOP, __LINE__);
-            }
-            const std::string target = readLink(current.fd(), name, path);
-            if (!target.empty() && target[0] == '/') {
-                if (int e = current.open("/"); e != 0) {
-                    fail(path, e, __LINE__);
-                }
-                resolved.clear();
-            }
-            split(target, pending, true);
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            // A directory swapped for a link since fstatat fails here.
-            if (int e = current.open(name.c_str()); e != 0) {
-                fail(path, e, __LINE__);
-            }
-        } else {
-            leaf = true;
-        }
-        resolved.push_back(name);
-    }
-    std::string result;
-    for (const std::string& name : resolved) {
-        result += "/";
-        result += name;
-    }
-    return result.empty() ? "/" : result;
+    Walk components(path);
+    while (components.step()) {}
+    return components.joined();
 }
 
 }  // namespace _zyr::driver
