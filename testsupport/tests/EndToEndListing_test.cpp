@@ -142,7 +142,9 @@ TEST_P(EndToEndListingTerminal, ListingsAgreeWithLs) {
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].words);
         EXPECT_EQ(listed[i].text, local(rows[i].words));
-        EXPECT_EQ(listed[i].exit, rows[i].exit);
+        // The client's whole output names the cause of an unexpected exit
+        // code, which the code alone does not.
+        EXPECT_EQ(listed[i].exit, rows[i].exit) << said.told();
     }
     EXPECT_EQ(listed.back().text, "ls");
     EXPECT_EQ(listed.back().exit, "0x0000");
