@@ -461,19 +461,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
-    if (!hasNext) {
-        if (_entryCount == 0 && (_parent != nullptr || (_sourceIsDirectory && manager.isFindInRecursive()))) {
-            std::unique_ptr<ZyrFile> itself = cloneOf(*_walkedFile);
-            _entryCount = 1;
-            _entryName = "./";
-            _directoryItselfOffered = true;
-            _setEntry(std::move(itself));
-            _entrySpecifier = withoutTrailingSeparator(_relativePath);
-            _entryPathSpecifier = true;
-            return _entry->isDirectory(false) ? _performEmptyDirectory() : _performFile(false);
-        }
-        return _requireExitDirectory() ? _performExitDirectory() : PERF_END_;
-    }
+    if (!hasNext) return _performListingEnd();
     if (next == nullptr) return _requireEnterDirectory() ? _performEnterDirectory() : PERF_NEXT_;
     if (_directoriesOnly && (leadsNowhere(*next) || !next->isDirectory(false))) {
         return PERF_NEXT_;
@@ -481,6 +469,24 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
     ++_entryCount;
     _entryName = std::move(name);
     return _performEntry(std::move(next), join(_relativePath, _entryName), true, false, true);
+}
+
+// The folder's listing has run out. A folder that listed nothing (below the
+// source, or the source folder itself in a recursive walk) is offered
+// itself, as an empty folder is sent too; then the walk leaves it.
+uint8_t ZyrdtiFileFinderContext::_performListingEnd() {
+    ZyrdtiManager& manager = _checkManager();
+    if (_entryCount == 0 && (_parent != nullptr || (_sourceIsDirectory && manager.isFindInRecursive()))) {
+        std::unique_ptr<ZyrFile> itself = cloneOf(*_walkedFile);
+        _entryCount = 1;
+        _entryName = "./";
+        _directoryItselfOffered = true;
+        _setEntry(std::move(itself));
+        _entrySpecifier = withoutTrailingSeparator(_relativePath);
+        _entryPathSpecifier = true;
+        return _entry->isDirectory(false) ? _performEmptyDirectory() : _performFile(false);
+    }
+    return _requireExitDirectory() ? _performExitDirectory() : PERF_END_;
 }
 
 uint8_t ZyrdtiFileFinderContext::_validateFileEntering() {

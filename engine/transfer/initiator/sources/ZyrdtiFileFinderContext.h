@@ -118,6 +118,7 @@ private:
     bool _isDirectory();
     uint8_t _performSingleFile();
     uint8_t _performDirectory();
+    uint8_t _performListingEnd();
     uint8_t _validateFileEntering();
     uint8_t _performEntry(std::unique_ptr<_zyr::_rt::ZyrFile> entry, const std::string& specifier, bool pathSpecifier,
                           bool rootEntry, bool listed);
