@@ -179,6 +179,13 @@ private:
     bool _compares() const;
 
     void _onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, const FileResponse& response);
+    // The steps of _onPreConfirmAnswer: the answer's reason once its
+    // deletion is told and the file filter asked (confirmFF: whether it
+    // was), the peer's full queue noted or lifted; and a file the full
+    // queue refused, offered again or, the queue standing full too long,
+    // ending the transfer.
+    uint16_t _takePreConfirmReason(ZyrdtiFile& file, const FileResponse& response, bool& confirmFF);
+    void _retryOnFullQueue(Lock& lock, ZyrdtiFile& file);
     void _onConfirmAnswer(Lock& lock, ZyrdtiFile& file, const FileResponse& response);
     void _onTransferAnswer(ZyrdtiFile& file, const FileResponse& response);
     void _continuePreConfirmed(Lock& lock, ZyrdtiFile& file, uint64_t position, bool reduces);

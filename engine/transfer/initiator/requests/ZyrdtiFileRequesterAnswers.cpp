@@ -110,13 +110,13 @@ void ZyrdtiFileRequester::_failAnswered(ZyrdtFileMap& table, ZyrdtiFile& file) {
 
 // Pre-confirm answers.
 
-void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, const FileResponse& response) {
+uint16_t ZyrdtiFileRequester::_takePreConfirmReason(ZyrdtiFile& file, const FileResponse& response, bool& confirmFF) {
     ZyrdtiManager& manager = _manager();
     if (response.deleteReason != 0) manager.notifyFileDeleting(&file, response.deleteReason);
     uint16_t reason = response.reason;
     if (reason == ZyrpReasonCodes::REASON_CONFIRM_OVERWRITE || manager.isUseFileFilterHandler())
         _recordCounterStat(file, response);
-    const bool confirmFF = manager.isConfirmFFEnabled();
+    confirmFF = manager.isConfirmFFEnabled();
     if (confirmFF) reason = _askFileFilter(file, reason);
     if (reason != ZyrpReasonCodes::REASON_FILE_REQQ_FULL) _stalledOnFullQueue(false);
     if (reason == ZyrpReasonCodes::REASON_FILE_REQQ_FULL) {
@@ -130,7 +130,13 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
         }
         _peerFullChanged.notify_all();
     }
+    return reason;
+}
 
+void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, const FileResponse& response) {
+    ZyrdtiManager& manager = _manager();
+    bool confirmFF = false;
+    const uint16_t reason = _takePreConfirmReason(file, response, confirmFF);
     switch (reason) {
         case 0:
             _continuePreConfirmed(lock, file, 0, false);
@@ -149,7 +155,7 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             // every other operation (a download beside this upload stood
             // still until the user answered). The worker asks instead.
             // The file leaves the pre-confirm table for the worker's queue,
-            // so that a second answer for it is the peer's fault as before.
+            // so that a second answer for it is taken as the peer's fault.
             if (manager.isAvailableForInteraction()) {
                 _offerWaiting(lock, _toAsk, file, __LINE__);
                 _preConfirming.remove(file.getSequence());
@@ -169,18 +175,7 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             manager.notifyFileCompleted(&file, ZyrpReasonCodes::REASON_SKIPPED);
             return;
         case ZyrpReasonCodes::REASON_FILE_REQQ_FULL:
-            _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "File fail to request (%u).", file.getSequence());
-            if (_stalledOnFullQueue(true)) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "The peer's request queue stays full while nothing moves (%u).",
-                             file.getSequence());
-                _preConfirming.remove(file.getSequence());
-                manager.notifyFileRejected(&file, reason);
-                _handleAbort(reason);
-                return;
-            }
-            _offerWaiting(lock, _retry, file, __LINE__);
-            _preConfirming.remove(file.getSequence());
+            _retryOnFullQueue(lock, file);
             return;
         case ZyrpReasonCodes::REASON_FILE_SIZE_OVER_LIMIT:
             _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
@@ -193,6 +188,22 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             _reject(_preConfirming, file, reason);
             return;
     }
+}
+
+void ZyrdtiFileRequester::_retryOnFullQueue(Lock& lock, ZyrdtiFile& file) {
+    const uint16_t reason = ZyrpReasonCodes::REASON_FILE_REQQ_FULL;
+    _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "File fail to request (%u).", file.getSequence());
+    if (_stalledOnFullQueue(true)) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The peer's request queue stays full while nothing moves (%u).",
+                     file.getSequence());
+        _preConfirming.remove(file.getSequence());
+        _manager().notifyFileRejected(&file, reason);
+        _handleAbort(reason);
+        return;
+    }
+    _offerWaiting(lock, _retry, file, __LINE__);
+    _preConfirming.remove(file.getSequence());
 }
 
 void ZyrdtiFileRequester::_refuseOverwrite(Lock& lock, ZyrdtiFile& file) {
