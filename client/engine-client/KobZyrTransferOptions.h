@@ -13,7 +13,7 @@
 namespace fs {
 
 // The options of one upload, download or synchronisation: a word of flags
-// (their meaning depends on the kind of operation), the resume record's
+// (copy_flags or sync_flags, by the kind of operation), the resume record's
 // path, the size bounds, folders, rsync rules and filters.
 class KobZyrTransferOptions {
 public:
