@@ -995,6 +995,41 @@ class Operations(OperationsTest):
                 for name in ("one.bin", "two.bin"):
                     os.unlink(os.path.join(self.server.root, name))
 
+    @unittest.skipUnless(shutil.which("rsync"), "rsync is missing")
+    def test_a_mirror_that_continues_parts_an_earlier_run_left_gives_their_folders_the_sources_times_both_ways(self):
+        # A mirror run again after one broken off, with the desktop client's
+        # saving into a partial folder in each folder: each part left is
+        # continued, and such a file comes last, after its folder's exit gave
+        # the folder the source's time; its rename into the folder and the
+        # removal of the emptied partial folder then left the folder with
+        # the time of that moment, where rsync -rt gives it the source's.
+        saving = dict(CLIENT_SAVING, atomic_like_saving_part_dir=".partial")
+        sync = dict(RSYNC_MIRROR, preserve_permission_timestamps_on_dir_exit=1)
+        judged = os.path.join(self.work, "judged")
+        for upload in (True, False):
+            with self.subTest(upload=upload):
+                source = os.path.join(self.local if upload else self.server.root, "src")
+                destination = os.path.join(self.server.root if upload else self.local, "dst")
+                for n in range(4):
+                    folder = "d%d" % n
+                    write_named(source, folder + "/small")
+                    data = os.urandom(2 << 20)
+                    with open(os.path.join(source, folder, "big"), "wb") as f:
+                        f.write(data)
+                    os.makedirs(os.path.join(destination, folder, ".partial"))
+                    with open(os.path.join(destination, folder, ".partial", "big"), "wb") as f:
+                        f.write(data[:1 << 20])
+                    os.utime(os.path.join(source, folder), (1500000000 + n, 1500000000 + n))
+                _, result = self.run_transfer(upload, source + "/" if upload else "src/",
+                                              "dst" if upload else destination, **sync, **saving)
+                self.assertEqual(result, (0, 0))
+                subprocess.run(["rsync", "-rt", source + "/", judged], check=True)
+                self.assertEqual(tree_contents(destination), tree_contents(judged))
+                self.assertEqual({n: os.stat(os.path.join(destination, n)).st_mtime for n in os.listdir(judged)},
+                                 {n: os.stat(os.path.join(judged, n)).st_mtime for n in os.listdir(judged)})
+                for top in (source, destination, judged):
+                    shutil.rmtree(top)
+
     def test_a_partial_folder_goes_once_empty_after_its_destination_folder_was_renamed_both_ways(self):
         # A file written through a two-level partial folder while someone
         # renames the folder it goes to: the file lands in the renamed folder,

@@ -427,6 +427,11 @@ private:
     // Null throws SefoNullPointerException.
     void _modifyOwnerGroup(ZyrdtrFile* file);
     void _writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l);
+    static std::string _folderPath(const std::string& path);
+    // A file committed into a folder after the folder's exit leaves it the
+    // time the exit gave it (ZyrdtrFolderTimesAcrossDeletions).
+    void _keepFolderTimeAcrossCommit(const ZyrdtrFile& file);
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _heldFolder(const std::string& folder) const;
     // The times a directory is given at its exit (none of them set when it
     // is given none there).
     ZyrdtrAttributeChoice _timesOnDirectoryExit(bool d, bool l) const;

@@ -11,6 +11,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
@@ -91,14 +92,42 @@ void ZyrdtrManager::_writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l)
     c.groupMaps = &_properties.getGroupmaps();
     c.modeModifiers = &_properties.getModeModifiers();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "modify_fattrs preserve_timestamp [on_dir_exit] %s", file.getPath().c_str());
-    _folderTimes.setting([&] {
-        try {
-            file.writeFileAttributes(c, d);
-        } catch (const sefo::_rt::SefoException& e) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Writing timstamp of a directory was failed (%u, %s, %s).",
-                         file.getSequence(), file.getPath().c_str(), e.what());
-        }
-    });
+    const std::string folder = _folderPath(file.getPath());
+    _folderTimes.setting(
+        folder, [&] { return _destination->tryOpenHeldDirectory(folder); },
+        [&] {
+            try {
+                file.writeFileAttributes(c, d);
+            } catch (const sefo::_rt::SefoException& e) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Writing timstamp of a directory was failed (%u, %s, %s).",
+                             file.getSequence(), file.getPath().c_str(), e.what());
+            }
+        });
+}
+
+// A folder's path as its exit names it ("dst/." for the destination itself)
+// and as a file's parent does ("dst").
+std::string ZyrdtrManager::_folderPath(const std::string& path) {
+    std::string folder = ZyrdtrBeneathDirectory::trimmed(path);
+    if (folder.size() > 2 && folder.compare(folder.size() - 2, 2, "/.") == 0)
+        folder = ZyrdtrBeneathDirectory::trimmed(folder.substr(0, folder.size() - 2));
+    return folder;
+}
+
+void ZyrdtrManager::_keepFolderTimeAcrossCommit(const ZyrdtrFile& file) {
+    if (_destination == nullptr || file.isToPerformAsDirectoryNonReferent()) return;
+    const std::string folder = _folderPath(ZyrdtrBeneathDirectory::parentOf(file.getPath()));
+    _folderTimes.committedIn(folder, [&] { return _heldFolder(folder); });
+}
+
+// The folder held beneath the destination, or none: its time is then left
+// as it is.
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrManager::_heldFolder(const std::string& folder) const {
+    try {
+        return _destination->tryOpenHeldDirectory(folder);
+    } catch (const sefo::_rt::SefoException&) {
+        return nullptr;
+    }
 }
 
 void ZyrdtrManager::_giveToAuthenticatedUser(ZyrdtrFile& file) {

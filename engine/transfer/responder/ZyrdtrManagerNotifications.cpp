@@ -189,6 +189,7 @@ void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, s
     // A failure to write the entry's attributes, or to close the file they
     // were written through, goes to the writer, which fails the file with it.
     modifyFileAttributes(*file);
+    _keepFolderTimeAcrossCommit(*file);
     file->releaseWriter();
     if (reason == 0 && _properties.getNotifyFstatOnFin() && attributes != nullptr && analysisInfo != nullptr)
         _fillWriteFinished(*file, attributes, analysisInfo);
