@@ -2083,19 +2083,28 @@ class Operations(OperationsTest):
         # holds real too, the link stays and real holds both. The link was
         # kept while real still stood, the same run's deletion took real,
         # and f failed (0x5A, 0xA005) with sub left dangling.
+        # The mirror lists the destination beside the writes: enough
+        # extraneous files beside real put the listing of real after f,
+        # written through the kept link, and f, which the source lacks as
+        # real/f, was deleted while the run reported it sent (at times the
+        # run failed, 0x5A, 0xA001).
         judged = os.path.join(self.work, "judged")
         sync = dict(RSYNC_MIRROR, sync_ex_keep_dirlinks=1, sync_ex_delete_extraneous_from_destination=1,
                     sync_ex_delete_during=1)
-        cases = [(("sub/f",), False, {"sub/f": b"sub/f"}),
-                 (("real/r", "sub/f"), True, {"real/r": b"real/r", "real/f": b"sub/f"})]
+        both = ("real/r", "sub/f")
+        cases = [(("sub/f",), (), False, {"sub/f": b"sub/f"}),
+                 (both, (), True, {"real/r": b"real/r", "real/f": b"sub/f"}),
+                 (both, ["real/old"] + ["e%05d" % n for n in range(3000)], True,
+                  {"real/r": b"real/r", "real/f": b"sub/f"})]
         for upload in (True, False):
-            for names, kept, expected in cases:
-                with self.subTest(upload=upload, names=names):
+            for names, present, kept, expected in cases:
+                with self.subTest(upload=upload, names=names, present=len(present)):
                     source = os.path.join(self.local if upload else self.server.root, "src")
                     write_named(source, *names)
                     destination = os.path.join(self.server.root if upload else self.local, "dst")
                     for top in (destination, judged):
-                        os.makedirs(os.path.join(top, "real"))
+                        write_named(top, *present)
+                        os.makedirs(os.path.join(top, "real"), exist_ok=True)
                         os.symlink("real", os.path.join(top, "sub"))
                     try:
                         _, result = self.run_transfer(upload, source + "/" if upload else "src/",

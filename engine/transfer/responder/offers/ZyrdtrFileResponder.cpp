@@ -64,6 +64,7 @@ public:
     void holdForCommit(const std::string& path) override { _inner.holdForCommit(path); }
     void settleOffer(const std::string& path, bool directory) override { _inner.settleOffer(path, directory); }
     bool keepsLinkedDirectory(const std::string& path) override { return _inner.keepsLinkedDirectory(path); }
+    void holdBeneathKeptLink(const std::string& path) override { _inner.holdBeneathKeptLink(path); }
     bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
                                    bool excluded) override {
         return _inner.backupFileRsyncCompatible(file, path, specifier, excluded);

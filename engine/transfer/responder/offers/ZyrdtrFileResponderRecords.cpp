@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <utility>
 
 #include "engine/operations/VuriUtility.h"
@@ -421,8 +423,36 @@ bool ZyrdtrFileResponderRecords::keepsLinkedDirectory(const std::string& path) {
     if (topName.empty() || linkedName.empty()) return false;
     if (!ZyrdtrBeneathDirectory::isAtOrBelow(linkedName, topName)) return true;
     if (linkedName.size() == topName.size()) return true;
-    return _manager.getReplacedDirectories().isSourceDirectory(
-        ZyrdtrBeneathDirectory::joined(root, linkedName.substr(topName.size() + 1)));
+    if (!_manager.getReplacedDirectories().isSourceDirectory(
+            ZyrdtrBeneathDirectory::joined(root, linkedName.substr(topName.size() + 1))))
+        return false;
+    const std::string link = ZyrdtrBeneathDirectory::trimmed(path);
+    if (std::find(_keptLinks.begin(), _keptLinks.end(), link) == _keptLinks.end()) _keptLinks.push_back(link);
+    return true;
+}
+
+// What is written through a kept link lands in the directory it leads to,
+// which the mirror lists under that directory's own name: there the source
+// lacks it, and the deletion took a file just written through the link (the
+// run reporting it sent) wherever the listing came after it. rsync deletes
+// in that directory before anything arrives through the link; here the
+// listing runs beside the writes, so each name offered beneath the link is
+// held, as the run's temporary files are, and no listing takes it.
+void ZyrdtrFileResponderRecords::holdBeneathKeptLink(const std::string& path) {
+    if (_keptLinks.empty()) return;
+    const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
+    const bool beneath = std::any_of(_keptLinks.begin(), _keptLinks.end(), [&](const std::string& link) {
+        return entry.size() != link.size() && ZyrdtrBeneathDirectory::isAtOrBelow(entry, link);
+    });
+    if (!beneath) return;
+    const ZyrdtrDestination* destination = _manager.getDestination();
+    if (destination == nullptr) return;
+    const std::shared_ptr<const ZyrdtrBeneathDirectory> parent =
+        destination->tryOpenHeldDirectory(ZyrdtrBeneathDirectory::parentOf(entry));
+    if (parent == nullptr) return;
+    ZyrdtrLiveTemporaryFiles::Hold held =
+        ZyrdtrLiveTemporaryFiles::holdIn(*parent, ZyrdtrBeneathDirectory::nameOf(entry));
+    if (held.isHeld()) _beneathKeptLinks.push_back(std::move(held));
 }
 
 void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) {

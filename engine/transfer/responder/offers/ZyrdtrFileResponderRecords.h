@@ -9,6 +9,7 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
 #include "engine/transfer/responder/destination/ZyrdtrEarlierTemporaryFiles.h"
+#include "engine/transfer/responder/destination/ZyrdtrLiveTemporaryFiles.h"
 #include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
 #include "engine/transfer/responder/offers/ZyrdtrSpareAheadLooks.h"
@@ -70,6 +71,7 @@ public:
     void holdForCommit(const std::string& path) override;
     void settleOffer(const std::string& path, bool directory) override;
     bool keepsLinkedDirectory(const std::string& path) override;
+    void holdBeneathKeptLink(const std::string& path) override;
     bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
                                    bool excluded) override;
     void notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) override;
@@ -111,6 +113,10 @@ private:
         ZyrdtrDestinationKind kind;
         uint64_t questions = 0;
     } _ownLook;
+    // The links kept to directories within the tree the mirror walks, and
+    // the holds on the names offered beneath them (holdBeneathKeptLink).
+    std::vector<std::string> _keptLinks;
+    std::vector<ZyrdtrLiveTemporaryFiles::Hold> _beneathKeptLinks;
 };
 
 }  // namespace _zyr::driver::transfer::responder

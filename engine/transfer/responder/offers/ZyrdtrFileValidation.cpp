@@ -104,6 +104,7 @@ uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfi
     if (preConfirm && (_confirmFF.load() || !_o.filterListEmpty)) {
         if (_validateFileAppSkipping(file) == Codes::REASON_SKIPPED) return Codes::REASON_SKIPPED;
     }
+    if (preConfirm) _site.holdBeneathKeptLink(file.getPath());
     const ZyrdtrDestinationKind dest = _site.inspect(file.getPath());
     file.takeLook(dest);
     const uint16_t answer = _validateFileOver(file, preConfirm, dest);

@@ -168,6 +168,10 @@ public:
     // that directory: false where the run's own deletion may take the
     // directory it leads to.
     virtual bool keepsLinkedDirectory(const std::string& /*path*/) { return true; }
+    // The offer of path is judged for the first time: where it lies beneath
+    // a link kept to a directory the mirror walks, its name there is held
+    // from the mirror's deletion for the rest of the transfer.
+    virtual void holdBeneathKeptLink(const std::string& /*path*/) {}
     // Moves the file away as an rsync-compatible backup.
     virtual bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
                                            const std::string& specifier, bool excluded) = 0;
